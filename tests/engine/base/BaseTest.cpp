@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "support/LogCapture.h"
 #include "engine/base/Array.h"
@@ -8,6 +9,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
 #include "engine/base/Random.h"
 #include "engine/base/String.h"
 
@@ -208,4 +210,22 @@ TEST(LogTest, LongLinesAreWhole) {
     logWarn("%s!", longText.c_str());
     ASSERT_EQ(cap.lines().size(), 1u);
     EXPECT_EQ(cap.lines()[0].size(), 2001u);
+}
+
+TEST(MainThreadQueueTest, RunsPostedWorkOnDrainInOrder) {
+    std::vector<int> seen;
+    auto& q = MainThreadQueue::shared();
+    std::thread t([&] {
+        q.post([&] { seen.push_back(1); });
+        q.post([&] {
+            seen.push_back(2);
+            q.post([&] { seen.push_back(3); });  // waits for the next drain
+        });
+    });
+    t.join();
+    q.drain();
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+    q.drain();
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(q.pending(), 0u);
 }
