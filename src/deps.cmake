@@ -1,3 +1,11 @@
+# gamecore is an interface library while src/ has no sources yet.
+get_target_property(GAMECORE_TYPE gamecore TYPE)
+if(GAMECORE_TYPE STREQUAL "INTERFACE_LIBRARY")
+  set(GAMECORE_LINK INTERFACE)
+else()
+  set(GAMECORE_LINK PUBLIC)
+endif()
+
 # libcurl: HTTP transfers and persistent connections.
 find_package(CURL REQUIRED)
-target_link_libraries(gamecore PUBLIC CURL::libcurl)
+target_link_libraries(gamecore ${GAMECORE_LINK} CURL::libcurl)
