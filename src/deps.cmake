@@ -9,3 +9,7 @@ endif()
 # libcurl: HTTP transfers and persistent connections.
 find_package(CURL REQUIRED)
 target_link_libraries(gamecore ${GAMECORE_LINK} CURL::libcurl)
+
+# zlib: gzip inflation of configuration-table bodies.
+find_package(ZLIB REQUIRED)
+target_link_libraries(gamecore ${GAMECORE_LINK} ZLIB::ZLIB)
