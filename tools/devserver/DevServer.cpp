@@ -1,0 +1,328 @@
+#include "tools/devserver/DevServer.h"
+
+#include <dirent.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "support/WireWriter.h"
+
+namespace devserver {
+
+namespace {
+
+const char* const kHost = "127.0.0.1";
+
+bool sameNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+int portOf(const sockaddr_storage& addr) {
+    if (addr.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(addr).sin_port);
+    if (addr.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(addr).sin6_port);
+    return -1;
+}
+
+// The HTTP library does not hand its sockets to handlers; find the accepted
+// socket by its two ports and shut it down, so the client gets no answer.
+void shutDownConnection(int localPort, int remotePort) {
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir) return;
+    while (dirent* entry = readdir(dir)) {
+        char* end = nullptr;
+        long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0') continue;
+        sockaddr_storage local{}, peer{};
+        socklen_t len = sizeof local;
+        if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &len) != 0) continue;
+        len = sizeof peer;
+        if (getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &len) != 0) continue;
+        if (portOf(local) == localPort && portOf(peer) == remotePort) {
+            ::shutdown(static_cast<int>(fd), SHUT_RDWR);
+            break;
+        }
+    }
+    closedir(dir);
+}
+
+bool parseHex(const std::string& hex, std::string& out) {
+    if (hex.size() % 2) return false;
+    out.clear();
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        char pair[3] = {hex[i], hex[i + 1], 0};
+        char* end = nullptr;
+        long v = std::strtol(pair, &end, 16);
+        if (end != pair + 2) return false;
+        out.push_back(static_cast<char>(v));
+    }
+    return true;
+}
+
+bool parseId(const std::string& text, int& id) {
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v < -32768 || v > 65535) return false;
+    id = static_cast<int>(v);
+    return true;
+}
+
+// Leading decimal number of a query value, as the game reads it.
+int leadingInt(const std::string& text) {
+    long v = std::strtol(text.c_str(), nullptr, 10);
+    if (v > 1000000000L) return 1000000000;
+    if (v < -1000000000L) return -1000000000;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> splitQuery(std::string_view query) {
+    std::vector<std::pair<std::string, std::string>> items;
+    size_t start = 0;
+    while (start < query.size()) {
+        size_t amp = query.find('&', start);
+        if (amp == std::string_view::npos) amp = query.size();
+        std::string_view item = query.substr(start, amp - start);
+        size_t eq = item.find('=');
+        if (eq == std::string_view::npos)
+            items.emplace_back(std::string(item), std::string());
+        else
+            items.emplace_back(std::string(item.substr(0, eq)), std::string(item.substr(eq + 1)));
+        start = amp + 1;
+    }
+    return items;
+}
+
+std::string Request::value(std::string_view key) const {
+    for (const auto& [k, v] : items)
+        if (k == key) return v;
+    return {};
+}
+
+DevServer::DevServer() = default;
+
+DevServer::~DevServer() { stop(); }
+
+int DevServer::start(int port) {
+    if (http_) return port_;
+    ::signal(SIGPIPE, SIG_IGN);
+    http_ = std::make_unique<httplib::Server>();
+    // Enough workers for every transfer the game keeps in flight.
+    http_->new_task_queue = [] { return new httplib::ThreadPool(16); };
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = false;
+    }
+
+    http_->Get("/_control/log", [this](const httplib::Request&, httplib::Response& res) {
+        std::string text;
+        for (const std::string& line : requests()) text += line + "\n";
+        res.set_content(text, "text/plain");
+    });
+    http_->Post("/_control/script", [this](const httplib::Request& req, httplib::Response& res) {
+        nlohmann::json doc = nlohmann::json::parse(req.body, nullptr, false);
+        std::string error;
+        if (doc.is_discarded()) error = "not JSON";
+        if (error.empty() && loadScript(doc, &error)) {
+            res.set_content("ok\n", "text/plain");
+        } else {
+            res.status = 400;
+            res.set_content(error + "\n", "text/plain");
+        }
+    });
+    http_->Post("/_control/clear", [this](const httplib::Request&, httplib::Response& res) {
+        clear();
+        res.set_content("ok\n", "text/plain");
+    });
+
+    auto game = [this](const httplib::Request& req, httplib::Response& res) {
+        record(req.target);
+        Request request;
+        const std::string prefix = req.matches[1].str();
+        request.endpoint = prefix == "main" ? Endpoint::Main : prefix == "login" ? Endpoint::Login : Endpoint::Game;
+        request.target = req.target;
+        size_t q = req.target.find('?');
+        if (q != std::string::npos) request.items = splitQuery(std::string_view(req.target).substr(q + 1));
+        for (const auto& [k, v] : request.items) {
+            if (sameNoCase(k, "ActionID")) {
+                request.id = leadingInt(v);
+                break;
+            }
+        }
+        Fault fault;
+        Reply reply = answer(request, fault);
+        if (fault.delayMs > 0) pause(fault.delayMs);
+        switch (fault.mode) {
+            case FaultMode::Empty: reply.body.clear(); break;
+            case FaultMode::Truncate:
+                if (reply.body.size() > fault.keep) reply.body.resize(fault.keep);
+                break;
+            case FaultMode::Http500: reply.status = 500; break;
+            case FaultMode::Close: shutDownConnection(req.local_port, req.remote_port); return;
+            case FaultMode::None: break;
+        }
+        res.status = reply.status;
+        res.set_content(reply.body, "application/octet-stream");
+    };
+    http_->Get(R"(/(main|login|game)(/.*)?)", game);
+
+    int bound = port == 0 ? http_->bind_to_any_port(kHost) : (http_->bind_to_port(kHost, port) ? port : -1);
+    if (bound <= 0) {
+        http_.reset();
+        return -1;
+    }
+    port_ = bound;
+    thread_ = std::thread([this] { http_->listen_after_bind(); });
+    // stop() only reaches a server that is already running.
+    while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return port_;
+}
+
+void DevServer::stop() {
+    if (!http_) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    http_->stop();
+    if (thread_.joinable()) thread_.join();
+    http_.reset();
+    port_ = -1;
+}
+
+void DevServer::setHandler(int id, Handler handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    handlers_[id] = std::move(handler);
+}
+
+void DevServer::script(int id, Reply reply) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    scripted_[id] = std::move(reply);
+}
+
+void DevServer::setFault(int id, Fault fault) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    faults_[id] = fault;
+}
+
+void DevServer::clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    scripted_.clear();
+    faults_.clear();
+    log_.clear();
+}
+
+bool DevServer::loadScript(const nlohmann::json& doc, std::string* error) {
+    auto fail = [error](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!doc.is_object()) return fail("the document is not an object");
+    std::map<int, Reply> replies;
+    std::map<int, Fault> faults;
+    if (doc.contains("replies")) {
+        const auto& section = doc["replies"];
+        if (!section.is_object()) return fail("\"replies\" is not an object");
+        for (const auto& [key, entry] : section.items()) {
+            int id = 0;
+            if (!parseId(key, id) || !entry.is_object()) return fail("bad reply entry " + key);
+            Reply reply;
+            if (entry.contains("status")) {
+                if (!entry["status"].is_number_integer()) return fail("bad status for " + key);
+                reply.status = entry["status"].get<int>();
+            }
+            if (entry.contains("hex")) {
+                if (!entry["hex"].is_string() || !parseHex(entry["hex"].get<std::string>(), reply.body))
+                    return fail("bad hex body for " + key);
+            } else if (entry.contains("error")) {
+                int errorId = entry.contains("id") && entry["id"].is_number_integer() ? entry["id"].get<int>() : 0;
+                if (!entry["error"].is_string() || errorId > 0 || errorId < -32768)
+                    return fail("bad error reply for " + key);
+                reply.body = wire::errorReply(static_cast<int16_t>(errorId), entry["error"].get<std::string>());
+            } else {
+                return fail("reply " + key + " has neither \"hex\" nor \"error\"");
+            }
+            replies[id] = std::move(reply);
+        }
+    }
+    if (doc.contains("faults")) {
+        const auto& section = doc["faults"];
+        if (!section.is_object()) return fail("\"faults\" is not an object");
+        for (const auto& [key, entry] : section.items()) {
+            int id = 0;
+            if (!parseId(key, id) || !entry.is_object()) return fail("bad fault entry " + key);
+            Fault fault;
+            if (entry.contains("delay_ms")) {
+                if (!entry["delay_ms"].is_number_integer()) return fail("bad delay for " + key);
+                fault.delayMs = entry["delay_ms"].get<int>();
+            }
+            if (entry.contains("keep")) {
+                if (!entry["keep"].is_number_unsigned()) return fail("bad keep for " + key);
+                fault.keep = entry["keep"].get<size_t>();
+            }
+            std::string mode = entry.contains("mode") && entry["mode"].is_string() ? entry["mode"].get<std::string>() : "";
+            if (mode == "empty") fault.mode = FaultMode::Empty;
+            else if (mode == "truncate") fault.mode = FaultMode::Truncate;
+            else if (mode == "http500") fault.mode = FaultMode::Http500;
+            else if (mode == "close") fault.mode = FaultMode::Close;
+            else if (!mode.empty() || entry.contains("mode")) return fail("bad mode for " + key);
+            faults[id] = fault;
+        }
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& [id, reply] : replies) scripted_[id] = std::move(reply);
+    for (auto& [id, fault] : faults) faults_[id] = fault;
+    return true;
+}
+
+std::vector<std::string> DevServer::requests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return log_;
+}
+
+bool DevServer::waitForRequests(size_t n, int timeoutMs) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return log_.size() >= n; });
+}
+
+Reply DevServer::answer(const Request& request, Fault& fault) {
+    Handler handler;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (auto f = faults_.find(request.id); f != faults_.end()) fault = f->second;
+        if (auto s = scripted_.find(request.id); s != scripted_.end()) return s->second;
+        if (auto h = handlers_.find(request.id); h != handlers_.end()) handler = h->second;
+    }
+    if (handler) return handler(request);
+    Reply reply;
+    reply.body = wire::errorReply(0, "Unknown request " + std::to_string(request.id) + "#0");
+    return reply;
+}
+
+void DevServer::record(const std::string& target) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        log_.push_back(target);
+    }
+    changed_.notify_all();
+}
+
+void DevServer::pause(int ms) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_; });
+}
+
+}  // namespace devserver

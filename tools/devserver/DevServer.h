@@ -1,0 +1,121 @@
+#pragma once
+// The development game server: speaks the game's HTTP protocol on 127.0.0.1.
+//
+// Three endpoints share one port as path prefixes: /main (server list and
+// resource packages), /login (account and role login) and /game (everything
+// after login). A request names its handler with its ActionID item. Replies
+// come from the handler table, or from scripted replies that take precedence;
+// per-id fault switches change how a reply is delivered. Every request is
+// recorded (path and raw query) for tests.
+//
+// Control interface (not recorded):
+//   GET  /_control/log     recorded requests, one per line
+//   POST /_control/script  JSON document (see loadScript), merged in
+//   POST /_control/clear   forgets scripted replies, faults and the log
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace httplib {
+class Server;
+}
+
+namespace devserver {
+
+enum class Endpoint { Main, Login, Game };
+
+struct Request {
+    Endpoint endpoint = Endpoint::Game;
+    int id = 0;          // value of the first ActionID item (any case); 0 when absent
+    std::string target;  // path and raw query as received
+    std::vector<std::pair<std::string, std::string>> items;  // raw query items in order
+
+    // Value of the first item with this key, or empty.
+    std::string value(std::string_view key) const;
+};
+
+struct Reply {
+    int status = 200;
+    std::string body;  // the whole framed body (wire::replyBody / wire::errorReply)
+};
+
+using Handler = std::function<Reply(const Request&)>;
+
+enum class FaultMode {
+    None,
+    Empty,     // 200 with an empty body
+    Truncate,  // the body cut to `keep` bytes
+    Http500,   // status 500, the body unchanged
+    Close,     // the connection is closed without an answer
+};
+
+struct Fault {
+    int delayMs = 0;  // wait before answering (applies to every mode)
+    FaultMode mode = FaultMode::None;
+    size_t keep = 3;
+};
+
+class DevServer {
+public:
+    DevServer();
+    ~DevServer();
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+
+    // Binds 127.0.0.1 on `port` (0 picks a free one) and serves on its own
+    // thread. Returns the port, or -1 when it cannot bind.
+    int start(int port = 0);
+    void stop();
+    int port() const { return port_; }
+
+    // Handler table, one entry per request id; later issues add ids.
+    void setHandler(int id, Handler handler);
+    void script(int id, Reply reply);
+    void setFault(int id, Fault fault);
+    void clear();
+
+    // Merges a JSON document:
+    //   {"replies": {"3001": {"hex": "b90b0000", "status": 200},
+    //                "3002": {"error": "Not enough gold#12", "id": -3}},
+    //    "faults":  {"3001": {"delay_ms": 200, "mode": "truncate", "keep": 3}}}
+    // modes: "empty", "truncate", "http500", "close"; "error" replies use id 0
+    // unless "id" is given. Returns false with a reason on a malformed document.
+    bool loadScript(const nlohmann::json& doc, std::string* error);
+
+    // Recorded requests (path and raw query), oldest first.
+    std::vector<std::string> requests() const;
+    // Waits until at least n requests were recorded; false after the time-out.
+    bool waitForRequests(size_t n, int timeoutMs) const;
+
+private:
+    Reply answer(const Request& request, Fault& fault);
+    void record(const std::string& target);
+    // Waits for `ms` unless the server stops first.
+    void pause(int ms);
+
+    std::unique_ptr<httplib::Server> http_;
+    std::thread thread_;
+    int port_ = -1;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    bool stopping_ = false;
+    std::map<int, Handler> handlers_;
+    std::map<int, Reply> scripted_;
+    std::map<int, Fault> faults_;
+    std::vector<std::string> log_;
+};
+
+// Splits a raw query at '&' and each item at its first '='.
+std::vector<std::pair<std::string, std::string>> splitQuery(std::string_view query);
+
+}  // namespace devserver

@@ -1,0 +1,69 @@
+// devserver [--port N] [--script FILE]
+// Serves the game's protocol on 127.0.0.1 until SIGINT or SIGTERM. Port 0
+// (the default) picks a free port; the chosen port is printed on the first line.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "tools/devserver/DevServer.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: devserver [--port N] [--script FILE]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int port = 0;
+    std::string scriptPath;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--port" && i + 1 < argc) {
+            char* end = nullptr;
+            long v = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || v < 0 || v > 65535) return usage();
+            port = static_cast<int>(v);
+        } else if (arg == "--script" && i + 1 < argc) {
+            scriptPath = argv[++i];
+        } else {
+            return usage();
+        }
+    }
+
+    // Signals are taken by sigwait below, not by the server's threads.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    devserver::DevServer server;
+    if (!scriptPath.empty()) {
+        std::ifstream in(scriptPath);
+        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+        std::string error = doc.is_discarded() ? "not JSON" : "";
+        if (!error.empty() || !server.loadScript(doc, &error)) {
+            std::fprintf(stderr, "devserver: %s: %s\n", scriptPath.c_str(), error.c_str());
+            return 1;
+        }
+    }
+    if (server.start(port) < 0) {
+        std::fprintf(stderr, "devserver: cannot listen on 127.0.0.1:%d\n", port);
+        return 1;
+    }
+    std::printf("devserver listening on 127.0.0.1:%d\n", server.port());
+    std::fflush(stdout);
+
+    int sig = 0;
+    sigwait(&stopSignals, &sig);
+    server.stop();
+    return 0;
+}
