@@ -1,0 +1,188 @@
+#include "net/NetworkOperation.h"
+
+#include <system_error>
+
+#include "engine/base/Log.h"
+
+namespace {
+
+std::atomic<int> g_failHandles{0};
+std::atomic<int> g_failThreads{0};
+
+bool takeFailure(std::atomic<int>& counter) {
+    int n = counter.load();
+    while (n > 0)
+        if (counter.compare_exchange_weak(n, n - 1)) return true;
+    return false;
+}
+
+// True when a try left nothing of the request on the wire: it never connected
+// and sent no request bytes. Only such a try may be repeated safely.
+bool nothingSent(CURL* curl) {
+    long requestSize = 0;
+    curl_off_t connectTime = 0;
+    if (curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &requestSize) != CURLE_OK) return false;
+    if (curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectTime) != CURLE_OK) return false;
+    return requestSize == 0 && connectTime == 0;
+}
+
+}  // namespace
+
+NetworkOperation::NetworkOperation(const std::string& url) : url_(url) { init(); }
+
+NetworkOperation::~NetworkOperation() {
+    stop();
+    if (curl_) curl_easy_cleanup(curl_);
+}
+
+void NetworkOperation::init() {
+    status_.store(kNew, std::memory_order_release);
+    running_ = false;
+    if (!curl_ && !takeFailure(g_failHandles)) curl_ = curl_easy_init();
+}
+
+void NetworkOperation::start() {
+    status_.store(kPending, std::memory_order_release);
+    if (!curl_) {
+        engine::logError("HTTP transfer has no curl handle");
+        result_ = CURLE_FAILED_INIT;
+        status_.store(kFailed, std::memory_order_release);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        running_ = true;
+    }
+    try {
+        if (takeFailure(g_failThreads)) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        thread_ = std::thread(&NetworkOperation::execute, this);
+    } catch (const std::system_error& e) {
+        engine::logError("HTTP transfer thread not created: %s", e.what());
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            running_ = false;
+        }
+        result_ = CURLE_FAILED_INIT;
+        status_.store(kFailed, std::memory_order_release);
+    }
+}
+
+void NetworkOperation::reconnect(const char* url) {
+    status_.store(kPending, std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        response_.clear();
+        result_ = CURLE_OK;
+        url_ = url ? url : "";
+    }
+    wake_.notify_one();
+}
+
+void NetworkOperation::stop() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!running_ && !thread_.joinable()) return;
+        running_ = false;
+        status_.store(kStopped, std::memory_order_release);
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+    if (curl_) {
+        curl_easy_cleanup(curl_);
+        curl_ = nullptr;
+    }
+}
+
+void NetworkOperation::setTimeouts(long connectMs, long totalMs) {
+    connectTimeoutMs_.store(connectMs);
+    totalTimeoutMs_.store(totalMs);
+}
+
+void NetworkOperation::execute() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return !running_ || !url_.empty(); });
+        if (!running_) return;
+        int result = perform();
+        url_.clear();
+        int expected = kPending;
+        if (result != CURLE_OK) {
+            result_ = result;
+            status_.compare_exchange_strong(expected, kFailed, std::memory_order_release, std::memory_order_relaxed);
+            return;  // a failed transfer is not reused
+        }
+        if (!status_.compare_exchange_strong(expected, kDone, std::memory_order_release, std::memory_order_relaxed))
+            return;  // stopped meanwhile
+    }
+}
+
+// Runs with mutex_ held.
+int NetworkOperation::perform() {
+    char error[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(curl_, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_.load());
+    curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, totalTimeoutMs_.load());
+    curl_easy_setopt(curl_, CURLOPT_URL, url_.c_str());
+#if LIBCURL_VERSION_NUM >= 0x075500
+    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
+#else
+    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+    curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &NetworkOperation::writeProxy);
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(curl_, CURLOPT_HEADER, 0L);
+    curl_easy_setopt(curl_, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(curl_, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error);
+
+    engine::logDebug("HTTP GET %s", url_.c_str());
+    int result = CURLE_OK;
+    for (int attempt = 1; attempt <= kMaxTries; ++attempt) {
+        response_.clear();
+        error[0] = '\0';
+        result = curl_easy_perform(curl_);
+        if (result == CURLE_OK) break;
+        bool again = result == CURLE_COULDNT_CONNECT || (result == CURLE_OPERATION_TIMEDOUT && nothingSent(curl_));
+        engine::logInfo("HTTP try %d of %d failed: curl %d (%s)%s", attempt, kMaxTries, result,
+                        error[0] ? error : curl_easy_strerror(static_cast<CURLcode>(result)),
+                        again && attempt < kMaxTries ? ", trying again" : "");
+        if (!again) break;
+    }
+    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, nullptr);
+    return result;
+}
+
+size_t NetworkOperation::writeProxy(char* data, size_t size, size_t count, void* transfer) {
+    size_t n = size * count;
+    static_cast<NetworkOperation*>(transfer)->response_.append(data, n);
+    return n;
+}
+
+void NetworkOperation::failSetupForTesting(int handles, int threads) {
+    g_failHandles.store(handles);
+    g_failThreads.store(threads);
+}
+
+std::string NetworkOperation::char2hex(char c) {
+    static const char digits[] = "0123456789abcdef";
+    unsigned char b = static_cast<unsigned char>(c);
+    return std::string{digits[b >> 4], digits[b & 0x0F]};
+}
+
+std::string NetworkOperation::urlEncode(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (char c : text) {
+        bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' ||
+                    c == '\'' || c == '(' || c == ')' || c == '*' || c == '~';
+        if (keep) {
+            out.push_back(c);
+        } else {
+            out.push_back('%');
+            out += char2hex(c);
+        }
+    }
+    return out;
+}

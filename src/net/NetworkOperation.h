@@ -1,0 +1,64 @@
+#pragma once
+#include <curl/curl.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// One HTTP GET on its own worker thread. A finished transfer keeps its thread
+// and its curl handle, waiting for the next URL (reconnect).
+class NetworkOperation {
+public:
+    enum Status { kNew = 0, kPending = 1, kDone = 2, kStopped = 3, kFailed = 4 };
+
+    static const long kConnectTimeoutMs = 5000;
+    static const long kTotalTimeoutMs = 60000;
+    static const int kMaxTries = 3;
+
+    explicit NetworkOperation(const std::string& url);
+    virtual ~NetworkOperation();
+
+    void init();
+    // Starts the worker. Without a curl handle or a thread the transfer fails
+    // at once (status 4, result CURLE_FAILED_INIT).
+    void start();
+    // Gives an idle (done) transfer a new URL; its thread picks it up.
+    void reconnect(const char* url);
+    // Published by the worker with release; read with acquire, so that the
+    // response and the result are complete once the status says so.
+    int getStatus() const { return status_.load(std::memory_order_acquire); }
+    // Valid once the status is 2.
+    const std::string& getResponse() const { return response_; }
+    // libcurl result of the last try; valid once the status is 4.
+    int getResult() const { return result_; }
+    void stop();
+    void execute();
+    static size_t writeProxy(char* data, size_t size, size_t count, void* transfer);
+
+    // Used by the next transfer this object performs.
+    void setTimeouts(long connectMs, long totalMs);
+
+    static std::string urlEncode(const std::string& text);
+    static std::string char2hex(char c);
+
+    // Test hook: the next `handles` curl handles and the next `threads`
+    // worker threads cannot be created.
+    static void failSetupForTesting(int handles, int threads);
+
+private:
+    int perform();
+
+    std::atomic<int> status_{kNew};
+    std::mutex mutex_;
+    std::condition_variable wake_;  // a URL arrived, or stop
+    std::thread thread_;
+    CURL* curl_ = nullptr;
+    int result_ = CURLE_OK;
+    std::string url_;
+    std::string response_;
+    bool running_ = false;  // guarded by mutex_
+    std::atomic<long> connectTimeoutMs_{kConnectTimeoutMs};
+    std::atomic<long> totalTimeoutMs_{kTotalTimeoutMs};
+};
