@@ -23,20 +23,18 @@ struct MixerAudioBackend::Impl {
     std::map<std::string, Mix_Chunk*> chunks;
     std::vector<unsigned> channelOwner;  // effect id per channel, 0 when free
 
-    Mix_Music* loadMusic(const std::string& path) {
-        auto it = music.find(path);
-        if (it != music.end()) return it->second;
-        Mix_Music* m = Mix_LoadMUS(path.c_str());
-        if (m) music[path] = m;
-        return m;
+    // Loaded once per path; null when the file cannot be decoded.
+    template <class T, class Load>
+    static T* cached(std::map<std::string, T*>& loaded, const std::string& path, Load load) {
+        auto it = loaded.find(path);
+        if (it != loaded.end()) return it->second;
+        T* item = load(path.c_str());
+        if (item) loaded[path] = item;
+        return item;
     }
-
+    Mix_Music* loadMusic(const std::string& path) { return cached(music, path, Mix_LoadMUS); }
     Mix_Chunk* loadChunk(const std::string& path) {
-        auto it = chunks.find(path);
-        if (it != chunks.end()) return it->second;
-        Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-        if (c) chunks[path] = c;
-        return c;
+        return cached(chunks, path, [](const char* p) { return Mix_LoadWAV(p); });  // Mix_LoadWAV is a macro
     }
 };
 
