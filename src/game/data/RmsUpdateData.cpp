@@ -1,0 +1,8 @@
+#include "game/data/RmsUpdateData.h"
+
+RmsUpdateInfo* RmsUpdateData::getRmsUpdateInfoByType(int16_t tableId) {
+    for (RmsUpdateInfo& info : entries) {
+        if (info.tableId == tableId) return &info;
+    }
+    return nullptr;
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/data/DataSingleton.h"
+
+// One entry of the configuration-table version list.
+struct RmsUpdateInfo {
+    int16_t tableId = 0;
+    int16_t version = 0;
+    std::string versionText;  // stored; nothing reads it
+    int16_t zipFlag = 0;      // 1 = the table's body comes gzip-compressed
+};
+
+// The configuration-table version list (reply 7003).
+class RmsUpdateData : public DataSingleton<RmsUpdateData> {
+public:
+    std::vector<RmsUpdateInfo> entries;
+
+    // The first entry for the table, or null.
+    RmsUpdateInfo* getRmsUpdateInfoByType(int16_t tableId);
+};
