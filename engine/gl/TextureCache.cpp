@@ -1,0 +1,91 @@
+#include "engine/gl/TextureCache.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/base/Log.h"
+#include "engine/gl/Image.h"
+
+namespace engine::gl {
+
+namespace {
+std::unique_ptr<TextureCache>& sharedSlot() {
+    static std::unique_ptr<TextureCache> cache;
+    return cache;
+}
+}  // namespace
+
+TextureCache& TextureCache::shared() {
+    auto& slot = sharedSlot();
+    if (!slot) slot.reset(new TextureCache());
+    return *slot;
+}
+
+void TextureCache::purgeShared() { sharedSlot().reset(); }
+
+TextureCache::~TextureCache() { removeAllTextures(); }
+
+std::string TextureCache::keyFor(const std::string& path) {
+    return std::filesystem::path(path).lexically_normal().string();
+}
+
+Texture2D* TextureCache::addImage(const std::string& fullPath) {
+    if (fullPath.empty()) return nullptr;
+    const std::string key = keyFor(fullPath);
+    auto it = textures_.find(key);
+    if (it != textures_.end()) return it->second;
+    Image image;
+    if (!image.initWithFile(key)) return nullptr;
+    auto* tex = new Texture2D();
+    if (!tex->initWithImage(image)) {
+        logWarn("texture cache: cannot make a texture of %s", key.c_str());
+        delete tex;
+        return nullptr;
+    }
+    textures_.emplace(key, tex);
+    return tex;
+}
+
+Texture2D* TextureCache::textureForKey(const std::string& fullPath) const {
+    auto it = textures_.find(keyFor(fullPath));
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    if (!texture) return;
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+        if (it->second == texture) {
+            textures_.erase(it);
+            texture->release();
+            return;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& fullPath) {
+    auto it = textures_.find(keyFor(fullPath));
+    if (it == textures_.end()) return;
+    Texture2D* tex = it->second;
+    textures_.erase(it);
+    tex->release();
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->retainCount() == 1) {
+            Texture2D* tex = it->second;
+            it = textures_.erase(it);
+            tex->release();
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    auto all = std::move(textures_);
+    textures_.clear();
+    for (auto& [key, tex] : all) tex->release();
+}
+
+}  // namespace engine::gl
