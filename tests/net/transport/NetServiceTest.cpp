@@ -1,0 +1,477 @@
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "TransportTestSupport.h"
+#include "support/LogCapture.h"
+#include "support/WireWriter.h"
+
+using transport_test::le32;
+using transport_test::pumpUntil;
+using transport_test::Received;
+using transport_test::Recorder;
+using transport_test::RefusedPort;
+using transport_test::TransportTest;
+using transport_test::waitUntil;
+
+namespace {
+
+// Distinct classes, since the service keeps one registration per class and frame.
+template <int N>
+class Receiver : public Recorder {};
+
+size_t countLines(const testing_support::LogCapture& log, const std::string& needle) {
+    auto lines = log.lines();
+    return static_cast<size_t>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(needle) != std::string::npos; }));
+}
+
+std::vector<int> cmds(const std::vector<Received>& got) {
+    std::vector<int> out;
+    for (const Received& r : got) out.push_back(r.cmd);
+    return out;
+}
+
+// A loopback listener whose accept queue is full: new connections hang in
+// the connect phase until the client gives up.
+class FullBacklog {
+public:
+    FullBacklog() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener_, 0) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            return;
+        port_ = ntohs(addr.sin_port);
+        for (int& filler : fillers_) {
+            filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(filler, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        }
+    }
+    ~FullBacklog() {
+        for (int filler : fillers_) ::close(filler);
+        ::close(listener_);
+    }
+    int port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    int fillers_[3] = {-1, -1, -1};
+    int port_ = -1;
+};
+
+class NetServiceTest : public TransportTest {};
+
+TEST_F(NetServiceTest, ItemsAreSortedInByteOrderAndJoinedAfterTheServerUrl) {
+    struct Case {
+        const char* text;
+        const char* query;
+    };
+    const Case cases[] = {
+        // The builder's text with the version and session items: the empty item sorts first.
+        {"ActionID=3403&OpType=1&&ClientInnerVersion=10&ClientMobileType=3&Sid=abc",
+         "&ActionID=3403&ClientInnerVersion=10&ClientMobileType=3&OpType=1&Sid=abc"},
+        // Upper case before lower case, a prefix before the longer item, '~' after letters.
+        {"ActionID=7&b=1&Key=10&Key=1&Ke=2&a=~", "ActionID=7&Ke=2&Key=1&Key=10&a=~&b=1"},
+        // Bytes above 0x7f compare as unsigned: after every ASCII item.
+        {"ActionID=8&\xc3\xa9=1&z=1", "ActionID=8&z=1&\xc3\xa9=1"},
+        // A trailing '&' adds no item.
+        {"ActionID=9&z=1&", "ActionID=9&z=1"},
+        // No action id item at all: sent.
+        {"y=1&x=2", "x=2&y=1"},
+    };
+    size_t n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        net().sendAction(c.text);
+        ++n;
+        ASSERT_TRUE(pumpUntil([&] { return server.requests().size() >= n; }));
+        EXPECT_EQ(server.requests().back(), std::string("/game/?") + c.query);
+    }
+
+    net().setSessionString("Sid");
+    net().setSessionID("s1d");
+    net().sendSidAction("ActionID=1005");
+    ASSERT_TRUE(pumpUntil([&] { return server.requests().size() > n; }));
+    EXPECT_EQ(server.requests().back(), "/game/?ActionID=1005&Sid=s1d");
+}
+
+TEST_F(NetServiceTest, ANegativeActionIdDropsTheRequest) {
+    struct Case {
+        const char* text;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"ActionID=-1&x=1", false},   {"actionid=-7", false},   {"ActionId=-2abc&y=1", false},
+        {"x=1&ACTIONID=-1", false},   {"", false},              {"&", false},
+        {"ActionID=-0&x=1", true},    {"ActionID=3&ActionID=-1", true},
+    };
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        net().sendAction(c.text);
+        // A dropped request makes no transfer at all.
+        EXPECT_EQ(NetServiceTestAccess::transfersInFlight(net()), c.sent ? 1u : 0u);
+        if (!c.sent) continue;
+        ASSERT_TRUE(settle());
+        expected.push_back(server.requests().back());
+    }
+    EXPECT_EQ(server.requests(), expected);
+    EXPECT_EQ(expected, (std::vector<std::string>{"/game/?ActionID=-0&x=1", "/game/?ActionID=-1&ActionID=3"}));
+}
+
+TEST_F(NetServiceTest, ResponsesAreFramedIntoMessages) {
+    using devserver::Fault;
+    using devserver::FaultMode;
+    const std::string errorText = wire::WireWriter().wstr("Not enough gold#12").bytes();
+    struct Case {
+        const char* name;
+        std::string reply;
+        Fault fault;
+        bool message;
+        bool viaCmdHandle;
+        int cmd;
+        int kind;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"data reply", wire::replyBody(3001, "xyz", 7), {}, true, true, 3001, 1, "xyz"},
+        {"header only", wire::replyBody(3001), {}, true, true, 3001, 1, ""},
+        {"HTTP 500 with a framed body", wire::replyBody(3001, "xyz"), {0, FaultMode::Http500}, true, true, 3001, 1, "xyz"},
+        {"error reply", wire::errorReply(-3, "Not enough gold#12"), {}, true, false, -3, 0, errorText},
+        {"error reply with id 0", wire::errorReply(0, "Not enough gold#12"), {}, true, false, 0, 0, errorText},
+        {"error id alone", wire::errorReply(-3, ""), {0, FaultMode::Truncate, 2}, true, false, -3, 0, ""},
+        {"empty body", wire::replyBody(3001, "xyz"), {0, FaultMode::Empty}, false, false, 0, 0, ""},
+        {"3-byte body", wire::replyBody(3001, "xyz"), {0, FaultMode::Truncate, 3}, false, false, 0, 0, ""},
+        {"1-byte body", wire::replyBody(3001, "xyz"), {0, FaultMode::Truncate, 1}, false, false, 0, 0, ""},
+        {"closed without an answer", wire::replyBody(3001), {0, FaultMode::Close}, true, false, 1, 4,
+         le32(CURLE_GOT_NOTHING)},
+    };
+    Recorder recorder;
+    recorder.IntoDealNetCommand();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.got.clear();
+        server.clear();
+        server.script(3001, {200, c.reply});
+        server.setFault(3001, c.fault);
+        net().sendAction("ActionID=3001");
+        ASSERT_TRUE(settle());
+        net().handleLoop(0);  // dispatches what the last booking queued
+        ASSERT_EQ(recorder.got.size(), c.message ? 1u : 0u);
+        EXPECT_EQ(server.requests().size(), 1u);
+        if (!c.message) continue;
+        const Received& r = recorder.got[0];
+        EXPECT_EQ(r.viaCmdHandle, c.viaCmdHandle);
+        EXPECT_EQ(r.type, 1);
+        EXPECT_EQ(r.cmd, c.cmd);
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.tag, -1);
+        EXPECT_EQ(r.body, c.body);
+    }
+}
+
+TEST_F(NetServiceTest, ARefusedConnectionFailsAfterThreeTries) {
+    RefusedPort refused;
+    ASSERT_GT(refused.port(), 0);
+    net().setServerURL("http://127.0.0.1:" + std::to_string(refused.port()) + "/game/?");
+    Recorder recorder;
+    recorder.IntoDealNetCommand();
+    testing_support::LogCapture log;
+    net().sendAction("ActionID=3001");
+    ASSERT_TRUE(pumpUntil([&] { return !recorder.got.empty(); }));
+    const Received& r = recorder.got[0];
+    EXPECT_FALSE(r.viaCmdHandle);
+    EXPECT_EQ(r.type, 1);
+    EXPECT_EQ(r.cmd, 1);
+    EXPECT_EQ(r.kind, 4);
+    EXPECT_EQ(r.body, le32(CURLE_COULDNT_CONNECT));
+    EXPECT_EQ(countLines(log, "HTTP try"), 3u);
+}
+
+TEST_F(NetServiceTest, ATimeOutAfterTheRequestWentOutIsNotRepeated) {
+    server.setFault(3002, {10000, devserver::FaultMode::None});
+    net().setTimeouts(2000, 300);
+    Recorder recorder;
+    recorder.IntoDealNetCommand();
+    testing_support::LogCapture log;
+    net().sendAction("ActionID=3002&ItemId=5");
+    ASSERT_TRUE(pumpUntil([&] { return !recorder.got.empty(); }));
+    EXPECT_EQ(recorder.got[0].kind, 4);
+    EXPECT_EQ(recorder.got[0].body, le32(CURLE_OPERATION_TIMEDOUT));
+    EXPECT_EQ(countLines(log, "HTTP try"), 1u);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(NetServiceTest, ATimeOutWhileConnectingIsTriedAgain) {
+    FullBacklog backlog;
+    ASSERT_GT(backlog.port(), 0);
+    net().setServerURL("http://127.0.0.1:" + std::to_string(backlog.port()) + "/game/?");
+    net().setTimeouts(100, 2000);
+    Recorder recorder;
+    recorder.IntoDealNetCommand();
+    testing_support::LogCapture log;
+    net().sendAction("ActionID=3002");
+    ASSERT_TRUE(pumpUntil([&] { return !recorder.got.empty(); }));
+    EXPECT_EQ(recorder.got[0].kind, 4);
+    EXPECT_EQ(recorder.got[0].body, le32(CURLE_OPERATION_TIMEDOUT));
+    EXPECT_EQ(countLines(log, "HTTP try"), 3u);
+}
+
+TEST_F(NetServiceTest, OneMessagePerPumpInTheOrderOfTheTransfers) {
+    server.script(11, {200, wire::replyBody(11)});
+    server.script(12, {200, wire::replyBody(12)});
+    Recorder recorder;
+    recorder.IntoDealNetCommand();
+    net().sendAction("ActionID=11");
+    net().sendAction("ActionID=12");
+    net().handleLoop(0);  // starts both
+    ASSERT_TRUE(waitUntil([&] { return NetServiceTestAccess::finishedTransfers(net()) == 2; }));
+    net().handleLoop(0);  // books both replies, dispatches the first
+    EXPECT_EQ(cmds(recorder.got), std::vector<int>{11});
+    net().handleLoop(0);
+    EXPECT_EQ(cmds(recorder.got), (std::vector<int>{11, 12}));
+    net().handleLoop(0);
+    EXPECT_EQ(recorder.got.size(), 2u);
+}
+
+TEST_F(NetServiceTest, AtMostSixIdleTransfersAreKept) {
+    for (int i = 0; i < 7; ++i) net().sendAction("ActionID=" + std::to_string(100 + i));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(server.requests().size(), 7u);
+    EXPECT_EQ(net().idleTransferCount(), 6u);
+
+    // The next requests reuse the idle transfers first.
+    for (int i = 0; i < 7; ++i) net().sendAction("ActionID=" + std::to_string(200 + i));
+    EXPECT_EQ(net().idleTransferCount(), 0u);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(server.requests().size(), 14u);
+    EXPECT_EQ(net().idleTransferCount(), 6u);
+}
+
+TEST_F(NetServiceTest, RepliesOfTheOldSessionAreDroppedAfterAReset) {
+    Recorder recorder;
+    recorder.IntoDealNetCommand();
+
+    // In flight at the reset.
+    for (int id = 21; id <= 24; ++id) server.script(id, {200, wire::replyBody(static_cast<int16_t>(id))});
+    server.setFault(21, {200, devserver::FaultMode::None});
+    net().sendAction("ActionID=21");
+    net().handleLoop(0);
+    net().resetSession();
+    net().sendAction("ActionID=22");
+    ASSERT_TRUE(settle());
+    net().handleLoop(0);
+    EXPECT_EQ(cmds(recorder.got), std::vector<int>{22});
+    EXPECT_EQ(server.requests().size(), 2u);
+
+    // Finished and queued, not yet dispatched.
+    recorder.got.clear();
+    net().sendAction("ActionID=23");
+    net().sendAction("ActionID=24");
+    net().handleLoop(0);
+    ASSERT_TRUE(waitUntil([&] { return NetServiceTestAccess::finishedTransfers(net()) == 2; }));
+    net().handleLoop(0);
+    ASSERT_EQ(recorder.got.size(), 1u);
+    net().resetSession();
+    net().handleLoop(0);
+    EXPECT_EQ(recorder.got.size(), 1u);
+
+    // Failures too.
+    recorder.got.clear();
+    RefusedPort refused;
+    net().setServerURL("http://127.0.0.1:" + std::to_string(refused.port()) + "/game/?");
+    net().sendAction("ActionID=25");
+    net().handleLoop(0);
+    net().resetSession();
+    ASSERT_TRUE(settle());
+    net().handleLoop(0);
+    EXPECT_TRUE(recorder.got.empty());
+}
+
+TEST_F(NetServiceTest, ALongRequestIsSentWholeWithAWarning) {
+    testing_support::LogCapture log;
+    std::string text = "ActionID=2010&Content=" + std::string(3000, 'q');
+    net().sendAction(text);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0], "/game/?" + text);
+    size_t warnings = 0;
+    for (const std::string& line : log.lines()) {
+        if (line.find("longer than 2047 bytes") == std::string::npos) continue;
+        ++warnings;
+        EXPECT_EQ(line.find("qqqq"), std::string::npos);  // the warning does not repeat the request
+    }
+    EXPECT_EQ(warnings, 1u);
+}
+
+TEST_F(NetServiceTest, NoSecretOfTheRequestReachesTheLogOrStandardError) {
+    testing_support::LogCapture log;
+    net().setSessionString("Sid");
+    net().setSessionID("S3cr3tSid");
+    ::testing::internal::CaptureStderr();
+    net().sendSidAction("ActionID=20004&Password=pw%2b123&RefreshToken=t0ken");
+    ASSERT_TRUE(settle());
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_FALSE(log.all().empty());
+    for (const char* secret : {"S3cr3tSid", "pw%2b123", "t0ken"}) {
+        EXPECT_FALSE(log.contains(secret)) << secret;
+        EXPECT_EQ(err.find(secret), std::string::npos) << secret;
+    }
+    EXPECT_EQ(err, "");  // libcurl says nothing of its own
+}
+
+TEST_F(NetServiceTest, OnlyHttpUrlsAreFetchedAndRedirectsAreNotFollowed) {
+    Recorder recorder;
+    recorder.IntoDealNetCommand();
+    const std::string others[] = {"file:///etc/hostname?", "ftp://127.0.0.1:" + std::to_string(server.port()) + "/?",
+                                  "dict://127.0.0.1:" + std::to_string(server.port()) + "/?"};
+    for (const std::string& base : others) {
+        SCOPED_TRACE(base);
+        recorder.got.clear();
+        net().setServerURL(base);
+        net().sendAction("ActionID=1");
+        ASSERT_TRUE(pumpUntil([&] { return !recorder.got.empty(); }));
+        EXPECT_EQ(recorder.got[0].kind, 4);
+        EXPECT_EQ(recorder.got[0].body, le32(CURLE_UNSUPPORTED_PROTOCOL));
+    }
+    EXPECT_TRUE(server.requests().empty());
+
+    // A redirecting peer: its own body is the reply, the target is never asked.
+    httplib::Server redirecting;
+    redirecting.Get("/game/", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = 302;
+        res.set_header("Location", url("game") + "ActionID=9");
+        res.set_content(wire::replyBody(302), "application/octet-stream");
+    });
+    int port = redirecting.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { redirecting.listen_after_bind(); });
+    recorder.got.clear();
+    net().setServerURL("http://127.0.0.1:" + std::to_string(port) + "/game/?");
+    net().sendAction("ActionID=9");
+    bool answered = pumpUntil([&] { return !recorder.got.empty(); });
+    redirecting.stop();
+    serving.join();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(recorder.got[0].cmd, 302);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(NetServiceTest, ATransferWithoutHandleOrThreadFails) {
+    struct Case {
+        const char* name;
+        int handles;
+        int threads;
+    };
+    const Case cases[] = {{"no curl handle", 1, 0}, {"no thread", 0, 1}};
+    Recorder recorder;
+    recorder.IntoDealNetCommand();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.got.clear();
+        NetworkOperation::failSetupForTesting(c.handles, c.threads);
+        net().sendAction("ActionID=3001");
+        ASSERT_TRUE(pumpUntil([&] { return !recorder.got.empty(); }));
+        EXPECT_FALSE(recorder.got[0].viaCmdHandle);
+        EXPECT_EQ(recorder.got[0].cmd, 1);
+        EXPECT_EQ(recorder.got[0].kind, 4);
+        EXPECT_EQ(recorder.got[0].body, le32(CURLE_FAILED_INIT));
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
+// Delegates, with messages queued directly.
+class DelegateTest : public ::testing::Test {
+protected:
+    void TearDown() override { NetService::purgeInstance(); }
+    NetService& net() { return *NetService::Instance(); }
+    void push(int cmd) {
+        char byte = 0;
+        net().pushCmd(&byte, 0, cmd, 1, -1, 1);
+    }
+};
+
+TEST_F(DelegateTest, ChangesDuringADispatchTakeEffectAtTheNextPump) {
+    Receiver<1> first;
+    Receiver<2> second;
+    Receiver<3> third;
+    Receiver<4> fourth;
+    first.IntoDealNetCommand();
+    second.IntoDealNetCommand();
+    fourth.IntoDealNetCommand();
+    net().handleLoop(0);
+    first.onMessage = [&](ByteArray* msg) {
+        if (msg->cmd != 100) return;
+        second.LeaveNetCommand();
+        third.IntoDealNetCommand();
+    };
+    fourth.onMessage = [&](ByteArray*) { fourth.LeaveNetCommand(); };
+    push(100);
+    push(101);
+
+    net().handleLoop(0);
+    EXPECT_EQ(cmds(first.got), std::vector<int>{100});
+    EXPECT_TRUE(second.got.empty());  // left during the dispatch: skipped at once
+    EXPECT_TRUE(third.got.empty());   // joined during the dispatch: from the next message
+    EXPECT_EQ(cmds(fourth.got), std::vector<int>{100});
+
+    net().handleLoop(0);
+    EXPECT_EQ(cmds(first.got), (std::vector<int>{100, 101}));
+    EXPECT_TRUE(second.got.empty());
+    EXPECT_EQ(cmds(third.got), std::vector<int>{101});
+    EXPECT_EQ(cmds(fourth.got), std::vector<int>{100});
+}
+
+TEST_F(DelegateTest, OneRegistrationPerClassAndFrame) {
+    Receiver<1> older, newer;
+    Receiver<2> other;
+    older.IntoDealNetCommand();
+    newer.IntoDealNetCommand();
+    other.IntoDealNetCommand();
+    EXPECT_FALSE(older.isActive());
+    push(1);
+    net().handleLoop(0);
+    EXPECT_TRUE(older.got.empty());
+    EXPECT_EQ(newer.got.size(), 1u);
+    EXPECT_EQ(other.got.size(), 1u);
+
+    // Registered in different frames, both stay.
+    older.IntoDealNetCommand();
+    net().handleLoop(0);
+    push(2);
+    net().handleLoop(0);
+    EXPECT_EQ(cmds(older.got), std::vector<int>{2});
+    EXPECT_EQ(cmds(newer.got), (std::vector<int>{1, 2}));
+}
+
+TEST_F(DelegateTest, ADestroyedDelegateRemovesItself) {
+    Receiver<1> witness;
+    witness.IntoDealNetCommand();
+    auto registered = std::make_unique<Receiver<2>>();
+    auto pending = std::make_unique<Receiver<3>>();
+    auto later = std::make_unique<Receiver<4>>();
+    registered->IntoDealNetCommand();
+    later->IntoDealNetCommand();
+    net().handleLoop(0);
+    pending->IntoDealNetCommand();
+    registered.reset();
+    pending.reset();
+    // A handler destroys a delegate that comes after it in the same dispatch.
+    witness.onMessage = [&](ByteArray*) { later.reset(); };
+    push(5);
+    net().handleLoop(0);
+    push(6);
+    net().handleLoop(0);
+    EXPECT_EQ(cmds(witness.got), (std::vector<int>{5, 6}));
+}
+
+}  // namespace
