@@ -151,10 +151,10 @@ std::string ByteArray::read_wstring() {
     }
     u[units] = 0;
 
-    int bytes = CUnicodeConverter::UTF16Str_To_UTF8Str(u, nullptr);
+    // A unit gives at most 3 UTF-8 bytes (a pair of units 4), plus the terminator.
+    std::string text(3 * units + 1, '\0');
+    int bytes = CUnicodeConverter::UTF16Str_To_UTF8Str(u, text.data());
     if (bytes <= 0) return std::string();
-    std::string text(static_cast<size_t>(bytes) + 1, '\0');
-    CUnicodeConverter::UTF16Str_To_UTF8Str(u, text.data());
     text.resize(static_cast<size_t>(bytes));
     return text;
 }

@@ -38,6 +38,12 @@ int CUnicodeConverter::UTF16Str_To_UTF8Str(const unsigned short* src, char* dst)
     if (!src) return 0;
     int total = 0;
     while (*src) {
+        if (*src < 0x80) {  // most reply text is ASCII
+            if (dst) dst[total] = static_cast<char>(*src);
+            ++total;
+            ++src;
+            continue;
+        }
         unsigned long code = 0;
         int used = UTF16_To_UCS4(src, code);
         if (used == 0) return 0;
