@@ -68,6 +68,8 @@ FontFace::GlyphMetrics FontFace::glyphMetrics(unsigned glyph, float pixelSize) {
         gm.advance = f->glyph->advance.x / 64.0f;
         gm.inkLeft = f->glyph->metrics.horiBearingX / 64.0f;
         gm.inkRight = gm.inkLeft + f->glyph->metrics.width / 64.0f;
+        gm.inkTop = f->glyph->metrics.horiBearingY / 64.0f;
+        gm.inkBottom = gm.inkTop - f->glyph->metrics.height / 64.0f;
     }
     glyphCache_.emplace(key, gm);
     return gm;

@@ -25,6 +25,7 @@ public:
     struct GlyphMetrics {
         float advance = 0;
         float inkLeft = 0, inkRight = 0;  // from the pen position
+        float inkTop = 0, inkBottom = 0;  // from the baseline, upwards
     };
 
     ~FontFace();

@@ -17,7 +17,7 @@ struct Item {
     size_t byte, byteEnd;
     FontFace* face;
     unsigned glyph;
-    float advance, inkRight;
+    float advance, inkLeft, inkRight;
 };
 
 bool isSpace(char32_t c) { return c == ' ' || c == '\t'; }
@@ -149,10 +149,11 @@ TextLayout layoutText(std::string_view utf8, const TextStyle& style) {
     std::vector<size_t> paragraphEnds;  // item index of each '\n'
     std::vector<FontFace*> used;
     if (primary) used.push_back(primary);
+    float inkAscent = 0, inkDescent = 0;
     for (size_t pos = 0; pos < utf8.size();) {
         const size_t at = pos;
         const char32_t cp = decodeUTF8(utf8, &pos);
-        Item it{cp, at, pos, nullptr, 0, 0, 0};
+        Item it{cp, at, pos, nullptr, 0, 0, 0, 0};
         if (cp == '\n') {
             paragraphEnds.push_back(items.size());
         } else if (cp != '\r') {
@@ -162,7 +163,11 @@ TextLayout layoutText(std::string_view utf8, const TextStyle& style) {
                 it.glyph = it.face->glyphIndex(shown);
                 const FontFace::GlyphMetrics gm = it.face->glyphMetrics(it.glyph, px);
                 it.advance = gm.advance;
+                it.inkLeft = gm.inkLeft;
                 it.inkRight = gm.inkRight;
+                // Lines are tall enough for every glyph they hold.
+                inkAscent = std::max(inkAscent, std::ceil(gm.inkTop));
+                inkDescent = std::max(inkDescent, std::ceil(-gm.inkBottom));
                 if (std::find(used.begin(), used.end(), it.face) == used.end()) used.push_back(it.face);
             }
         } else {
@@ -175,6 +180,12 @@ TextLayout layoutText(std::string_view utf8, const TextStyle& style) {
         out.ascent = std::max(out.ascent, m.ascent);
         out.descent = std::max(out.descent, m.descent);
         out.lineHeight = std::max(out.lineHeight, m.lineHeight);
+    }
+    if (inkAscent > out.ascent || inkDescent > out.descent) {
+        const float extra = std::max(inkAscent - out.ascent, 0.f) + std::max(inkDescent - out.descent, 0.f);
+        out.ascent = std::max(out.ascent, inkAscent);
+        out.descent = std::max(out.descent, inkDescent);
+        out.lineHeight += extra;
     }
     out.lineHeight = std::max(out.lineHeight, out.ascent + out.descent);
 
@@ -189,6 +200,9 @@ TextLayout layoutText(std::string_view utf8, const TextStyle& style) {
     breakParagraph(items, pb, items.size(), maxWidth, ranges);
 
     float widest = 0;
+    // Ink left of a line's start (a 'j' hanging left) moves the line right.
+    std::vector<float> leads;
+    leads.reserve(ranges.size());
     out.lines.reserve(ranges.size());
     for (const auto& [b, e] : ranges) {
         TextLine line;
@@ -198,12 +212,17 @@ TextLayout layoutText(std::string_view utf8, const TextStyle& style) {
         } else {
             line.byteBegin = line.byteEnd = b < items.size() ? items[b].byte : utf8.size();
         }
-        float pen = 0, ink = 0;
+        float pen = 0, ink = 0, inkStart = 0;
         for (size_t i = b; i < e; ++i) {
-            ink = std::max(ink, pen + items[i].inkRight);
+            if (items[i].inkRight > items[i].inkLeft) {
+                ink = std::max(ink, pen + items[i].inkRight);
+                inkStart = std::min(inkStart, pen + items[i].inkLeft);
+            }
             pen += items[i].advance;
         }
-        line.width = std::ceil(std::max(pen, ink));
+        const float lead = -std::floor(inkStart);
+        leads.push_back(lead);
+        line.width = std::ceil(std::max(pen, ink) + lead);
         widest = std::max(widest, line.width);
         out.lines.push_back(line);
     }
@@ -223,7 +242,7 @@ TextLayout layoutText(std::string_view utf8, const TextStyle& style) {
         line.top = top + out.lineHeight * static_cast<float>(li);
         line.baseline = line.top + out.ascent;
         line.glyphBegin = out.glyphs.size();
-        float pen = line.x;
+        float pen = line.x + leads[li];
         for (size_t i = ranges[li].first; i < ranges[li].second; ++i) {
             out.glyphs.push_back(TextGlyph{items[i].cp, items[i].face, items[i].glyph, pen, line.baseline});
             pen += items[i].advance;
