@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -12,6 +8,7 @@
 #include "game/data/RmsUpdateData.h"
 #include "net/ByteArray.h"
 #include "support/LogCapture.h"
+#include "support/RunCommand.h"
 
 namespace {
 
@@ -31,21 +28,12 @@ std::string gzip(const std::string& data) {
     return out;
 }
 
-// The gzip command (with a file name in its header).
+// The gzip command on a file, so that its header carries the file name.
 std::string gzipCommand(const std::string& data) {
-    char path[] = "/tmp/zip-test-XXXXXX";
-    int fd = mkstemp(path);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
-    close(fd);
-    std::string out;
-    FILE* p = popen((std::string("gzip -c -N ") + path).c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    EXPECT_EQ(pclose(p), 0);
-    unlink(path);
-    return out;
+    testing_support::CommandResult gz = testing_support::runCommand(
+        "sh -c 'f=$(mktemp) && cat > \"$f\" && gzip -c \"$f\"; rc=$?; rm -f \"$f\"; exit $rc'", data);
+    EXPECT_TRUE(gz.ok);
+    return gz.out;
 }
 
 // Table-like content: records that compress but are not trivial.

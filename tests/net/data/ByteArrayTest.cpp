@@ -85,24 +85,34 @@ TEST(ByteArrayReaders, LittleEndianValues) {
     EXPECT_EQ(b->read_uint64(), 0x8000000000000001ULL);
 }
 
-TEST(ByteArrayStrings, ReadString) {
-    struct Case {
-        const char* name;
-        std::string bytes;
-        std::string text;
-        int consumed;
-    } cases[] = {
-        {"plain", le16(3) + "abc" + "!", "abc", 5},
-        {"empty", le16(0) + "x", "", 2},
-        {"payload short by one: count consumed, payload left", le16(4) + "abc", "", 2},
-        {"no count", "\x01", "", 0},
-    };
-    for (const Case& c : cases) {
+namespace {
+
+struct StringCase {
+    const char* name;
+    std::string bytes;
+    std::string text;
+    int consumed;
+};
+
+void checkReads(const std::vector<StringCase>& cases, std::string (ByteArray::*read)()) {
+    for (const StringCase& c : cases) {
         SCOPED_TRACE(c.name);
-        auto b = bufferOf(c.bytes);
-        EXPECT_EQ(b->read_string(), c.text);
+        auto b = bufferOf(c.bytes, 16);
+        EXPECT_EQ(((*b).*read)(), c.text);
         EXPECT_EQ(readPos(*b), c.consumed);
     }
+}
+
+}  // namespace
+
+TEST(ByteArrayStrings, ReadString) {
+    checkReads({
+                   {"plain", le16(3) + "abc" + "!", "abc", 5},
+                   {"empty", le16(0) + "x", "", 2},
+                   {"payload short by one: count consumed, payload left", le16(4) + "abc", "", 2},
+                   {"no count", "\x01", "", 0},
+               },
+               &ByteArray::read_string);
 }
 
 TEST(ByteArrayStrings, ReadWString) {
@@ -111,12 +121,7 @@ TEST(ByteArrayStrings, ReadWString) {
     std::string largest;
     for (int i = 0; i < 0x3FFF; ++i) largest += "\xE6\x89\xA2";
     largest += "b";
-    struct Case {
-        const char* name;
-        std::string bytes;
-        std::string text;
-        int consumed;
-    } cases[] = {
+    checkReads({
         {"count 0", le16(0) + "A\0", "", 2},
         {"count 0x8000 leaves the payload", big, "", 2},
         {"lone low surrogate first consumes the payload", le16(4) + le16(0xDC00) + le16('A'), "", 6},
@@ -126,13 +131,7 @@ TEST(ByteArrayStrings, ReadWString) {
         {"odd last byte gets a zero high byte", le16(3) + std::string("h\0i", 3), "hi", 5},
         {"payload longer than what remains", le16(8) + le16('A'), "", 2},
         {"largest count", le16(0x7FFF) + std::string(0x7FFF, 'b'), largest, 0x8001},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto b = bufferOf(c.bytes, 16);
-        EXPECT_EQ(b->read_wstring(), c.text);
-        EXPECT_EQ(readPos(*b), c.consumed);
-    }
+    }, &ByteArray::read_wstring);
 }
 
 TEST(ByteArrayStrings, RawBlocks) {

@@ -1,42 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "net/ByteArray.h"
 #include "net/CUnicodeConverter.h"
 #include "net/UrlCoding.h"
+#include "support/RunCommand.h"
 
 namespace {
 
-struct Converted {
-    bool ok = false;
-    std::string bytes;
-};
+using testing_support::CommandResult;
 
-// Runs the system's iconv over the bytes.
-Converted iconv(const std::string& bytes, const char* from, const char* to) {
-    char path[] = "/tmp/unicode-test-XXXXXX";
-    int fd = mkstemp(path);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    close(fd);
-    std::string cmd = std::string("iconv -f ") + from + " -t " + to + " < " + path + " 2>/dev/null";
-    Converted out;
-    FILE* p = popen(cmd.c_str(), "r");
-    EXPECT_NE(p, nullptr);
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.bytes.append(buf, n);
-    int status = pclose(p);
-    unlink(path);
-    out.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return out;
+CommandResult iconv(const std::string& bytes, const char* from, const char* to) {
+    return testing_support::runCommand(std::string("iconv -f ") + from + " -t " + to, bytes);
 }
 
 // The units as UTF-16LE bytes.
@@ -65,9 +42,9 @@ TEST(TextConversion, Utf8ToUtf16MatchesIconv) {
                            "\xF4\x8F\xBF\xBF", "\xEF\xBF\xBF", "", "line\nwith\ttabs"};
     for (const char* text : cases) {
         SCOPED_TRACE(text);
-        Converted expected = iconv(text, "UTF-8", "UTF-16LE");
+        CommandResult expected = iconv(text, "UTF-8", "UTF-16LE");
         ASSERT_TRUE(expected.ok);
-        EXPECT_EQ(toUtf16le(text), expected.bytes);
+        EXPECT_EQ(toUtf16le(text), expected.out);
     }
 }
 
@@ -91,9 +68,9 @@ TEST(TextConversion, InvalidUtf8BecomesReplacementCharacters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(iconv(c.input, "UTF-8", "UTF-16LE").ok) << "iconv takes the input as valid";
-        Converted expected = iconv(c.asReplaced, "UTF-8", "UTF-16LE");
+        CommandResult expected = iconv(c.asReplaced, "UTF-8", "UTF-16LE");
         ASSERT_TRUE(expected.ok);
-        EXPECT_EQ(toUtf16le(c.input), expected.bytes);
+        EXPECT_EQ(toUtf16le(c.input), expected.out);
     }
 }
 
@@ -111,11 +88,11 @@ TEST(TextConversion, Utf16ReplyTextsMatchIconv) {
     const char* cases[] = {"caf\xC3\xA9", "\xF0\x9F\x98\x80", "\xE4\xB8\xAD\xE6\x96\x87 \xF0\x90\x8D\x88 x"};
     for (const char* text : cases) {
         SCOPED_TRACE(text);
-        Converted utf16 = iconv(text, "UTF-8", "UTF-16LE");
+        CommandResult utf16 = iconv(text, "UTF-8", "UTF-16LE");
         ASSERT_TRUE(utf16.ok);
         ByteArray b(16);
-        b.write_ushort(static_cast<uint16_t>(utf16.bytes.size()));
-        b.copy(utf16.bytes.data(), static_cast<int>(utf16.bytes.size()));
+        b.write_ushort(static_cast<uint16_t>(utf16.out.size()));
+        b.copy(utf16.out.data(), static_cast<int>(utf16.out.size()));
         EXPECT_EQ(b.read_wstring(), text);
     }
 }

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -12,33 +8,12 @@
 #include "framework/DeploymentSettings.h"
 #include "net/Base64.h"
 #include "net/DesCipher.h"
+#include "support/RunCommand.h"
 
 namespace {
 
-struct CommandResult {
-    bool ok = false;
-    std::string out;
-};
-
-// Runs "command < input" and collects its standard output.
-CommandResult runWithInput(const std::string& command, const std::string& input) {
-    char path[] = "/tmp/des-test-XXXXXX";
-    int fd = mkstemp(path);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(write(fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
-    close(fd);
-    std::string cmd = command + " < " + path + " 2>/dev/null";
-    CommandResult run;
-    FILE* p = popen(cmd.c_str(), "r");
-    EXPECT_NE(p, nullptr);
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.out.append(buf, n);
-    int status = pclose(p);
-    unlink(path);
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
-}
+using testing_support::CommandResult;
+using testing_support::runCommand;
 
 std::string hex(const std::string& bytes) {
     static const char d[] = "0123456789ABCDEF";
@@ -150,7 +125,7 @@ TEST(DesBlock, StandardOrderKnownAnswer) {
 }
 
 TEST(DesBlock, StandardOrderMatchesOpenssl) {
-    if (!runWithInput("openssl enc -des-ecb -provider legacy -provider default -nopad -K 0000000000000000",
+    if (!runCommand("openssl enc -des-ecb -provider legacy -provider default -nopad -K 0000000000000000",
                       std::string(8, '\0')).ok) {
         GTEST_SKIP() << "openssl with its legacy provider (single DES) is not available";
     }
@@ -168,7 +143,7 @@ TEST(DesBlock, StandardOrderMatchesOpenssl) {
     for (const Case& c : cases) {
         SCOPED_TRACE(hex(c.key));
         std::string data = c.data + std::string((8 - c.data.size() % 8) % 8, '\0');
-        CommandResult ssl = runWithInput(std::string("openssl enc -") + c.cipher +
+        CommandResult ssl = runCommand(std::string("openssl enc -") + c.cipher +
                                    " -provider legacy -provider default -nopad -K " + hex(c.key),
                                data);
         ASSERT_TRUE(ssl.ok);
@@ -235,7 +210,7 @@ TEST(Base64, MatchesTheBase64Command) {
     for (int i = 0; i < 256; ++i) bin += static_cast<char>(255 - i);
     const std::string inputs[] = {"x", "xy", "xyz", "hello, world", bin, bin.substr(0, 250)};
     for (const std::string& in : inputs) {
-        CommandResult ref = runWithInput("base64 -w0", in);
+        CommandResult ref = runCommand("base64 -w0", in);
         ASSERT_TRUE(ref.ok);
         std::string expected = ref.out;
         replace_all_distinct(expected, "=", "~");
