@@ -5,13 +5,11 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-
-#include <unistd.h>
 
 #include "engine/base/Log.h"
+#include "engine/support/FileUtils.h"
 
 namespace engine::gl {
 
@@ -103,12 +101,14 @@ Image::Format Image::detectFormat(const uint8_t* data, size_t size) {
 }
 
 bool Image::initWithFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        logWarn("image: cannot open %s", path.c_str());
+    unsigned long size = 0;
+    const std::vector<uint8_t> bytes = FileUtils::shared().getFileData(path, "rb", &size);
+    if (bytes.empty()) {
+        width_ = height_ = 0;
+        pixels_.clear();
+        logWarn("image: cannot read %s", path.c_str());
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!initWithData(bytes.data(), bytes.size())) {
         logWarn("image: cannot decode %s", path.c_str());
         return false;
@@ -214,23 +214,7 @@ bool encodePNG(const uint8_t* rgba, int width, int height, std::vector<uint8_t>&
 bool writePNG(const std::string& path, const uint8_t* rgba, int width, int height) {
     std::vector<uint8_t> bytes;
     if (!encodePNG(rgba, width, height, bytes)) return false;
-    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            logWarn("image: cannot write %s", path.c_str());
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::remove(tmp.c_str());
-            logWarn("image: cannot write %s", path.c_str());
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
+    if (!FileUtils::shared().writeFileAtomically(path, bytes)) {
         logWarn("image: cannot write %s", path.c_str());
         return false;
     }

@@ -11,7 +11,8 @@ class Image {
 public:
     enum class Format { Unknown, PNG, JPEG };
 
-    // By content, not by file name; a broken file logs one line and fails.
+    // A full path or a name on the search paths. The format comes from the
+    // content, not the name; a broken file logs one line and fails.
     bool initWithFile(const std::string& path);
     bool initWithData(const uint8_t* data, size_t size);
     // Copies width * height * 4 bytes; straight alpha is premultiplied here.

@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/gl/Image.h"
+#include "engine/support/FileUtils.h"
 
 namespace engine::gl {
 
@@ -26,7 +27,7 @@ void TextureCache::purgeShared() { sharedSlot().reset(); }
 TextureCache::~TextureCache() { removeAllTextures(); }
 
 std::string TextureCache::keyFor(const std::string& path) {
-    return std::filesystem::path(path).lexically_normal().string();
+    return std::filesystem::path(FileUtils::shared().fullPathForFilename(path)).lexically_normal().string();
 }
 
 Texture2D* TextureCache::addImage(const std::string& fullPath) {

@@ -6,8 +6,9 @@
 
 namespace engine::gl {
 
-// Textures by full path. The cache holds one reference to each; a texture
-// whose retainCount() is 1 is used by nobody else. Main thread only.
+// Textures by full path; relative names are resolved along the search paths
+// first (FileUtils). The cache holds one reference to each; a texture whose
+// retainCount() is 1 is used by nobody else. Main thread only.
 class TextureCache {
 public:
     static TextureCache& shared();

@@ -20,6 +20,7 @@
 #include "engine/gl/ShaderSources.h"
 #include "engine/gl/Texture2D.h"
 #include "engine/gl/TextureCache.h"
+#include "engine/support/FileUtils.h"
 #include "support/LogCapture.h"
 
 using namespace engine;
@@ -213,7 +214,13 @@ TEST_F(NullModeTest, TextureCacheKeepsOneTexturePerPath) {
     cache.removeUnusedTextures();
     EXPECT_EQ(cache.count(), 0u);
 
-    ta = cache.addImage(a);
+    // A relative name is found along the search paths: the same texture.
+    FileUtils::shared().setSearchPaths({dir_.path("")});
+    ta = cache.addImage("a.png");
+    FileUtils::shared().reset();
+    EXPECT_EQ(cache.addImage(a), ta);
+    EXPECT_EQ(cache.count(), 1u);
+
     tb = cache.addImage(b);
     cache.removeTexture(ta);
     EXPECT_EQ(cache.textureForKey(a), nullptr);
