@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "engine/base/Log.h"
+#include "net/UrlCoding.h"
 
 namespace {
 
@@ -165,24 +166,6 @@ void NetworkOperation::failSetupForTesting(int handles, int threads) {
     g_failThreads.store(threads);
 }
 
-std::string NetworkOperation::char2hex(char c) {
-    static const char digits[] = "0123456789abcdef";
-    unsigned char b = static_cast<unsigned char>(c);
-    return std::string{digits[b >> 4], digits[b & 0x0F]};
-}
+std::string NetworkOperation::char2hex(char c) { return ::char2hex(c); }
 
-std::string NetworkOperation::urlEncode(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (char c : text) {
-        bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' ||
-                    c == '\'' || c == '(' || c == ')' || c == '*' || c == '~';
-        if (keep) {
-            out.push_back(c);
-        } else {
-            out.push_back('%');
-            out += char2hex(c);
-        }
-    }
-    return out;
-}
+std::string NetworkOperation::urlEncode(const std::string& text) { return ::urlEncode(text); }

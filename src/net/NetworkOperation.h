@@ -40,6 +40,7 @@ public:
     // Used by the next transfer this object performs.
     void setTimeouts(long connectMs, long totalMs);
 
+    // Percent-encoding of query values (UrlCoding.h).
     static std::string urlEncode(const std::string& text);
     static std::string char2hex(char c);
 

@@ -147,8 +147,12 @@ int DevServer::start(int port) {
         res.set_content("ok\n", "text/plain");
     });
 
+    // Every request but the control ones is recorded, whatever its path.
+    http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+        if (req.path.rfind("/_control/", 0) != 0) record(req.target);
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     auto game = [this](const httplib::Request& req, httplib::Response& res) {
-        record(req.target);
         Request request;
         const std::string prefix = req.matches[1].str();
         request.endpoint = prefix == "main" ? Endpoint::Main : prefix == "login" ? Endpoint::Login : Endpoint::Game;

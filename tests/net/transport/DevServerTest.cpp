@@ -1,0 +1,139 @@
+#include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "TransportTestSupport.h"
+#include "support/WireWriter.h"
+
+namespace {
+
+std::string hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out.push_back(digits[c >> 4]);
+        out.push_back(digits[c & 15]);
+    }
+    return out;
+}
+
+// The built devserver binary, run as scripts and players run it.
+class DevServerProcess {
+public:
+    explicit DevServerProcess(const std::string& scriptPath) {
+        int out[2];
+        if (::pipe(out) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(out[0]);
+            ::close(out[1]);
+            ::execl(DEVSERVER_PATH, DEVSERVER_PATH, "--port", "0", "--script", scriptPath.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        FILE* in = ::fdopen(out[0], "r");
+        char line[256] = {0};
+        if (in && std::fgets(line, sizeof line, in)) {
+            std::string text = line;
+            size_t colon = text.rfind(':');
+            if (text.find("127.0.0.1:") != std::string::npos && colon != std::string::npos)
+                port_ = std::atoi(text.c_str() + colon + 1);
+        }
+        if (in) std::fclose(in);
+    }
+    ~DevServerProcess() { stop(); }
+    int port() const { return port_; }
+    // SIGTERM, then the exit status.
+    int stop() {
+        if (pid_ <= 0) return -1;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = -1;
+};
+
+TEST(DevServerTest, TheBinaryServesScriptsFaultsAndItsRequestLog) {
+    std::string scriptPath = ::testing::TempDir() + "devserver-script.json";
+    {
+        std::ofstream script(scriptPath);
+        script << R"({"replies": {"21005": {"hex": ")" << hex(wire::replyBody(21005, "ab", 1))
+               << R"("}, "20004": {"error": "Wrong password#3", "id": -2}},
+                     "faults": {"20004": {"mode": "http500"}}})";
+    }
+    DevServerProcess process(scriptPath);
+    ASSERT_GT(process.port(), 0);
+    httplib::Client client("127.0.0.1", process.port());
+
+    auto main = client.Get("/main/?ActionID=21005");
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->status, 200);
+    EXPECT_EQ(main->body, wire::replyBody(21005, "ab", 1));
+
+    auto login = client.Get("/login/?actionid=20004&Password=x");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->status, 500);
+    EXPECT_EQ(login->body, wire::errorReply(-2, "Wrong password#3"));
+
+    // Scripts and faults change at run time through the control endpoint.
+    std::string doc = R"({"replies": {"1005": {"hex": ")" + hex(wire::replyBody(1005, "xyz")) +
+                      R"("}}, "faults": {"1005": {"mode": "truncate", "keep": 3}}})";
+    auto posted = client.Post("/_control/script", doc, "application/json");
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->status, 200);
+    auto game = client.Get("/game/?&ActionID=1005&Sid=s");
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->body, wire::replyBody(1005, "xyz").substr(0, 3));
+
+    auto unknownPath = client.Get("/shop/?ActionID=1");
+    ASSERT_TRUE(unknownPath);
+    EXPECT_EQ(unknownPath->status, 404);
+
+    auto bad = client.Post("/_control/script", R"({"faults": {"1005": {"mode": "melt"}}})", "application/json");
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->status, 400);
+
+    auto log = client.Get("/_control/log");
+    ASSERT_TRUE(log);
+    EXPECT_EQ(log->body,
+              "/main/?ActionID=21005\n/login/?actionid=20004&Password=x\n/game/?&ActionID=1005&Sid=s\n"
+              "/shop/?ActionID=1\n");
+
+    ASSERT_TRUE(client.Post("/_control/clear"));
+    EXPECT_EQ(client.Get("/_control/log")->body, "");
+    EXPECT_EQ(process.stop(), 0);
+}
+
+TEST(DevServerTest, HandlersAnswerByRequestIdAndEndpoint) {
+    devserver::DevServer server;
+    ASSERT_GT(server.start(0), 0);
+    server.setHandler(20005, [](const devserver::Request& r) {
+        devserver::Reply reply;
+        std::string where = r.endpoint == devserver::Endpoint::Login ? "login" : "elsewhere";
+        reply.body = wire::replyBody(20005, wire::WireWriter().str(where).str(r.value("Role")).bytes());
+        return reply;
+    });
+    httplib::Client client("127.0.0.1", server.port());
+    auto res = client.Get("/login/?ActionId=20005&Role=r9");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body, wire::replyBody(20005, wire::WireWriter().str("login").str("r9").bytes()));
+
+    // An id without handler or script: an error reply.
+    res = client.Get("/game/?ActionID=4242");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->body, wire::errorReply(0, "Unknown request 4242#0"));
+}
+
+}  // namespace
