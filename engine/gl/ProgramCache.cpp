@@ -1,25 +1,8 @@
 #include "engine/gl/ProgramCache.h"
 
-#include <memory>
-
 #include "engine/gl/ShaderSources.h"
 
 namespace engine::gl {
-
-namespace {
-std::unique_ptr<ProgramCache>& sharedSlot() {
-    static std::unique_ptr<ProgramCache> cache;
-    return cache;
-}
-}  // namespace
-
-ProgramCache& ProgramCache::shared() {
-    auto& slot = sharedSlot();
-    if (!slot) slot.reset(new ProgramCache());
-    return *slot;
-}
-
-void ProgramCache::purgeShared() { sharedSlot().reset(); }
 
 ProgramCache::ProgramCache() {
     const struct {

@@ -2,6 +2,8 @@
 #include <map>
 #include <string>
 
+#include "engine/gl/SharedInstance.h"
+
 #include "engine/gl/GLProgram.h"
 
 namespace engine::gl {
@@ -13,10 +15,9 @@ inline constexpr const char* kProgramPositionColor = "ShaderPositionColor";
 
 // Programs by key; the built-in ones are there from the first call. Holds
 // one reference to each. Main thread only.
-class ProgramCache {
+class ProgramCache : public SharedInstance<ProgramCache> {
 public:
-    static ProgramCache& shared();
-    static void purgeShared();
+    // shared(); purgeShared() drops the programs and the cache itself.
 
     GLProgram* programForKey(const std::string& key) const;
     // Replaces a program of the same key.
@@ -25,6 +26,7 @@ public:
     ~ProgramCache();
 
 private:
+    friend class SharedInstance<ProgramCache>;
     ProgramCache();
     std::map<std::string, GLProgram*> programs_;
 };

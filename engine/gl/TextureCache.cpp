@@ -1,28 +1,12 @@
 #include "engine/gl/TextureCache.h"
 
 #include <filesystem>
-#include <memory>
 
 #include "engine/base/Log.h"
 #include "engine/gl/Image.h"
 #include "engine/support/FileUtils.h"
 
 namespace engine::gl {
-
-namespace {
-std::unique_ptr<TextureCache>& sharedSlot() {
-    static std::unique_ptr<TextureCache> cache;
-    return cache;
-}
-}  // namespace
-
-TextureCache& TextureCache::shared() {
-    auto& slot = sharedSlot();
-    if (!slot) slot.reset(new TextureCache());
-    return *slot;
-}
-
-void TextureCache::purgeShared() { sharedSlot().reset(); }
 
 TextureCache::~TextureCache() { removeAllTextures(); }
 

@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 
+#include "engine/gl/SharedInstance.h"
 #include "engine/gl/Texture2D.h"
 
 namespace engine::gl {
@@ -9,11 +10,9 @@ namespace engine::gl {
 // Textures by full path; relative names are resolved along the search paths
 // first (FileUtils). The cache holds one reference to each; a texture whose
 // retainCount() is 1 is used by nobody else. Main thread only.
-class TextureCache {
+class TextureCache : public SharedInstance<TextureCache> {
 public:
-    static TextureCache& shared();
-    // Drops every texture and the cache itself (tests, shutdown).
-    static void purgeShared();
+    // shared(); purgeShared() drops every texture and the cache itself.
 
     // Loads the file once (PNG or JPEG by content); later calls give the same
     // texture. Null, with a log line, when it cannot be read or decoded.
@@ -30,6 +29,7 @@ public:
     ~TextureCache();
 
 private:
+    friend class SharedInstance<TextureCache>;
     TextureCache() = default;
     static std::string keyFor(const std::string& path);
     std::map<std::string, Texture2D*> textures_;
