@@ -68,15 +68,27 @@ void resetCache() {
     applyAll();
 }
 
+// The compiler's or linker's message of a shader or program.
+template <class GetIv, class GetLog>
+std::string infoLog(GLuint object, GetIv getIv, GetLog getLog) {
+    GLint len = 0;
+    getIv(object, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> text(static_cast<size_t>(len > 0 ? len : 1), '\0');
+    getLog(object, static_cast<GLsizei>(text.size()), nullptr, text.data());
+    return text.data();
+}
+
 }  // namespace
 
 bool hasContext() { return g.active; }
 
-void contextBecameCurrent() {
+unsigned contextBecameCurrent(unsigned generation) {
     if (g.active) flushBatch();
+    static unsigned lastGeneration = 0;
     g.active = true;
-    ++g.generation;
+    g.generation = generation != 0 ? generation : ++lastGeneration;
     resetCache();
+    return g.generation;
 }
 
 void contextWillBeReleased() {
@@ -185,13 +197,7 @@ GLuint compileShader(GLenum type, const std::string& source, std::string* log) {
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok == GL_TRUE) return shader;
-    if (log) {
-        GLint len = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> text(static_cast<size_t>(len > 0 ? len : 1), '\0');
-        glGetShaderInfoLog(shader, static_cast<GLsizei>(text.size()), nullptr, text.data());
-        *log = text.data();
-    }
+    if (log) *log = infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(shader);
     return 0;
 }
@@ -216,13 +222,7 @@ bool linkProgram(GLuint program, std::string* log) {
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok == GL_TRUE) return true;
-    if (log) {
-        GLint len = 0;
-        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> text(static_cast<size_t>(len > 0 ? len : 1), '\0');
-        glGetProgramInfoLog(program, static_cast<GLsizei>(text.size()), nullptr, text.data());
-        *log = text.data();
-    }
+    if (log) *log = infoLog(program, glGetProgramiv, glGetProgramInfoLog);
     return false;
 }
 
@@ -356,6 +356,8 @@ bool framebufferTexture(GLuint texture) {
 bool readPixels(const PixelRect& r, void* out) {
     if (!g.active || r.width <= 0 || r.height <= 0) return false;
     beforeChange();
+    while (glGetError() != GL_NO_ERROR) {
+    }
     glReadPixels(r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, out);
     return glGetError() == GL_NO_ERROR;
 }

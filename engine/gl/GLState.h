@@ -16,10 +16,12 @@ namespace engine::gl {
 
 // True while a GL context is current on this thread.
 bool hasContext();
-// A host (window or offscreen) reports that its context is now current. Each
-// call starts a new generation: GL names made under an earlier generation
-// are never used or deleted again. The state cache starts afresh.
-void contextBecameCurrent();
+// A host (window or offscreen) reports that its context is now current.
+// generation 0 means a new context: it gets a new generation number, which
+// is returned; the host passes it back when it makes the same context
+// current again. GL names made under another generation are never used or
+// deleted. The state cache starts afresh.
+unsigned contextBecameCurrent(unsigned generation = 0);
 // A host reports that its context is about to be destroyed or released;
 // pending drawing is flushed first, then null mode resumes.
 void contextWillBeReleased();

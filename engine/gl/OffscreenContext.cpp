@@ -106,7 +106,7 @@ OffscreenContext::~OffscreenContext() {
 
 bool OffscreenContext::makeCurrent() {
     if (!eglMakeCurrent(h_->display, h_->surface, h_->surface, h_->context)) return false;
-    contextBecameCurrent();
+    generation_ = contextBecameCurrent(generation_);
     setViewport({0, 0, width_, height_});
     return true;
 }

@@ -27,6 +27,7 @@ private:
     struct Handles;
     std::unique_ptr<Handles> h_;
     int width_ = 0, height_ = 0;
+    unsigned generation_ = 0;
     std::string renderer_;
 };
 

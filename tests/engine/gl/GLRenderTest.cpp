@@ -211,16 +211,22 @@ TEST_F(GLContextTest, FragmentShaderWithoutPrecisionCompiles) {
 
 TEST_F(GLContextTest, ProgramsAndTexturesMadeWithoutContextWorkOnceOneIsCurrent) {
     ProgramCache::purgeShared();
+    Texture2D* before = solidTexture(0, 255, 0);
+    const GLuint name = before->getName();
+    EXPECT_NE(name, 0u);
     context_->release();
     ASSERT_FALSE(hasContext());
+    EXPECT_EQ(before->getName(), 0u);
     GLProgram* program = ProgramCache::shared().programForKey(kProgramPositionTextureColor);
     EXPECT_EQ(program->getProgram(), 0u);
+    // The same context again: its textures are still there.
     ASSERT_TRUE(context_->makeCurrent());
     EXPECT_NE(program->getProgram(), 0u);
+    EXPECT_EQ(before->getName(), name);
+    drawQuad(makeQuad(Rect(0, 0, 64, 64)), before, program, kBlendPremultiplied, mvp());
+    expectNear(pixel(5, 5), {0, 255, 0, 255}, 0, "same context");
 
     // A second context: the cached programs rebuild, old names are not used.
-    Texture2D* before = solidTexture(0, 255, 0);
-    EXPECT_NE(before->getName(), 0u);
     context_.reset();
     std::string error;
     context_ = OffscreenContext::create(gltest::kSurfaceSide, gltest::kSurfaceSide, &error);
