@@ -2,6 +2,7 @@
 // libgame.so (this library links against it and holds no copy of its own).
 #include <jni.h>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -102,5 +103,22 @@ JNIEXPORT jstring JNICALL Java_jnitest_JniProbe_capturedLog(JNIEnv* env, jclass)
     std::lock_guard<std::mutex> lock(g_logMutex);
     return JniHelper::newJString(env, g_log);
 }
+
+namespace {
+std::atomic<int> g_logins{0};
+void countLogin(JNIEnv*, jclass) { ++g_logins; }
+}  // namespace
+
+JNIEXPORT void JNICALL Java_jnitest_HostCheck_bindLoginNative(JNIEnv* env, jclass) {
+    jclass host = env->FindClass("com/tervalun/Palvorin/GetMessage");
+    JNINativeMethod method{const_cast<char*>("gameLoginOK"), const_cast<char*>("()V"),
+                           reinterpret_cast<void*>(&countLogin)};
+    if (host) {
+        env->RegisterNatives(host, &method, 1);
+        env->DeleteLocalRef(host);
+    }
+}
+
+JNIEXPORT jint JNICALL Java_jnitest_HostCheck_loginCount(JNIEnv*, jclass) { return g_logins.load(); }
 
 }  // extern "C"
