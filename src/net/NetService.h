@@ -18,7 +18,7 @@ class NetworkOperation;
 class NetService {
 public:
     static const size_t kMaxIdleTransfers = 6;
-    // Requests longer than this were cut by older clients; they are sent whole.
+    // Longer queries are sent whole, with a warning.
     static const size_t kLongRequest = 2047;
 
     static NetService* Instance();

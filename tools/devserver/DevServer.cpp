@@ -86,6 +86,61 @@ int leadingInt(const std::string& text) {
     return static_cast<int>(v);
 }
 
+bool parseReply(const nlohmann::json& entry, Reply& reply, std::string& why) {
+    if (entry.contains("status")) {
+        if (!entry["status"].is_number_integer()) return (why = "bad status", false);
+        reply.status = entry["status"].get<int>();
+    }
+    if (entry.contains("hex")) {
+        if (!entry["hex"].is_string() || !parseHex(entry["hex"].get<std::string>(), reply.body))
+            return (why = "bad hex body", false);
+        return true;
+    }
+    if (entry.contains("error")) {
+        int id = entry.contains("id") && entry["id"].is_number_integer() ? entry["id"].get<int>() : 0;
+        if (!entry["error"].is_string() || id > 0 || id < -32768) return (why = "bad error reply", false);
+        reply.body = wire::errorReply(static_cast<int16_t>(id), entry["error"].get<std::string>());
+        return true;
+    }
+    return (why = "neither \"hex\" nor \"error\"", false);
+}
+
+bool parseFault(const nlohmann::json& entry, Fault& fault, std::string& why) {
+    if (entry.contains("delay_ms")) {
+        if (!entry["delay_ms"].is_number_integer()) return (why = "bad delay", false);
+        fault.delayMs = entry["delay_ms"].get<int>();
+    }
+    if (entry.contains("keep")) {
+        if (!entry["keep"].is_number_unsigned()) return (why = "bad keep", false);
+        fault.keep = entry["keep"].get<size_t>();
+    }
+    if (!entry.contains("mode")) return true;
+    const nlohmann::json& mode = entry["mode"];
+    if (mode == "empty") fault.mode = FaultMode::Empty;
+    else if (mode == "truncate") fault.mode = FaultMode::Truncate;
+    else if (mode == "http500") fault.mode = FaultMode::Http500;
+    else if (mode == "close") fault.mode = FaultMode::Close;
+    else return (why = "bad mode", false);
+    return true;
+}
+
+// Every entry of an optional section, keyed by request id.
+template <typename T>
+bool readSection(const nlohmann::json& doc, const char* name, bool (*parse)(const nlohmann::json&, T&, std::string&),
+                 std::map<int, T>& out, std::string& why) {
+    if (!doc.contains(name)) return true;
+    const nlohmann::json& section = doc[name];
+    if (!section.is_object()) return (why = std::string("\"") + name + "\" is not an object", false);
+    for (const auto& [key, entry] : section.items()) {
+        int id = 0;
+        T value;
+        if (!parseId(key, id) || !entry.is_object()) return (why = "bad entry " + key + " in " + name, false);
+        if (!parse(entry, value, why)) return (why += std::string(" in ") + name + " " + key, false);
+        out[id] = std::move(value);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> splitQuery(std::string_view query) {
@@ -230,61 +285,15 @@ void DevServer::clear() {
 }
 
 bool DevServer::loadScript(const nlohmann::json& doc, std::string* error) {
-    auto fail = [error](const std::string& why) {
-        if (error) *error = why;
-        return false;
-    };
-    if (!doc.is_object()) return fail("the document is not an object");
+    std::string why;
     std::map<int, Reply> replies;
     std::map<int, Fault> faults;
-    if (doc.contains("replies")) {
-        const auto& section = doc["replies"];
-        if (!section.is_object()) return fail("\"replies\" is not an object");
-        for (const auto& [key, entry] : section.items()) {
-            int id = 0;
-            if (!parseId(key, id) || !entry.is_object()) return fail("bad reply entry " + key);
-            Reply reply;
-            if (entry.contains("status")) {
-                if (!entry["status"].is_number_integer()) return fail("bad status for " + key);
-                reply.status = entry["status"].get<int>();
-            }
-            if (entry.contains("hex")) {
-                if (!entry["hex"].is_string() || !parseHex(entry["hex"].get<std::string>(), reply.body))
-                    return fail("bad hex body for " + key);
-            } else if (entry.contains("error")) {
-                int errorId = entry.contains("id") && entry["id"].is_number_integer() ? entry["id"].get<int>() : 0;
-                if (!entry["error"].is_string() || errorId > 0 || errorId < -32768)
-                    return fail("bad error reply for " + key);
-                reply.body = wire::errorReply(static_cast<int16_t>(errorId), entry["error"].get<std::string>());
-            } else {
-                return fail("reply " + key + " has neither \"hex\" nor \"error\"");
-            }
-            replies[id] = std::move(reply);
-        }
-    }
-    if (doc.contains("faults")) {
-        const auto& section = doc["faults"];
-        if (!section.is_object()) return fail("\"faults\" is not an object");
-        for (const auto& [key, entry] : section.items()) {
-            int id = 0;
-            if (!parseId(key, id) || !entry.is_object()) return fail("bad fault entry " + key);
-            Fault fault;
-            if (entry.contains("delay_ms")) {
-                if (!entry["delay_ms"].is_number_integer()) return fail("bad delay for " + key);
-                fault.delayMs = entry["delay_ms"].get<int>();
-            }
-            if (entry.contains("keep")) {
-                if (!entry["keep"].is_number_unsigned()) return fail("bad keep for " + key);
-                fault.keep = entry["keep"].get<size_t>();
-            }
-            std::string mode = entry.contains("mode") && entry["mode"].is_string() ? entry["mode"].get<std::string>() : "";
-            if (mode == "empty") fault.mode = FaultMode::Empty;
-            else if (mode == "truncate") fault.mode = FaultMode::Truncate;
-            else if (mode == "http500") fault.mode = FaultMode::Http500;
-            else if (mode == "close") fault.mode = FaultMode::Close;
-            else if (!mode.empty() || entry.contains("mode")) return fail("bad mode for " + key);
-            faults[id] = fault;
-        }
+    bool ok = doc.is_object() ? readSection(doc, "replies", parseReply, replies, why) &&
+                                    readSection(doc, "faults", parseFault, faults, why)
+                              : (why = "the document is not an object", false);
+    if (!ok) {
+        if (error) *error = why;
+        return false;
     }
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& [id, reply] : replies) scripted_[id] = std::move(reply);
@@ -295,11 +304,6 @@ bool DevServer::loadScript(const nlohmann::json& doc, std::string* error) {
 std::vector<std::string> DevServer::requests() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return log_;
-}
-
-bool DevServer::waitForRequests(size_t n, int timeoutMs) const {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return log_.size() >= n; });
 }
 
 Reply DevServer::answer(const Request& request, Fault& fault) {
@@ -317,11 +321,8 @@ Reply DevServer::answer(const Request& request, Fault& fault) {
 }
 
 void DevServer::record(const std::string& target) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        log_.push_back(target);
-    }
-    changed_.notify_all();
+    std::lock_guard<std::mutex> lock(mutex_);
+    log_.push_back(target);
 }
 
 void DevServer::pause(int ms) {

@@ -93,8 +93,6 @@ public:
 
     // Recorded requests (path and raw query), oldest first.
     std::vector<std::string> requests() const;
-    // Waits until at least n requests were recorded; false after the time-out.
-    bool waitForRequests(size_t n, int timeoutMs) const;
 
 private:
     Reply answer(const Request& request, Fault& fault);
@@ -107,7 +105,7 @@ private:
     int port_ = -1;
 
     mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
+    std::condition_variable changed_;  // stop, for delays
     bool stopping_ = false;
     std::map<int, Handler> handlers_;
     std::map<int, Reply> scripted_;

@@ -22,19 +22,10 @@ namespace {
 // game sends and writes the frames it receives.
 class LoopbackPeer {
 public:
-    LoopbackPeer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(listener_, 4) == 0 &&
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-            port_ = ntohs(addr.sin_port);
-    }
+    LoopbackPeer() { port_ = transport_test::bindLoopback(listener_, 4); }
     ~LoopbackPeer() {
         closeClient();
-        ::close(listener_);
+        if (listener_ >= 0) ::close(listener_);
     }
     int port() const { return port_; }
 
@@ -115,13 +106,7 @@ TEST_F(ConnThreadTest, FramedMessagesBothWaysUntilThePeerCloses) {
     net().newSocket("127.0.0.1", peer.port(), 7, 2.0f, 0.05f, 0.05f);
     ASSERT_TRUE(peer.accept());
     ASSERT_TRUE(waitForMessages(1));
-    const Received& connected = recorder.got[0];
-    EXPECT_FALSE(connected.viaCmdHandle);
-    EXPECT_EQ(connected.type, 2);
-    EXPECT_EQ(connected.cmd, 2);
-    EXPECT_EQ(connected.kind, 2);
-    EXPECT_EQ(connected.tag, 7);
-    EXPECT_EQ(connected.body, connectionEvent(0, peer.port()));
+    EXPECT_EQ(recorder.got[0], (Received{false, 2, 2, 2, 7, connectionEvent(0, peer.port())}));
 
     send(7, 501, "hello");
     int id = 0;
@@ -134,32 +119,12 @@ TEST_F(ConnThreadTest, FramedMessagesBothWaysUntilThePeerCloses) {
     ASSERT_TRUE(peer.write(frame(501, 1, "hel") + frame(501, 0, "lo") + frame(0, 0, "zz") + frame(502, 2, "oops") +
                            frame(503, 0, "")));
     ASSERT_TRUE(waitForMessages(4));
-    struct Expected {
-        bool viaCmdHandle;
-        int cmd;
-        int kind;
-        const char* body;
-    };
-    const Expected expected[] = {{true, 501, 1, "hello"}, {false, 502, 0, "oops"}, {true, 503, 1, ""}};
-    for (size_t i = 0; i < 3; ++i) {
-        const Received& r = recorder.got[i + 1];
-        SCOPED_TRACE(r.cmd);
-        EXPECT_EQ(r.viaCmdHandle, expected[i].viaCmdHandle);
-        EXPECT_EQ(r.type, 2);
-        EXPECT_EQ(r.cmd, expected[i].cmd);
-        EXPECT_EQ(r.kind, expected[i].kind);
-        EXPECT_EQ(r.tag, 7);
-        EXPECT_EQ(r.body, expected[i].body);
-    }
+    EXPECT_EQ(std::vector<Received>(recorder.got.begin() + 1, recorder.got.end()),
+              (std::vector<Received>{{true, 2, 501, 1, 7, "hello"}, {false, 2, 502, 0, 7, "oops"}, {true, 2, 503, 1, 7, ""}}));
 
     peer.closeClient();
     ASSERT_TRUE(waitForMessages(5));
-    const Received& closed = recorder.got[4];
-    EXPECT_FALSE(closed.viaCmdHandle);
-    EXPECT_EQ(closed.type, 2);
-    EXPECT_EQ(closed.cmd, 2);
-    EXPECT_EQ(closed.kind, 4);
-    EXPECT_EQ(closed.body, le32(CURLE_RECV_ERROR));
+    EXPECT_EQ(recorder.got[4], (Received{false, 2, 2, 4, 7, le32(CURLE_RECV_ERROR)}));
     EXPECT_EQ(net().getSocketByTag(7), nullptr);  // removed by the dispatch
     net().handleLoop(0);
     EXPECT_EQ(recorder.got.size(), 5u);  // reported once
@@ -202,19 +167,12 @@ TEST_F(ConnThreadTest, FailuresToConnectAndToSend) {
     RefusedPort refused;
     net().newSocket("127.0.0.1", refused.port(), 8, 2.0f, 0.05f, 0.05f);
     ASSERT_TRUE(waitForMessages(1));
-    EXPECT_EQ(recorder.got[0].type, 2);
-    EXPECT_EQ(recorder.got[0].cmd, 2);
-    EXPECT_EQ(recorder.got[0].kind, 3);
-    EXPECT_EQ(recorder.got[0].tag, 8);
-    EXPECT_EQ(recorder.got[0].body, connectionEvent(-1, refused.port()));
+    EXPECT_EQ(recorder.got[0], (Received{false, 2, 2, 3, 8, connectionEvent(-1, refused.port())}));
     EXPECT_EQ(net().getSocketByTag(8), nullptr);
 
     send(9, 501, "lost");  // no connection with tag 9
     ASSERT_TRUE(waitForMessages(2));
-    EXPECT_EQ(recorder.got[1].cmd, 2);
-    EXPECT_EQ(recorder.got[1].kind, 4);
-    EXPECT_EQ(recorder.got[1].tag, 9);
-    EXPECT_EQ(recorder.got[1].body, le32(-1));
+    EXPECT_EQ(recorder.got[1], (Received{false, 2, 2, 4, 9, le32(-1)}));
 }
 
 }  // namespace

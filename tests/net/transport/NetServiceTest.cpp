@@ -41,15 +41,12 @@ std::vector<int> cmds(const std::vector<Received>& got) {
 class FullBacklog {
 public:
     FullBacklog() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        port_ = transport_test::bindLoopback(listener_, 0);
+        if (port_ <= 0) return;
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener_, 0) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-            return;
-        port_ = ntohs(addr.sin_port);
+        addr.sin_port = htons(static_cast<uint16_t>(port_));
         for (int& filler : fillers_) {
             filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
             ::connect(filler, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
@@ -57,7 +54,7 @@ public:
     }
     ~FullBacklog() {
         for (int filler : fillers_) ::close(filler);
-        ::close(listener_);
+        if (listener_ >= 0) ::close(listener_);
     }
     int port() const { return port_; }
 
@@ -167,62 +164,47 @@ TEST_F(NetServiceTest, ResponsesAreFramedIntoMessages) {
         net().handleLoop(0);  // dispatches what the last booking queued
         ASSERT_EQ(recorder.got.size(), c.message ? 1u : 0u);
         EXPECT_EQ(server.requests().size(), 1u);
-        if (!c.message) continue;
-        const Received& r = recorder.got[0];
-        EXPECT_EQ(r.viaCmdHandle, c.viaCmdHandle);
-        EXPECT_EQ(r.type, 1);
-        EXPECT_EQ(r.cmd, c.cmd);
-        EXPECT_EQ(r.kind, c.kind);
-        EXPECT_EQ(r.tag, -1);
-        EXPECT_EQ(r.body, c.body);
+        if (c.message) {
+            EXPECT_EQ(recorder.got[0], (Received{c.viaCmdHandle, 1, c.cmd, c.kind, -1, c.body}));
+        }
     }
 }
 
-TEST_F(NetServiceTest, ARefusedConnectionFailsAfterThreeTries) {
+TEST_F(NetServiceTest, FailedTriesAreRepeatedOnlyWhenNothingWasSent) {
     RefusedPort refused;
-    ASSERT_GT(refused.port(), 0);
-    net().setServerURL("http://127.0.0.1:" + std::to_string(refused.port()) + "/game/?");
-    Recorder recorder;
-    recorder.IntoDealNetCommand();
-    testing_support::LogCapture log;
-    net().sendAction("ActionID=3001");
-    ASSERT_TRUE(pumpUntil([&] { return !recorder.got.empty(); }));
-    const Received& r = recorder.got[0];
-    EXPECT_FALSE(r.viaCmdHandle);
-    EXPECT_EQ(r.type, 1);
-    EXPECT_EQ(r.cmd, 1);
-    EXPECT_EQ(r.kind, 4);
-    EXPECT_EQ(r.body, le32(CURLE_COULDNT_CONNECT));
-    EXPECT_EQ(countLines(log, "HTTP try"), 3u);
-}
-
-TEST_F(NetServiceTest, ATimeOutAfterTheRequestWentOutIsNotRepeated) {
-    server.setFault(3002, {10000, devserver::FaultMode::None});
-    net().setTimeouts(2000, 300);
-    Recorder recorder;
-    recorder.IntoDealNetCommand();
-    testing_support::LogCapture log;
-    net().sendAction("ActionID=3002&ItemId=5");
-    ASSERT_TRUE(pumpUntil([&] { return !recorder.got.empty(); }));
-    EXPECT_EQ(recorder.got[0].kind, 4);
-    EXPECT_EQ(recorder.got[0].body, le32(CURLE_OPERATION_TIMEDOUT));
-    EXPECT_EQ(countLines(log, "HTTP try"), 1u);
-    EXPECT_EQ(server.requests().size(), 1u);
-}
-
-TEST_F(NetServiceTest, ATimeOutWhileConnectingIsTriedAgain) {
     FullBacklog backlog;
+    ASSERT_GT(refused.port(), 0);
     ASSERT_GT(backlog.port(), 0);
-    net().setServerURL("http://127.0.0.1:" + std::to_string(backlog.port()) + "/game/?");
-    net().setTimeouts(100, 2000);
+    struct Case {
+        const char* name;
+        int port;
+        long connectMs, totalMs;
+        int code;
+        size_t tries;
+        size_t requestsSeen;
+    };
+    const Case cases[] = {
+        {"connection refused", refused.port(), 2000, 5000, CURLE_COULDNT_CONNECT, 3, 0},
+        {"time-out while connecting", backlog.port(), 100, 2000, CURLE_OPERATION_TIMEDOUT, 3, 0},
+        // A purchase or an attack must never reach the server twice.
+        {"time-out after the request went out", server.port(), 2000, 300, CURLE_OPERATION_TIMEDOUT, 1, 1},
+    };
     Recorder recorder;
     recorder.IntoDealNetCommand();
-    testing_support::LogCapture log;
-    net().sendAction("ActionID=3002");
-    ASSERT_TRUE(pumpUntil([&] { return !recorder.got.empty(); }));
-    EXPECT_EQ(recorder.got[0].kind, 4);
-    EXPECT_EQ(recorder.got[0].body, le32(CURLE_OPERATION_TIMEDOUT));
-    EXPECT_EQ(countLines(log, "HTTP try"), 3u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.got.clear();
+        server.clear();
+        server.setFault(3002, {10000, devserver::FaultMode::None});
+        net().setServerURL("http://127.0.0.1:" + std::to_string(c.port) + "/game/?");
+        net().setTimeouts(c.connectMs, c.totalMs);
+        testing_support::LogCapture log;
+        net().sendAction("ActionID=3002&ItemId=5");
+        ASSERT_TRUE(pumpUntil([&] { return !recorder.got.empty(); }));
+        EXPECT_EQ(recorder.got[0], (Received{false, 1, 1, 4, -1, le32(c.code)}));
+        EXPECT_EQ(countLines(log, "HTTP try"), c.tries);
+        EXPECT_EQ(server.requests().size(), c.requestsSeen);
+    }
 }
 
 TEST_F(NetServiceTest, OneMessagePerPumpInTheOrderOfTheTransfers) {
@@ -340,8 +322,7 @@ TEST_F(NetServiceTest, OnlyHttpUrlsAreFetchedAndRedirectsAreNotFollowed) {
         net().setServerURL(base);
         net().sendAction("ActionID=1");
         ASSERT_TRUE(pumpUntil([&] { return !recorder.got.empty(); }));
-        EXPECT_EQ(recorder.got[0].kind, 4);
-        EXPECT_EQ(recorder.got[0].body, le32(CURLE_UNSUPPORTED_PROTOCOL));
+        EXPECT_EQ(recorder.got[0], (Received{false, 1, 1, 4, -1, le32(CURLE_UNSUPPORTED_PROTOCOL)}));
     }
     EXPECT_TRUE(server.requests().empty());
 
@@ -381,10 +362,7 @@ TEST_F(NetServiceTest, ATransferWithoutHandleOrThreadFails) {
         NetworkOperation::failSetupForTesting(c.handles, c.threads);
         net().sendAction("ActionID=3001");
         ASSERT_TRUE(pumpUntil([&] { return !recorder.got.empty(); }));
-        EXPECT_FALSE(recorder.got[0].viaCmdHandle);
-        EXPECT_EQ(recorder.got[0].cmd, 1);
-        EXPECT_EQ(recorder.got[0].kind, 4);
-        EXPECT_EQ(recorder.got[0].body, le32(CURLE_FAILED_INIT));
+        EXPECT_EQ(recorder.got[0], (Received{false, 1, 1, 4, -1, le32(CURLE_FAILED_INIT)}));
     }
     EXPECT_TRUE(server.requests().empty());
 }

@@ -6,16 +6,20 @@
 
 namespace transport_test {
 
-RefusedPort::RefusedPort() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+int bindLoopback(int& fd, int backlog) {
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
-    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-        port_ = ntohs(addr.sin_port);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        (backlog >= 0 && ::listen(fd, backlog) != 0) ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+        return -1;
+    return ntohs(addr.sin_port);
 }
+
+RefusedPort::RefusedPort() { port_ = bindLoopback(fd_, -1); }
 
 RefusedPort::~RefusedPort() {
     if (fd_ >= 0) ::close(fd_);

@@ -36,7 +36,14 @@ struct Received {
     int kind;
     int tag;
     std::string body;  // the unread bytes
+
+    bool operator==(const Received&) const = default;
 };
+
+inline void PrintTo(const Received& r, std::ostream* os) {
+    *os << (r.viaCmdHandle ? "cmdHandle" : "notifyResponseState") << " type " << r.type << " cmd " << r.cmd
+        << " kind " << r.kind << " tag " << r.tag << " body " << ::testing::PrintToString(r.body);
+}
 
 // Records every message it is offered, without reading it.
 class Recorder : public CmdHandleDelegate {
@@ -81,6 +88,10 @@ inline std::string le32(int32_t v) {
     for (int i = 0; i < 4; ++i) s[static_cast<size_t>(i)] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
     return s;
 }
+
+// A TCP socket bound to a free port of 127.0.0.1, listening unless the
+// backlog is negative. Sets fd (or -1) and answers the port (or -1).
+int bindLoopback(int& fd, int backlog);
 
 // A loopback port that refuses connections: bound, never listening, and held
 // while the object lives so that no other socket takes it.
