@@ -245,7 +245,7 @@ int DevServer::start(int port) {
     port_ = bound;
     thread_ = std::thread([this] { http_->listen_after_bind(); });
     // stop() only reaches a server that is already running.
-    while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 5000 && !http_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return port_;
 }
 
