@@ -6,3 +6,7 @@ RmsUpdateInfo* RmsUpdateData::getRmsUpdateInfoByType(int16_t tableId) {
     }
     return nullptr;
 }
+
+const RmsUpdateInfo* RmsUpdateData::getRmsUpdateInfoByType(int16_t tableId) const {
+    return const_cast<RmsUpdateData*>(this)->getRmsUpdateInfoByType(tableId);
+}

@@ -16,8 +16,14 @@ struct RmsUpdateInfo {
 // The configuration-table version list (reply 7003).
 class RmsUpdateData : public DataSingleton<RmsUpdateData> {
 public:
+    uint8_t forceFlag = 0;  // 1 = show noticeText in an alert when the list arrives
+    std::string headText;   // stored; nothing reads it
+    int16_t entryCount = 0;  // number of entries read
     std::vector<RmsUpdateInfo> entries;
+    std::string noticeText;
+    uint8_t picturesFlag = 0;  // 1 = the loading scene skips its bar redraw
 
     // The first entry for the table, or null.
     RmsUpdateInfo* getRmsUpdateInfoByType(int16_t tableId);
+    const RmsUpdateInfo* getRmsUpdateInfoByType(int16_t tableId) const;
 };

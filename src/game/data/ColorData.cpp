@@ -1,0 +1,7 @@
+#include "game/data/ColorData.h"
+
+#include "game/data/DataLookup.h"
+
+const ColorInfo* ColorData::getRmsColorInfoById(uint8_t id) const {
+    return records::firstMatch(colors, [id](const ColorInfo& c) { return c.id == id; });
+}

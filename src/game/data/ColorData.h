@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "game/data/DataSingleton.h"
+
+struct ColorInfo {
+    uint8_t id = 0;
+    int32_t rgb = 0;  // 0xRRGGBB
+    int32_t value2 = 0;
+};
+
+// Quality colours.
+class ColorData : public DataSingleton<ColorData> {
+public:
+    std::vector<ColorInfo> colors;
+
+    const ColorInfo* getRmsColorInfoById(uint8_t id) const;
+};

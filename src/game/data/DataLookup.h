@@ -1,0 +1,43 @@
+#pragma once
+// Lookups over the records of a data holder.
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace records {
+
+// The first record for which pred holds, or null.
+template <class Seq, class Pred>
+auto firstMatch(const Seq& seq, Pred pred) -> const typename Seq::value_type* {
+    for (const auto& record : seq)
+        if (pred(record)) return &record;
+    return nullptr;
+}
+
+// Ids joined by "#" ("11#12#13"), each part read as a decimal number (an empty
+// or non-numeric part reads as 0). An empty text lists nothing; a text
+// that ends in "#" ends with an empty part.
+inline std::vector<int> joinedIds(const std::string& text) {
+    std::vector<int> ids;
+    if (text.empty()) return ids;
+    size_t start = 0;
+    while (true) {
+        size_t hash = text.find('#', start);
+        std::string part = text.substr(start, hash == std::string::npos ? std::string::npos : hash - start);
+        long v = std::strtol(part.c_str(), nullptr, 10);
+        ids.push_back(static_cast<int>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v));
+        if (hash == std::string::npos) break;
+        start = hash + 1;
+    }
+    return ids;
+}
+
+// True when the "#"-joined text lists id.
+inline bool listsId(const std::string& joined, int id) {
+    std::vector<int> ids = joinedIds(joined);
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+}  // namespace records

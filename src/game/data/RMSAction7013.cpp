@@ -1,0 +1,7 @@
+#include "game/data/RMSAction7013.h"
+
+#include "game/data/DataLookup.h"
+
+const GenarlInfo* RMSAction7013::getRmsGenarlInfoById(int32_t generalId) const {
+    return records::firstMatch(generals, [generalId](const GenarlInfo& g) { return g.generalId == generalId; });
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "game/data/DataSingleton.h"
+#include "game/data/GenarlInfo.h"
+
+// General catalogue.
+class RMSAction7013 : public DataSingleton<RMSAction7013> {
+public:
+    std::vector<GenarlInfo> generals;
+
+    // Takes the full 32-bit definition id.
+    const GenarlInfo* getRmsGenarlInfoById(int32_t generalId) const;
+};

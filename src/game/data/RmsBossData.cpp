@@ -1,0 +1,7 @@
+#include "game/data/RmsBossData.h"
+
+#include "game/data/DataLookup.h"
+
+const RmsBossInfo* RmsBossData::getRmsBossInfoById(int16_t bossId) const {
+    return records::firstMatch(bosses, [bossId](const RmsBossInfo& b) { return b.bossId == bossId; });
+}

@@ -1,0 +1,7 @@
+#include "game/data/RmsBuildListData.h"
+
+#include "game/data/DataLookup.h"
+
+const RmsBuildListInfo* RmsBuildListData::getRmsBuildListInfoById(int16_t buildId) const {
+    return records::firstMatch(buildings, [buildId](const RmsBuildListInfo& b) { return b.buildId == buildId; });
+}

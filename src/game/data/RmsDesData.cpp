@@ -1,0 +1,7 @@
+#include "game/data/RmsDesData.h"
+
+#include "game/data/DataLookup.h"
+
+const RmsDesInfo* RmsDesData::getRmsDesInfoById(int16_t desId) const {
+    return records::firstMatch(titles, [desId](const RmsDesInfo& d) { return d.desId == desId; });
+}

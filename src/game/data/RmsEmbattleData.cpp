@@ -1,0 +1,8 @@
+#include "game/data/RmsEmbattleData.h"
+
+#include "game/data/DataLookup.h"
+
+RmsEmbattleInfo RmsEmbattleData::getRmsEmbattleInfoById(int16_t id) const {
+    const RmsEmbattleInfo* found = records::firstMatch(entries, [id](const RmsEmbattleInfo& e) { return e.id == id; });
+    return found ? *found : RmsEmbattleInfo{};
+}

@@ -1,0 +1,12 @@
+#include "game/data/RmsGoOrdealQuestionData.h"
+
+#include "game/data/DataLookup.h"
+
+const RmsGoOrdealAnswerInfo* RmsGoOrdealQuestionInfo::getRmsGoOrdealAnswerInfoAnswerID(int answerId) const {
+    return records::firstMatch(answers, [answerId](const RmsGoOrdealAnswerInfo& a) { return a.answerId == answerId; });
+}
+
+const RmsGoOrdealQuestionInfo* RmsGoOrdealQuestionData::getOrdealQuestionInfoByQuestionID(int questionId) const {
+    return records::firstMatch(questions,
+                               [questionId](const RmsGoOrdealQuestionInfo& q) { return q.questionId == questionId; });
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/data/DataSingleton.h"
+
+struct RmsMatchHeroInfo {
+    int32_t perfectId = 0;
+    std::string text1;
+    std::string text2;
+    std::string text3;
+};
+
+struct RmsHeroMatchInfo {
+    int32_t generalId = 0;
+    std::vector<RmsMatchHeroInfo> matches;
+
+    const RmsMatchHeroInfo* getMatchInfoByPerfectId(int perfectId) const;
+};
+
+// Hero karma.
+class RmsHeroMatchData : public DataSingleton<RmsHeroMatchData> {
+public:
+    std::vector<RmsHeroMatchInfo> heroes;
+
+    const RmsHeroMatchInfo* getHeroMatchInfoByGeneralId(int generalId) const;
+};

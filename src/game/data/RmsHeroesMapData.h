@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/data/DataSingleton.h"
+
+struct RmsMapEffectInfo {
+    int16_t effectId = 0;
+    int16_t short2 = 0;
+    std::string text1;
+    std::string text2;
+    int16_t short3 = 0;
+};
+
+struct RmsHeroesMapInfo {
+    int32_t mapId = 0;
+    std::string text1;
+    std::string text2;
+    std::vector<int32_t> values;
+    std::vector<RmsMapEffectInfo> effects;
+    std::string text3;
+    int32_t int1 = 0;  // no table fills these two
+    int32_t int2 = 0;
+
+    const RmsMapEffectInfo* getRmsMapEffectInfoInfoById(int16_t effectId) const;
+};
+
+struct RmsHeroesTypeMapInfo {
+    int16_t typeId = 0;
+    std::vector<RmsHeroesMapInfo> maps;
+};
+
+// Hero map.
+class RmsHeroesMapData : public DataSingleton<RmsHeroesMapData> {
+public:
+    std::vector<RmsHeroesTypeMapInfo> types;
+
+    // The map mapId of the first type entry with typeId; later entries with
+    // the same typeId are not searched.
+    const RmsHeroesMapInfo* getRmsHeroesMapInfoById(int mapId, int16_t typeId) const;
+};

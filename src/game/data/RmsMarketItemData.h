@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/data/DataSingleton.h"
+
+// One entry of the item and goods catalogue.
+struct RmsMarketItemInfo {
+    int32_t id = 0;  // item id, the key of every item lookup
+    int16_t short1 = 0;
+    int16_t short2 = 0;
+    int16_t type = 0;  // item kind; 1001 marks a general card
+    std::string name;
+    std::string icon;  // picture base name of the icon
+    std::string text3;
+    int8_t currencyType = 0;  // 1 shows the currency picture "9102", other values "9101"
+    int32_t price = 0;
+    int16_t short3 = 0;
+    std::string description;
+    int32_t linkedId = 0;  // equipment id of equipment goods, general id of general cards
+    int32_t int2 = 0;
+    int16_t short4 = 0;
+    std::string text4;
+    int8_t quality = 0;  // colour id (ColorData)
+    int16_t short5 = 0;
+    int32_t int3 = 0;
+    int32_t count = 0;  // only the sign-in reward list fills it
+    std::string text5;  // no table fills it
+};
+
+struct RmsItemInGiftInfo {
+    int16_t short1 = 0;
+    int32_t itemId = 0;
+    int32_t count = 0;
+    int8_t byte1 = 0;
+};
+
+struct RmsGiftInfo {
+    int32_t giftId = 0;
+    std::vector<RmsItemInGiftInfo> contents;
+};
+
+// Item and goods catalogue with the gift packs.
+class RmsMarketItemData : public DataSingleton<RmsMarketItemData> {
+public:
+    std::vector<RmsMarketItemInfo> items;
+    std::vector<RmsGiftInfo> gifts;
+
+    const RmsMarketItemInfo* getRmsMarketItemInfo(int id) const;
+    // The first item standing for linkedId; with cardsOnly only general cards (type 1001).
+    const RmsMarketItemInfo* getRmsMarketItemInfoByItemID(int linkedId, bool cardsOnly) const;
+    const RmsGiftInfo* getRmsGiftInfoByGiftId(int giftId) const;
+};

@@ -1,0 +1,7 @@
+#include "game/data/RmsMartialData.h"
+
+#include "game/data/DataLookup.h"
+
+const RmsMartialInfo* RmsMartialData::getRmsMartialInfoByLevel(const int16_t& level) const {
+    return records::firstMatch(levels, [level](const RmsMartialInfo& m) { return m.level == level; });
+}

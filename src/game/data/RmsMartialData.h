@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/data/DataSingleton.h"
+
+struct RmsMartialInfo {
+    int16_t level = 0;
+    int16_t short2 = 0;
+    int32_t int1 = 0;
+    int16_t mainLevelLimit = 0;
+    int16_t heroLevelLimit = 0;
+    int32_t int2 = 0;
+    int16_t fightHeroCount = 0;  // heroes allowed in a formation
+    int32_t int3 = 0;
+    std::string text1;
+    int16_t short6 = 0;
+    std::string unlockText;  // modules unlocked at this level; empty: none
+};
+
+// Player levels.
+class RmsMartialData : public DataSingleton<RmsMartialData> {
+public:
+    std::vector<RmsMartialInfo> levels;
+
+    const RmsMartialInfo* getRmsMartialInfoByLevel(const int16_t& level) const;
+};

@@ -1,0 +1,7 @@
+#include "game/data/RmsNovGuideData.h"
+
+#include "game/data/DataLookup.h"
+
+const RmsNovGuideInfo* RmsNovGuideData::getRmsRmsNovGuideInfoById(int16_t guideId) const {
+    return records::firstMatch(guides, [guideId](const RmsNovGuideInfo& g) { return g.guideId == guideId; });
+}

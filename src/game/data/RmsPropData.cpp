@@ -1,0 +1,7 @@
+#include "game/data/RmsPropData.h"
+
+#include "game/data/DataLookup.h"
+
+const RmsPropInfo* RmsPropData::getRmsPropInfoById(int16_t propId) const {
+    return records::firstMatch(props4, [propId](const RmsPropInfo& p) { return p.propId == propId; });
+}

@@ -1,0 +1,7 @@
+#include "game/data/RmsScreenModelData.h"
+
+#include "game/data/DataLookup.h"
+
+const RmsScreenModelInfo* RmsScreenModelData::getRmsScreenModelInfoById(uint8_t id) const {
+    return records::firstMatch(models, [id](const RmsScreenModelInfo& m) { return m.id == id; });
+}

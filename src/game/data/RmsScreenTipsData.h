@@ -1,0 +1,11 @@
+#pragma once
+#include <deque>
+#include <string>
+
+#include "game/data/DataSingleton.h"
+
+// Tips of the menu bar's ticker.
+class RmsScreenTipsData : public DataSingleton<RmsScreenTipsData> {
+public:
+    std::deque<std::string> tips;
+};

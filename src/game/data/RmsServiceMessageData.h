@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+#include "game/data/DataSingleton.h"
+
+// The customer-service screen's text.
+class RmsServiceMessageData : public DataSingleton<RmsServiceMessageData> {
+public:
+    std::string text;
+};

@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "game/data/DataSingleton.h"
+
+// Texts of the adventure shop.
+class RmsShopMessageData : public DataSingleton<RmsShopMessageData> {
+public:
+    std::vector<std::string> messages;
+};

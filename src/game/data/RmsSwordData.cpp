@@ -1,0 +1,7 @@
+#include "game/data/RmsSwordData.h"
+
+#include "game/data/DataLookup.h"
+
+const RmsSwordInfo* RmsSwordData::getInfoByFightingScoreType(uint8_t scoreType) const {
+    return records::firstMatch(grades, [scoreType](const RmsSwordInfo& g) { return g.scoreType == scoreType; });
+}

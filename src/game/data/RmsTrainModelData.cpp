@@ -1,0 +1,9 @@
+#include "game/data/RmsTrainModelData.h"
+
+#include "game/data/DataLookup.h"
+
+RmsTrainModelInfo RmsTrainModelData::getRmsTrainModelInfoById(int16_t modeId) const {
+    const RmsTrainModelInfo* found =
+        records::firstMatch(modes, [modeId](const RmsTrainModelInfo& m) { return m.modeId == modeId; });
+    return found ? *found : RmsTrainModelInfo{};
+}
