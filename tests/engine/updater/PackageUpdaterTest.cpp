@@ -340,3 +340,19 @@ TEST_F(PackageUpdaterTest, DestroyingDuringADownloadCancelsWithoutCallbacks) {
     EXPECT_FALSE(fs::exists(storage + ".download"));
     EXPECT_FALSE(fs::exists(storage));
 }
+
+// A run that stopped between the two renames of the swap left the installed
+// folder aside; the next update puts it back before looking at versions.
+TEST_F(PackageUpdaterTest, InterruptedSwapIsRecoveredBeforeTheNextUpdate) {
+    server.put("p.zip", makeZip({{"a.txt", "alpha"}}));
+    ASSERT_EQ(install("p.zip").kind, 's');
+    fs::rename(storage, storage + ".old");
+    tmp.write("dxRes.unpack/half.txt", "half");
+    tmp.write("dxRes.download", "partial");
+
+    Event last = install("p.zip");
+    EXPECT_EQ(last.kind, 'e');
+    EXPECT_EQ(last.value, PackageUpdater::kNoNewVersion);
+    EXPECT_EQ(readFile(storage + "/a.txt"), "alpha");
+    EXPECT_EQ(listing(tmp.path()), (std::vector<std::string>{"dxRes/", "dxRes/.package-versions", "dxRes/a.txt"}));
+}
