@@ -111,11 +111,11 @@ void syncFolder(const fs::path& folder) {
     }
 }
 
-// Where a transfer's body goes: memory up to a cap, or a file descriptor.
+// Where a transfer's body goes: memory up to a cap, or a file.
 struct Sink {
     std::string* text = nullptr;
     size_t cap = 0;
-    int fd = -1;
+    std::FILE* file = nullptr;
     int writeError = 0;
     bool tooLarge = false;
 
@@ -130,15 +130,9 @@ struct Sink {
             self->text->append(data, n);
             return n;
         }
-        size_t done = 0;
-        while (done < n) {
-            ssize_t w = ::write(self->fd, data + done, n - done);
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                self->writeError = errno;
-                return 0;
-            }
-            done += static_cast<size_t>(w);
+        if (std::fwrite(data, 1, n, self->file) != n) {
+            self->writeError = errno != 0 ? errno : EIO;
+            return 0;
         }
         return n;
     }
@@ -247,16 +241,16 @@ private:
     }
 
     int download() {
-        int fd = ::open(downloadFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0) {
+        std::FILE* file = std::fopen(downloadFile_.c_str(), "wbe");
+        if (!file) {
             logWarn("updater: cannot create %s: %s", downloadFile_.c_str(), std::strerror(errno));
             return PackageUpdater::kCreateFile;
         }
         reportProgress(0);
         Sink sink;
-        sink.fd = fd;
+        sink.file = file;
         int r = fetch(packageUrl_, sink, true);
-        if (::close(fd) != 0 && r == kSucceeded) r = PackageUpdater::kCreateFile;
+        if (std::fclose(file) != 0 && r == kSucceeded) r = PackageUpdater::kCreateFile;
         if (r == kSucceeded) reportProgress(100);
         return r;
     }

@@ -22,7 +22,7 @@ public final class HostCheck {
             recordsWithoutSecrets();
             loginOnNextFrame();
         } catch (Throwable t) {
-            fail("unexpected " + t);
+            Check.fail("unexpected " + t);
         }
         System.out.println("ok host stand-in");
     }
@@ -30,9 +30,9 @@ public final class HostCheck {
     private static void settings() {
         GetMessage.setAccount("acc-1");
         GetMessage.setDeviceId("dev-9");
-        expect("acc-1".equals(GetMessage.getMNumber()), "account " + GetMessage.getMNumber());
-        expect("dev-9".equals(GetMessage.getAndroidId()), "device id " + GetMessage.getAndroidId());
-        expect(!GetMessage.getAndroidMacAddress().isEmpty(), "no network address");
+        Check.expect("acc-1".equals(GetMessage.getMNumber()), "account " + GetMessage.getMNumber());
+        Check.expect("dev-9".equals(GetMessage.getAndroidId()), "device id " + GetMessage.getAndroidId());
+        Check.expect(!GetMessage.getAndroidMacAddress().isEmpty(), "no network address");
     }
 
     private static void recordsWithoutSecrets() {
@@ -53,37 +53,28 @@ public final class HostCheck {
         String log = captured.toString(StandardCharsets.UTF_8);
         for (String method : new String[] {"fandlePay", "realNameRegister", "addictionQuery", "openTopUp", "openUrl",
                                            "toBindPhoneNum"})
-            expect(log.contains(method), method + " not logged: " + log);
-        expect(log.contains("1|4|7") && log.contains("600"), "payment item not logged: " + log);
-        expect(!log.contains("secret"), "a secret was logged: " + log);
+            Check.expect(log.contains(method), method + " not logged: " + log);
+        Check.expect(log.contains("1|4|7") && log.contains("600"), "payment item not logged: " + log);
+        Check.expect(!log.contains("secret"), "a secret was logged: " + log);
 
         List<GetMessage.Call> calls = GetMessage.recordedCalls();
-        expect(calls.size() == 6, calls.size() + " calls recorded");
-        expect(calls.get(0).method.equals("fandlePay")
+        Check.expect(calls.size() == 6, calls.size() + " calls recorded");
+        Check.expect(calls.get(0).method.equals("fandlePay")
                    && calls.get(0).arguments.equals(
                        Arrays.asList("secret-first", "secret-third", "secret-passport", "1|4|7", "Game", 600)),
                "fandlePay recorded " + calls.get(0).arguments);
-        expect(calls.get(2).arguments.equals(Arrays.asList("secret-a", "secret-b")), "addictionQuery recorded");
+        Check.expect(calls.get(2).arguments.equals(Arrays.asList("secret-a", "secret-b")), "addictionQuery recorded");
     }
 
     private static void loginOnNextFrame() {
         bindLoginNative();
         GetMessage.sdklogin();
-        expect(loginCount() == 0, "gameLoginOK ran inside sdklogin");
-        expect(GetMessage.runPendingCallbacks() == 1, "the login answer was not queued");
-        expect(loginCount() == 1, "gameLoginOK ran " + loginCount() + " times");
-        expect(GetMessage.runPendingCallbacks() == 0, "the login answer was queued twice");
+        Check.expect(loginCount() == 0, "gameLoginOK ran inside sdklogin");
+        Check.expect(GetMessage.runPendingCallbacks() == 1, "the login answer was not queued");
+        Check.expect(loginCount() == 1, "gameLoginOK ran " + loginCount() + " times");
+        Check.expect(GetMessage.runPendingCallbacks() == 0, "the login answer was queued twice");
         GetMessage.sdklogin();
         GetMessage.sdklogin();
-        expect(GetMessage.runPendingCallbacks() == 2 && loginCount() == 3, "every sdklogin is answered");
-    }
-
-    private static void expect(boolean condition, String message) {
-        if (!condition) fail(message);
-    }
-
-    private static void fail(String message) {
-        System.out.println("FAIL: " + message);
-        System.exit(1);
+        Check.expect(GetMessage.runPendingCallbacks() == 2 && loginCount() == 3, "every sdklogin is answered");
     }
 }

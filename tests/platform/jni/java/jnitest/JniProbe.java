@@ -23,7 +23,7 @@ public final class JniProbe {
         try {
             run(args[0]);
         } catch (Throwable t) {
-            fail("unexpected " + t);
+            Check.fail("unexpected " + t);
         }
         System.out.println("ok " + args[0]);
     }
@@ -31,7 +31,7 @@ public final class JniProbe {
     private static void run(String check) {
         switch (check) {
             case "load_hook":
-                expect(vmKept(), "the load hook did not hand the VM to the helper");
+                Check.expect(vmKept(), "the load hook did not hand the VM to the helper");
                 break;
             case "round_trip":
                 roundTrip();
@@ -46,7 +46,7 @@ public final class JniProbe {
                 arguments();
                 break;
             default:
-                fail("no check " + check);
+                Check.fail("no check " + check);
         }
     }
 
@@ -59,50 +59,41 @@ public final class JniProbe {
                 GetMessage.lastEcho = null;
                 byte[] back = echo(utf8, onNewThread);
                 String where = " (" + text.length() + " chars, new thread " + onNewThread + ")";
-                expect(back != null, "echo was skipped" + where);
-                expect(text.equals(GetMessage.lastEcho), "Java received another text" + where);
-                expect(Arrays.equals(utf8, back), "the UTF-8 that came back differs" + where);
+                Check.expect(back != null, "echo was skipped" + where);
+                Check.expect(text.equals(GetMessage.lastEcho), "Java received another text" + where);
+                Check.expect(Arrays.equals(utf8, back), "the UTF-8 that came back differs" + where);
             }
         }
     }
 
     private static void exceptions() {
         captureLog();
-        expect(!callVoid(HOST, "boom", "()V"), "a throwing void method counted as called");
-        expect(callString(HOST, "boomText", "()Ljava/lang/String;") == null,
+        Check.expect(!callVoid(HOST, "boom", "()V"), "a throwing void method counted as called");
+        Check.expect(callString(HOST, "boomText", "()Ljava/lang/String;") == null,
                "a throwing text method counted as called");
         String log = capturedLog();
-        expect(log.contains("java.lang.IllegalStateException: boom-marker"), "exception not logged: " + log);
-        expect(log.contains("java.lang.IllegalArgumentException: text-marker"), "exception not logged: " + log);
+        Check.expect(log.contains("java.lang.IllegalStateException: boom-marker"), "exception not logged: " + log);
+        Check.expect(log.contains("java.lang.IllegalArgumentException: text-marker"), "exception not logged: " + log);
         // The environment is usable again.
-        expect(echo("after".getBytes(StandardCharsets.UTF_8), false) != null, "call after an exception skipped");
+        Check.expect(echo("after".getBytes(StandardCharsets.UTF_8), false) != null, "call after an exception skipped");
     }
 
     private static void missing() {
-        expect(!callVoid("com.tervalun.Palvorin/NoSuchClass", "sdklogin", "()V"), "missing class called");
-        expect(!callVoid(HOST, "noSuchMethod", "()V"), "missing method called");
-        expect(!callVoid(HOST, "echo", "()V"), "method with another signature called");
-        expect(!callVoid(HOST, "sdklogin", "(I)V"), "call with too few arguments made");
-        expect(callString(HOST, "noSuchMethod", "()Ljava/lang/String;") == null, "missing text method called");
-        expect(GetMessage.sdkloginCalls == 0, "sdklogin ran");
-        expect(callVoid("com/tervalun/Palvorin/GetMessage", "sdklogin", "()V"), "slash-separated name not found");
-        expect(callVoid("com.tervalun.Palvorin.GetMessage", "sdklogin", "()V"), "dot-separated name not found");
-        expect(GetMessage.sdkloginCalls == 2, "sdklogin ran " + GetMessage.sdkloginCalls + " times");
+        Check.expect(!callVoid("com.tervalun.Palvorin/NoSuchClass", "sdklogin", "()V"), "missing class called");
+        Check.expect(!callVoid(HOST, "noSuchMethod", "()V"), "missing method called");
+        Check.expect(!callVoid(HOST, "echo", "()V"), "method with another signature called");
+        Check.expect(!callVoid(HOST, "sdklogin", "(I)V"), "call with too few arguments made");
+        Check.expect(callString(HOST, "noSuchMethod", "()Ljava/lang/String;") == null, "missing text method called");
+        Check.expect(GetMessage.sdkloginCalls == 0, "sdklogin ran");
+        Check.expect(callVoid("com/tervalun/Palvorin/GetMessage", "sdklogin", "()V"), "slash-separated name not found");
+        Check.expect(callVoid("com.tervalun.Palvorin.GetMessage", "sdklogin", "()V"), "dot-separated name not found");
+        Check.expect(GetMessage.sdkloginCalls == 2, "sdklogin ran " + GetMessage.sdkloginCalls + " times");
     }
 
     private static void arguments() {
-        expect(pay("first", "second", "passport", "1|4|7", "名字", 600), "fandlePay skipped");
-        expect(Arrays.asList("first", "second", "passport", "1|4|7", "名字", 600).equals(GetMessage.lastPay),
+        Check.expect(pay("first", "second", "passport", "1|4|7", "名字", 600), "fandlePay skipped");
+        Check.expect(Arrays.asList("first", "second", "passport", "1|4|7", "名字", 600).equals(GetMessage.lastPay),
                "fandlePay received " + GetMessage.lastPay);
-        expect("".equals(callString(HOST, "nothing", "()Ljava/lang/String;")), "a null text did not come back empty");
-    }
-
-    private static void expect(boolean condition, String message) {
-        if (!condition) fail(message);
-    }
-
-    private static void fail(String message) {
-        System.out.println("FAIL: " + message);
-        System.exit(1);
+        Check.expect("".equals(callString(HOST, "nothing", "()Ljava/lang/String;")), "a null text did not come back empty");
     }
 }
