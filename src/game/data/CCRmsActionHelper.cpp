@@ -79,6 +79,6 @@ void CCRmsActionHelper::doAction7003(ByteArray* body) {
         m.text = b.read_wstring();
     });
     // Kept values are replaced only by fields the body holds.
-    if (records::holdsText(*body)) LoginData::instance()->passportId = body->read_wstring();
+    records::readWholeText(*body, LoginData::instance()->passportId);
     if (body->length() >= 4) StaticData::instance()->gmUserId = body->read_int();
 }

@@ -87,6 +87,18 @@ inline bool holdsText(const ByteArray& body) {
     return n >= 0x8000 || static_cast<unsigned>(body.length() - 2) >= n;
 }
 
+// Reads a text into out only when the body holds it whole; a text cut short
+// is the end of the body, so the read position then moves to the end and
+// out keeps its value.
+inline bool readWholeText(ByteArray& body, std::string& out) {
+    if (!holdsText(body)) {
+        body.rd_skip(body.length());
+        return false;
+    }
+    out = body.read_wstring();
+    return true;
+}
+
 // A field the client reads and drops.
 inline void ignoreShort(ByteArray& body) { (void)body.read_short(); }
 

@@ -1,0 +1,117 @@
+#include "game/protocol/LoginReplies.h"
+
+#include <vector>
+
+#include "game/data/AccountData.h"
+#include "game/data/LoginData.h"
+#include "game/data/RecordReader.h"
+#include "game/data/ResourcesData.h"
+#include "game/data/RoleData.h"
+#include "game/data/ServiceData.h"
+#include "net/ByteArray.h"
+
+using records::ignoreShort;
+using records::readList;
+
+namespace {
+
+void readRoles(ByteArray& body, RoleData& data) {
+    readList(body, data.roles, [](ByteArray& b, RoleInfo& r) {
+        r.roleId = b.read_int();
+        r.name = b.read_wstring();
+        r.int1 = b.read_int();
+        r.int2 = b.read_int();
+        ignoreShort(b);
+        r.zoneId = b.read_int();
+    });
+    ignoreShort(body);
+}
+
+}  // namespace
+
+void LoginReplies::doAction1001(ByteArray* body) {
+    // LoginData lives across logins: a reply cut short keeps what it does not hold.
+    if (body) records::readWholeText(*body, LoginData::instance()->newAccountName);
+}
+
+void LoginReplies::doAction20004(ByteArray* body) {
+    RoleData* data = RoleData::forceInstance();
+    if (!body) return;
+    data->result = static_cast<int8_t>(body->read_uchar());
+    data->roleSession = body->read_wstring();
+    data->text2 = body->read_wstring();
+    data->refreshToken = body->read_wstring();
+    readRoles(*body, *data);
+}
+
+void LoginReplies::doAction20007(ByteArray* body) {
+    RoleData* data = RoleData::forceInstance();
+    if (!body) return;
+    data->result = static_cast<int8_t>(body->read_uchar());
+    data->roleSession = body->read_wstring();
+    readRoles(*body, *data);
+}
+
+RoleLoginSession LoginReplies::doAction20005(ByteArray* body) {
+    RoleLoginSession session;
+    LoginData* login = LoginData::instance();
+    if (!body) {
+        login->loginResult = 0;
+        return session;
+    }
+    // A short reply reads as result 0, so the login panel does nothing.
+    login->loginResult = static_cast<int8_t>(body->read_uchar());
+    std::string text;
+    if (records::readWholeText(*body, text)) session.sessionId = text;
+    if (body->length() >= 1) login->hasRole = static_cast<int8_t>(body->read_uchar());
+    if (body->length() >= 4) login->zoneId = body->read_int();
+    records::readWholeText(*body, text);
+    if (records::readWholeText(*body, login->gameUrl)) session.gameUrl = login->gameUrl;
+    ignoreShort(*body);
+    return session;
+}
+
+void LoginReplies::doAction20006(ByteArray* body) {
+    AccountData* data = AccountData::instance();
+    if (!body) return;
+    const bool wasEmpty = data->accounts.empty();
+    struct Entry {
+        std::string name;
+        uint8_t flag = 0;
+    };
+    std::vector<Entry> entries;
+    records::readRecords(*body, body->read_short(), entries, [](ByteArray& b, Entry& e) {
+        e.name = b.read_wstring();
+        e.flag = b.read_uchar();
+    });
+    ignoreShort(*body);
+    if (!wasEmpty) return;
+    for (const Entry& e : entries) {
+        if (e.flag != 0) continue;
+        AccountInfo account;
+        account.accountName = e.name;
+        data->accounts.push_back(account);
+    }
+}
+
+void LoginReplies::doAction21001(ByteArray* body) {
+    ResourcesData* data = ResourcesData::forceInstance();
+    if (!body) return;
+    readList(*body, data->packages, [](ByteArray& b, ResourcesInfo& p) {
+        p.int1 = b.read_int();
+        p.version = b.read_int();
+        p.packageUrl = b.read_wstring();
+        p.text2 = b.read_wstring();
+    });
+}
+
+void LoginReplies::doAction21005(ByteArray* body) {
+    ServiceData* data = ServiceData::forceInstance();
+    if (!body) return;
+    readList(*body, data->servers, [](ByteArray& b, ServiceInfo& s) {
+        s.name = b.read_wstring();
+        s.url = b.read_wstring();
+        s.state = b.read_byte();
+    });
+    data->count = static_cast<int16_t>(data->servers.size());
+}
