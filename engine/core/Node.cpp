@@ -12,23 +12,18 @@
 namespace engine {
 
 namespace {
-// Children in a vector copy, each retained, for loops whose body may change
-// the tree.
-class ChildSnapshot {
-public:
-    explicit ChildSnapshot(const Array* children) : items_(children->data()) {
-        for (Object* o : items_) o->retain();
+// Calls f on each child, over a retained copy of the list, skipping those
+// that left the parent meanwhile: f may change the tree.
+template <class F>
+void forEachChild(const Node* parent, const Array* children, F f) {
+    std::vector<Object*> snapshot = children->data();
+    for (Object* o : snapshot) o->retain();
+    for (Object* o : snapshot) {
+        auto* child = static_cast<Node*>(o);
+        if (child->getParent() == parent) f(child);
     }
-    ~ChildSnapshot() {
-        for (Object* o : items_) o->release();
-    }
-    ChildSnapshot(const ChildSnapshot&) = delete;
-    ChildSnapshot& operator=(const ChildSnapshot&) = delete;
-    const std::vector<Object*>& items() const { return items_; }
-
-private:
-    std::vector<Object*> items_;
-};
+    for (Object* o : snapshot) o->release();
+}
 }  // namespace
 
 Node::Node() : children_(new Array()) {}
@@ -103,11 +98,7 @@ void Node::detachChild(Node* child, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    ChildSnapshot snap(children_);
-    for (Object* o : snap.items()) {
-        auto* child = static_cast<Node*>(o);
-        if (child->parent_ == this) removeChild(child, cleanup);
-    }
+    forEachChild(this, children_, [&](Node* child) { removeChild(child, cleanup); });
 }
 
 void Node::reorderChild(Node* child, int zOrder) {
@@ -247,39 +238,27 @@ Rect Node::boundingBox() const {
 void Node::onEnter() {
     running_ = true;
     resumeSchedulerAndActions();
-    ChildSnapshot snap(children_);
-    for (Object* o : snap.items()) {
-        auto* child = static_cast<Node*>(o);
-        if (child->parent_ == this && !child->running_) child->onEnter();
-    }
+    forEachChild(this, children_, [](Node* child) {
+        if (!child->isRunning()) child->onEnter();
+    });
 }
 
 void Node::onEnterTransitionDidFinish() {
-    ChildSnapshot snap(children_);
-    for (Object* o : snap.items()) {
-        auto* child = static_cast<Node*>(o);
-        if (child->parent_ == this) child->onEnterTransitionDidFinish();
-    }
+    forEachChild(this, children_, [](Node* child) { child->onEnterTransitionDidFinish(); });
 }
 
 void Node::onExit() {
     pauseSchedulerAndActions();
     running_ = false;
-    ChildSnapshot snap(children_);
-    for (Object* o : snap.items()) {
-        auto* child = static_cast<Node*>(o);
-        if (child->parent_ == this && child->running_) child->onExit();
-    }
+    forEachChild(this, children_, [](Node* child) {
+        if (child->isRunning()) child->onExit();
+    });
 }
 
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllSelectors();
-    ChildSnapshot snap(children_);
-    for (Object* o : snap.items()) {
-        auto* child = static_cast<Node*>(o);
-        if (child->parent_ == this) child->cleanup();
-    }
+    forEachChild(this, children_, [](Node* child) { child->cleanup(); });
 }
 
 // --- drawing

@@ -224,7 +224,9 @@ void Scheduler::fire(TimerEntry* e, Timer* t) {
     t->elapsed = 0;
     t->useDelay = false;
     ++t->timesExecuted;
-    (e->target->*(t->selector))(dt);
+    Object* target = e->target;
+    UpdateSelector f = t->selector;
+    (target->*f)(dt);
     // The callback may have unscheduled or re-scheduled the timer.
     if (!t->removed && t->repeat != kRepeatForever && t->timesExecuted > t->repeat) removeTimer(e, t);
 }

@@ -37,36 +37,23 @@ void TouchDispatcher::insertSorted(std::vector<std::unique_ptr<H>>& list, std::u
 }
 
 void TouchDispatcher::addStandardDelegate(TouchDelegate* delegate, int priority) {
-    if (!delegate) return;
-    Op op{Op::AddStandard, delegate, priority, false, dynamic_cast<Object*>(delegate)};
-    if (op.owner) op.owner->retain();
-    if (locked_)
-        pending_.push_back(op);
-    else
-        apply(op);
+    if (delegate) submit({Op::AddStandard, delegate, priority, false, dynamic_cast<Object*>(delegate)});
 }
 
 void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallowsTouches) {
-    if (!delegate) return;
-    Op op{Op::AddTargeted, delegate, priority, swallowsTouches, dynamic_cast<Object*>(delegate)};
-    if (op.owner) op.owner->retain();
-    if (locked_)
-        pending_.push_back(op);
-    else
-        apply(op);
+    if (delegate) submit({Op::AddTargeted, delegate, priority, swallowsTouches, dynamic_cast<Object*>(delegate)});
 }
 
 void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
-    if (!delegate) return;
-    Op op{Op::Remove, delegate, 0, false, nullptr};
-    if (locked_)
-        pending_.push_back(op);
-    else
-        apply(op);
+    if (delegate) submit({Op::Remove, delegate, 0, false, nullptr});
 }
 
-void TouchDispatcher::removeAllDelegates() {
-    Op op{Op::RemoveAll, nullptr, 0, false, nullptr};
+void TouchDispatcher::removeAllDelegates() { submit({Op::RemoveAll, nullptr, 0, false, nullptr}); }
+
+// Now, or when the dispatch in progress ends. An added delegate is kept
+// alive until then.
+void TouchDispatcher::submit(const Op& op) {
+    if (op.owner) op.owner->retain();
     if (locked_)
         pending_.push_back(op);
     else

@@ -92,6 +92,7 @@ private:
     };
 
     void dispatch(Set* touches, Event* event, Phase phase);
+    void submit(const Op& op);
     void apply(const Op& op);
     void flush();
     template <class H>

@@ -118,6 +118,18 @@ TEST_F(TouchTest, LayerRegistersBeforeItsChildrenSoTheyComeFirst) {
     EXPECT_EQ(log, Log{});
 }
 
+TEST_F(TouchTest, SetTouchEnabledWhileRunningTakesEffectAtOnce) {
+    Scene* scene = runScene();
+    Pad* p = Pad::make(&log, "p", 0);
+    scene->addChild(p);
+    tap(1, 1, 1);
+    p->setTouchEnabled(true);
+    tap(2, 1, 1);
+    p->setTouchEnabled(false);
+    tap(3, 1, 1);
+    EXPECT_EQ(log, (Log{"began p", "ended p"}));
+}
+
 TEST_F(TouchTest, SwallowingClaimerEndsTheOfferAndOnlyClaimersFollowTheTouch) {
     Pad* watcher = Pad::make(&log, "watcher", -200);  // claims, lets it through
     Pad* decliner = Pad::make(&log, "decliner", -150);
