@@ -164,7 +164,8 @@ bool parseSignature(std::string_view sig, std::vector<Kind>& params, Kind& resul
 bool matches(const char* signature, Kind returns, std::initializer_list<JniArg> args) {
     std::vector<Kind> params;
     Kind result = Kind::Other;
-    if (!signature || !parseSignature(signature, params, result) || result != returns || params.size() != args.size())
+    if (!signature || !parseSignature(signature, params, result) || result != returns ||
+        params.size() != args.size())
         return false;
     size_t i = 0;
     for (const JniArg& arg : args) {
@@ -220,9 +221,13 @@ std::optional<std::string> callStatic(Kind returns, std::string_view className, 
 
 }  // namespace
 
-void JniHelper::setJavaVM(JavaVM* vm) { g_vm.store(vm); }
+void JniHelper::setJavaVM(JavaVM* vm) {
+    g_vm.store(vm);
+}
 
-JavaVM* JniHelper::getJavaVM() { return g_vm.load(); }
+JavaVM* JniHelper::getJavaVM() {
+    return g_vm.load();
+}
 
 JNIEnv* JniHelper::getEnv() {
     JavaVM* vm = g_vm.load();
@@ -264,13 +269,13 @@ bool JniHelper::getStaticMethodInfo(MethodInfo& info, std::string_view className
     return true;
 }
 
-bool JniHelper::callStaticVoidMethod(std::string_view className, const char* methodName, const char* signature,
-                                     std::initializer_list<JniArg> args) {
+bool JniHelper::callStaticVoidMethod(std::string_view className, const char* methodName,
+                                     const char* signature, std::initializer_list<JniArg> args) {
     return callStatic(Kind::Void, className, methodName, signature, args).has_value();
 }
 
-std::optional<std::string> JniHelper::callStaticStringMethod(std::string_view className, const char* methodName,
-                                                             const char* signature,
+std::optional<std::string> JniHelper::callStaticStringMethod(std::string_view className,
+                                                             const char* methodName, const char* signature,
                                                              std::initializer_list<JniArg> args) {
     return callStatic(Kind::Text, className, methodName, signature, args);
 }
@@ -293,7 +298,8 @@ jstring JniHelper::newJString(JNIEnv* env, std::string_view utf8) {
     std::u16string units = toUtf16(utf8);
     if (units.size() > static_cast<size_t>(INT32_MAX)) return nullptr;
     static_assert(sizeof(char16_t) == sizeof(jchar));
-    jstring made = env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
+    jstring made =
+        env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
     if (!made) clearException(env, "making a string");
     return made;
 }

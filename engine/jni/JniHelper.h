@@ -42,11 +42,11 @@ public:
                                     const char* signature);
 
     // True when the method ran and returned normally.
-    static bool callStaticVoidMethod(std::string_view className, const char* methodName, const char* signature,
-                                     std::initializer_list<JniArg> args = {});
+    static bool callStaticVoidMethod(std::string_view className, const char* methodName,
+                                     const char* signature, std::initializer_list<JniArg> args = {});
     // The returned text as UTF-8 ("" for a null string); nothing when skipped.
-    static std::optional<std::string> callStaticStringMethod(std::string_view className, const char* methodName,
-                                                             const char* signature,
+    static std::optional<std::string> callStaticStringMethod(std::string_view className,
+                                                             const char* methodName, const char* signature,
                                                              std::initializer_list<JniArg> args = {});
 
     // Whole texts both ways, through UTF-16, so NUL, CJK and characters

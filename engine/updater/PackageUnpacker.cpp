@@ -76,7 +76,8 @@ bool listEntries(zip_t* zip, const PackageUnpacker::Limits& limits, std::vector<
     for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(zip, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE)) {
+        if (zip_stat_index(zip, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+            !(st.valid & ZIP_STAT_SIZE)) {
             logWarn("updater: package refused: entry %llu unreadable", static_cast<unsigned long long>(i));
             return false;
         }
@@ -139,7 +140,8 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-Result extract(zip_t* zip, const Entry& entry, const std::string& target, const std::function<bool()>& cancelled) {
+Result extract(zip_t* zip, const Entry& entry, const std::string& target,
+               const std::function<bool()>& cancelled) {
     zip_file_t* in = zip_fopen_index(zip, entry.index, 0);
     if (!in) {
         logWarn("updater: cannot read %s from the package: %s", entry.path.c_str(), zip_strerror(zip));
@@ -191,10 +193,13 @@ Result extract(zip_t* zip, const Entry& entry, const std::string& target, const 
 
 }  // namespace
 
-bool PackageUnpacker::isSafeEntryName(const std::string& name) { return !normalise(name).empty(); }
+bool PackageUnpacker::isSafeEntryName(const std::string& name) {
+    return !normalise(name).empty();
+}
 
 PackageUnpacker::Result PackageUnpacker::unpack(const std::string& zipPath, const std::string& folder,
-                                                const Limits& limits, const std::function<bool()>& cancelled) {
+                                                const Limits& limits,
+                                                const std::function<bool()>& cancelled) {
     Archive archive(zipPath);
     if (!archive.get()) return Result::BadPackage;
     std::vector<Entry> files;

@@ -193,20 +193,25 @@ private:
         if ((r = download()) != kSucceeded) return r;
         if (cancelled()) return kCancelled;
 
-        PackageUnpacker::Result unpacked =
-            PackageUnpacker::unpack(downloadFile_, unpackFolder_, PackageUnpacker::Limits{}, [this] { return cancelled(); });
+        PackageUnpacker::Result unpacked = PackageUnpacker::unpack(
+            downloadFile_, unpackFolder_, PackageUnpacker::Limits{}, [this] { return cancelled(); });
         std::error_code ec;
         fs::remove(downloadFile_, ec);
         switch (unpacked) {
-            case PackageUnpacker::Result::Done: break;
-            case PackageUnpacker::Result::BadPackage: return PackageUpdater::kUncompress;
-            case PackageUnpacker::Result::CannotWrite: return PackageUpdater::kCreateFile;
-            case PackageUnpacker::Result::Cancelled: return kCancelled;
+            case PackageUnpacker::Result::Done:
+                break;
+            case PackageUnpacker::Result::BadPackage:
+                return PackageUpdater::kUncompress;
+            case PackageUnpacker::Result::CannotWrite:
+                return PackageUpdater::kCreateFile;
+            case PackageUnpacker::Result::Cancelled:
+                return kCancelled;
         }
         if ((r = mergeInstalled()) != kSucceeded) return r;
         // Written into the new folder, so files and record are installed together.
         records[key] = toHex(version);
-        if (!FileUtils::shared().writeFileAtomically(unpackFolder_ + "/" + kRecordName, formatRecords(records)))
+        if (!FileUtils::shared().writeFileAtomically(unpackFolder_ + "/" + kRecordName,
+                                                     formatRecords(records)))
             return PackageUpdater::kCreateFile;
         if (cancelled()) return kCancelled;
         return swapIn() ? kSucceeded : PackageUpdater::kCreateFile;
@@ -370,7 +375,8 @@ private:
             }
         }
         if (ec) {
-            logWarn("updater: cannot read the installed files in %s: %s", storage_.c_str(), ec.message().c_str());
+            logWarn("updater: cannot read the installed files in %s: %s", storage_.c_str(),
+                    ec.message().c_str());
             return PackageUpdater::kCreateFile;
         }
         return kSucceeded;
@@ -447,7 +453,9 @@ PackageUpdaterDelegate* PackageUpdater::getDelegate() const {
     return shared_->delegate;
 }
 
-bool PackageUpdater::isUpdating() const { return shared_->running.load(); }
+bool PackageUpdater::isUpdating() const {
+    return shared_->running.load();
+}
 
 bool PackageUpdater::update() {
     if (shared_->running.load()) return false;

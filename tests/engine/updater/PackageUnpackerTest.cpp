@@ -1,11 +1,10 @@
-#include "engine/updater/PackageUnpacker.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
 #include "ZipFixture.h"
+#include "engine/updater/PackageUnpacker.h"
 #include "support/TempDir.h"
 
 using engine::PackageUnpacker;
@@ -36,17 +35,18 @@ TEST(PackageUnpacker, EntryNames) {
         const char* name;
         bool safe;
     } cases[] = {
-        {"a/b.png", true}, {"dir/", true},   {"./a", true},      {"a//b", true},    {"..a", true},
-        {"", false},       {"/x", false},    {"..", false},      {"../x", false},   {"a/../b", false},
-        {"a/..", false},   {"./", false},    {"//x", false},     {"a/./../../x", false},
+        {"a/b.png", true}, {"dir/", true}, {"./a", true},  {"a//b", true},         {"..a", true},
+        {"", false},       {"/x", false},  {"..", false},  {"../x", false},        {"a/../b", false},
+        {"a/..", false},   {"./", false},  {"//x", false}, {"a/./../../x", false},
     };
     for (const Case& c : cases) EXPECT_EQ(PackageUnpacker::isSafeEntryName(c.name), c.safe) << c.name;
 }
 
 TEST(PackageUnpacker, WritesFilesAndFolders) {
     testing_support::TempDir dir;
-    Unpacked u = unpack(dir, {{"empty/", ""}, {"a.txt", "alpha"}, {"deep/er/b.bin", std::string("b\0b", 3)},
-                              {"./c.txt", "c"}});
+    Unpacked u = unpack(
+        dir,
+        {{"empty/", ""}, {"a.txt", "alpha"}, {"deep/er/b.bin", std::string("b\0b", 3)}, {"./c.txt", "c"}});
     ASSERT_EQ(u.result, PackageUnpacker::Result::Done);
     EXPECT_TRUE(fs::is_directory(dir.file("out/empty")));
     EXPECT_EQ(readFile(dir.file("out/a.txt")), "alpha");
@@ -90,7 +90,8 @@ TEST(PackageUnpacker, RefusesUnsafeOrOversizedPackagesWhole) {
 TEST(PackageUnpacker, RefusesWhatIsNotAZip) {
     testing_support::TempDir dir;
     std::string zip = dir.write("in.zip", "PK\x03\x04 but not really a zip");
-    EXPECT_EQ(PackageUnpacker::unpack(zip, dir.file("out"), {}, nullptr), PackageUnpacker::Result::BadPackage);
+    EXPECT_EQ(PackageUnpacker::unpack(zip, dir.file("out"), {}, nullptr),
+              PackageUnpacker::Result::BadPackage);
     EXPECT_EQ(PackageUnpacker::unpack(dir.file("missing.zip"), dir.file("out"), {}, nullptr),
               PackageUnpacker::Result::BadPackage);
 }
@@ -106,5 +107,6 @@ TEST(PackageUnpacker, FolderThatCannotBeMadeIsAWriteFailure) {
     testing_support::TempDir dir;
     std::string zip = dir.write("in.zip", makeZip({{"a.txt", "alpha"}}));
     dir.write("file", "not a folder");
-    EXPECT_EQ(PackageUnpacker::unpack(zip, dir.file("file/out"), {}, nullptr), PackageUnpacker::Result::CannotWrite);
+    EXPECT_EQ(PackageUnpacker::unpack(zip, dir.file("file/out"), {}, nullptr),
+              PackageUnpacker::Result::CannotWrite);
 }

@@ -1,5 +1,3 @@
-#include "engine/updater/PackageUpdater.h"
-
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -17,6 +15,7 @@
 
 #include "ZipFixture.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/updater/PackageUpdater.h"
 #include "support/TempDir.h"
 
 using engine::PackageUpdater;
@@ -47,15 +46,16 @@ public:
             res.set_content(found->second, "application/octet-stream");
         });
         server_.Get("/slow.zip", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content_provider(kSlowSize, "application/zip", [this](size_t offset, size_t, httplib::DataSink& sink) {
-                if (stopping_ || !sink.is_writable()) return false;
-                std::this_thread::sleep_for(10ms);
-                size_t n = std::min<size_t>(4096, kSlowSize - offset);
-                std::string chunk(n, 'z');
-                if (!sink.write(chunk.data(), n)) return false;
-                slowSent_ += n;
-                return true;
-            });
+            res.set_content_provider(kSlowSize, "application/zip",
+                                     [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (stopping_ || !sink.is_writable()) return false;
+                                         std::this_thread::sleep_for(10ms);
+                                         size_t n = std::min<size_t>(4096, kSlowSize - offset);
+                                         std::string chunk(n, 'z');
+                                         if (!sink.write(chunk.data(), n)) return false;
+                                         slowSent_ += n;
+                                         return true;
+                                     });
         });
         server_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
             for (int i = 0; i < 600 && !stopping_; ++i) std::this_thread::sleep_for(50ms);
@@ -79,7 +79,9 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return requests_[name];
     }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     size_t slowSent() const { return slowSent_; }
 
 private:
@@ -205,8 +207,9 @@ TEST_F(PackageUpdaterTest, InstallsAPackageWithProgressOnTheMainThread) {
     EXPECT_EQ(previous, 100);
     for (const Event& e : recorder.events) EXPECT_EQ(e.thread, std::this_thread::get_id());
     // Nothing of the work is left beside the storage folder.
-    EXPECT_EQ(listing(tmp.path()), (std::vector<std::string>{"dxRes/", "dxRes/.package-versions", "dxRes/a.txt",
-                                                              "dxRes/sub/", "dxRes/sub/b.txt"}));
+    EXPECT_EQ(listing(tmp.path()),
+              (std::vector<std::string>{"dxRes/", "dxRes/.package-versions", "dxRes/a.txt", "dxRes/sub/",
+                                        "dxRes/sub/b.txt"}));
 }
 
 TEST_F(PackageUpdaterTest, SameVersionIsCodeTwoAlsoInALaterRun) {
@@ -354,5 +357,6 @@ TEST_F(PackageUpdaterTest, InterruptedSwapIsRecoveredBeforeTheNextUpdate) {
     EXPECT_EQ(last.kind, 'e');
     EXPECT_EQ(last.value, PackageUpdater::kNoNewVersion);
     EXPECT_EQ(readFile(storage + "/a.txt"), "alpha");
-    EXPECT_EQ(listing(tmp.path()), (std::vector<std::string>{"dxRes/", "dxRes/.package-versions", "dxRes/a.txt"}));
+    EXPECT_EQ(listing(tmp.path()),
+              (std::vector<std::string>{"dxRes/", "dxRes/.package-versions", "dxRes/a.txt"}));
 }

@@ -30,7 +30,8 @@ std::string bytesOf(JNIEnv* env, jbyteArray array) {
 jbyteArray toBytes(JNIEnv* env, const std::string& text) {
     jbyteArray array = env->NewByteArray(static_cast<jsize>(text.size()));
     if (array)
-        env->SetByteArrayRegion(array, 0, static_cast<jsize>(text.size()), reinterpret_cast<const jbyte*>(text.data()));
+        env->SetByteArrayRegion(array, 0, static_cast<jsize>(text.size()),
+                                reinterpret_cast<const jbyte*>(text.data()));
     return array;
 }
 
@@ -46,17 +47,18 @@ JNIEXPORT jboolean JNICALL Java_jnitest_JniProbe_vmKept(JNIEnv* env, jclass) {
 
 // The UTF-8 bytes Java made go through GetMessage.echo and come back as
 // UTF-8, on this thread or on a new native thread that is not attached yet.
-JNIEXPORT jbyteArray JNICALL Java_jnitest_JniProbe_echo(JNIEnv* env, jclass, jbyteArray input, jboolean onNewThread) {
+JNIEXPORT jbyteArray JNICALL Java_jnitest_JniProbe_echo(JNIEnv* env, jclass, jbyteArray input,
+                                                        jboolean onNewThread) {
     std::string text = bytesOf(env, input);
     std::optional<std::string> result;
     bool wasDetached = true;
     auto call = [&] {
         JNIEnv* unused = nullptr;
         if (onNewThread)
-            wasDetached = JniHelper::getJavaVM()->GetEnv(reinterpret_cast<void**>(&unused), JniHelper::kVersion) ==
-                          JNI_EDETACHED;
-        result = JniHelper::callStaticStringMethod(kHostClass, "echo", "(Ljava/lang/String;)Ljava/lang/String;",
-                                                   {text});
+            wasDetached = JniHelper::getJavaVM()->GetEnv(reinterpret_cast<void**>(&unused),
+                                                         JniHelper::kVersion) == JNI_EDETACHED;
+        result = JniHelper::callStaticStringMethod(kHostClass, "echo",
+                                                   "(Ljava/lang/String;)Ljava/lang/String;", {text});
     };
     if (onNewThread)
         std::thread(call).join();
@@ -66,23 +68,23 @@ JNIEXPORT jbyteArray JNICALL Java_jnitest_JniProbe_echo(JNIEnv* env, jclass, jby
     return toBytes(env, *result);
 }
 
-JNIEXPORT jboolean JNICALL Java_jnitest_JniProbe_callVoid(JNIEnv* env, jclass, jstring className, jstring method,
-                                                         jstring signature) {
+JNIEXPORT jboolean JNICALL Java_jnitest_JniProbe_callVoid(JNIEnv* env, jclass, jstring className,
+                                                          jstring method, jstring signature) {
     return JniHelper::callStaticVoidMethod(JniHelper::jstringToString(env, className),
                                            JniHelper::jstringToString(env, method).c_str(),
                                            JniHelper::jstringToString(env, signature).c_str());
 }
 
-JNIEXPORT jstring JNICALL Java_jnitest_JniProbe_callString(JNIEnv* env, jclass, jstring className, jstring method,
-                                                          jstring signature) {
+JNIEXPORT jstring JNICALL Java_jnitest_JniProbe_callString(JNIEnv* env, jclass, jstring className,
+                                                           jstring method, jstring signature) {
     std::optional<std::string> result = JniHelper::callStaticStringMethod(
         JniHelper::jstringToString(env, className), JniHelper::jstringToString(env, method).c_str(),
         JniHelper::jstringToString(env, signature).c_str());
     return result ? JniHelper::newJString(env, *result) : nullptr;
 }
 
-JNIEXPORT jboolean JNICALL Java_jnitest_JniProbe_pay(JNIEnv* env, jclass, jstring a, jstring b, jstring c, jstring d,
-                                                    jstring e, jint price) {
+JNIEXPORT jboolean JNICALL Java_jnitest_JniProbe_pay(JNIEnv* env, jclass, jstring a, jstring b, jstring c,
+                                                     jstring d, jstring e, jint price) {
     std::string first = JniHelper::jstringToString(env, a), second = JniHelper::jstringToString(env, b),
                 third = JniHelper::jstringToString(env, c), fourth = JniHelper::jstringToString(env, d),
                 fifth = JniHelper::jstringToString(env, e);
@@ -106,7 +108,9 @@ JNIEXPORT jstring JNICALL Java_jnitest_JniProbe_capturedLog(JNIEnv* env, jclass)
 
 namespace {
 std::atomic<int> g_logins{0};
-void countLogin(JNIEnv*, jclass) { ++g_logins; }
+void countLogin(JNIEnv*, jclass) {
+    ++g_logins;
+}
 }  // namespace
 
 JNIEXPORT void JNICALL Java_jnitest_HostCheck_bindLoginNative(JNIEnv* env, jclass) {
@@ -119,6 +123,8 @@ JNIEXPORT void JNICALL Java_jnitest_HostCheck_bindLoginNative(JNIEnv* env, jclas
     }
 }
 
-JNIEXPORT jint JNICALL Java_jnitest_HostCheck_loginCount(JNIEnv*, jclass) { return g_logins.load(); }
+JNIEXPORT jint JNICALL Java_jnitest_HostCheck_loginCount(JNIEnv*, jclass) {
+    return g_logins.load();
+}
 
 }  // extern "C"
