@@ -5,7 +5,6 @@
 #include "game/data/RecordReader.h"
 #include "game/data/RmsUpdateData.h"
 #include "game/data/StaticData.h"
-#include "game/data/TableCache.h"
 #include "net/ByteArray.h"
 
 namespace {
@@ -60,6 +59,15 @@ bool CCRmsActionHelper::doAction(int tableId, ByteArray* body) {
         }
     }
     return false;
+}
+
+void CCRmsActionHelper::readVersionEntries(ByteArray& body, std::vector<RmsUpdateInfo>& entries) {
+    records::readList(body, entries, [](ByteArray& b, RmsUpdateInfo& e) {
+        e.tableId = b.read_short();
+        e.version = b.read_short();
+        e.versionText = b.read_wstring();
+        e.zipFlag = b.read_short();
+    });
 }
 
 void CCRmsActionHelper::doAction7003(ByteArray* body) {

@@ -5,8 +5,10 @@
 // empty records; a null body gives empty holders.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class ByteArray;
+struct RmsUpdateInfo;
 
 class CCRmsActionHelper {
 public:
@@ -18,6 +20,10 @@ public:
     // The version list: RmsUpdateData and CLocalMsgData, the passport id in
     // LoginData and the customer-service user id in StaticData.
     static void doAction7003(ByteArray* body);
+    // The entries of a version list (also those of the cached list): int16
+    // count, then per entry table id, version, version text, zip flag and the
+    // skip count.
+    static void readVersionEntries(ByteArray& body, std::vector<RmsUpdateInfo>& entries);
 
     // Items, equipment, gems and shops.
     static void doAction7009(ByteArray* body);

@@ -3,17 +3,8 @@
 #include <utility>
 
 #include "engine/support/FileUtils.h"
-#include "game/data/RecordReader.h"
+#include "game/data/CCRmsActionHelper.h"
 #include "net/ByteArray.h"
-
-void readVersionEntries(ByteArray& body, std::vector<RmsUpdateInfo>& entries) {
-    records::readList(body, entries, [](ByteArray& b, RmsUpdateInfo& e) {
-        e.tableId = b.read_short();
-        e.version = b.read_short();
-        e.versionText = b.read_wstring();
-        e.zipFlag = b.read_short();
-    });
-}
 
 TableCache::TableCache(std::string folder) : folder_(std::move(folder)) {}
 
@@ -35,7 +26,7 @@ bool TableCache::loadPreviousList() {
     if (!file) return false;
     (void)file->read_uchar();
     (void)file->read_wstring();
-    readVersionEntries(*file, previous_);
+    CCRmsActionHelper::readVersionEntries(*file, previous_);
     return true;
 }
 

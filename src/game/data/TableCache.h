@@ -13,10 +13,6 @@
 
 class ByteArray;
 
-// The entries of a version list: int16 count, then per entry table id,
-// version, version text, zip flag and the skip count.
-void readVersionEntries(ByteArray& body, std::vector<RmsUpdateInfo>& entries);
-
 class TableCache {
 public:
     static constexpr int16_t kVersionListId = 7003;
