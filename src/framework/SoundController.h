@@ -1,12 +1,12 @@
 #pragma once
 #include <string>
 
-#include "engine/base/Object.h"
+#include "engine/core/Node.h"
 
 // The game's music and sound effects over the engine's audio: the music and
 // effects switches and volumes (kept in "SoundConfig.bin" in the writable
 // folder), the current music, and one effect at a time. Main thread only.
-class SoundController : public engine::Object {
+class SoundController : public engine::Node {
 public:
     static constexpr const char* kConfigFile = "SoundConfig.bin";
 
