@@ -1,6 +1,8 @@
-// devserver [--port N] [--script FILE]
+// devserver [--port N] [--script FILE] [--world DIR]
 // Serves the game's protocol on 127.0.0.1 until SIGINT or SIGTERM. Port 0
 // (the default) picks a free port; the chosen port is printed on the first line.
+// The world (tables, version list, login road) comes from DIR, by default
+// the world folder of the source tree.
 #include <signal.h>
 
 #include <cstdio>
@@ -11,11 +13,12 @@
 #include <string>
 
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/World.h"
 
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: devserver [--port N] [--script FILE]\n");
+    std::fprintf(stderr, "usage: devserver [--port N] [--script FILE] [--world DIR]\n");
     return 2;
 }
 
@@ -24,6 +27,7 @@ int usage() {
 int main(int argc, char** argv) {
     int port = 0;
     std::string scriptPath;
+    std::string worldPath = devserver::World::defaultFolder();
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
@@ -33,6 +37,8 @@ int main(int argc, char** argv) {
             port = static_cast<int>(v);
         } else if (arg == "--script" && i + 1 < argc) {
             scriptPath = argv[++i];
+        } else if (arg == "--world" && i + 1 < argc) {
+            worldPath = argv[++i];
         } else {
             return usage();
         }
@@ -45,7 +51,14 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    devserver::World world;  // outlives the server that answers from it
     devserver::DevServer server;
+    std::string worldError;
+    if (!world.load(worldPath, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    world.install(server);
     if (!scriptPath.empty()) {
         std::ifstream in(scriptPath);
         nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);

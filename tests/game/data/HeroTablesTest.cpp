@@ -34,8 +34,8 @@ void writeGeneral(WireWriter& w, int32_t id, const std::string& name, int16_t sk
 std::string generals() {
     WireWriter w;
     w.i16(2);
-    writeGeneral(w, 7, "关羽", 2);
-    writeGeneral(w, 100007, "Zhao", 0);
+    writeGeneral(w, 7, "山川", 2);
+    writeGeneral(w, 100007, "Cael", 0);
     return w.bytes();
 }
 
@@ -150,7 +150,7 @@ TEST(HeroTables, Generals) {
     const RMSAction7013* data = RMSAction7013::instance();
     const GenarlInfo* g = data->getRmsGenarlInfoById(7);
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->name, "关羽");
+    EXPECT_EQ(g->name, "山川");
     EXPECT_EQ(g->headImage, "head7");
     EXPECT_EQ(g->soldierId, 3);
     EXPECT_EQ(g->methodId, -4);
@@ -171,7 +171,7 @@ TEST(HeroTables, Generals) {
     EXPECT_EQ(g->hp, 0);
     // The definition id takes its full width.
     ASSERT_NE(data->getRmsGenarlInfoById(100007), nullptr);
-    EXPECT_EQ(data->getRmsGenarlInfoById(100007)->name, "Zhao");
+    EXPECT_EQ(data->getRmsGenarlInfoById(100007)->name, "Cael");
     EXPECT_EQ(data->getRmsGenarlInfoById(100007 - 65536), nullptr);
 }
 

@@ -65,14 +65,14 @@ TEST(LoginReplies, LoginDataStartValues) {
 
 TEST(LoginReplies, ServerListIsReplacedWhole) {
     WireWriter w;
-    w.i16(2).wstr("Peach Garden").wstr("http://127.0.0.1:1/login?").i8(NET_STATE_FLUENT).recordEnd(3, kFiller);
-    w.wstr("Red Cliff").wstr("http://127.0.0.1:2/login?").i8(NET_STATE_MAINTENANCE).recordEnd();
+    w.i16(2).wstr("Amber Vale").wstr("http://127.0.0.1:1/login?").i8(NET_STATE_FLUENT).recordEnd(3, kFiller);
+    w.wstr("Stonewatch").wstr("http://127.0.0.1:2/login?").i8(NET_STATE_MAINTENANCE).recordEnd();
     read(LoginReplies::doAction21005, w.bytes());
     const ServiceData* data = ServiceData::instance();
     EXPECT_EQ(data->count, 2);
     ASSERT_EQ(data->servers.size(), 2u);
     EXPECT_EQ(std::tie(data->servers[0].name, data->servers[0].url, data->servers[0].state),
-              std::make_tuple("Peach Garden", "http://127.0.0.1:1/login?", NET_STATE_FLUENT));
+              std::make_tuple("Amber Vale", "http://127.0.0.1:1/login?", NET_STATE_FLUENT));
     EXPECT_TRUE(data->servers[0].text2.empty());
     EXPECT_EQ(data->servers[1].state, NET_STATE_MAINTENANCE);
 
@@ -97,7 +97,7 @@ TEST(LoginReplies, ResourcePackages) {
 }
 
 TEST(LoginReplies, FullAndQuickLoginFillTheRoles) {
-    const std::vector<std::tuple<int32_t, std::string, int32_t>> two = {{501, "Liu", 3}, {502, "Cao", -1}};
+    const std::vector<std::tuple<int32_t, std::string, int32_t>> two = {{501, "Aren", 3}, {502, "Bryn", -1}};
     read(LoginReplies::doAction20004, roles20004(1, two));
     const RoleData* data = RoleData::instance();
     EXPECT_EQ(data->result, 1);
@@ -106,7 +106,7 @@ TEST(LoginReplies, FullAndQuickLoginFillTheRoles) {
     ASSERT_EQ(data->roles.size(), 2u);
     EXPECT_EQ(std::tie(data->roles[0].roleId, data->roles[0].name, data->roles[0].int1, data->roles[0].int2,
                        data->roles[0].zoneId),
-              std::make_tuple(501, "Liu", 11, 12, 3));
+              std::make_tuple(501, "Aren", 11, 12, 3));
     // The look-up compares zone ids.
     EXPECT_EQ(data->getRoleInfoById(3)->roleId, 501);
     EXPECT_EQ(data->getRoleInfoById(-1)->roleId, 502);
@@ -114,7 +114,7 @@ TEST(LoginReplies, FullAndQuickLoginFillTheRoles) {
 
     // One role with result 1 leads on the same way after either reply.
     for (auto reader : {&LoginReplies::doAction20004, &LoginReplies::doAction20007}) {
-        const std::vector<std::tuple<int32_t, std::string, int32_t>> one = {{777, "Sun", 9}};
+        const std::vector<std::tuple<int32_t, std::string, int32_t>> one = {{777, "Dara", 9}};
         read(reader, reader == &LoginReplies::doAction20004 ? roles20004(1, one) : roles20007(1, one));
         const RoleData* r = RoleData::instance();
         EXPECT_EQ(r->result, 1);

@@ -1,0 +1,232 @@
+#include "tools/devserver/World.h"
+
+#include <fstream>
+#include <random>
+
+#include <zlib.h>
+
+#include "support/WireWriter.h"
+#include "tools/devserver/DevServer.h"
+#include "tools/devserver/WorldTables.h"
+
+namespace devserver {
+
+namespace {
+
+// The world's files: one per group of tables, the version list and the login road.
+const char* const kTableFiles[] = {"items.json", "heroes.json", "campaign.json", "city.json", "vip.json"};
+
+bool readJson(const std::string& path, nlohmann::json& out, std::string* error) {
+    std::ifstream in(path);
+    if (!in) {
+        if (error) *error = "cannot read " + path;
+        return false;
+    }
+    out = nlohmann::json::parse(in, nullptr, false);
+    if (out.is_discarded() || !out.is_object()) {
+        if (error) *error = path + " is not a JSON object";
+        return false;
+    }
+    return true;
+}
+
+bool gzip(const std::string& in, std::string& out) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    out.resize(deflateBound(&z, in.size()) + 32);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    int rc = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return rc == Z_STREAM_END;
+}
+
+std::string token() {
+    static std::mutex m;
+    static std::mt19937_64 rng{std::random_device{}()};
+    std::lock_guard<std::mutex> lock(m);
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(rng()));
+    return text;
+}
+
+std::string baseUrl(const DevServer& server, const char* endpoint) {
+    return "http://127.0.0.1:" + std::to_string(server.port()) + "/" + endpoint + "?";
+}
+
+Reply data(int id, const std::string& body) { return Reply{200, wire::replyBody(static_cast<int16_t>(id), body)}; }
+
+int intOr(const nlohmann::json& object, const char* key, int fallback) {
+    return object.contains(key) && object[key].is_number_integer() ? object[key].get<int>() : fallback;
+}
+
+std::string textOr(const nlohmann::json& object, const char* key) {
+    return object.contains(key) && object[key].is_string() ? object[key].get<std::string>() : std::string();
+}
+
+}  // namespace
+
+std::string World::defaultFolder() { return DEVSERVER_WORLD_DIR; }
+
+bool World::load(const std::string& folder, std::string* error) {
+    const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    tables_.clear();
+    for (const char* file : kTableFiles) {
+        nlohmann::json doc;
+        if (!readJson(dir + file, doc, error)) return false;
+        for (const auto& [key, table] : doc.items()) {
+            int id = std::atoi(key.c_str());
+            if (!tableLayout(id) || id == kVersionListId || tables_.count(id)) {
+                if (error) *error = std::string(file) + ": unknown or repeated table " + key;
+                return false;
+            }
+            tables_[id] = table;
+        }
+    }
+    if (!readJson(dir + "versions.json", versionFile_, error) || !readJson(dir + "login.json", login_, error))
+        return false;
+
+    versions_.clear();
+    bodies_.clear();
+    plain_.clear();
+    const nlohmann::json tables = versionFile_.value("tables", nlohmann::json::array());
+    for (const auto& entry : tables) {
+        TableVersion v{intOr(entry, "id", 0), intOr(entry, "version", 1), intOr(entry, "zip", 0)};
+        auto records = tables_.find(v.id);
+        if (records == tables_.end()) {
+            if (error) *error = "versions.json lists table " + std::to_string(v.id) + ", which no world file has";
+            return false;
+        }
+        std::string body;
+        if (!encodeTable(v.id, records->second, body, error)) return false;
+        plain_[v.id] = body;
+        if (v.zip == 1 && !gzip(body, bodies_[v.id])) {
+            if (error) *error = "cannot compress table " + std::to_string(v.id);
+            return false;
+        }
+        if (v.zip != 1) bodies_[v.id] = body;
+        versions_.push_back(v);
+    }
+    if (versions_.size() != tables_.size()) {
+        if (error) *error = "versions.json does not list every table of the world files";
+        return false;
+    }
+    return true;
+}
+
+const nlohmann::json& World::records(int tableId) const {
+    static const nlohmann::json kNone;
+    auto it = tables_.find(tableId);
+    return it == tables_.end() ? kNone : it->second;
+}
+
+std::string World::tableBody(int tableId) const {
+    auto it = plain_.find(tableId);
+    return it == plain_.end() ? std::string() : it->second;
+}
+
+Reply World::tableReply(int tableId) const {
+    auto it = bodies_.find(tableId);
+    return data(tableId, it == bodies_.end() ? std::string() : it->second);
+}
+
+Reply World::versionList(const Request& request) const {
+    nlohmann::json list = versionFile_;
+    list.erase("tables");
+    nlohmann::json entries = nlohmann::json::array();
+    for (const TableVersion& v : versions_)
+        entries.push_back({{"tableId", v.id}, {"version", v.version}, {"versionText", std::to_string(v.version)},
+                           {"zipFlag", v.zip}});
+    list["entries"] = entries;
+    // The account of the session, which the game keeps as its passport id.
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto session = sessions_.find(request.value("Sid"));
+        list["passportId"] = session == sessions_.end() ? std::string() : session->second;
+    }
+    std::string body, error;
+    if (!encodeTable(kVersionListId, list, body, &error)) return Reply{200, wire::errorReply(0, error + "#0")};
+    return data(kVersionListId, body);
+}
+
+Reply World::serverList(const DevServer& server) const {
+    wire::WireWriter w;
+    const nlohmann::json servers = login_.value("servers", nlohmann::json::array());
+    w.i16(static_cast<int16_t>(servers.size()));
+    for (const auto& s : servers)
+        w.wstr(textOr(s, "name")).wstr(baseUrl(server, "login")).i8(static_cast<int8_t>(intOr(s, "state", 2))).recordEnd();
+    return data(21005, w.bytes());
+}
+
+// Every store account may log in (the store vouched for it); an account the
+// world does not know is a new player without roles.
+Reply World::roles(const Request& request) {
+    const std::string account = request.value("Pid");
+    wire::WireWriter w;
+    if (account.empty()) {
+        w.u8(0).wstr("").wstr("").wstr("").i16(0).i16(0);
+        return data(20004, w.bytes());
+    }
+    const std::string session = token();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        roleSessions_[account] = session;
+    }
+    nlohmann::json roles = nlohmann::json::array();
+    for (const auto& a : login_.value("accounts", nlohmann::json::array()))
+        if (textOr(a, "account") == account) roles = a.value("roles", nlohmann::json::array());
+    w.u8(1).wstr(session).wstr("").wstr(token()).i16(static_cast<int16_t>(roles.size()));
+    for (const auto& r : roles)
+        w.i32(intOr(r, "roleId", 0)).wstr(textOr(r, "name")).i32(0).i32(0).i16(0).i32(intOr(r, "zoneId", 1)).recordEnd();
+    w.i16(0);
+    return data(20004, w.bytes());
+}
+
+// The role session must be the one the account's last 20004 gave out.
+Reply World::roleLogin(const Request& request, const DevServer& server) {
+    const std::string account = request.value("Pid");
+    const int roleId = std::atoi(request.value("RoleId").c_str());
+    bool known = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto issued = roleSessions_.find(account);
+        known = !account.empty() && issued != roleSessions_.end() && issued->second == request.value("RoleSession");
+    }
+    wire::WireWriter w;
+    if (!known) {
+        w.u8(0).wstr("").u8(0).i32(0).wstr("").wstr("").i16(0);
+        return data(20005, w.bytes());
+    }
+    int zone = intOr(login_, "zoneId", 1);
+    bool hasRole = false;
+    for (const auto& a : login_.value("accounts", nlohmann::json::array())) {
+        if (textOr(a, "account") != account) continue;
+        for (const auto& r : a.value("roles", nlohmann::json::array())) {
+            if (intOr(r, "roleId", 0) == roleId) {
+                hasRole = true;
+                zone = intOr(r, "zoneId", zone);
+            }
+        }
+    }
+    const std::string sid = token();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        sessions_[sid] = account;
+    }
+    w.u8(1).wstr(sid).u8(hasRole ? 1 : 0).i32(zone).wstr("").wstr(baseUrl(server, "game")).i16(0);
+    return data(20005, w.bytes());
+}
+
+void World::install(DevServer& server) {
+    server.setHandler(kVersionListId, [this](const Request& r) { return versionList(r); });
+    for (const TableVersion& v : versions_)
+        server.setHandler(v.id, [this, id = v.id](const Request&) { return tableReply(id); });
+    server.setHandler(21005, [this, &server](const Request&) { return serverList(server); });
+    server.setHandler(20004, [this](const Request& r) { return roles(r); });
+    server.setHandler(20005, [this, &server](const Request& r) { return roleLogin(r, server); });
+}
+
+}  // namespace devserver

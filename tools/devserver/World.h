@@ -1,0 +1,65 @@
+#pragma once
+// The devserver's world: a small catalogue described by the data files of a
+// world folder (tools/devserver/world). From them it writes the configuration
+// tables and their version list, and it answers the login road: the server
+// list (21005, main endpoint), the account's roles (20004) and the role login
+// (20005, login endpoint).
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace devserver {
+
+class DevServer;
+struct Request;
+struct Reply;
+
+class World {
+public:
+    struct TableVersion {
+        int id = 0;
+        int version = 0;
+        int zip = 0;  // 1: the table is served gzip-compressed
+    };
+
+    // The world folder of the source tree.
+    static std::string defaultFolder();
+
+    // Reads every file of folder and writes every table body; false with a
+    // reason when a file is missing or malformed or a table is missing.
+    bool load(const std::string& folder, std::string* error);
+
+    // Registers the handlers of the version list, the tables and the login
+    // road. The world must outlive the server's use of them.
+    void install(DevServer& server);
+
+    // The table ids with their versions, in the order of the versions file.
+    const std::vector<TableVersion>& versions() const { return versions_; }
+    // A table's records as the world files give them (null when unknown) and
+    // its body as the game parses it (empty when unknown).
+    const nlohmann::json& records(int tableId) const;
+    std::string tableBody(int tableId) const;
+
+private:
+    Reply tableReply(int tableId) const;
+    Reply versionList(const Request& request) const;
+    Reply serverList(const DevServer& server) const;
+    Reply roles(const Request& request);
+    Reply roleLogin(const Request& request, const DevServer& server);
+
+    std::map<int, nlohmann::json> tables_;
+    std::map<int, std::string> bodies_;  // as served: compressed when flagged
+    std::map<int, std::string> plain_;
+    std::vector<TableVersion> versions_;
+    nlohmann::json versionFile_;
+    nlohmann::json login_;
+
+    mutable std::mutex mutex_;
+    std::map<std::string, std::string> roleSessions_;  // account id -> role session of its last 20004
+    std::map<std::string, std::string> sessions_;      // session id -> account id
+};
+
+}  // namespace devserver
