@@ -5,17 +5,19 @@
 #include "engine/base/Object.h"
 #include "engine/core/Director.h"
 #include "engine/gl/Draw.h"
+#include "engine/gl/GLState.h"
 #include "engine/gl/Image.h"
 #include "engine/gl/ProgramCache.h"
 #include "engine/gl/RenderConfig.h"
 #include "engine/gl/TextureCache.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/support/FileUtils.h"
 
 namespace render_test {
 
 namespace {
-void resetAll() {
+void resetEngine() {
     engine::Director::instance()->reset();
     engine::AutoreleasePool::shared().drain();
     engine::gl::flushBatch();
@@ -27,13 +29,15 @@ void resetAll() {
 }
 }  // namespace
 
-void RenderTest::SetUp() {
-    resetAll();
+void RenderTest::SetUp() { resetAll(); }
+
+void RenderTest::TearDown() { resetEngine(); }
+
+void RenderTest::resetAll() {
+    resetEngine();
     engine::FileUtils::shared().setSearchPaths({dir_.path()});
     engine::gl::resetDrawCallCount();
 }
-
-void RenderTest::TearDown() { resetAll(); }
 
 std::string RenderTest::writePicture(const std::string& name, int w, int h,
                                      const std::function<Pixel(int, int)>& fill) {
@@ -46,6 +50,37 @@ std::string RenderTest::writePicture(const std::string& name, int w, int h,
     const std::string path = dir_.file(name);
     EXPECT_TRUE(engine::gl::writePNG(path, rgba.data(), w, h)) << path;
     return path;
+}
+
+void GLRenderTest::SetUp() {
+    RenderTest::SetUp();
+    if (!makeContext(960, 640)) GTEST_SKIP() << "no offscreen GLES2 context could be made: " << contextError_;
+}
+
+void GLRenderTest::TearDown() {
+    // GL names go while their context is current.
+    RenderTest::TearDown();
+    context_.reset();
+}
+
+bool GLRenderTest::makeContext(int w, int h) {
+    // Nothing made under the previous context is kept.
+    if (context_) resetAll();
+    context_.reset();
+    context_ = engine::gl::OffscreenContext::create(w, h, &contextError_);
+    if (!context_) return false;
+    engine::Director::instance()->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+    engine::Renderer::install();
+    engine::gl::resetDrawCallCount();
+    return true;
+}
+
+void GLRenderTest::drawFrame() { engine::Director::instance()->drawScene(); }
+
+Pixel GLRenderTest::pixel(int x, int y) {
+    uint8_t p[4] = {0, 0, 0, 0};
+    engine::gl::readPixels({x, y, 1, 1}, p);
+    return {p[0], p[1], p[2], p[3]};
 }
 
 }  // namespace render_test

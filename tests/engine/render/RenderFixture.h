@@ -4,8 +4,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "engine/gl/OffscreenContext.h"
 #include "support/TempDir.h"
 
 namespace render_test {
@@ -22,11 +24,30 @@ protected:
     // A PNG of w x h pixels in the temporary folder, coloured by fill(x, y)
     // (straight alpha, y from the top); answers its full path.
     std::string writePicture(const std::string& name, int w, int h, const std::function<Pixel(int, int)>& fill);
+    // A fresh director and caches; the temporary folder stays the search path.
+    void resetAll();
     std::string writePicture(const std::string& name, int w, int h, Pixel colour) {
         return writePicture(name, w, h, [colour](int, int) { return colour; });
     }
 
     testing_support::TempDir dir_;
+};
+
+// The same on a real offscreen GLES2 context with the renderer installed;
+// skipped when no context can be made. The default frame is 960 x 640.
+class GLRenderTest : public RenderTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A context of w x h pixels, and the director's frame of that size.
+    bool makeContext(int w, int h);
+    // One drawing pass of the running scene.
+    void drawFrame();
+    // RGBA of the framebuffer pixel at (x, y), y counted from the bottom.
+    Pixel pixel(int x, int y);
+
+    std::unique_ptr<engine::gl::OffscreenContext> context_;
+    std::string contextError_;
 };
 
 }  // namespace render_test
