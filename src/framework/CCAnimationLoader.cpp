@@ -8,11 +8,6 @@
 
 namespace {
 
-CCAnimationLoader*& current() {
-    static CCAnimationLoader* loader = nullptr;
-    return loader;
-}
-
 // Smallest encoded sizes, to bound counts by what is left of the data.
 constexpr std::size_t kKeySize = 65;
 constexpr std::size_t kMarkerSize = 26;
@@ -66,28 +61,20 @@ public:
         for (int32_t& v : m.ints) ok = ok && Read(v);
         return ok;
     }
-    bool track(CCAnimationTrack& t) {
+    // A 32-bit count, then that many records read by one().
+    template <class T, class One>
+    bool list(std::vector<T>& out, std::size_t recordSize, One one) {
         int32_t n = 0;
-        if (!Read(t.int1) || !Read(t.int2) || !Read(t.short1) || !Count(n, kKeySize)) return false;
-        t.keys.resize(static_cast<std::size_t>(n));
-        for (auto& k : t.keys) {
-            if (!key(k)) return false;
-        }
-        if (!Count(n, kMarkerSize)) return false;
-        t.markers.resize(static_cast<std::size_t>(n));
-        for (auto& m : t.markers) {
-            if (!marker(m)) return false;
+        if (!Count(n, recordSize)) return false;
+        out.resize(static_cast<std::size_t>(n));
+        for (T& record : out) {
+            if (!(this->*one)(record)) return false;
         }
         return true;
     }
-    bool tracks(std::vector<CCAnimationTrack>& out) {
-        int32_t n = 0;
-        if (!Count(n, kTrackSize)) return false;
-        out.resize(static_cast<std::size_t>(n));
-        for (auto& t : out) {
-            if (!track(t)) return false;
-        }
-        return true;
+    bool track(CCAnimationTrack& t) {
+        return Read(t.int1) && Read(t.int2) && Read(t.short1) && list(t.keys, kKeySize, &Reader::key) &&
+               list(t.markers, kMarkerSize, &Reader::marker);
     }
     bool sprite(CCAnimationSprite& s) {
         bool ok = Read(s.int1) && Read(s.int2) && Read(s.short1) && Read(s.short2) && Read(s.byte1);
@@ -97,24 +84,13 @@ public:
                Read(s.bool1) && Read(s.bool2);
     }
     bool group(CCAnimationGroup& g) {
-        int32_t n = 0;
-        if (!Read(g.int1) || !Read(g.int2) || !tracks(g.tracks) || !Count(n, kSpriteSize)) return false;
-        g.sprites.resize(static_cast<std::size_t>(n));
-        for (auto& s : g.sprites) {
-            if (!sprite(s)) return false;
-        }
-        return true;
+        return Read(g.int1) && Read(g.int2) && list(g.tracks, kTrackSize, &Reader::track) &&
+               list(g.sprites, kSpriteSize, &Reader::sprite);
     }
     bool set(CCAnimationSet& s) {
-        int32_t n = 0;
-        if (!Read(s.id) || !tracks(s.tracks) || !Count(n, kGroupSize)) return false;
-        s.groups.resize(static_cast<std::size_t>(n));
-        for (auto& g : s.groups) {
-            if (!group(g)) return false;
-        }
-        return true;
+        return Read(s.id) && list(s.tracks, kTrackSize, &Reader::track) && list(s.groups, kGroupSize, &Reader::group);
     }
-    bool Count(int32_t& n) { return Count(n, kSetSize); }
+    bool data(CCAnimationData& d) { return Read(d.version) && list(d.sets, kSetSize, &Reader::set); }
 
 private:
     const uint8_t* data_;
@@ -123,16 +99,6 @@ private:
 };
 
 }  // namespace
-
-CCAnimationLoader* CCAnimationLoader::Instance() {
-    if (!current()) current() = new CCAnimationLoader();
-    return current();
-}
-
-void CCAnimationLoader::purgeInstance() {
-    delete current();
-    current() = nullptr;
-}
 
 std::unique_ptr<CCAnimationData> CCAnimationLoader::LoadAnimationData(const std::string& path) {
     std::vector<uint8_t> bytes = engine::FileUtils::shared().getFileData(path, "rb");
@@ -147,14 +113,9 @@ std::unique_ptr<CCAnimationData> CCAnimationLoader::LoadAnimationData(const std:
 
 std::unique_ptr<CCAnimationData> CCAnimationLoader::LoadAnimationData(const uint8_t* bytes, std::size_t size) {
     if (!bytes) return nullptr;
-    Reader in(bytes, size);
     auto data = std::make_unique<CCAnimationData>();
-    int32_t n = 0;
-    if (!in.Read(data->version) || !in.Count(n)) return nullptr;
-    engine::logDebug("version =%f,3 total ani =%d", static_cast<double>(data->version), n);
-    data->sets.resize(static_cast<std::size_t>(n));
-    for (auto& s : data->sets) {
-        if (!in.set(s)) return nullptr;
-    }
+    if (!Reader(bytes, size).data(*data)) return nullptr;
+    engine::logDebug("version =%f,3 total ani =%d", static_cast<double>(data->version),
+                     static_cast<int>(data->sets.size()));
     return data;
 }

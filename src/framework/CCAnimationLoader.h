@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "game/data/DataSingleton.h"
+
 // Records of the little-endian animation-set format. Their values have no
 // meaning the game uses; they are named by kind and position.
 struct CCAnimationKey {
@@ -60,10 +62,10 @@ struct CCAnimationData {
 
 // Loader of the little-endian animation-set format (the motion files the
 // players use are read by CCBinData). Main thread only.
-class CCAnimationLoader {
+class CCAnimationLoader : public DataSingleton<CCAnimationLoader> {
 public:
-    static CCAnimationLoader* Instance();
-    static void purgeInstance();
+    static CCAnimationLoader* Instance() { return instance(); }
+    static void purgeInstance() { freeInstance(); }
 
     // The whole tree, or null for a file that cannot be read, ends early or
     // claims more records than it holds.
@@ -71,5 +73,6 @@ public:
     std::unique_ptr<CCAnimationData> LoadAnimationData(const uint8_t* data, std::size_t size);
 
 private:
+    friend class DataSingleton<CCAnimationLoader>;
     CCAnimationLoader() = default;
 };

@@ -11,11 +11,6 @@
 
 namespace {
 
-CCFileManager*& current() {
-    static CCFileManager* manager = nullptr;
-    return manager;
-}
-
 std::string timeText(const std::string& path, bool modified) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return "0";
@@ -26,16 +21,6 @@ std::string timeText(const std::string& path, bool modified) {
 }
 
 }  // namespace
-
-CCFileManager* CCFileManager::Instance() {
-    if (!current()) current() = new CCFileManager();
-    return current();
-}
-
-void CCFileManager::purgeInstance() {
-    delete current();
-    current() = nullptr;
-}
 
 ByteArray* CCFileManager::readFileFromPath(const std::string& path) {
     fullPathFileName_ = path;

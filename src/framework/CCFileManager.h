@@ -2,14 +2,16 @@
 #include <cstdint>
 #include <string>
 
+#include "game/data/DataSingleton.h"
+
 class ByteArray;
 
 // Whole-file reads into byte buffers and whole-file writes, for the game's
 // small binary files. Main thread only.
-class CCFileManager {
+class CCFileManager : public DataSingleton<CCFileManager> {
 public:
-    static CCFileManager* Instance();
-    static void purgeInstance();
+    static CCFileManager* Instance() { return instance(); }
+    static void purgeInstance() { freeInstance(); }
 
     // The whole file in a new buffer (read position 0) that the caller
     // deletes; null for a file that cannot be read or is empty.
@@ -38,6 +40,7 @@ public:
     int32_t getLastReadOk() const { return lastReadOk_; }
 
 private:
+    friend class DataSingleton<CCFileManager>;
     CCFileManager() = default;
 
     std::string fullPathFileName_;

@@ -4,25 +4,6 @@
 
 #include "framework/CCBinData.h"
 
-namespace {
-
-GameResManager*& current() {
-    static GameResManager* manager = nullptr;
-    return manager;
-}
-
-}  // namespace
-
-GameResManager* GameResManager::Instance() {
-    if (!current()) current() = new GameResManager();
-    return current();
-}
-
-void GameResManager::purgeInstance() {
-    delete current();
-    current() = nullptr;
-}
-
 CCBinData* GameResManager::addCCBinData(const char* path) {
     if (!path || !std::strchr(path, '.')) return nullptr;
     return CCBinData::getCCBinDataByFileName(path);

@@ -1,16 +1,18 @@
 #pragma once
 #include <string>
 
+#include "game/data/DataSingleton.h"
+
 class CCBinData;
 
 // Parses motion files for the animation players. Each parsed object belongs
 // to its caller (the player that plays it deletes it), so the manager records
 // none of them: two players of one file get two separate objects, and no
 // object is ever freed twice. Main thread only.
-class GameResManager {
+class GameResManager : public DataSingleton<GameResManager> {
 public:
-    static GameResManager* Instance();
-    static void purgeInstance();
+    static GameResManager* Instance() { return instance(); }
+    static void purgeInstance() { freeInstance(); }
 
     // A new parsed object that the caller owns; null for a null path, a path
     // without ".", or a file that is refused.
@@ -23,5 +25,6 @@ public:
     void clearCCBinDatas() {}
 
 private:
+    friend class DataSingleton<GameResManager>;
     GameResManager() = default;
 };

@@ -222,12 +222,12 @@ void LZARI::Output(int bit) {
     for (; shifts_ > 0; --shifts_) PutBit(!bit);
 }
 
-void LZARI::EncodeChar(int ch) {
-    Tables& t = *t_;
-    int sym = t.char_to_sym[ch];
+// Narrows [low, high) to the part [cum[i], cum[i - 1]) of cum[0], then
+// shifts out the settled bits.
+void LZARI::encodeInterval(const unsigned* cum, int i) {
     unsigned long range = high_ - low_;
-    high_ = low_ + (range * t.sym_cum[sym - 1]) / t.sym_cum[0];
-    low_ += (range * t.sym_cum[sym]) / t.sym_cum[0];
+    high_ = low_ + (range * cum[i - 1]) / cum[0];
+    low_ += (range * cum[i]) / cum[0];
     for (;;) {
         if (high_ <= Q2) {
             Output(0);
@@ -245,32 +245,15 @@ void LZARI::EncodeChar(int ch) {
         low_ += low_;
         high_ += high_;
     }
+}
+
+void LZARI::EncodeChar(int ch) {
+    int sym = t_->char_to_sym[ch];
+    encodeInterval(t_->sym_cum, sym);
     UpdateModel(sym);
 }
 
-void LZARI::EncodePosition(int position) {
-    Tables& t = *t_;
-    unsigned long range = high_ - low_;
-    high_ = low_ + (range * t.position_cum[position]) / t.position_cum[0];
-    low_ += (range * t.position_cum[position + 1]) / t.position_cum[0];
-    for (;;) {
-        if (high_ <= Q2) {
-            Output(0);
-        } else if (low_ >= Q2) {
-            Output(1);
-            low_ -= Q2;
-            high_ -= Q2;
-        } else if (low_ >= Q1 && high_ <= Q3) {
-            ++shifts_;
-            low_ -= Q1;
-            high_ -= Q1;
-        } else {
-            break;
-        }
-        low_ += low_;
-        high_ += high_;
-    }
-}
+void LZARI::EncodePosition(int position) { encodeInterval(t_->position_cum, position + 1); }
 
 void LZARI::EncodeEnd() {
     ++shifts_;
@@ -302,7 +285,17 @@ void LZARI::StartDecode() {
     for (int i = 0; i < 17; ++i) value_ = 2 * value_ + static_cast<unsigned long>(GetBit());
 }
 
-void LZARI::renormalise() {
+// Where the value lies in cum[0]'s scale.
+unsigned LZARI::target(const unsigned* cum) const {
+    return static_cast<unsigned>(((value_ - low_ + 1) * cum[0] - 1) / (high_ - low_));
+}
+
+// The decoder's side of encodeInterval: the same narrowing, then the same
+// shifts, reading a bit for each.
+void LZARI::decodeInterval(const unsigned* cum, int i) {
+    unsigned long range = high_ - low_;
+    high_ = low_ + (range * cum[i - 1]) / cum[0];
+    low_ += (range * cum[i]) / cum[0];
     for (;;) {
         if (low_ >= Q2) {
             value_ -= Q2;
@@ -322,25 +315,16 @@ void LZARI::renormalise() {
 }
 
 int LZARI::DecodeChar() {
-    Tables& t = *t_;
-    unsigned long range = high_ - low_;
-    int sym = BinarySearchSym(static_cast<unsigned>(((value_ - low_ + 1) * t.sym_cum[0] - 1) / range));
-    high_ = low_ + (range * t.sym_cum[sym - 1]) / t.sym_cum[0];
-    low_ += (range * t.sym_cum[sym]) / t.sym_cum[0];
-    renormalise();
-    int ch = t.sym_to_char[sym];
+    int sym = BinarySearchSym(target(t_->sym_cum));
+    decodeInterval(t_->sym_cum, sym);
+    int ch = t_->sym_to_char[sym];
     UpdateModel(sym);
     return ch;
 }
 
 int LZARI::DecodePosition() {
-    Tables& t = *t_;
-    unsigned long range = high_ - low_;
-    int position =
-        BinarySearchPos(static_cast<unsigned>(((value_ - low_ + 1) * t.position_cum[0] - 1) / range));
-    high_ = low_ + (range * t.position_cum[position]) / t.position_cum[0];
-    low_ += (range * t.position_cum[position + 1]) / t.position_cum[0];
-    renormalise();
+    int position = BinarySearchPos(target(t_->position_cum));
+    decodeInterval(t_->position_cum, position + 1);
     return position;
 }
 
@@ -477,13 +461,13 @@ bool LZARI::UnCompress(const uint8_t* data, std::size_t size, const uint8_t*& ou
     return true;
 }
 
-bool LZARI::Compress(const std::string& inPath, const std::string& outPath) {
+bool LZARI::codeFile(const std::string& inPath, const std::string& outPath, bool compress) {
     std::vector<uint8_t> input;
     if (!readWholeFile(inPath, input)) {
         Error("Read Error");
         return false;
     }
-    if (!encode(input.data(), input.size())) return false;
+    if (!(compress ? encode(input.data(), input.size()) : decode(input.data(), input.size()))) return false;
     if (!engine::FileUtils::shared().writeFileAtomically(outPath, out_)) {
         Error("Write Error");
         return false;
@@ -491,16 +475,10 @@ bool LZARI::Compress(const std::string& inPath, const std::string& outPath) {
     return true;
 }
 
+bool LZARI::Compress(const std::string& inPath, const std::string& outPath) {
+    return codeFile(inPath, outPath, true);
+}
+
 bool LZARI::UnCompress(const std::string& inPath, const std::string& outPath) {
-    std::vector<uint8_t> input;
-    if (!readWholeFile(inPath, input)) {
-        Error("Read Error");
-        return false;
-    }
-    if (!decode(input.data(), input.size())) return false;
-    if (!engine::FileUtils::shared().writeFileAtomically(outPath, out_)) {
-        Error("Write Error");
-        return false;
-    }
-    return true;
+    return codeFile(inPath, outPath, false);
 }

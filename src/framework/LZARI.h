@@ -51,6 +51,7 @@ private:
     void resetCoder();
     bool encode(const uint8_t* data, std::size_t size);
     bool decode(const uint8_t* data, std::size_t size);
+    bool codeFile(const std::string& inPath, const std::string& outPath, bool compress);
 
     void InitTree();
     void InsertNode(int r);
@@ -69,7 +70,9 @@ private:
     void StartDecode();
     int DecodeChar();
     int DecodePosition();
-    void renormalise();
+    void encodeInterval(const unsigned* cum, int i);
+    unsigned target(const unsigned* cum) const;
+    void decodeInterval(const unsigned* cum, int i);
 
     // Memory form: input and output.
     const uint8_t* src_ = nullptr;

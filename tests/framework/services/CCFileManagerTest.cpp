@@ -1,32 +1,17 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "framework/CCFileManager.h"
 #include "net/ByteArray.h"
+#include "support/FileContents.h"
 #include "support/TempDir.h"
 
+using testing_support::listFolder;
+using testing_support::readFile;
 using testing_support::TempDir;
 
 namespace {
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::vector<std::string> listFolder(const std::string& path) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path)) names.push_back(e.path().filename());
-    return names;
-}
 
 class CCFileManagerTest : public ::testing::Test {
 protected:
@@ -79,7 +64,7 @@ TEST_F(CCFileManagerTest, BufferWithoutUnreadBytesWritesNothing) {
     consumed.read_int();
     EXPECT_FALSE(files->saveFileToPath(path, &consumed));
     EXPECT_FALSE(files->saveFileToPath(path, nullptr));
-    EXPECT_EQ(readText(path), "old");
+    EXPECT_EQ(readFile(path), "old");
     EXPECT_FALSE(files->saveFileToPath(tmp.file("new.bin"), &empty));
     EXPECT_FALSE(files->checkFileIsExist(tmp.file("new.bin")));
 }
@@ -90,7 +75,7 @@ TEST_F(CCFileManagerTest, SavesTheUnreadBytes) {
     buffer.write_string("ab");
     buffer.read_int();
     ASSERT_TRUE(files->saveFileToPath(tmp.file("rest.bin"), &buffer));
-    EXPECT_EQ(readText(tmp.file("rest.bin")), std::string("\x02\x00" "ab", 4));
+    EXPECT_EQ(readFile(tmp.file("rest.bin")), std::string("\x02\x00" "ab", 4));
 }
 
 TEST_F(CCFileManagerTest, InterruptedWriteLeavesTheOldFileWhole) {
@@ -99,20 +84,16 @@ TEST_F(CCFileManagerTest, InterruptedWriteLeavesTheOldFileWhole) {
     const std::string payload(8192, 'n');
     big.copy(payload.data(), static_cast<int>(payload.size()));
 
-    // A file-size limit makes the write fail half way, for root as for anyone.
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool ok = files->saveFileToPath(path, &big);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    bool ok = true;
+    {
+        testing_support::FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.ok());
+        ok = files->saveFileToPath(path, &big);
+    }
 
     EXPECT_FALSE(ok);
     EXPECT_EQ(files->getLastReadOk(), 0);
-    EXPECT_EQ(readText(path), "old content");
+    EXPECT_EQ(readFile(path), "old content");
     EXPECT_EQ(listFolder(tmp.file("save")), std::vector<std::string>{"SoundConfig.bin"});
 
     EXPECT_FALSE(files->saveFileToPath(tmp.file("no/such/folder/x.bin"), &big));

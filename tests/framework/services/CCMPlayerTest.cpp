@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Director.h"
-#include "engine/core/Scene.h"
+#include "engine/core/CoreFixture.h"
 #include "framework/CCBinData.h"
 #include "framework/CCMPlayer.h"
 #include "MotionFileWriter.h"
@@ -86,19 +85,12 @@ protected:
     }
 };
 
-class CCMPlayerTest : public ::testing::Test {
+// Frames run with explicit dt on a fresh director.
+class CCMPlayerTest : public core_test::CoreTest {
 protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-    static void reset() {
-        engine::Director::instance()->reset();
-        engine::AutoreleasePool::shared().drain();
-    }
     // A playing player of animation 0 in a running scene.
     TestPlayer* playing(int loopOffset) {
-        scene = engine::Scene::create();
-        engine::Director::instance()->runWithScene(scene);
-        engine::Director::instance()->mainLoop(0);
+        scene = runScene();
         TestPlayer* p = TestPlayer::make(motionData(), &recorder);
         scene->addChild(p);
         p->setLoopOffset(loopOffset);
@@ -110,7 +102,7 @@ protected:
     std::vector<int> tick(TestPlayer* p, int n) {
         std::vector<int> shown;
         for (int i = 0; i < n; ++i) {
-            engine::Director::instance()->mainLoop(p->getUpdateElapsed());
+            director()->mainLoop(p->getUpdateElapsed());
             shown.push_back(p->getFrame());
         }
         return shown;
@@ -141,9 +133,9 @@ TEST_F(CCMPlayerTest, StepsLastTheirDelaysAndTheFirstOneTickMore) {
     // A frame shorter than the tick interval waits; the remainder carries over.
     p->stopAnimation();
     p->startAnimation();
-    engine::Director::instance()->mainLoop(0.05f);
+    director()->mainLoop(0.05f);
     EXPECT_EQ(p->getDelayCount(), 1);
-    engine::Director::instance()->mainLoop(0.05f);
+    director()->mainLoop(0.05f);
     EXPECT_EQ(p->getDelayCount(), 2);
     EXPECT_NEAR(p->getTimeElapsed(), 0.04f, 1e-6);
     p->stopAnimation();
@@ -176,15 +168,15 @@ TEST_F(CCMPlayerTest, OwnerMayRemoveThePlayerInItsCallbacks) {
     recorder.onEnd = [](CCMPlayer* player) { player->removeFromParent(); };
     tick(p, 8);
     EXPECT_EQ(TestPlayer::destroyed, 0);
-    engine::Director::instance()->mainLoop(p->getUpdateElapsed());
+    director()->mainLoop(p->getUpdateElapsed());
     EXPECT_EQ(TestPlayer::destroyed, 1);
-    for (int i = 0; i < 3; ++i) engine::Director::instance()->mainLoop(0.06f);
+    for (int i = 0; i < 3; ++i) director()->mainLoop(0.06f);
     EXPECT_EQ(countOf("end"), (Events{"end 0"}));
 
     TestPlayer* q = playing(0);
     recorder.onEnd = nullptr;
     recorder.onChange = [](CCMPlayer* player) { player->removeFromParent(); };
-    for (int i = 0; i < 3; ++i) engine::Director::instance()->mainLoop(q->getUpdateElapsed());
+    for (int i = 0; i < 3; ++i) director()->mainLoop(q->getUpdateElapsed());
     EXPECT_EQ(TestPlayer::destroyed, 2);
 }
 
@@ -349,7 +341,7 @@ TEST_F(CCMPlayerTest, TwoPlayersOfOneFileOwnTheirData) {
     scene->addChild(b);
     EXPECT_NE(a->getMotionData(), b->getMotionData());
     a->removeFromParent();
-    engine::Director::instance()->mainLoop(0);
+    director()->mainLoop(0);
     b->setAnimation(1);
     EXPECT_EQ(b->getFrameCount(), 1);
     b->setMotionData(motionData());

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/base/Random.h"
 #include "framework/LZARI.h"
+#include "support/FileContents.h"
 #include "support/TempDir.h"
 
 using testing_support::TempDir;
@@ -148,10 +148,7 @@ TEST(LZARI, FileToFile) {
     LZARI z;
     ASSERT_TRUE(z.Compress(source, tmp.file("packed.lz")));
     ASSERT_TRUE(z.UnCompress(tmp.file("packed.lz"), tmp.file("out.txt")));
-    std::ifstream in(tmp.file("out.txt"), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    EXPECT_EQ(ss.str(), std::string(3000, 'q') + "tail");
+    EXPECT_EQ(testing_support::readFile(tmp.file("out.txt")), std::string(3000, 'q') + "tail");
 
     EXPECT_TRUE(z.Compress(tmp.write("empty", ""), tmp.file("empty.lz")));
     EXPECT_FALSE(z.Compress(tmp.file("missing"), tmp.file("missing.lz")));

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/support/FileUtils.h"
 #include "framework/CCFileManager.h"
 #include "framework/SoundController.h"
+#include "support/FileContents.h"
 #include "support/TempDir.h"
 
 using engine::AudioEngine;
@@ -20,13 +19,6 @@ using engine::SilentAudioBackend;
 using testing_support::TempDir;
 
 namespace {
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // The settings file as the game writes it: two bytes, two little-endian floats.
 std::string configBytes(bool music, bool effects, float musicVolume, float effectsVolume) {
@@ -64,7 +56,7 @@ protected:
         SoundController::purgeInstance();
         return SoundController::Instance();
     }
-    std::string config() const { return readBytes(data.file("SoundConfig.bin")); }
+    std::string config() const { return testing_support::readFile(data.file("SoundConfig.bin")); }
     std::vector<std::string> playingEffectPaths() const {
         std::vector<std::string> paths;
         for (unsigned id : silent->playingEffects()) paths.push_back(silent->effectPath(id));
