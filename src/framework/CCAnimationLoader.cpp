@@ -27,10 +27,12 @@ public:
         if constexpr (std::is_same_v<T, bool>) {
             v = data_[pos_] != 0;
         } else {
-            using U = std::conditional_t<sizeof(T) == 1, uint8_t, std::conditional_t<sizeof(T) == 2, uint16_t, uint32_t>>;
+            using U = std::conditional_t<sizeof(T) == 1, uint8_t,
+                                         std::conditional_t<sizeof(T) == 2, uint16_t, uint32_t>>;
             static_assert(sizeof(U) == sizeof(T));
             U u = 0;
-            for (std::size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>(u | static_cast<U>(data_[pos_ + i]) << (8 * i));
+            for (std::size_t i = 0; i < sizeof(T); ++i)
+                u = static_cast<U>(u | static_cast<U>(data_[pos_ + i]) << (8 * i));
             std::memcpy(&v, &u, sizeof(T));
         }
         pos_ += sizeof(T);
@@ -53,8 +55,8 @@ public:
         bool ok = Read(k.int1) && Read(k.int2) && Read(k.int3) && Read(k.short1) && Read(k.short2) &&
                   Read(k.byte1) && Read(k.float1) && Read(k.float2);
         for (int32_t& v : k.ints) ok = ok && Read(v);
-        return ok && Read(k.ushort1) && Read(k.ushort2) && ReadByteAsShort(k.short3) && ReadByteAsShort(k.short4) &&
-               ReadByteAsShort(k.short5) && Read(k.bool1);
+        return ok && Read(k.ushort1) && Read(k.ushort2) && ReadByteAsShort(k.short3) &&
+               ReadByteAsShort(k.short4) && ReadByteAsShort(k.short5) && Read(k.bool1);
     }
     bool marker(CCAnimationMarker& m) {
         bool ok = Read(m.int1) && Read(m.short1);
@@ -88,7 +90,8 @@ public:
                list(g.sprites, kSpriteSize, &Reader::sprite);
     }
     bool set(CCAnimationSet& s) {
-        return Read(s.id) && list(s.tracks, kTrackSize, &Reader::track) && list(s.groups, kGroupSize, &Reader::group);
+        return Read(s.id) && list(s.tracks, kTrackSize, &Reader::track) &&
+               list(s.groups, kGroupSize, &Reader::group);
     }
     bool data(CCAnimationData& d) { return Read(d.version) && list(d.sets, kSetSize, &Reader::set); }
 
@@ -111,7 +114,8 @@ std::unique_ptr<CCAnimationData> CCAnimationLoader::LoadAnimationData(const std:
     return data;
 }
 
-std::unique_ptr<CCAnimationData> CCAnimationLoader::LoadAnimationData(const uint8_t* bytes, std::size_t size) {
+std::unique_ptr<CCAnimationData> CCAnimationLoader::LoadAnimationData(const uint8_t* bytes,
+                                                                      std::size_t size) {
     if (!bytes) return nullptr;
     auto data = std::make_unique<CCAnimationData>();
     if (!Reader(bytes, size).data(*data)) return nullptr;

@@ -67,6 +67,10 @@ bool CCFileManager::removeFile(const std::string& path) const {
     return checkFileIsExist(path) && std::remove(path.c_str()) == 0;
 }
 
-std::string CCFileManager::getCreateTime(const std::string& path) const { return timeText(path, false); }
+std::string CCFileManager::getCreateTime(const std::string& path) const {
+    return timeText(path, false);
+}
 
-std::string CCFileManager::getModifiedTime(const std::string& path) const { return timeText(path, true); }
+std::string CCFileManager::getModifiedTime(const std::string& path) const {
+    return timeText(path, true);
+}

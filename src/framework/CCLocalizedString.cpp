@@ -37,7 +37,8 @@ void trimBack(std::string& s, char c) {
 }
 
 void loadTable() {
-    const std::string path = engine::FileUtils::shared().fullPathForFilename(localizedTableName(languageCode()));
+    const std::string path =
+        engine::FileUtils::shared().fullPathForFilename(localizedTableName(languageCode()));
     const std::vector<uint8_t> bytes = engine::FileUtils::shared().getFileData(path, "rb");
     const std::string text(bytes.begin(), bytes.end());
     auto& table = cache();
@@ -54,23 +55,20 @@ void loadTable() {
 }  // namespace
 
 const char* localizedTableName(int code) {
-    switch (code) {
-        case 1: return "Localized_zh";
-        case 2: return "Localized_fr";
-        case 3: return "Localized_it";
-        case 4: return "Localized_ge";
-        case 5: return "Localized_sp";
-        case 6: return "Localized_ru";
-        case 7: return "Localized_ko";
-        case 8: return "Localized_jp";
-        case 9: return "Localized_hu";
-        default: return "Localized_en";
-    }
+    // By language code; English for 0 and any code without a table.
+    static const char* const kTables[] = {"Localized_en", "Localized_zh", "Localized_fr", "Localized_it",
+                                          "Localized_ge", "Localized_sp", "Localized_ru", "Localized_ko",
+                                          "Localized_jp", "Localized_hu"};
+    return code > 0 && code < 10 ? kTables[code] : kTables[0];
 }
 
-void setLocalizedLanguage(int code) { languageCode() = code; }
+void setLocalizedLanguage(int code) {
+    languageCode() = code;
+}
 
-int getLocalizedLanguage() { return languageCode(); }
+int getLocalizedLanguage() {
+    return languageCode();
+}
 
 bool parseLocalizedLine(const std::string& line, std::string& key, std::string& text) {
     if (line.find("/*") != std::string::npos || line.find("//") != std::string::npos) return false;
@@ -101,4 +99,6 @@ const char* CCLocalizedString(const char* key, const char* /*comment*/) {
     return key;
 }
 
-void PurgeCCLocalizedStringCached() { cache().clear(); }
+void PurgeCCLocalizedStringCached() {
+    cache().clear();
+}

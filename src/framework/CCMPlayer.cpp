@@ -28,13 +28,20 @@ TrigTables& trig() {
 
 }  // namespace
 
-void initTables() { trig().fill(); }
+void initTables() {
+    trig().fill();
+}
 
-float table_sin(unsigned degrees) { return trig().sine[degrees % 360]; }
+float table_sin(unsigned degrees) {
+    return trig().sine[degrees % 360];
+}
 
-float table_cos(unsigned degrees) { return trig().cosine[degrees % 360]; }
+float table_cos(unsigned degrees) {
+    return trig().cosine[degrees % 360];
+}
 
-CCMPlayer* CCMPlayer::CCMPlayerWithConfigure(CCBinData* motionData, const std::vector<std::string>& imageNames,
+CCMPlayer* CCMPlayer::CCMPlayerWithConfigure(CCBinData* motionData,
+                                             const std::vector<std::string>& imageNames,
                                              CCMPlayerDelegate* delegate, bool standardResolution) {
     if (!motionData) return nullptr;
     return engine::createWithInit(new CCMPlayer(), [&](CCMPlayer* p) {
@@ -54,7 +61,9 @@ bool CCMPlayer::initWithConfigure(CCBinData* motionData, const std::vector<std::
     return true;
 }
 
-CCMPlayer::~CCMPlayer() { engine::safeRelease(motionData_); }
+CCMPlayer::~CCMPlayer() {
+    engine::safeRelease(motionData_);
+}
 
 void CCMPlayer::setMotionData(CCBinData* data) {
     if (data == motionData_) return;
@@ -64,9 +73,13 @@ void CCMPlayer::setMotionData(CCBinData* data) {
     frame_ = 0;
 }
 
-int CCMPlayer::getAnimationCount() const { return motionData_ ? motionData_->getAnimationCount() : 0; }
+int CCMPlayer::getAnimationCount() const {
+    return motionData_ ? motionData_->getAnimationCount() : 0;
+}
 
-int CCMPlayer::firstStep() const { return motionData_ ? motionData_->getFirstStep(animation_) : -1; }
+int CCMPlayer::firstStep() const {
+    return motionData_ ? motionData_->getFirstStep(animation_) : -1;
+}
 
 void CCMPlayer::startAnimation() {
     if (startPlay_) stopAnimation();
@@ -160,9 +173,10 @@ void CCMPlayer::drawImageClipPos(int x, int y, int image, int clipIndex, int fli
     engine::Rect chosen(static_cast<float>(clip.x), static_cast<float>(clip.y), static_cast<float>(w),
                         static_cast<float>(h));
     engine::Rect asked;
-    if (delegate_ && delegate_->notifyCCMPlayerWillPlayClip(this, image, asked, clipIndex, frame_, animation_)) {
-        chosen = engine::Rect(std::trunc(asked.origin.x), std::trunc(asked.origin.y), std::trunc(asked.size.width),
-                              std::trunc(asked.size.height));
+    if (delegate_ &&
+        delegate_->notifyCCMPlayerWillPlayClip(this, image, asked, clipIndex, frame_, animation_)) {
+        chosen = engine::Rect(std::trunc(asked.origin.x), std::trunc(asked.origin.y),
+                              std::trunc(asked.size.width), std::trunc(asked.size.height));
     }
     // A clip of a picture the player was not given is not drawn.
     if (image < 0 || image >= static_cast<int>(imageNames_.size())) return;
@@ -243,7 +257,8 @@ const engine::Point* CCMPlayer::getCollisionRect(int n) {
             if (r == 0) {
                 collision_[c] = {X + pos.x, Y + pos.y};
             } else {
-                const float cs = table_cos(static_cast<unsigned>(r)), sn = table_sin(static_cast<unsigned>(r));
+                const float cs = table_cos(static_cast<unsigned>(r)),
+                            sn = table_sin(static_cast<unsigned>(r));
                 collision_[c] = {X * cs + Y * sn + pos.x, -X * sn + Y * cs + pos.y};
             }
         }

@@ -16,8 +16,9 @@ public:
     // The step just entered moves the animation by (dx, dy) file units.
     virtual void updateCCMPlayerPos(CCMPlayer* /*player*/, int /*dx*/, int /*dy*/) {}
     // May change the image number; answering true replaces the clip's rectangle by rect.
-    virtual bool notifyCCMPlayerWillPlayClip(CCMPlayer* /*player*/, int& /*imageNumber*/, engine::Rect& /*rect*/,
-                                             int /*clipIndex*/, int /*frame*/, int /*animation*/) {
+    virtual bool notifyCCMPlayerWillPlayClip(CCMPlayer* /*player*/, int& /*imageNumber*/,
+                                             engine::Rect& /*rect*/, int /*clipIndex*/, int /*frame*/,
+                                             int /*animation*/) {
         return false;
     }
     virtual void notifyCCMPlayerDidPlayClipSprite(CCMPlayer* /*player*/, engine::Node* /*sprite*/,
@@ -38,16 +39,17 @@ class CCMPlayer : public engine::Node {
 public:
     // One clip of the current frame, ready to be put on screen.
     struct ClipPlacement {
-        int slot = 0;         // 0: the player itself; n: clip sprite n - 1
-        int image = 0;        // index into the images name array
+        int slot = 0;              // 0: the player itself; n: clip sprite n - 1
+        int image = 0;             // index into the images name array
         engine::Rect textureRect;  // in points
         bool flipX = false, flipY = false;
-        engine::Point position;    // of a clip sprite (slot > 0), in the player's space, anchor (0.5, 0.5)
+        engine::Point position;  // of a clip sprite (slot > 0), in the player's space, anchor (0.5, 0.5)
     };
 
     // An autoreleased player that owns motionData (destroyed with it); null
     // without motion data. Nothing shows until setAnimation.
-    static CCMPlayer* CCMPlayerWithConfigure(CCBinData* motionData, const std::vector<std::string>& imageNames,
+    static CCMPlayer* CCMPlayerWithConfigure(CCBinData* motionData,
+                                             const std::vector<std::string>& imageNames,
                                              CCMPlayerDelegate* delegate, bool standardResolution);
     ~CCMPlayer() override;
 

@@ -9,6 +9,10 @@ CCBinData* GameResManager::addCCBinData(const char* path) {
     return CCBinData::getCCBinDataByFileName(path);
 }
 
-CCBinData* GameResManager::getCCBinData(const std::string& /*path*/) const { return nullptr; }
+CCBinData* GameResManager::getCCBinData(const std::string& /*path*/) const {
+    return nullptr;
+}
 
-bool GameResManager::deleteCCBinData(const std::string& /*path*/) { return false; }
+bool GameResManager::deleteCCBinData(const std::string& /*path*/) {
+    return false;
+}

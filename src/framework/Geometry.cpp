@@ -47,7 +47,9 @@ double Geometry::angle_LL(const _XYline& l1, const _XYline& l2) {
     return std::atan(std::fabs((l1.a * l2.b - l2.a * l1.b) / den));
 }
 
-_XYline Geometry::ver_PL(const _XYpoint& p, const _XYline& l) { return {l.b, -l.a, l.a * p.y - l.b * p.x}; }
+_XYline Geometry::ver_PL(const _XYpoint& p, const _XYline& l) {
+    return {l.b, -l.a, l.a * p.y - l.b * p.x};
+}
 
 double Geometry::polygonArea(int n, _XYpoint* pts) {
     if (n < 3 || !pts) return 0;
@@ -107,7 +109,9 @@ int Geometry::insidePolygon(int n, _XYpoint* pts, const _XYpoint& p) {
     return count % 2 == 1 ? 1 : 0;
 }
 
-_XYpoint Geometry::middle(const _XYpoint& p1, const _XYpoint& p2) { return {(p1.x + p2.x) / 2, (p1.y + p2.y) / 2}; }
+_XYpoint Geometry::middle(const _XYpoint& p1, const _XYpoint& p2) {
+    return {(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
+}
 
 int Geometry::segmentPolygon(int n, _XYpoint* pts, const _XYsegment& seg) {
     if (n < 1 || !pts) return 0;
@@ -144,7 +148,8 @@ int Geometry::convexHull(int n, const _XYpoint* pts, _XYpoint* hull) {
             if (equal_PP(pts[i], pts[cur])) continue;
             double turn = std::fmod(angle_PP(pts[cur], pts[i]) - direction + 2 * kPi, 2 * kPi);
             double dist = dis_PP(pts[cur].x, pts[cur].y, pts[i].x, pts[i].y);
-            if (best < 0 || turn < bestTurn - kEps || (std::fabs(turn - bestTurn) <= kEps && dist > bestDist)) {
+            if (best < 0 || turn < bestTurn - kEps ||
+                (std::fabs(turn - bestTurn) <= kEps && dist > bestDist)) {
                 best = i;
                 bestTurn = turn;
                 bestDist = dist;

@@ -35,9 +35,13 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
 
 LZARI::LZARI() : t_(new Tables()) {}
 
-LZARI::~LZARI() { delete t_; }
+LZARI::~LZARI() {
+    delete t_;
+}
 
-void LZARI::Error(const char* message) { engine::logWarn("lzari: %s", message); }
+void LZARI::Error(const char* message) {
+    engine::logWarn("lzari: %s", message);
+}
 
 void LZARI::resetCoder() {
     src_ = nullptr;
@@ -140,8 +144,10 @@ void LZARI::InsertNode(int r) {
     t.rson[r] = t.rson[p];
     t.dad[t.lson[p]] = r;
     t.dad[t.rson[p]] = r;
-    if (t.rson[t.dad[p]] == p) t.rson[t.dad[p]] = r;
-    else t.lson[t.dad[p]] = r;
+    if (t.rson[t.dad[p]] == p)
+        t.rson[t.dad[p]] = r;
+    else
+        t.lson[t.dad[p]] = r;
     t.dad[p] = NIL;
 }
 
@@ -168,8 +174,10 @@ void LZARI::DeleteNode(int p) {
         t.dad[t.rson[p]] = q;
     }
     t.dad[q] = t.dad[p];
-    if (t.rson[t.dad[p]] == p) t.rson[t.dad[p]] = q;
-    else t.lson[t.dad[p]] = q;
+    if (t.rson[t.dad[p]] == p)
+        t.rson[t.dad[p]] = q;
+    else
+        t.lson[t.dad[p]] = q;
     t.dad[p] = NIL;
 }
 
@@ -253,7 +261,9 @@ void LZARI::EncodeChar(int ch) {
     UpdateModel(sym);
 }
 
-void LZARI::EncodePosition(int position) { encodeInterval(t_->position_cum, position + 1); }
+void LZARI::EncodePosition(int position) {
+    encodeInterval(t_->position_cum, position + 1);
+}
 
 void LZARI::EncodeEnd() {
     ++shifts_;
@@ -265,8 +275,10 @@ int LZARI::BinarySearchSym(unsigned x) const {
     int i = 1, j = N_CHAR;
     while (i < j) {
         int k = (i + j) / 2;
-        if (t_->sym_cum[k] > x) i = k + 1;
-        else j = k;
+        if (t_->sym_cum[k] > x)
+            i = k + 1;
+        else
+            j = k;
     }
     return i;
 }
@@ -275,8 +287,10 @@ int LZARI::BinarySearchPos(unsigned x) const {
     int i = 1, j = N;
     while (i < j) {
         int k = (i + j) / 2;
-        if (t_->position_cum[k] > x) i = k + 1;
-        else j = k;
+        if (t_->position_cum[k] > x)
+            i = k + 1;
+        else
+            j = k;
     }
     return i - 1;
 }

@@ -19,7 +19,9 @@ SoundController*& current() {
     return controller;
 }
 
-engine::AudioEngine& audio() { return engine::AudioEngine::shared(); }
+engine::AudioEngine& audio() {
+    return engine::AudioEngine::shared();
+}
 
 // A stored volume outside 0..1 (or not a number) is taken as the nearest bound.
 float saneVolume(float v) {
@@ -27,7 +29,9 @@ float saneVolume(float v) {
     return v > 1 ? 1 : v;
 }
 
-std::string effectName(const char* prefix, int n) { return strFormat("%s%d%s", prefix, n, ".mp3"); }
+std::string effectName(const char* prefix, int n) {
+    return strFormat("%s%d%s", prefix, n, ".mp3");
+}
 
 }  // namespace
 
@@ -66,7 +70,9 @@ void SoundController::playBgSound(const std::string& name, bool loop) {
     audio().playMusic(name, loop);
 }
 
-void SoundController::stopBgSound() { audio().stopMusic(); }
+void SoundController::stopBgSound() {
+    audio().stopMusic();
+}
 
 void SoundController::playStartSound() {
     if (currentMusic_.empty()) currentMusic_ = kCityMusic;
@@ -164,7 +170,9 @@ void SoundController::resumeEfSound() {
     if (effectsOn_) audio().resumeEffect(effectId_);
 }
 
-void SoundController::pauseBackgroundMusic() { audio().pauseMusic(); }
+void SoundController::pauseBackgroundMusic() {
+    audio().pauseMusic();
+}
 
 void SoundController::resumeBackgroundMusic() {
     if (musicOn_) audio().resumeMusic();

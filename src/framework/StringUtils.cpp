@@ -78,7 +78,9 @@ std::vector<std::string> strCut(const std::string& text, const std::string& sepa
     }
 }
 
-std::string strTrim(const std::string& text) { return text; }
+std::string strTrim(const std::string& text) {
+    return text;
+}
 
 float gettmFromDistance(float a, float b, float speed, float factor) {
     float t = speed > 0 ? std::fabs(b - a) / speed : 0.0f;
@@ -109,7 +111,8 @@ float getSinFromPoints(const engine::Point& from, const engine::Point& to) {
 }
 
 float getAverPosition(float centre, int count, int index, float spacing) {
-    return centre - static_cast<float>(count) * spacing / 2 + spacing / 2 + static_cast<float>(index) * spacing;
+    return centre - static_cast<float>(count) * spacing / 2 + spacing / 2 +
+           static_cast<float>(index) * spacing;
 }
 
 float getLimitPosition(float start, float end, int count, int index) {

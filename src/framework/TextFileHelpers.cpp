@@ -26,7 +26,9 @@ std::string Replace_all_distinct(const std::string& text, const std::string& fro
     return out;
 }
 
-std::string Trim_line_feed(const std::string& text) { return Replace_all_distinct(text, "\\n", "\n"); }
+std::string Trim_line_feed(const std::string& text) {
+    return Replace_all_distinct(text, "\\n", "\n");
+}
 
 std::vector<std::string> SplitString(const std::string& text, const std::string& separator) {
     std::vector<std::string> pieces;

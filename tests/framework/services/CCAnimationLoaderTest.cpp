@@ -11,7 +11,10 @@ namespace {
 // Little-endian writer of the animation-set format, apart from the loader.
 struct LE {
     std::vector<uint8_t> b;
-    LE& i8(int v) { b.push_back(static_cast<uint8_t>(v)); return *this; }
+    LE& i8(int v) {
+        b.push_back(static_cast<uint8_t>(v));
+        return *this;
+    }
     LE& i16(int v) { return i8(v & 0xFF).i8((v >> 8) & 0xFF); }
     LE& i32(int64_t v) { return i16(static_cast<int>(v & 0xFFFF)).i16(static_cast<int>((v >> 16) & 0xFFFF)); }
     LE& f32(float f) {
@@ -27,16 +30,16 @@ std::vector<uint8_t> fixture() {
     LE w;
     w.f32(1.5f).i32(1);
     w.i32(42);
-    w.i32(1).i32(7).i32(8).i16(-9);                        // one track
-    w.i32(1);                                              // one key
+    w.i32(1).i32(7).i32(8).i16(-9);  // one track
+    w.i32(1);                        // one key
     w.i32(1).i32(2).i32(3).i16(-4).i16(5).i8(-6).f32(0.5f).f32(-2);
     for (int i = 0; i < 8; ++i) w.i32(100 + i);
     w.i16(0xFFFF).i16(7).i8(-1).i8(2).i8(3).i8(1);
-    w.i32(1);                                              // one marker
+    w.i32(1);  // one marker
     w.i32(11).i16(12);
     for (int i = 0; i < 5; ++i) w.i32(20 + i);
-    w.i32(1).i32(30).i32(31).i32(0);                       // one group, no tracks
-    w.i32(1);                                              // one sprite
+    w.i32(1).i32(30).i32(31).i32(0);  // one group, no tracks
+    w.i32(1);                         // one sprite
     w.i32(40).i32(41).i16(42).i16(43).i8(44);
     for (int i = 0; i < 4; ++i) w.i32(50 + i);
     w.f32(0.25f).f32(4).i16(60).i16(61).i8(62).i8(63).i8(-64).i8(0).i8(1);

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <functional>
 
+#include "MotionFileWriter.h"
 #include "framework/CCBinData.h"
 #include "framework/GameResManager.h"
-#include "MotionFileWriter.h"
 #include "support/TempDir.h"
 
 using testing_support::TempDir;
@@ -43,8 +43,8 @@ bool refused(const std::vector<uint8_t>& bytes) {
 }
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST(CCBinData, ParsesEveryTable) {
@@ -109,9 +109,18 @@ TEST(CCBinData, InconsistentFilesAreRefused) {
         const char* what;
         std::function<void(MotionFileWriter&)> change;
     } cases[] = {
-        {"animation ends before it starts", [](MotionFileWriter& w) { w.animations[0] = {2, 1}; }},
-        {"animation starts before the steps", [](MotionFileWriter& w) { w.animations[0] = {-1, 1}; }},
-        {"animation ends after the steps", [](MotionFileWriter& w) { w.animations[1] = {3, 4}; }},
+        {"animation ends before it starts",
+         [](MotionFileWriter& w) {
+             w.animations[0] = {2, 1};
+         }},
+        {"animation starts before the steps",
+         [](MotionFileWriter& w) {
+             w.animations[0] = {-1, 1};
+         }},
+        {"animation ends after the steps",
+         [](MotionFileWriter& w) {
+             w.animations[1] = {3, 4};
+         }},
         {"step shows a missing frame", [](MotionFileWriter& w) { w.steps[1].frame = 3; }},
         {"step shows a negative frame", [](MotionFileWriter& w) { w.steps[1].frame = -1; }},
         {"negative step count", [](MotionFileWriter& w) { w.stepCount = -1; }},

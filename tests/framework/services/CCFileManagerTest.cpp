@@ -75,7 +75,9 @@ TEST_F(CCFileManagerTest, SavesTheUnreadBytes) {
     buffer.write_string("ab");
     buffer.read_int();
     ASSERT_TRUE(files->saveFileToPath(tmp.file("rest.bin"), &buffer));
-    EXPECT_EQ(readFile(tmp.file("rest.bin")), std::string("\x02\x00" "ab", 4));
+    EXPECT_EQ(readFile(tmp.file("rest.bin")), std::string("\x02\x00"
+                                                          "ab",
+                                                          4));
 }
 
 TEST_F(CCFileManagerTest, InterruptedWriteLeavesTheOldFileWhole) {

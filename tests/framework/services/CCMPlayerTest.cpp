@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "MotionFileWriter.h"
 #include "engine/core/CoreFixture.h"
 #include "framework/CCBinData.h"
 #include "framework/CCMPlayer.h"
-#include "MotionFileWriter.h"
 
 namespace {
 
@@ -21,11 +21,8 @@ MotionFileWriter playerFixture() {
     w.animations = {{0, 4}, {5, 5}};
     w.steps = {{0, 2, 1, 2}, {1, 0, 3, -4}, {2, 3, 5, 6}, {3, 0, -7, 8}, {4, 1, 9, -10}, {5, 0, 0, 0}};
     for (int f = 0; f < 5; ++f) w.frames.push_back({{0, -10, -20, 0}});
-    w.frames.push_back({{0, -10, -20, 0},
-                        {1, 4, 6, 2 << 1},
-                        {2, 0, 0, 1},
-                        {1, -4, -20, 15},
-                        {2, 7, 7, (1 << 3)}});
+    w.frames.push_back(
+        {{0, -10, -20, 0}, {1, 4, 6, 2 << 1}, {2, 0, 0, 1}, {1, -4, -20, 15}, {2, 7, 7, (1 << 3)}});
     w.images = {{{0, 0, 100, 60}, {100, 0, 20, 30}, {0, 60, 8, 8}}};
     w.collisions = {{10, 10}, {16, 32}};
     return w;
@@ -64,7 +61,8 @@ struct Recorder : CCMPlayerDelegate {
 // A player whose drawing seam records the clips it is given.
 class TestPlayer : public CCMPlayer {
 public:
-    static TestPlayer* make(CCBinData* data, CCMPlayerDelegate* delegate, std::vector<std::string> names = {"a.png"}) {
+    static TestPlayer* make(CCBinData* data, CCMPlayerDelegate* delegate,
+                            std::vector<std::string> names = {"a.png"}) {
         return engine::createWithInit(new TestPlayer(), [&](TestPlayer* p) {
             return p->initWithConfigure(data, names, delegate, true);
         });
@@ -126,8 +124,8 @@ TEST_F(CCMPlayerTest, StepsLastTheirDelaysAndTheFirstOneTickMore) {
     // First step d + 1 = 3 ticks, then max(d, 1): 1, 3, 1, 1; the loop's step 0 lasts 2.
     EXPECT_EQ(tick(p, 12), (std::vector<int>{0, 0, 1, 2, 2, 2, 3, 4, 0, 0, 1, 2}));
     // Each step entered by a tick reports its displacement; the first one never does.
-    EXPECT_EQ(countOf("pos"), (Events{"pos 3 -4", "pos 5 6", "pos -7 8", "pos 9 -10", "pos 1 2", "pos 3 -4",
-                                      "pos 5 6"}));
+    EXPECT_EQ(countOf("pos"),
+              (Events{"pos 3 -4", "pos 5 6", "pos -7 8", "pos 9 -10", "pos 1 2", "pos 3 -4", "pos 5 6"}));
     EXPECT_TRUE(countOf("end").empty());
 
     // A frame shorter than the tick interval waits; the remainder carries over.
@@ -211,7 +209,8 @@ TEST_F(CCMPlayerTest, AnimationsOutsideTheFileAreIgnored) {
 TEST_F(CCMPlayerTest, FacingMirrorsTheFrameAndTheDisplacements) {
     TestPlayer* p = playing(0);
     p->setAnimation(1);
-    ASSERT_EQ(p->placed.size(), 2u);  // the hidden clip, the collision rectangle and the unnamed picture are not drawn
+    ASSERT_EQ(p->placed.size(),
+              2u);  // the hidden clip, the collision rectangle and the unnamed picture are not drawn
     const CCMPlayer::ClipPlacement& first = p->placed[0];
     const CCMPlayer::ClipPlacement& second = p->placed[1];
     EXPECT_EQ(first.slot, 0);
@@ -327,8 +326,10 @@ TEST_F(CCMPlayerTest, CollisionRectanglesTurnScaleAndMoveWithThePlayer) {
         const engine::Point* r = p->getCollisionRect(0);
         ASSERT_TRUE(r);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_NEAR(r[i].x, c.corners[i].x, 1e-3) << c.face << " " << c.scale << " " << c.rotation << " " << i;
-            EXPECT_NEAR(r[i].y, c.corners[i].y, 1e-3) << c.face << " " << c.scale << " " << c.rotation << " " << i;
+            EXPECT_NEAR(r[i].x, c.corners[i].x, 1e-3)
+                << c.face << " " << c.scale << " " << c.rotation << " " << i;
+            EXPECT_NEAR(r[i].y, c.corners[i].y, 1e-3)
+                << c.face << " " << c.scale << " " << c.rotation << " " << i;
         }
     }
     EXPECT_NEAR(table_sin(30), 0.5f, 1e-6);

@@ -8,8 +8,12 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-_XYpoint P(double x, double y) { return {x, y}; }
-_XYsegment S(double x1, double y1, double x2, double y2) { return {{x1, y1}, {x2, y2}}; }
+_XYpoint P(double x, double y) {
+    return {x, y};
+}
+_XYsegment S(double x1, double y1, double x2, double y2) {
+    return {{x1, y1}, {x2, y2}};
+}
 
 TEST(Geometry, DistancesAreasAndLines) {
     _XYline l = Geometry::makeLine(0, 0, 4, 0);  // y = 0
@@ -109,8 +113,14 @@ TEST(Geometry, DirectionAngles) {
         _XYpoint to;
         double angle;
     } cases[] = {
-        {P(1, 0), 0},           {P(1, 1), kPi / 4},     {P(0, 1), kPi / 2},     {P(-1, 0), kPi},
-        {P(-1, -1), 5 * kPi / 4}, {P(0, -1), 3 * kPi / 2}, {P(1, -1), 7 * kPi / 4}, {P(0, 0), -1},
+        {P(1, 0), 0},
+        {P(1, 1), kPi / 4},
+        {P(0, 1), kPi / 2},
+        {P(-1, 0), kPi},
+        {P(-1, -1), 5 * kPi / 4},
+        {P(0, -1), 3 * kPi / 2},
+        {P(1, -1), 7 * kPi / 4},
+        {P(0, 0), -1},
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(Geometry::angle_PP(P(0, 0), c.to), c.angle);
 }

@@ -44,7 +44,9 @@ Bytes randomBytes(std::size_t n, long seed) {
     return b;
 }
 
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 TEST(LZARI, EmptyInputIsTheHeaderAlone) {
     LZARI z;

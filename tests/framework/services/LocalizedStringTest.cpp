@@ -107,8 +107,8 @@ TEST_F(LocalizedStringTest, MissingOrEmptyTableShowsKeysAndIsTriedAgain) {
 
 TEST_F(LocalizedStringTest, PackagedTablesHoldEveryEnglishKey) {
     FileUtils::shared().setSearchPaths({std::string(TEST_SOURCE_DIR) + "/resources"});
-    const char* keys[] = {"BUTTON_SURE", "BUTTON_CANCEL", "GAME_BEGIN",       "HEAVY_LOGIN",
-                          "RECONNECTION", "VOUCHER",      "INTERNET_TIME_OUT"};
+    const char* keys[] = {"BUTTON_SURE",  "BUTTON_CANCEL", "GAME_BEGIN",       "HEAVY_LOGIN",
+                          "RECONNECTION", "VOUCHER",       "INTERNET_TIME_OUT"};
     for (int code = 0; code < 10; ++code) {
         setLocalizedLanguage(code);
         PurgeCCLocalizedStringCached();
@@ -116,7 +116,8 @@ TEST_F(LocalizedStringTest, PackagedTablesHoldEveryEnglishKey) {
             std::string text = CCLocalizedString(key);
             EXPECT_NE(text, key) << localizedTableName(code) << " lacks " << key;
             // A line the parser did not trim whole leaves a quote, a semicolon or a return.
-            EXPECT_EQ(text.find_last_of("\"\r;"), std::string::npos) << localizedTableName(code) << " " << key;
+            EXPECT_EQ(text.find_last_of("\"\r;"), std::string::npos)
+                << localizedTableName(code) << " " << key;
         }
     }
 }

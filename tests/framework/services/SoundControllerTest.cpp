@@ -34,9 +34,9 @@ std::string configBytes(bool music, bool effects, float musicVolume, float effec
 class SoundControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"city.mp3", "battle.mp3", "mplot_01.mp3", "mplot_02.mp3", "mplot_03.mp3",
-                                 "mplot_04.mp3", "mplot_05.mp3", "mplot_010.mp3", "music_at_1.mp3",
-                                 "music_at_2.mp3", "music_skill_34.mp3"}) {
+        for (const char* name :
+             {"city.mp3", "battle.mp3", "mplot_01.mp3", "mplot_02.mp3", "mplot_03.mp3", "mplot_04.mp3",
+              "mplot_05.mp3", "mplot_010.mp3", "music_at_1.mp3", "music_at_2.mp3", "music_skill_34.mp3"}) {
             res.write(name, "sound");
         }
         FileUtils::shared().setSearchPaths({res.path()});
@@ -145,7 +145,8 @@ TEST_F(SoundControllerTest, OneEffectAtATime) {
     const auto& calls = silent->calls();
     auto unload = std::find(calls.begin(), calls.end(), "unloadEffect " + res.file("music_at_1.mp3"));
     ASSERT_NE(unload, calls.end());
-    EXPECT_EQ(std::count_if(unload, calls.end(), [](const std::string& c) { return c.rfind("playEffect", 0) == 0; }),
+    EXPECT_EQ(std::count_if(unload, calls.end(),
+                            [](const std::string& c) { return c.rfind("playEffect", 0) == 0; }),
               1);
     sound->playEfSound("music_at_2.mp3");
     EXPECT_EQ(playingEffectPaths(), std::vector<std::string>{res.file("music_at_2.mp3")});

@@ -13,11 +13,8 @@ TEST(TextFileHelpers, ReplaceAndLineFeeds) {
     struct Case {
         std::string text, from, to, want;
     } cases[] = {
-        {"aa", "aa", "aaa", "aaa"},
-        {"a-b-c", "-", "+", "a+b+c"},
-        {"abab", "ab", "", ""},
-        {"xyz", "", "!", "xyz"},
-        {"xyz", "q", "!", "xyz"},
+        {"aa", "aa", "aaa", "aaa"}, {"a-b-c", "-", "+", "a+b+c"}, {"abab", "ab", "", ""},
+        {"xyz", "", "!", "xyz"},    {"xyz", "q", "!", "xyz"},
     };
     for (const Case& c : cases) EXPECT_EQ(Replace_all_distinct(c.text, c.from, c.to), c.want) << c.text;
     EXPECT_EQ(Trim_line_feed("one\\ntwo\\n"), "one\ntwo\n");
@@ -29,13 +26,8 @@ TEST(TextFileHelpers, SplitString) {
         std::string text, separator;
         Pieces want;
     } cases[] = {
-        {"a,,b", ",", {"a", "", "b"}},
-        {"a,b,", ",", {"a", "b"}},
-        {",a", ",", {"", "a"}},
-        {"", ",", {}},
-        {"abc", ",", {"abc"}},
-        {"a::b::", "::", {"a", "b"}},
-        {"abc", "", {"abc"}},
+        {"a,,b", ",", {"a", "", "b"}}, {"a,b,", ",", {"a", "b"}},    {",a", ",", {"", "a"}}, {"", ",", {}},
+        {"abc", ",", {"abc"}},         {"a::b::", "::", {"a", "b"}}, {"abc", "", {"abc"}},
     };
     for (const Case& c : cases) EXPECT_EQ(SplitString(c.text, c.separator), c.want) << c.text;
     EXPECT_EQ(SplitStringAndCompose("a,,b,c,", ","), "abc");
