@@ -1,5 +1,6 @@
 #include "RenderFixture.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "engine/base/Object.h"
@@ -48,6 +49,7 @@ std::string RenderTest::writePicture(const std::string& name, int w, int h,
             for (int c = 0; c < 4; ++c) rgba[(static_cast<size_t>(y) * w + x) * 4 + c] = static_cast<uint8_t>(p[c]);
         }
     const std::string path = dir_.file(name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     EXPECT_TRUE(engine::gl::writePNG(path, rgba.data(), w, h)) << path;
     return path;
 }
