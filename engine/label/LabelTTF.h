@@ -1,0 +1,73 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/gl/Text.h"
+#include "engine/label/LabelProtocol.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+using TextHAlign = gl::TextHAlign;
+using TextVAlign = gl::TextVAlign;
+
+// A system-font text on its own texture, shown as a sprite (so it can go
+// into a batch node of that texture). Sizes are in points: the text renders
+// at size x content scale pixels and the content size is the texture's size
+// in points. Dimensions (0, 0): one line per "\n", as wide as the text;
+// (w, 0): wrapped at w (between words and CJK characters) and as tall as the
+// lines; (w, h): a box of that size with the text aligned in it.
+//
+// The text is rendered again only when the text, font, size, dimensions or
+// an alignment change. An empty text has no texture and the dimensions as
+// its size. Without a GL context the texture still has its size, so the
+// metrics and line breaks are the same.
+class LabelTTF : public Sprite, public LabelProtocol {
+public:
+    // One line, centred horizontally, top-aligned in its box.
+    static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize);
+    static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
+                            const Size& dimensions, TextHAlign hAlign);
+    static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
+                            const Size& dimensions, TextHAlign hAlign, TextVAlign vAlign);
+    LabelTTF();
+    ~LabelTTF() override;
+
+    virtual bool initWithString(const std::string& text, const std::string& fontName, float fontSize,
+                                const Size& dimensions, TextHAlign hAlign, TextVAlign vAlign);
+
+    using LabelProtocol::setString;
+    void setString(const std::string& text) override;
+    const std::string& getString() const override { return string_; }
+
+    const std::string& getFontName() const { return fontName_; }
+    void setFontName(const std::string& fontName);
+    float getFontSize() const { return fontSize_; }
+    void setFontSize(float fontSize);
+    const Size& getDimensions() const { return dimensions_; }
+    void setDimensions(const Size& dimensions);
+    TextHAlign getHorizontalAlignment() const { return hAlign_; }
+    void setHorizontalAlignment(TextHAlign a);
+    TextVAlign getVerticalAlignment() const { return vAlign_; }
+    void setVerticalAlignment(TextVAlign a);
+
+    // The text's layout in pixels (lines, their ranges and positions).
+    const gl::TextLayout& getTextLayout() const;
+    // The style the texture is rendered with (pixels).
+    gl::TextStyle textStyle() const;
+
+protected:
+    // Renders the text and shows the new texture; inside a batch node the
+    // batch takes it, so that the label keeps drawing there.
+    void updateTexture();
+
+    std::string string_;
+    std::string fontName_;
+    float fontSize_ = 0;
+    Size dimensions_;
+    TextHAlign hAlign_ = TextHAlign::Center;
+    TextVAlign vAlign_ = TextVAlign::Top;
+    mutable std::unique_ptr<gl::TextLayout> layout_;  // made when asked for
+};
+
+}  // namespace engine
