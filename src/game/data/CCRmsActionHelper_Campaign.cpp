@@ -48,6 +48,15 @@ void readStage(ByteArray& b, RmsBuduiInfo& s) {
     s.short7 = b.read_short();
 }
 
+void readCastraTexts(ByteArray& b, CastraTexts& t) {
+    t.text1 = b.read_wstring();
+    t.text2 = b.read_wstring();
+    t.text3 = b.read_wstring();
+    t.text4 = b.read_wstring();
+    t.text5 = b.read_wstring();
+    t.text6 = b.read_wstring();
+}
+
 struct ReadPreForce {
     void operator()(ByteArray& b, RmsPreForceInfo& p) const { p.forceId = b.read_short(); }
 };
@@ -97,20 +106,10 @@ void CCRmsActionHelper::doAction7067(ByteArray* body) {
     if (!body) return;
     readList(*body, data->types, [](ByteArray& b, CastraTypeInfo& t) {
         t.castraType = b.read_short();
-        t.text1 = b.read_wstring();
-        t.text2 = b.read_wstring();
-        t.text3 = b.read_wstring();
-        t.text4 = b.read_wstring();
-        t.text5 = b.read_wstring();
-        t.text6 = b.read_wstring();
+        readCastraTexts(b, t);
         readList(b, t.levels, [](ByteArray& l, CastraTypeToLvInfo& lv) {
             lv.level = l.read_short();
-            lv.text1 = l.read_wstring();
-            lv.text2 = l.read_wstring();
-            lv.text3 = l.read_wstring();
-            lv.text4 = l.read_wstring();
-            lv.text5 = l.read_wstring();
-            lv.text6 = l.read_wstring();
+            readCastraTexts(l, lv);
         });
     });
     readList(*body, data->levels, [](ByteArray& b, CastratoLvInfo& l) {

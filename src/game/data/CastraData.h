@@ -5,8 +5,8 @@
 
 #include "game/data/DataSingleton.h"
 
-struct CastraTypeToLvInfo {
-    int16_t level = 0;
+// The six texts of a companion type and of each of its level texts.
+struct CastraTexts {
     std::string text1;
     std::string text2;
     std::string text3;
@@ -15,14 +15,12 @@ struct CastraTypeToLvInfo {
     std::string text6;
 };
 
-struct CastraTypeInfo {
+struct CastraTypeToLvInfo : CastraTexts {
+    int16_t level = 0;
+};
+
+struct CastraTypeInfo : CastraTexts {
     int16_t castraType = 0;
-    std::string text1;
-    std::string text2;
-    std::string text3;
-    std::string text4;
-    std::string text5;
-    std::string text6;
     std::vector<CastraTypeToLvInfo> levels;
 };
 
