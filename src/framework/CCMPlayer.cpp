@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Director.h"
+#include "engine/gl/Texture2D.h"
+#include "engine/gl/TextureCache.h"
 #include "framework/CCBinData.h"
 
 namespace {
@@ -63,6 +65,8 @@ bool CCMPlayer::initWithConfigure(CCBinData* motionData, const std::vector<std::
 
 CCMPlayer::~CCMPlayer() {
     engine::safeRelease(motionData_);
+    for (engine::Sprite* s : clipSprites_) s->release();
+    for (auto& entry : textures_) engine::safeRelease(entry.second);
 }
 
 void CCMPlayer::setMotionData(CCBinData* data) {
@@ -202,7 +206,7 @@ void CCMPlayer::drawImageClipPos(int x, int y, int image, int clipIndex, int fli
         placement.position = engine::Point(k * (x + w / 2.0f) + a.x * ownSize_.width,
                                            -k * (y + h / 2.0f) + a.y * ownSize_.height);
     }
-    engine::Node* sprite = placeClip(placement);
+    engine::Sprite* sprite = placeClip(placement);
     ++clipsDrawn_;
 
     engine::Point* box = boundingBox_;
@@ -215,6 +219,50 @@ void CCMPlayer::drawImageClipPos(int x, int y, int image, int clipIndex, int fli
     box[2] = {maxX, maxY};
     box[3] = {minX, maxY};
     if (delegate_) delegate_->notifyCCMPlayerDidPlayClipSprite(this, sprite, clipIndex, frame_, animation_);
+}
+
+void CCMPlayer::hideClipSprites() {
+    for (engine::Sprite* s : clipSprites_) s->setVisible(false);
+}
+
+engine::gl::Texture2D* CCMPlayer::textureOf(int image) {
+    auto it = textures_.find(image);
+    if (it != textures_.end()) return it->second;
+    // A picture that cannot be loaded is remembered as missing, not tried every frame.
+    engine::gl::Texture2D* texture =
+        engine::gl::TextureCache::shared().addImage(imageNames_[static_cast<std::size_t>(image)]);
+    if (texture) texture->retain();
+    textures_[image] = texture;
+    return texture;
+}
+
+engine::Sprite* CCMPlayer::placeClip(const ClipPlacement& clip) {
+    engine::gl::Texture2D* texture = textureOf(clip.image);
+    if (clip.slot == 0) {
+        if (getTexture() != texture) setTexture(texture);
+        setTextureRect(clip.textureRect);
+        setVisible(true);
+        return this;
+    }
+    const std::size_t n = static_cast<std::size_t>(clip.slot - 1);
+    engine::Sprite* sprite = nullptr;
+    if (n < clipSprites_.size()) {
+        sprite = clipSprites_[n];
+        if (sprite->getTexture() != texture) sprite->setTexture(texture);
+    } else {
+        sprite = engine::Sprite::create();
+        sprite->setTexture(texture);
+        sprite->retain();
+        clipSprites_.push_back(sprite);
+        addChild(sprite);
+    }
+    sprite->setTextureRect(clip.textureRect);
+    sprite->setVisible(true);
+    sprite->setAnchorPoint(engine::Point(0.5f, 0.5f));
+    sprite->setFlipX(clip.flipX);
+    sprite->setFlipY(clip.flipY);
+    sprite->setPosition(clip.position);
+    return sprite;
 }
 
 int CCMPlayer::getNumberOfCollisionRect() const {

@@ -1,9 +1,10 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "engine/core/Node.h"
+#include "engine/render/Sprite.h"
 
 class CCBinData;
 class CCMPlayer;
@@ -21,7 +22,7 @@ public:
                                              int /*animation*/) {
         return false;
     }
-    virtual void notifyCCMPlayerDidPlayClipSprite(CCMPlayer* /*player*/, engine::Node* /*sprite*/,
+    virtual void notifyCCMPlayerDidPlayClipSprite(CCMPlayer* /*player*/, engine::Sprite* /*sprite*/,
                                                   int /*clipIndex*/, int /*frame*/, int /*animation*/) {}
     virtual void notifyCCMPlayerWillPlaySprite(CCMPlayer* /*player*/, int /*frame*/, int /*animation*/) {}
     virtual void notifyCCMPlayerDidPlaySprite(CCMPlayer* /*player*/, int /*frame*/, int /*animation*/) {}
@@ -35,7 +36,7 @@ public:
 // Plays one motion file: a scheduled tick walks the selected animation's
 // steps by their delays, each step showing one frame drawn as clips placed
 // around the player's position, and loops or ends by the loop offset.
-class CCMPlayer : public engine::Node {
+class CCMPlayer : public engine::Sprite {
 public:
     // One clip of the current frame, ready to be put on screen.
     struct ClipPlacement {
@@ -101,6 +102,8 @@ public:
     virtual void setMotionData(CCBinData* data);
     virtual const std::vector<std::string>& getImagesNameArray() const { return imageNames_; }
     virtual void setImagesNameArray(const std::vector<std::string>& names) { imageNames_ = names; }
+    // The clip sprites made so far (the second and later clips of a frame).
+    virtual std::vector<engine::Sprite*> getClipIndexsArray() const { return clipSprites_; }
     virtual const std::string& getAnuFileName() const { return anuFileName_; }
     virtual void setAnuFileName(const std::string& name) { anuFileName_ = name; }
     virtual float getFrameWidth() const { return frameWidth_; }
@@ -113,18 +116,18 @@ protected:
     bool initWithConfigure(CCBinData* motionData, const std::vector<std::string>& imageNames,
                            CCMPlayerDelegate* delegate, bool standardResolution);
 
-    // Drawing seam, until the player is a sprite. hideClipSprites hides
-    // every clip sprite (kept, not removed) at the start of a frame.
-    // placeClip puts one clip on screen: slot 0 gives the player itself the
-    // picture, the texture rectangle and the flips and shows it (anchor and
-    // content size are already set); a later slot uses clip sprite
-    // slot - 1, created and added as a child when missing. It answers the
-    // sprite that shows the clip (null while nothing draws).
-    virtual void hideClipSprites() {}
-    virtual engine::Node* placeClip(const ClipPlacement& /*clip*/) { return nullptr; }
+    // Drawing of one frame's clips. hideClipSprites hides every clip sprite
+    // (they are kept for later frames, not removed). placeClip puts one clip
+    // on screen: slot 0 in the player itself (anchor, content size and flips
+    // are set already), a later slot in clip sprite slot - 1, created and
+    // added as a child when missing; it answers the sprite that shows it.
+    virtual void hideClipSprites();
+    virtual engine::Sprite* placeClip(const ClipPlacement& clip);
 
 private:
     int firstStep() const;
+    // The picture of an image number, loaded once (null when it cannot be).
+    engine::gl::Texture2D* textureOf(int image);
 
     int animation_ = 0;
     int frame_ = 0;
@@ -145,6 +148,8 @@ private:
     CCMPlayerDelegate* delegate_ = nullptr;
     CCBinData* motionData_ = nullptr;
     std::vector<std::string> imageNames_;
+    std::vector<engine::Sprite*> clipSprites_;        // retained
+    std::map<int, engine::gl::Texture2D*> textures_;  // retained, by image number
     std::string anuFileName_;
     float frameWidth_ = 0;
     float frameHeight_ = 0;

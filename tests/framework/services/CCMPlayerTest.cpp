@@ -6,8 +6,14 @@
 
 #include "MotionFileWriter.h"
 #include "engine/core/CoreFixture.h"
+#include "engine/gl/Image.h"
+#include "engine/gl/RenderConfig.h"
+#include "engine/gl/TextureCache.h"
+#include "engine/support/FileUtils.h"
 #include "framework/CCBinData.h"
 #include "framework/CCMPlayer.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -77,7 +83,7 @@ protected:
         ++hides;
         placed.clear();
     }
-    engine::Node* placeClip(const ClipPlacement& clip) override {
+    engine::Sprite* placeClip(const ClipPlacement& clip) override {
         placed.push_back(clip);
         return this;
     }
@@ -349,6 +355,82 @@ TEST_F(CCMPlayerTest, TwoPlayersOfOneFileOwnTheirData) {
     EXPECT_EQ(b->getFrameCount(), 0);
     b->setAnimation(0);
     EXPECT_EQ(b->getFrameCount(), 5);
+}
+
+// The player's own drawing: real sprites and textures, without a GL context.
+class CCMPlayerSpriteTest : public core_test::CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        engine::FileUtils::shared().setSearchPaths({tmp.path()});
+        engine::gl::setContentScale(2);  // "@2x" pictures: 2 pixels a point
+        std::vector<uint8_t> rgba(120 * 68 * 4, 0xFF);
+        ASSERT_TRUE(engine::gl::writePNG(tmp.file("hit@2x.png"), rgba.data(), 120, 68));
+    }
+    void TearDown() override {
+        CoreTest::TearDown();
+        engine::gl::TextureCache::purgeShared();
+        engine::gl::setContentScale(1);
+        engine::FileUtils::shared().reset();
+    }
+    CCMPlayer* player(const std::string& picture) {
+        engine::Scene* scene = runScene();
+        CCMPlayer* p = CCMPlayer::CCMPlayerWithConfigure(motionData(), {picture}, &recorder, true);
+        scene->addChild(p);
+        return p;
+    }
+    testing_support::TempDir tmp;
+    Recorder recorder;
+};
+
+TEST_F(CCMPlayerSpriteTest, FramesAreDrawnWithThePlayerAndKeptClipSprites) {
+    CCMPlayer* p = player("hit@2x.png");
+    EXPECT_EQ(p->getTexture(), nullptr);  // nothing before an animation is chosen
+    p->setAnimation(1);
+    engine::gl::Texture2D* texture = engine::gl::TextureCache::shared().addImage("hit@2x.png");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(p->getTexture(), texture);
+    EXPECT_EQ(p->getTextureRect(), engine::Rect(0, 0, 50, 30));  // 100 x 60 file units
+    EXPECT_EQ(p->getContentSize(), engine::Size(50, 30));
+    EXPECT_TRUE(p->isVisible());
+    std::vector<engine::Sprite*> clips = p->getClipIndexsArray();
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(p->getChildrenCount(), 1u);
+    engine::Sprite* clip = clips[0];
+    EXPECT_EQ(clip->getParent(), p);
+    EXPECT_EQ(clip->getTexture(), texture);
+    EXPECT_EQ(clip->getTextureRect(), engine::Rect(50, 0, 10, 15));
+    EXPECT_TRUE(clip->isFlipY());
+    EXPECT_FALSE(clip->isFlipX());
+    EXPECT_EQ(clip->getAnchorPoint(), engine::Point(0.5f, 0.5f));
+    EXPECT_FLOAT_EQ(clip->getPositionX(), 12);
+    EXPECT_FLOAT_EQ(clip->getPositionY(), 9.5f);
+    EXPECT_TRUE(clip->isVisible());
+
+    // A frame of one clip hides the clip sprite and keeps it.
+    p->setAnimation(0);
+    EXPECT_FALSE(clip->isVisible());
+    EXPECT_EQ(p->getChildrenCount(), 1u);
+    p->setAnimation(1);
+    EXPECT_EQ(p->getClipIndexsArray(), clips);
+    EXPECT_TRUE(clip->isVisible());
+    p->setFaceTo(1);
+    EXPECT_TRUE(p->isFlipX());
+    EXPECT_TRUE(clip->isFlipX() && clip->isFlipY());
+    director()->mainLoop(0);  // one drawing pass
+}
+
+TEST_F(CCMPlayerSpriteTest, MissingPictureIsLookedForOnce) {
+    testing_support::LogCapture log;
+    CCMPlayer* p = player("none@2x.png");
+    p->setAnimation(1);
+    p->setFrame(0);
+    p->setFaceTo(2);
+    EXPECT_EQ(p->getTexture(), nullptr);
+    int lines = 0;
+    for (const std::string& line : log.lines()) lines += line.find("none@2x.png") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+    director()->mainLoop(0);
 }
 
 }  // namespace
