@@ -1,5 +1,7 @@
 #include "tools/devserver/World.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 
