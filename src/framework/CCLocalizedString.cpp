@@ -83,9 +83,18 @@ bool parseLocalizedLine(const std::string& line, std::string& key, std::string& 
     trimFront(text, '"');
     trimBack(text, ';');
     trimBack(text, '"');
-    for (std::size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) {
-        text.replace(at, 2, "\n");
+    // A backslash followed by n is a line break.
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out.push_back('\n');
+            ++i;
+        } else {
+            out.push_back(text[i]);
+        }
     }
+    text.swap(out);
     return true;
 }
 
