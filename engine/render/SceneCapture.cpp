@@ -11,7 +11,11 @@ bool renderSceneToImage(gl::Screenshot* out) {
     if (!out || !gl::hasContext()) return false;
     Renderer::install();
     Director::instance()->drawScene();
-    return gl::captureFramebuffer(out);
+    if (!gl::captureFramebuffer(out)) return false;
+    // The frame is shown opaque; straight-alpha drawing leaves lower alpha
+    // in the framebuffer, which must not turn into a see-through picture.
+    for (size_t i = 3; i < out->pixels.size(); i += 4) out->pixels[i] = 255;
+    return true;
 }
 
 bool saveSceneScreenshot(const std::string& path) {

@@ -214,6 +214,31 @@ TEST_F(SpriteRenderTest, OrbitCameraTurnsTheSpriteAboutItsAnchor) {
     }
 }
 
+TEST_F(SpriteRenderTest, ColourLayerFillsItsSizeWithItsColourAndOpacity) {
+    Scene* scene = runScene();
+    // Window-sized at opacity 75, a 100 x 50 one at (200, 100) opaque.
+    scene->addChild(LayerColor::create({255, 255, 255, 75}));
+    LayerColor* box = LayerColor::create({0, 0, 255, 255}, 100, 50);
+    box->setPosition(200, 100);
+    scene->addChild(box);
+    gl::Screenshot shot;
+    ASSERT_TRUE(renderSceneToImage(&shot));
+    // Rows top-down; the frame shows opaque.
+    auto at = [&](int x, int y) {
+        const uint8_t* p = shot.at(x, 639 - y);
+        return Pixel{p[0], p[1], p[2], p[3]};
+    };
+    const Pixel veil{75, 75, 75, 255};
+    EXPECT_TRUE(near(at(0, 0), veil, 1)) << str(at(0, 0));
+    EXPECT_TRUE(near(at(959, 639), veil, 1)) << str(at(959, 639));
+    EXPECT_EQ(at(400, 200), (Pixel{0, 0, 255, 255}));
+    EXPECT_EQ(at(599, 299), (Pixel{0, 0, 255, 255}));
+    EXPECT_TRUE(near(at(600, 299), veil, 1)) << str(at(600, 299));
+    box->setOpacity(0);
+    ASSERT_TRUE(renderSceneToImage(&shot));
+    EXPECT_TRUE(near(at(400, 200), veil, 1)) << str(at(400, 200));
+}
+
 TEST_F(SpriteRenderTest, SceneScreenshotIsTheFrameTopDownAsPNG) {
     Scene* scene = runScene();
     LayerColor* bottom = LayerColor::create({255, 0, 0, 255}, 480, 10);
