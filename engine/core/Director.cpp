@@ -52,6 +52,7 @@ void Director::reset() {
     actionManager_->removeAllActions();
     designSize_ = Size(kDesignWidth, kDesignHeight);
     contentScale_ = kContentScale;
+    if (hooks_) hooks_->contentScaleChanged(contentScale_);
     frameSize_ = designSize_ * contentScale_;
     dpi_ = 160;
     updateScale();
@@ -86,7 +87,9 @@ void Director::updateScale() {
 }
 
 void Director::setContentScaleFactor(float s) {
-    if (s > 0) contentScale_ = s;
+    if (!(s > 0)) return;
+    contentScale_ = s;
+    if (hooks_) hooks_->contentScaleChanged(s);
 }
 
 Point Director::convertToGL(const Point& p) const { return {p.x, designSize_.height - p.y}; }

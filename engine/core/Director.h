@@ -28,6 +28,8 @@ public:
     virtual void applyScissor(bool /*enabled*/, const Rect& /*framePixels*/) {}
     // LayerColor::draw(), under the layer's model-view matrix.
     virtual void drawLayerColor(const LayerColor&) {}
+    // The content scale changed (also on reset()).
+    virtual void contentScaleChanged(float /*scale*/) {}
 };
 
 enum class Projection { TwoD, ThreeD };

@@ -34,10 +34,10 @@ Renderer& Renderer::install() {
     return *renderer;
 }
 
+void Renderer::contentScaleChanged(float scale) { gl::setContentScale(scale); }
+
 void Renderer::beginFrame() {
-    Director* d = Director::instance();
-    gl::setContentScale(d->getContentScaleFactor());
-    const Size frame = d->getFrameSize();
+    const Size frame = Director::instance()->getFrameSize();
     gl::setViewport({0, 0, static_cast<int>(std::lround(frame.width)), static_cast<int>(std::lround(frame.height))});
     gl::setScissorEnabled(false);
     gl::clear(clearColor_);

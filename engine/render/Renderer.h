@@ -23,6 +23,7 @@ public:
     void endFrame() override;
     void applyScissor(bool enabled, const Rect& framePixels) override;
     void drawLayerColor(const LayerColor& layer) override;
+    void contentScaleChanged(float scale) override;
 
 private:
     Renderer() = default;

@@ -4,8 +4,10 @@
 #include "engine/core/Animation.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/gl/RenderConfig.h"
 #include "engine/gl/Texture2D.h"
 #include "engine/gl/TextureCache.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -104,6 +106,18 @@ TEST_F(SpriteTest, SizeIsTheRectInPointsAndTheQuadCoversItAroundTheAnchor) {
     EXPECT_FLOAT_EQ(s->getQuad().tl.texCoords.v, 0.75f);
     EXPECT_TRUE(s->isFlipX());
     EXPECT_TRUE(s->isFlipY());
+}
+
+TEST_F(SpriteTest, DirectorContentScaleSetsPointsPerPixel) {
+    writePicture("p.png", 8, 4, Pixel{255, 255, 255, 255});
+    Renderer::install();
+    Director::instance()->setContentScaleFactor(1);
+    EXPECT_EQ(gl::contentScale(), 1);
+    EXPECT_EQ(Sprite::create("p.png")->getContentSize(), Size(8, 4));
+    Director::instance()->reset();
+    EXPECT_EQ(gl::contentScale(), 2);
+    gl::TextureCache::shared().removeAllTextures();
+    EXPECT_EQ(Sprite::create("p.png")->getContentSize(), Size(4, 2));
 }
 
 TEST_F(SpriteTest, ColourAndOpacityArePremultipliedIntoTheVertices) {
