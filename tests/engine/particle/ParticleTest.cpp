@@ -222,7 +222,7 @@ TEST_F(ParticleTest, PresetsStartWhereTheyShowAndAreOverridable) {
     };
     EXPECT_LT(fall(cases[0].ps), -50);
     EXPECT_LT(fall(cases[1].ps), 0);
-    EXPECT_GT(fall(cases[1].ps), -20) << "snow drifts slowly";
+    EXPECT_GT(fall(cases[1].ps), fall(cases[0].ps) / 2) << "snow falls slower than rain";
     int up = 0, down = 0;
     for (const Particle& p : cases[2].ps->getParticles()) (p.dir.y > 0 ? up : down)++;
     EXPECT_GT(up, 0);

@@ -1,0 +1,191 @@
+#include "Gallery.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <system_error>
+#include <utility>
+
+#include "GalleryPictures.h"
+#include "GalleryScenes.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "engine/core/LayerColor.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Touch.h"
+#include "engine/core/TouchDispatcher.h"
+#include "engine/label/LabelTTF.h"
+#include "engine/support/FileUtils.h"
+
+using namespace engine;
+
+namespace gallery {
+
+namespace {
+
+struct Entry {
+    SceneInfo info;
+    void (*build)(Node*);
+};
+
+const std::vector<Entry>& entries() {
+    static const std::vector<Entry> list = {
+        {{"sprites", "Sprites"}, buildSprites},
+        {{"sheets", "Sprite sheets"}, buildSheets},
+        {{"labels", "Labels"}, buildLabels},
+        {{"atlas", "Digit atlas"}, buildAtlas},
+        {{"grey", "Grey sprite"}, buildGrey},
+        {{"particles", "Particles"}, buildParticles},
+        {{"orbit-camera", "Orbit camera"}, buildOrbitCamera},
+    };
+    return list;
+}
+
+std::string& folderSlot() {
+    static std::string folder;
+    return folder;
+}
+
+void removeDefaultFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(folderSlot(), ec);
+}
+
+// Tiles that open a scene when a touch begins and ends on them.
+class TileMenu : public Layer {
+public:
+    static TileMenu* create() { return createWithInit(new TileMenu(), [](TileMenu* m) { return m->init(); }); }
+    bool init() override {
+        if (!Layer::init()) return false;
+        setTouchEnabled(true);
+        return true;
+    }
+    // A tile of size at pos (lower-left), in this layer's space.
+    Node* addTile(const std::string& target, const std::string& title, const Rect& r, int tag) {
+        LayerColor* tile = LayerColor::create({50, 60, 90, 255}, r.size.width, r.size.height);
+        tile->setPosition(r.origin);
+        addChild(tile, 0, tag);
+        LabelTTF* label = LabelTTF::create(title, "Arial", 12, Size(r.size.width - 8, 0), TextHAlign::Center);
+        label->setPosition(r.size.width / 2, r.size.height / 2);
+        tile->addChild(label);
+        tiles_.emplace_back(r, target);
+        return tile;
+    }
+
+    void registerWithTouchDispatcher() override {
+        Director::instance()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
+    }
+    bool ccTouchBegan(Touch* touch, Event*) override {
+        pressed_ = hit(touch);
+        return pressed_ >= 0;
+    }
+    void ccTouchEnded(Touch* touch, Event*) override {
+        const int i = hit(touch);
+        if (i >= 0 && i == pressed_) {
+            if (Scene* next = createScene(tiles_[i].second)) Director::instance()->replaceScene(next);
+        }
+        pressed_ = -1;
+    }
+    void ccTouchCancelled(Touch*, Event*) override { pressed_ = -1; }
+
+private:
+    int hit(Touch* touch) const {
+        const Point p = convertTouchToNodeSpace(touch);
+        for (size_t i = 0; i < tiles_.size(); ++i)
+            if (tiles_[i].first.containsPoint(p)) return static_cast<int>(i);
+        return -1;
+    }
+    std::vector<std::pair<Rect, std::string>> tiles_;
+    int pressed_ = -1;
+};
+
+bool prepareResources() {
+    const std::string& dir = resourceFolder();
+    if (dir.empty() || !writePictures(dir)) return false;
+    FileUtils& fu = FileUtils::shared();
+    const std::string withSlash = dir.back() == '/' ? dir : dir + "/";
+    const std::vector<std::string> paths = fu.getSearchPaths();
+    if (paths.empty() || paths.front() != withSlash) fu.insertSearchPathAtFront(withSlash);
+    return true;
+}
+
+// Background, title and the scene's content node.
+Scene* frame(const std::string& title, Node** content) {
+    Scene* scene = Scene::create();
+    const Size win = Director::instance()->getWinSize();
+    scene->addChild(LayerColor::create({24, 24, 32, 255}), -1);
+    LabelTTF* heading = LabelTTF::create(title, "Arial", 16);
+    heading->setPosition(win.width / 2, win.height - 14);
+    scene->addChild(heading, 1, kTagTitle);
+    *content = Node::create();
+    scene->addChild(*content, 0, kTagContent);
+    return scene;
+}
+
+Scene* indexScene() {
+    Node* content = nullptr;
+    Scene* scene = frame("Engine gallery", &content);
+    TileMenu* menu = TileMenu::create();
+    content->addChild(menu);
+    const auto& list = entries();
+    const float w = 88, h = 110, gap = 6, left = 8, top = 284;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const float x = left + static_cast<float>(i % 5) * (w + gap);
+        const float y = top - static_cast<float>(i / 5 + 1) * (h + gap);
+        menu->addTile(list[i].info.name, list[i].info.title, Rect(x, y, w, h), static_cast<int>(i) + 1);
+    }
+    return scene;
+}
+
+}  // namespace
+
+const std::vector<SceneInfo>& listScenes() {
+    static const std::vector<SceneInfo> infos = [] {
+        std::vector<SceneInfo> out;
+        for (const Entry& e : entries()) out.push_back(e.info);
+        return out;
+    }();
+    return infos;
+}
+
+void setResourceFolder(const std::string& dir) { folderSlot() = dir; }
+
+const std::string& resourceFolder() {
+    std::string& folder = folderSlot();
+    if (folder.empty()) {
+        std::error_code ec;
+        std::random_device rd;
+        const auto dir = std::filesystem::temp_directory_path(ec) / ("engine-gallery-" + std::to_string(rd()));
+        if (!ec && std::filesystem::create_directories(dir, ec)) {
+            folder = dir.string();
+            std::atexit(removeDefaultFolder);
+        }
+    }
+    return folder;
+}
+
+Scene* createScene(const std::string& name) {
+    if (!prepareResources()) {
+        logWarn("gallery: the pictures cannot be written");
+        return nullptr;
+    }
+    if (name == "index") return indexScene();
+    for (const Entry& e : entries()) {
+        if (e.info.name != name) continue;
+        Node* content = nullptr;
+        Scene* scene = frame(e.info.title, &content);
+        e.build(content);
+        TileMenu* back = TileMenu::create();
+        back->addTile("index", "Back", Rect(4, 296, 48, 20), kTagBack);
+        scene->addChild(back, 2);
+        return scene;
+    }
+    logWarn("gallery: no scene named \"%s\"", name.c_str());
+    return nullptr;
+}
+
+Node* contentOf(Scene* scene) { return scene ? scene->getChildByTag(kTagContent) : nullptr; }
+
+}  // namespace gallery

@@ -1,0 +1,62 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+class Scene;
+}  // namespace engine
+
+// One test scene per engine feature, built only from engine classes and
+// pictures generated at run time, plus an index that opens them. The
+// render tests draw these scenes; the desktop host lists and shows them.
+namespace gallery {
+
+struct SceneInfo {
+    std::string name;   // what createScene takes
+    std::string title;  // shown on the index and in the scene
+};
+
+// Every feature scene, in index order ("index" itself is not listed).
+const std::vector<SceneInfo>& listScenes();
+// A new scene by name ("index" or a listed name), its pictures written and
+// its folder first on the search paths; null, with a log line, for an
+// unknown name or when the pictures cannot be written. Autoreleased.
+engine::Scene* createScene(const std::string& name);
+
+// The folder the pictures go to; by default a fresh temporary folder,
+// removed at exit. Set it before the first createScene to keep them.
+void setResourceFolder(const std::string& dir);
+const std::string& resourceFolder();
+
+// Tags of the nodes the render tests look at: all of them are direct
+// children of the scene's content node (the scene's child with kTagContent).
+inline constexpr int kTagContent = 1000;
+inline constexpr int kTagBack = 1001;  // the "Back" tile of a feature scene
+inline constexpr int kTagTitle = 1002;
+
+// "sprites"
+inline constexpr int kTagSpritePlain = 1, kTagSpriteFlipX = 2, kTagSpriteFlipY = 3, kTagSpriteRotated = 4,
+                     kTagSpriteTinted = 5, kTagSpriteFaded = 6, kTagSpriteAdditive = 7, kTagSpriteScaled = 8,
+                     kTagSpriteRect = 9;
+// "sheets": sprites of the frames "red", "green", "blue", "white" have the
+// tags 1 to 4; a batch node of the sheet 10; an animated sprite 11.
+inline constexpr int kTagSheetFrame1 = 1, kTagSheetBatch = 10, kTagSheetAnimated = 11;
+// "labels"
+inline constexpr int kTagLabelLine = 1, kTagLabelWrapped = 2, kTagLabelVertical = 3, kTagLabelCentred = 4,
+                     kTagLabelRight = 5, kTagLabelColoured = 6, kTagLabelMixed = 7;
+// "atlas"
+inline constexpr int kTagAtlasAll = 1, kTagAtlasCount = 2, kTagAtlasScaled = 3;
+// "grey": the picture as it is and in grey
+inline constexpr int kTagGreyOriginal = 1, kTagGreySprite = 2;
+// "particles": rain, snow, flower
+inline constexpr int kTagRain = 1, kTagSnow = 2, kTagFlower = 3;
+// "orbit-camera": cards turned to 0, 45 and 90 degrees after
+// kOrbitSeconds, and one turning for ever
+inline constexpr int kTagOrbit0 = 1, kTagOrbit45 = 2, kTagOrbit90 = 3, kTagOrbitSpinning = 4;
+inline constexpr float kOrbitSeconds = 0.5f;
+
+// The content node of a gallery scene (null for another scene).
+engine::Node* contentOf(engine::Scene* scene);
+
+}  // namespace gallery
