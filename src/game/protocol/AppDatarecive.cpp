@@ -1,0 +1,50 @@
+#include "game/protocol/AppDatarecive.h"
+
+namespace {
+
+using A = AppDatarecive;
+
+GuideHandOff* g_guide = nullptr;
+
+// Reply id to reader; ids not listed are left to the screens.
+constexpr AppDatarecive::Route kRoutes[] = {
+    // Login and session.
+    {1001, &A::doAction1001},
+    {20004, &A::doAction20004},
+    {20005, &A::doAction20005},
+    {20006, &A::doAction20006},
+    {20007, &A::doAction20007},
+    {21001, &A::doAction21001},
+    {21005, &A::doAction21005},
+    // Player summary and city.
+    {1005, &A::doAction1005},
+    {1006, &A::doAction1006},
+    {1071, &A::doAction1071},
+    {1008, &A::doAction1008},
+    // Heroes and cards.
+    {1010, &A::doAction1010},
+    {1026, &A::doAction1026},
+    {1814, &A::doAction1814},
+    // Social.
+    {1057, &A::doAction1057},
+};
+
+}  // namespace
+
+std::span<const AppDatarecive::Route> AppDatarecive::routes() { return kRoutes; }
+
+AppDatarecive::Reader AppDatarecive::readerFor(int id) {
+    for (const Route& route : kRoutes)
+        if (route.id == id) return route.read;
+    return nullptr;
+}
+
+bool AppDatarecive::readReply(int id, ByteArray* body) {
+    Reader read = readerFor(id);
+    if (!read) return false;
+    read(body);
+    return true;
+}
+
+void AppDatarecive::setGuide(GuideHandOff* guide) { g_guide = guide; }
+GuideHandOff* AppDatarecive::guide() { return g_guide; }
