@@ -1,0 +1,62 @@
+#pragma once
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Selector.h"
+#include "engine/gl/Text.h"
+
+namespace engine {
+class LabelAtlas;
+class LabelTTF;
+class Sprite;
+}  // namespace engine
+class CCButton;
+
+// Free helpers every screen uses: picture names to sprites, buttons, labels,
+// numbers with units, colour ids.
+
+// "name@2x.ext"; a name beginning with "j" is always a "jpg". Empty for a
+// null name.
+std::string FIT_STR(const char* name, const char* ext);
+
+// A picture or sheet name from data: no folder part, no "..".
+bool isPlainResourceName(const std::string& name);
+
+// A sprite of a picture file (a downloaded copy in the writable folder
+// first) or, with a sheet, of the sheet's frame named name. Null when
+// missing or when a name has a folder part.
+engine::Sprite* getCCSprite(const char* name, const char* sheet);
+// getCCSprite(name, null) stretched to the window; the sheet is not used.
+engine::Sprite* getScaleCCSprite(const char* name, const char* sheet);
+
+// A system-font label: one line for a zero box size, else wrapped into the
+// box with the alignment. extra is not used.
+engine::LabelTTF* getLabel(const char* text, const char* extra, const char* font, float size,
+                           const engine::Size& box, engine::gl::TextHAlign alignment);
+
+// A button of the three pictures; a title with shadowTitle set becomes a
+// caption (tag 2, z 2) coloured (245, 229, 169). extra is not used.
+CCButton* getButton(engine::Object* target, engine::ObjectSelector selector, const char* normal, const char* pressed,
+                    const char* title, const char* extra, const char* disabled, int priority, const char* font,
+                    float size, bool shadowTitle);
+
+// A digit-atlas label in style 0, 1 or 2 (18 x 31 cells from "0"); null for
+// another style or a missing picture.
+engine::LabelAtlas* getLabelAtlas(const char* text, char style);
+
+// The number with the localised unit word of its size class (see the table
+// in the cpp).
+std::string getValueMaxUnit(int value, int type);
+
+// The colour of a colour id (0xRRGGBB in ColorData); white without record.
+engine::ccColor3B getCCC3ByColorId(unsigned char id);
+
+// a + floor(r / 2^31 * (b - a + 1)) with r the next 31-bit value of the
+// shared generator; from a to b inclusive.
+int random(int a, int b);
+
+std::string strToLower(const std::string& text);
+
+void highLightCCSprite(engine::Sprite* sprite);
+void darkenCCSprite(engine::Sprite* sprite);
+void resetCCSprite(engine::Sprite* sprite);
