@@ -28,7 +28,7 @@ bool NineSliceSprite::initWithFile(const std::string& file, const Rect& centre, 
 }
 
 bool NineSliceSprite::initWithTexture(gl::Texture2D* texture, const Rect& centre, const Size& size) {
-    if (!texture || !NodeRGBA::init()) return false;
+    if (!texture || !QuadColorNode::init()) return false;
     texture->retain();
     safeRelease(texture_);
     texture_ = texture;
@@ -36,7 +36,7 @@ bool NineSliceSprite::initWithTexture(gl::Texture2D* texture, const Rect& centre
     opacityModifyRGB_ = texture->hasPremultipliedAlpha();
     setAnchorPoint(Point(0.5f, 0.5f));
     centre_ = centre;
-    NodeRGBA::setContentSize(size);
+    QuadColorNode::setContentSize(size);
     setCapInsets(centre);
     return true;
 }
@@ -51,18 +51,8 @@ void NineSliceSprite::setCapInsets(const Rect& centre) {
 }
 
 void NineSliceSprite::setContentSize(const Size& size) {
-    NodeRGBA::setContentSize(size);
+    QuadColorNode::setContentSize(size);
     rebuild();
-}
-
-ccColor4B NineSliceSprite::vertexColor() const {
-    ccColor4B c{displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_};
-    if (opacityModifyRGB_) {
-        c.r = static_cast<uint8_t>(c.r * displayedOpacity_ / 255);
-        c.g = static_cast<uint8_t>(c.g * displayedOpacity_ / 255);
-        c.b = static_cast<uint8_t>(c.b * displayedOpacity_ / 255);
-    }
-    return c;
 }
 
 void NineSliceSprite::rebuild() {
@@ -103,32 +93,6 @@ void NineSliceSprite::rebuild() {
             quads_[quadCount_++] = gl::makeQuad(box, tex, colour);
         }
     }
-}
-
-void NineSliceSprite::setColor(const ccColor3B& color) {
-    NodeRGBA::setColor(color);
-    rebuild();
-}
-
-void NineSliceSprite::setOpacity(uint8_t opacity) {
-    NodeRGBA::setOpacity(opacity);
-    rebuild();
-}
-
-void NineSliceSprite::updateDisplayedColor(const ccColor3B& parentColor) {
-    NodeRGBA::updateDisplayedColor(parentColor);
-    rebuild();
-}
-
-void NineSliceSprite::updateDisplayedOpacity(uint8_t parentOpacity) {
-    NodeRGBA::updateDisplayedOpacity(parentOpacity);
-    rebuild();
-}
-
-void NineSliceSprite::setParent(Node* parent) {
-    NodeRGBA::setParent(parent);
-    updateDisplayedColor(parentDisplayedColor());
-    updateDisplayedOpacity(parentDisplayedOpacity());
 }
 
 void NineSliceSprite::draw() {

@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "engine/core/RGBAProtocol.h"
 #include "engine/gl/Draw.h"
 #include "engine/gl/GLState.h"
+#include "engine/render/QuadColorNode.h"
 
 namespace engine {
 
@@ -18,7 +18,7 @@ class Texture2D;
 // size is smaller than two borders, the borders shrink to fit. Anchor
 // (0.5, 0.5); a negative scale mirrors it, rotation turns it. Drawn as nine
 // quads through the quad batch (one draw call).
-class NineSliceSprite : public NodeRGBA {
+class NineSliceSprite : public QuadColorNode {
 public:
     // Null when the picture cannot be loaded.
     static NineSliceSprite* create(const std::string& file, const Size& size);
@@ -43,12 +43,6 @@ public:
     void setBlendFunc(const gl::BlendFunc& blend) { blend_ = blend; }
     const gl::BlendFunc& getBlendFunc() const { return blend_; }
 
-    void setColor(const ccColor3B& color) override;
-    void setOpacity(uint8_t opacity) override;
-    void updateDisplayedColor(const ccColor3B& parentColor) override;
-    void updateDisplayedOpacity(uint8_t parentOpacity) override;
-    void setParent(Node* parent) override;
-
     // The quads in node space, bottom row first (left, middle, right); empty
     // parts are left out.
     const gl::Quad* getQuads() const { return quads_; }
@@ -58,7 +52,7 @@ public:
 
 protected:
     void rebuild();
-    ccColor4B vertexColor() const;
+    void updateColor() override { rebuild(); }
 
     gl::Texture2D* texture_ = nullptr;
     Rect centre_;

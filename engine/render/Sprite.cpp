@@ -55,7 +55,7 @@ bool Sprite::initWithTexture(gl::Texture2D* texture) {
 }
 
 bool Sprite::initWithTexture(gl::Texture2D* texture, const Rect& rect) {
-    if (!NodeRGBA::init()) return false;
+    if (!QuadColorNode::init()) return false;
     batchNode_ = nullptr;
     flipX_ = flipY_ = false;
     unflippedOffsetFromCenter_ = Point();
@@ -209,50 +209,18 @@ void Sprite::setFlipY(bool flip) {
 
 // --- colour
 
-void Sprite::setColor(const ccColor3B& color) {
-    NodeRGBA::setColor(color);
-    updateColor();
-}
-
-void Sprite::setOpacity(uint8_t opacity) {
-    NodeRGBA::setOpacity(opacity);
-    updateColor();
-}
-
-void Sprite::setOpacityModifyRGB(bool value) {
-    NodeRGBA::setOpacityModifyRGB(value);
-    updateColor();
-}
-
-void Sprite::updateDisplayedColor(const ccColor3B& parentColor) {
-    NodeRGBA::updateDisplayedColor(parentColor);
-    updateColor();
-}
-
-void Sprite::updateDisplayedOpacity(uint8_t parentOpacity) {
-    NodeRGBA::updateDisplayedOpacity(parentOpacity);
-    updateColor();
-}
-
 void Sprite::updateColor() {
-    ccColor4B c{displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_};
-    if (opacityModifyRGB_) {
-        c.r = static_cast<uint8_t>(c.r * displayedOpacity_ / 255);
-        c.g = static_cast<uint8_t>(c.g * displayedOpacity_ / 255);
-        c.b = static_cast<uint8_t>(c.b * displayedOpacity_ / 255);
-    }
+    const ccColor4B c = vertexColor();
     quad_.tl.colors = quad_.bl.colors = quad_.tr.colors = quad_.br.colors = c;
 }
 
 void Sprite::setParent(Node* parent) {
-    NodeRGBA::setParent(parent);
     // Inside a batch node, or under a sprite drawn by one, the batch draws it.
     SpriteBatchNode* batch = dynamic_cast<SpriteBatchNode*>(parent);
     if (!batch)
         if (auto* sprite = dynamic_cast<Sprite*>(parent)) batch = sprite->getBatchNode();
     setBatchNode(batch);
-    updateDisplayedColor(parentDisplayedColor());
-    updateDisplayedOpacity(parentDisplayedOpacity());
+    QuadColorNode::setParent(parent);
 }
 
 void Sprite::setBatchNode(SpriteBatchNode* batch) {

@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "engine/core/RGBAProtocol.h"
 #include "engine/gl/Draw.h"
 #include "engine/gl/GLState.h"
+#include "engine/render/QuadColorNode.h"
 
 namespace engine {
 
@@ -23,7 +23,7 @@ class SpriteBatchNode;
 // into world space on the CPU, so consecutive sprites of one texture, blend
 // function and program go out in one draw call. A program in the node's
 // shader-program slot replaces the standard one.
-class Sprite : public NodeRGBA {
+class Sprite : public QuadColorNode {
 public:
     // An empty sprite (no texture).
     static Sprite* create();
@@ -82,21 +82,12 @@ public:
     void setBlendFunc(const gl::BlendFunc& blend) { blend_ = blend; }
     const gl::BlendFunc& getBlendFunc() const { return blend_; }
 
-    // Colour and opacity go into the vertex colours (premultiplied when
-    // opacity modifies RGB).
-    void setColor(const ccColor3B& color) override;
-    void setOpacity(uint8_t opacity) override;
-    void setOpacityModifyRGB(bool value) override;
-    void updateDisplayedColor(const ccColor3B& parentColor) override;
-    void updateDisplayedOpacity(uint8_t parentOpacity) override;
-
     // Four vertices of 24 bytes in node space (tl, bl, tr, br).
     const gl::Quad& getQuad() const { return quad_; }
     // The quad through the model-view matrix on top of the stack.
     gl::Quad worldQuad() const;
 
-    // Takes the parent's displayed colour and opacity when it cascades, and
-    // its batch node.
+    // Also takes the parent's batch node.
     void setParent(Node* parent) override;
 
     void draw() override;
@@ -107,7 +98,8 @@ public:
     virtual void setBatchNode(SpriteBatchNode* batch);
 
 protected:
-    virtual void updateColor();
+    // Colour and opacity into the vertex colours.
+    void updateColor() override;
     void updateTextureCoords();
     void updateVertices();
     gl::GLProgram* programInSlot() const;

@@ -13,9 +13,6 @@ using namespace engine;
 namespace render_test {
 namespace {
 
-constexpr Pixel kWhite{255, 255, 255, 255};
-constexpr Pixel kBlack{0, 0, 0, 255};
-
 // A white layer far larger than any clip, placed inside it.
 LayerColor* flood() {
     LayerColor* l = LayerColor::create({255, 255, 255, 255}, 2000, 2000);
@@ -25,12 +22,6 @@ LayerColor* flood() {
 
 class ClipTest : public GLRenderTest {
 protected:
-    Scene* runScene() {
-        Scene* scene = Scene::create();
-        Director::instance()->runWithScene(scene);
-        Director::instance()->mainLoop(0);
-        return scene;
-    }
     // Covered pixels are exactly [x0, x1) x [y0, y1).
     void expectCovered(int x0, int y0, int x1, int y1) {
         const int mx = (x0 + x1) / 2, my = (y0 + y1) / 2;

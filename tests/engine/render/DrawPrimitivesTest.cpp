@@ -25,12 +25,6 @@ public:
 
 class DrawPrimitivesTest : public GLRenderTest {
 protected:
-    Scene* runScene() {
-        Scene* scene = Scene::create();
-        Director::instance()->runWithScene(scene);
-        Director::instance()->mainLoop(0);
-        return scene;
-    }
     // The line's pixel in column x near row y (lines are one pixel thick).
     Pixel lineAt(int x, int y) {
         for (int dy = -1; dy <= 1; ++dy)

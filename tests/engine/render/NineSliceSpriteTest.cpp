@@ -11,8 +11,7 @@ using namespace engine;
 namespace render_test {
 namespace {
 
-constexpr Pixel kRed{255, 0, 0, 255}, kYellow{255, 255, 0, 255}, kMagenta{255, 0, 255, 255};
-constexpr Pixel kCyan{0, 255, 255, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
+constexpr Pixel kYellow{255, 255, 0, 255}, kMagenta{255, 0, 255, 255}, kCyan{0, 255, 255, 255};
 
 // 30 x 30 points in 10-point cells: corners red (bottom-left), yellow
 // (bottom-right), magenta (top-left), cyan (top-right); edges green; centre
@@ -64,9 +63,7 @@ TEST_F(NineSliceNullTest, DefaultCutIsTheMiddleThirdAndBordersShrinkToFit) {
 class NineSliceRenderTest : public GLRenderTest {
 protected:
     NineSliceSprite* boxAt(const Size& size) {
-        Scene* scene = Scene::create();
-        Director::instance()->runWithScene(scene);
-        Director::instance()->mainLoop(0);
+        Scene* scene = runScene();
         NineSliceSprite* box = NineSliceSprite::create(writePicture("cells@2x.png", 60, 60, cell), size);
         EXPECT_NE(box, nullptr);
         box->setPosition(240, 160);

@@ -1,10 +1,12 @@
 #include "RenderFixture.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "engine/base/Object.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/gl/Draw.h"
 #include "engine/gl/GLState.h"
 #include "engine/gl/Image.h"
@@ -38,6 +40,25 @@ void RenderTest::resetAll() {
     resetEngine();
     engine::FileUtils::shared().setSearchPaths({dir_.path()});
     engine::gl::resetDrawCallCount();
+}
+
+engine::Scene* RenderTest::runScene() {
+    engine::Renderer::install();
+    engine::Scene* scene = engine::Scene::create();
+    engine::Director::instance()->runWithScene(scene);
+    engine::Director::instance()->mainLoop(0);
+    return scene;
+}
+
+bool nearPixel(const Pixel& a, const Pixel& b, int tolerance) {
+    for (int c = 0; c < 4; ++c)
+        if (std::abs(a[c] - b[c]) > tolerance) return false;
+    return true;
+}
+
+std::string describe(const Pixel& p) {
+    return "(" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "," +
+           std::to_string(p[3]) + ")";
 }
 
 std::string RenderTest::writePicture(const std::string& name, int w, int h,

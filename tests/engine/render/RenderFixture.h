@@ -10,9 +10,21 @@
 #include "engine/gl/OffscreenContext.h"
 #include "support/TempDir.h"
 
+namespace engine {
+class Scene;
+}
+
 namespace render_test {
 
 using Pixel = std::array<int, 4>;
+
+inline constexpr Pixel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
+inline constexpr Pixel kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255};
+
+// Every channel within tolerance.
+bool nearPixel(const Pixel& a, const Pixel& b, int tolerance);
+// "(r,g,b,a)" for failure messages.
+std::string describe(const Pixel& p);
 
 // A fresh director, caches and search path (a temporary folder) around each
 // test, in null mode.
@@ -26,6 +38,8 @@ protected:
     std::string writePicture(const std::string& name, int w, int h, const std::function<Pixel(int, int)>& fill);
     // A fresh director and caches; the temporary folder stays the search path.
     void resetAll();
+    // A new scene, running after one frame, drawn through the renderer.
+    engine::Scene* runScene();
     std::string writePicture(const std::string& name, int w, int h, Pixel colour) {
         return writePicture(name, w, h, [colour](int, int) { return colour; });
     }

@@ -15,10 +15,6 @@ using namespace engine;
 namespace render_test {
 namespace {
 
-constexpr Pixel kRed{255, 0, 0, 255};
-constexpr Pixel kBlue{0, 0, 255, 255};
-constexpr Pixel kBlack{0, 0, 0, 255};
-
 class RenderTextureNullTest : public RenderTest {};
 
 TEST_F(RenderTextureNullTest, SizesInPointsAndPixelsAndBalancedBeginEnd) {
@@ -42,9 +38,7 @@ TEST_F(RenderTextureNullTest, SizesInPointsAndPixelsAndBalancedBeginEnd) {
 class RenderTextureRenderTest : public GLRenderTest {};
 
 TEST_F(RenderTextureRenderTest, ContentDrawnIntoItShowsUprightAsASprite) {
-    Scene* scene = Scene::create();
-    Director::instance()->runWithScene(scene);
-    Director::instance()->mainLoop(0);
+    Scene* scene = runScene();
     RenderTexture* rt = RenderTexture::create(40, 20);
     ASSERT_NE(rt, nullptr);
     // A red 10 x 10 square in the texture's lower-left corner, drawn twice

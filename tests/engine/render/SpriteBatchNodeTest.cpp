@@ -17,18 +17,6 @@ using namespace engine;
 namespace render_test {
 namespace {
 
-constexpr Pixel kRed{255, 0, 0, 255};
-constexpr Pixel kGreen{0, 255, 0, 255};
-constexpr Pixel kBlack{0, 0, 0, 255};
-
-Scene* runScene() {
-    Renderer::install();
-    Scene* scene = Scene::create();
-    Director::instance()->runWithScene(scene);
-    Director::instance()->mainLoop(0);
-    return scene;
-}
-
 unsigned drawCallsOfOneFrame() {
     gl::resetDrawCallCount();
     Director::instance()->drawScene();

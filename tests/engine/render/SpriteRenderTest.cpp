@@ -21,29 +21,7 @@ using namespace engine;
 namespace render_test {
 namespace {
 
-constexpr Pixel kRed{255, 0, 0, 255};
-constexpr Pixel kGreen{0, 255, 0, 255};
-constexpr Pixel kBlack{0, 0, 0, 255};
-
-class SpriteRenderTest : public GLRenderTest {
-protected:
-    Scene* runScene() {
-        Scene* scene = Scene::create();
-        Director::instance()->runWithScene(scene);
-        Director::instance()->mainLoop(0);
-        return scene;
-    }
-    static bool near(const Pixel& a, const Pixel& b, int tolerance) {
-        for (int c = 0; c < 4; ++c)
-            if (std::abs(a[c] - b[c]) > tolerance) return false;
-        return true;
-    }
-};
-
-std::string str(const Pixel& p) {
-    return "(" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "," +
-           std::to_string(p[3]) + ")";
-}
+class SpriteRenderTest : public GLRenderTest {};
 
 TEST_F(SpriteRenderTest, SpriteLandsOnItsPixelsUnderExactFit) {
     // 20 x 10 points at (100, 51) with anchor (0.25, 0.5): points (95, 46) to
@@ -95,9 +73,9 @@ TEST_F(SpriteRenderTest, OpacityCascadesToChildren) {
     child->setOpacity(128);
     drawFrame();
     // Over black: premultiplied white at opacity o shows o.
-    EXPECT_TRUE(near(pixel(100, 100), Pixel{128, 128, 128, 255}, 1)) << str(pixel(100, 100));
-    EXPECT_TRUE(near(pixel(160, 90), Pixel{64, 64, 64, 255}, 1)) << str(pixel(160, 90));
-    EXPECT_TRUE(near(pixel(210, 90), Pixel{32, 32, 32, 255}, 1)) << str(pixel(210, 90));
+    EXPECT_TRUE(nearPixel(pixel(100, 100), Pixel{128, 128, 128, 255}, 1)) << describe(pixel(100, 100));
+    EXPECT_TRUE(nearPixel(pixel(160, 90), Pixel{64, 64, 64, 255}, 1)) << describe(pixel(160, 90));
+    EXPECT_TRUE(nearPixel(pixel(210, 90), Pixel{32, 32, 32, 255}, 1)) << describe(pixel(210, 90));
 }
 
 // Greys drawn by its own program, set up in the overridden initWithTexture,
@@ -149,8 +127,8 @@ TEST_F(SpriteRenderTest, GreySpriteShowsTheLumaOfItsPicture) {
         const int luma = static_cast<int>(std::lround(0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]));
         const Pixel grey{luma, luma, luma, 255};
         const int x = 20 + i * 10 + 5;  // column centres in pixels
-        EXPECT_TRUE(near(pixel(x, 25), grey, 2)) << i << " slot " << str(pixel(x, 25));
-        EXPECT_TRUE(near(pixel(x, 65), grey, 2)) << i << " own " << str(pixel(x, 65));
+        EXPECT_TRUE(nearPixel(pixel(x, 25), grey, 2)) << i << " slot " << describe(pixel(x, 25));
+        EXPECT_TRUE(nearPixel(pixel(x, 65), grey, 2)) << i << " own " << describe(pixel(x, 65));
     }
 }
 
@@ -229,14 +207,14 @@ TEST_F(SpriteRenderTest, ColourLayerFillsItsSizeWithItsColourAndOpacity) {
         return Pixel{p[0], p[1], p[2], p[3]};
     };
     const Pixel veil{75, 75, 75, 255};
-    EXPECT_TRUE(near(at(0, 0), veil, 1)) << str(at(0, 0));
-    EXPECT_TRUE(near(at(959, 639), veil, 1)) << str(at(959, 639));
+    EXPECT_TRUE(nearPixel(at(0, 0), veil, 1)) << describe(at(0, 0));
+    EXPECT_TRUE(nearPixel(at(959, 639), veil, 1)) << describe(at(959, 639));
     EXPECT_EQ(at(400, 200), (Pixel{0, 0, 255, 255}));
     EXPECT_EQ(at(599, 299), (Pixel{0, 0, 255, 255}));
-    EXPECT_TRUE(near(at(600, 299), veil, 1)) << str(at(600, 299));
+    EXPECT_TRUE(nearPixel(at(600, 299), veil, 1)) << describe(at(600, 299));
     box->setOpacity(0);
     ASSERT_TRUE(renderSceneToImage(&shot));
-    EXPECT_TRUE(near(at(400, 200), veil, 1)) << str(at(400, 200));
+    EXPECT_TRUE(nearPixel(at(400, 200), veil, 1)) << describe(at(400, 200));
 }
 
 TEST_F(SpriteRenderTest, SceneScreenshotIsTheFrameTopDownAsPNG) {
