@@ -23,8 +23,19 @@ constexpr AppDatarecive::Route kRoutes[] = {
     {1008, &A::doAction1008},
     // Heroes and cards.
     {1010, &A::doAction1010},
+    {1012, &A::doAction1012},
+    {1045, &A::doAction1045},
+    {1047, &A::doAction1047},
+    {1202, &A::doAction1202},
+    {1710, &A::doAction1710},
+    {3516, &A::doAction3516},
     {1026, &A::doAction1026},
     {1814, &A::doAction1814},
+    // Campaign and formation.
+    {3007, &A::doAction3007},
+    {3404, &A::doAction3404},
+    {3517, &A::doAction3517},
+    {1769, &A::doAction1769},
     // Social.
     {1057, &A::doAction1057},
 };
