@@ -1,0 +1,15 @@
+#include "CCKit/CCKitTouch.h"
+
+#include <cmath>
+
+using namespace engine;
+
+Rect scissorRectOf(const Node* node) {
+    const Size s = node->getContentSize();
+    const float w = std::floor(s.width), h = std::floor(s.height);
+    const Point origin = node->convertToWorldSpace(Point());
+    const Point far = node->convertToWorldSpace(Point(s.width, s.height));
+    const float x = far.x < origin.x ? origin.x - w : origin.x;
+    const float y = far.y < origin.y ? origin.y - h : origin.y;
+    return Rect(x, y, w, h);
+}
