@@ -36,7 +36,7 @@ bool LabelAtlas::initWithString(const std::string& text, gl::Texture2D* texture,
         logWarn("label atlas: a texture and cells of a positive size are needed");
         return false;
     }
-    if (!NodeRGBA::init()) return false;
+    if (!QuadColorNode::init()) return false;
     texture->retain();
     safeRelease(texture_);
     texture_ = texture;
@@ -71,33 +71,8 @@ void LabelAtlas::updateQuads() {
 }
 
 void LabelAtlas::updateColor() {
-    ccColor4B c{displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_};
-    if (opacityModifyRGB_) {
-        c.r = static_cast<uint8_t>(c.r * displayedOpacity_ / 255);
-        c.g = static_cast<uint8_t>(c.g * displayedOpacity_ / 255);
-        c.b = static_cast<uint8_t>(c.b * displayedOpacity_ / 255);
-    }
+    const ccColor4B c = vertexColor();
     for (gl::Quad& q : quads_) q.tl.colors = q.bl.colors = q.tr.colors = q.br.colors = c;
-}
-
-void LabelAtlas::setColor(const ccColor3B& color) {
-    NodeRGBA::setColor(color);
-    updateColor();
-}
-
-void LabelAtlas::setOpacity(uint8_t opacity) {
-    NodeRGBA::setOpacity(opacity);
-    updateColor();
-}
-
-void LabelAtlas::updateDisplayedColor(const ccColor3B& parentColor) {
-    NodeRGBA::updateDisplayedColor(parentColor);
-    updateColor();
-}
-
-void LabelAtlas::updateDisplayedOpacity(uint8_t parentOpacity) {
-    NodeRGBA::updateDisplayedOpacity(parentOpacity);
-    updateColor();
 }
 
 void LabelAtlas::draw() {

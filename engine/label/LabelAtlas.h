@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/RGBAProtocol.h"
 #include "engine/gl/CharAtlas.h"
 #include "engine/gl/Draw.h"
 #include "engine/label/LabelProtocol.h"
+#include "engine/render/QuadColorNode.h"
 
 namespace engine {
 
@@ -20,7 +20,7 @@ class Texture2D;
 // characters go out as quads of the one texture in a single draw call (and
 // batch with sprites of the same texture). A character the picture has no
 // cell for keeps its place and shows nothing.
-class LabelAtlas : public NodeRGBA, public LabelProtocol {
+class LabelAtlas : public QuadColorNode, public LabelProtocol {
 public:
     // The picture through the search paths (or an absolute path); cells in
     // points. Null, with a log line, when the picture cannot be loaded or a
@@ -46,16 +46,11 @@ public:
     void setBlendFunc(const gl::BlendFunc& blend) { blend_ = blend; }
     const gl::BlendFunc& getBlendFunc() const { return blend_; }
 
-    void setColor(const ccColor3B& color) override;
-    void setOpacity(uint8_t opacity) override;
-    void updateDisplayedColor(const ccColor3B& parentColor) override;
-    void updateDisplayedOpacity(uint8_t parentOpacity) override;
-
     void draw() override;
 
 protected:
     void updateQuads();
-    void updateColor();
+    void updateColor() override;
 
     std::string string_;
     gl::Texture2D* texture_ = nullptr;

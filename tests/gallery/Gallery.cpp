@@ -34,9 +34,12 @@ const std::vector<Entry>& entries() {
     static const std::vector<Entry> list = {
         {{"sprites", "Sprites"}, buildSprites},
         {{"sheets", "Sprite sheets"}, buildSheets},
+        {{"nine-slice", "Nine-slice boxes"}, buildNineSlice},
+        {{"clipping", "Clipping"}, buildClipping},
         {{"labels", "Labels"}, buildLabels},
         {{"atlas", "Digit atlas"}, buildAtlas},
         {{"grey", "Grey sprite"}, buildGrey},
+        {{"render-texture", "Render texture"}, buildRenderTexture},
         {{"particles", "Particles"}, buildParticles},
         {{"orbit-camera", "Orbit camera"}, buildOrbitCamera},
     };
@@ -184,6 +187,12 @@ Scene* createScene(const std::string& name) {
     }
     logWarn("gallery: no scene named \"%s\"", name.c_str());
     return nullptr;
+}
+
+void addCaption(Node* content, const char* text, Point at) {
+    LabelTTF* l = LabelTTF::create(text, "Arial", 10);
+    l->setPosition(at);
+    content->addChild(l, 1);
 }
 
 Node* contentOf(Scene* scene) { return scene ? scene->getChildByTag(kTagContent) : nullptr; }

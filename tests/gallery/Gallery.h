@@ -55,6 +55,18 @@ inline constexpr int kTagRain = 1, kTagSnow = 2, kTagFlower = 3;
 // kOrbitSeconds, and one turning for ever
 inline constexpr int kTagOrbit0 = 1, kTagOrbit45 = 2, kTagOrbit90 = 3, kTagOrbitSpinning = 4;
 inline constexpr float kOrbitSeconds = 0.5f;
+// "nine-slice": boxes of the 30 x 30 picture (corners 10 x 10)
+inline constexpr int kTagNineWide = 1, kTagNineTall = 2, kTagNineSmall = 3, kTagNineFlipped = 4,
+                     kTagNineRotated = 5, kTagNineGrey = 6;
+// "clipping": a clip with an oversized card; a parent scaled by 0.5 (and
+// moving) holding a clip of the green frame, which holds a nested clip of
+// the blue frame
+inline constexpr int kTagClipPlain = 1, kTagClipParent = 2, kTagClipScaled = 3, kTagClipNested = 4;
+// "render-texture": a texture drawn into once, a sprite showing its
+// texture at half size, and a label with an outline drawn twelve times
+// into a texture behind it
+inline constexpr int kTagRenderTexture = 1, kTagRenderSprite = 2, kTagOutlineLabel = 3, kTagOutline = 4;
+inline constexpr unsigned char kOutlineColour[3] = {255, 0, 0};
 
 // The content node of a gallery scene (null for another scene).
 engine::Node* contentOf(engine::Scene* scene);

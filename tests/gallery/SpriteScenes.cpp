@@ -27,12 +27,6 @@ Sprite* addCard(Node* content, int tag, Point at) {
     return s;
 }
 
-void caption(Node* content, const char* text, Point at) {
-    LabelTTF* l = LabelTTF::create(text, "Arial", 10);
-    l->setPosition(at);
-    content->addChild(l, 1);
-}
-
 }  // namespace
 
 void buildSprites(Node* content) {
@@ -49,7 +43,7 @@ void buildSprites(Node* content) {
     };
     for (const Card& c : cards) {
         if (!addCard(content, c.tag, c.at)) return;
-        caption(content, c.name, c.tag == kTagSpriteScaled ? Point(170, 36) : c.at - Point(0, 36));
+        addCaption(content, c.name, c.tag == kTagSpriteScaled ? Point(170, 36) : c.at - Point(0, 36));
     }
     content->getChildByTag(kTagSpriteFlipX)->setFlipX(true);
     content->getChildByTag(kTagSpriteFlipY)->setFlipY(true);
@@ -65,7 +59,7 @@ void buildSprites(Node* content) {
     part->setAnchorPoint(Point(0, 0));
     part->setPosition(280, 80);
     content->addChild(part, 0, kTagSpriteRect);
-    caption(content, "texture rect", Point(290, 64));
+    addCaption(content, "texture rect", Point(290, 64));
 }
 
 void buildSheets(Node* content) {
@@ -76,7 +70,7 @@ void buildSheets(Node* content) {
         if (!s) return;
         s->setPosition(80 + i * 70.f, 230);
         content->addChild(s, 0, kTagSheetFrame1 + i);
-        caption(content, kSheetFrames[i], Point(80 + i * 70.f, 204));
+        addCaption(content, kSheetFrames[i], Point(80 + i * 70.f, 204));
     }
 
     // Twelve sprites of the sheet in one batch, cycling through the frames.
@@ -89,7 +83,7 @@ void buildSheets(Node* content) {
         s->setPosition(40 + i * 26.f, 140);
         batch->addChild(s, i % 3);
     }
-    caption(content, "one batch node, capacity grown from 4", Point(190, 116));
+    addCaption(content, "one batch node, capacity grown from 4", Point(190, 116));
 
     Animation* animation = Animation::create();
     animation->setDelayPerUnit(0.25f);
@@ -98,7 +92,7 @@ void buildSheets(Node* content) {
     animated->setPosition(400, 140);
     animated->runAction(RepeatForever::create(Animate::create(animation)));
     content->addChild(animated, 0, kTagSheetAnimated);
-    caption(content, "animated", Point(400, 116));
+    addCaption(content, "animated", Point(400, 116));
 }
 
 void buildGrey(Node* content) {
@@ -112,8 +106,8 @@ void buildGrey(Node* content) {
     grey->setPosition(330, 160);
     grey->setShaderProgram(gl::ProgramCache::shared().programForKey(gl::kProgramPositionTextureGrey));
     content->addChild(grey, 0, kTagGreySprite);
-    caption(content, "original", Point(150, 100));
-    caption(content, "grey shader", Point(330, 100));
+    addCaption(content, "original", Point(150, 100));
+    addCaption(content, "grey shader", Point(330, 100));
 }
 
 void buildOrbitCamera(Node* content) {
@@ -127,12 +121,12 @@ void buildOrbitCamera(Node* content) {
         Sprite* s = addCard(content, c.tag, Point(c.x, 160));
         if (!s) return;
         s->runAction(OrbitCamera::create(kOrbitSeconds, 1, 0, 0, c.degrees, 0, 0));
-        caption(content, c.name, Point(c.x, 110));
+        addCaption(content, c.name, Point(c.x, 110));
     }
     Sprite* spinning = addCard(content, kTagOrbitSpinning, Point(400, 160));
     if (!spinning) return;
     spinning->runAction(RepeatForever::create(OrbitCamera::create(2, 1, 0, 0, 360, 0, 0)));
-    caption(content, "turning", Point(400, 110));
+    addCaption(content, "turning", Point(400, 110));
 }
 
 }  // namespace gallery

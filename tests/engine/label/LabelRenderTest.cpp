@@ -19,12 +19,6 @@ namespace {
 
 class LabelRenderTest : public render_test::GLRenderTest {
 protected:
-    Scene* runScene() {
-        Scene* scene = Scene::create();
-        Director::instance()->runWithScene(scene);
-        Director::instance()->mainLoop(0);
-        return scene;
-    }
     // Lit pixels of the frame (rows top-down) and their bounds.
     struct Ink {
         int count = 0, minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;

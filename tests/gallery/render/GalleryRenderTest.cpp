@@ -16,6 +16,7 @@
 #include "engine/gl/GLState.h"
 #include "engine/label/LabelTTF.h"
 #include "engine/particle/ParticleSystem.h"
+#include "engine/render/Clipping.h"
 #include "engine/render/RenderFixture.h"
 #include "engine/render/SceneCapture.h"
 #include "support/LogCapture.h"
@@ -29,16 +30,8 @@ constexpr Pixel kBackground{24, 24, 32, 255};
 
 Pixel px(const gallery::Rgba& c) { return {c.r, c.g, c.b, c.a}; }
 
-bool near(const Pixel& a, const Pixel& b, int tolerance) {
-    for (int c = 0; c < 4; ++c)
-        if (std::abs(a[c] - b[c]) > tolerance) return false;
-    return true;
-}
-
-std::string str(const Pixel& p) {
-    return "(" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "," +
-           std::to_string(p[3]) + ")";
-}
+using render_test::describe;
+using render_test::nearPixel;
 
 // Opens a scene in null mode or on the context.
 template <class Base>
@@ -115,7 +108,7 @@ protected:
 
 TEST_F(GalleryTest, ScenesAreListedAndCreatedByName) {
     const auto& list = gallery::listScenes();
-    const std::set<std::string> want = {"sprites", "sheets", "labels", "atlas", "grey", "particles", "orbit-camera"};
+    const std::set<std::string> want = {"sprites", "sheets", "nine-slice", "clipping", "labels", "atlas", "grey", "render-texture", "particles", "orbit-camera"};
     std::set<std::string> names;
     for (const auto& s : list) {
         names.insert(s.name);
@@ -173,7 +166,7 @@ TEST_F(GalleryRenderTest, IndexShowsATilePerScene) {
     for (int i = 1; i <= static_cast<int>(menu->getChildrenCount()); ++i) {
         Node* tile = menu->getChildByTag(i);
         const Rect r = tile->boundingBox();
-        EXPECT_TRUE(near(at(r.getMinX() + 3, r.getMinY() + 3), {50, 60, 90, 255}, 1)) << "tile " << i;
+        EXPECT_TRUE(nearPixel(at(r.getMinX() + 3, r.getMinY() + 3), {50, 60, 90, 255}, 1)) << "tile " << i;
         EXPECT_GT(ink(r, r).count, 20) << "tile " << i << " has its title";
     }
 }
@@ -191,10 +184,10 @@ TEST_F(GalleryRenderTest, SpritesShowColourFlipsBlendAndRect) {
     EXPECT_EQ(at(node(kTagSpriteFlipY), -14, -22), blue);
     EXPECT_EQ(at(node(kTagSpriteRotated)), red);
     EXPECT_EQ(at(node(kTagSpriteRotated), -30, 25), kBackground) << "the turned card leaves its old corner";
-    EXPECT_TRUE(near(at(node(kTagSpriteTinted)), {220 * 80 / 255, 40, 40 * 80 / 255, 255}, 1))
-        << str(at(node(kTagSpriteTinted)));
-    EXPECT_TRUE(near(at(node(kTagSpriteFaded)), {122, 32, 36, 255}, 2)) << str(at(node(kTagSpriteFaded)));
-    EXPECT_TRUE(near(at(node(kTagSpriteAdditive)), {244, 64, 72, 255}, 1)) << str(at(node(kTagSpriteAdditive)));
+    EXPECT_TRUE(nearPixel(at(node(kTagSpriteTinted)), {220 * 80 / 255, 40, 40 * 80 / 255, 255}, 1))
+        << describe(at(node(kTagSpriteTinted)));
+    EXPECT_TRUE(nearPixel(at(node(kTagSpriteFaded)), {122, 32, 36, 255}, 2)) << describe(at(node(kTagSpriteFaded)));
+    EXPECT_TRUE(nearPixel(at(node(kTagSpriteAdditive)), {244, 64, 72, 255}, 1)) << describe(at(node(kTagSpriteAdditive)));
     EXPECT_EQ(at(node(kTagSpriteScaled), 30, 40), red) << "twice the size";
     // The top-left quarter of the picture: its blue mark is in the corner.
     const Rect part = node(kTagSpriteRect)->boundingBox();
@@ -282,8 +275,8 @@ TEST_F(GalleryRenderTest, GreySpriteShowsTheLumaOfThePicture) {
         const Pixel c = px(gallery::kQuadColours[i]);
         EXPECT_EQ(at(original, d[i][0], d[i][1]), c) << i;
         const int luma = static_cast<int>(std::lround(0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]));
-        EXPECT_TRUE(near(at(grey, d[i][0], d[i][1]), {luma, luma, luma, 255}, 2))
-            << i << " " << str(at(grey, d[i][0], d[i][1]));
+        EXPECT_TRUE(nearPixel(at(grey, d[i][0], d[i][1]), {luma, luma, luma, 255}, 2))
+            << i << " " << describe(at(grey, d[i][0], d[i][1]));
     }
 }
 
@@ -313,7 +306,7 @@ TEST_F(GalleryRenderTest, OrbitCameraAtNinetyDegreesShowsTheCardEdgeOn) {
         const Point c = card->getPosition();
         int n = 0;
         for (float x = c.x - halfWidth; x <= c.x + halfWidth; x += 0.5f)
-            if (near(at(x, c.y - 10), red, 8)) ++n;
+            if (nearPixel(at(x, c.y - 10), red, 8)) ++n;
         return n;
     };
     const Point c0 = node(kTagOrbit0)->getPosition();
@@ -324,4 +317,104 @@ TEST_F(GalleryRenderTest, OrbitCameraAtNinetyDegreesShowsTheCardEdgeOn) {
     EXPECT_EQ(at(c45.x + 17, c45.y - 10), kBackground);
     EXPECT_LE(redIn(node(kTagOrbit90), 20), 2) << "edge-on: at most a sliver";
     EXPECT_GT(redIn(node(kTagOrbit0), 20), 60);
+}
+
+TEST_F(GalleryRenderTest, NineSliceBoxesKeepTheirCornersUnscaled) {
+    ASSERT_NE(open("nine-slice"), nullptr);
+    capture();
+    using namespace gallery;
+    const Pixel corner = px(kBoxCorner), edge = px(kBoxEdge), centre = px(kBoxCentre);
+    for (int tag : {kTagNineWide, kTagNineTall, kTagNineFlipped, kTagNineRotated}) {
+        SCOPED_TRACE(tag);
+        const Rect r = node(tag)->boundingBox();
+        // Corners of 10 points in every box; the edges and centre stretch
+        // (checked away from their seams, which filtering blends).
+        const float in = 1, c = 9;
+        for (Point p : {Point(r.getMinX() + in, r.getMinY() + in), Point(r.getMaxX() - in, r.getMinY() + in),
+                        Point(r.getMinX() + in, r.getMaxY() - in), Point(r.getMaxX() - in, r.getMaxY() - in),
+                        Point(r.getMinX() + c, r.getMinY() + c), Point(r.getMaxX() - c, r.getMaxY() - c)})
+            EXPECT_EQ(at(p.x, p.y), corner) << p.x << "," << p.y;
+        EXPECT_EQ(at(r.getMidX(), r.getMinY() + 5), edge);
+        EXPECT_EQ(at(r.getMinX() + 5, r.getMidY()), edge);
+        EXPECT_EQ(at(r.getMaxX() - 5, r.getMidY()), edge);
+        EXPECT_EQ(at(r.getMidX(), r.getMaxY() - 5), edge);
+        EXPECT_EQ(at(r.getMidX(), r.getMidY()), centre);
+        EXPECT_EQ(at(r.getMinX() - 1, r.getMidY()), kBackground);
+        EXPECT_EQ(at(r.getMaxX() + 1, r.getMidY()), kBackground);
+    }
+    const Pixel grey = at(node(kTagNineGrey));
+    EXPECT_TRUE(nearPixel(grey, {kBoxCentre.r * 165 / 255, kBoxCentre.g * 165 / 255, kBoxCentre.b * 165 / 255, 255}, 1))
+        << describe(grey);
+    // Smaller than two corners: the corners shrink and still fill the box.
+    const Rect small = node(kTagNineSmall)->boundingBox();
+    EXPECT_EQ(small.size, Size(14, 14));
+    EXPECT_EQ(at(small.getMinX() + 1, small.getMinY() + 1), corner);
+}
+
+TEST_F(GalleryRenderTest, ClipsCutExactlyAtTheirWorldRectangles) {
+    ASSERT_NE(open("clipping"), nullptr);
+    capture();
+    using namespace gallery;
+    Node* plain = node(kTagClipPlain);
+    Node* scaled = node(kTagClipParent)->getChildByTag(kTagClipScaled);
+    Node* nested = scaled->getChildByTag(kTagClipNested);
+    const struct {
+        const char* name;
+        Node* clip;
+        Rect world;
+        Pixel inside, outside;
+    } cases[] = {
+        {"plain", plain, Rect(30, 150, 150, 110), px(kCardRed), kBackground},
+        {"under scale 0.5", scaled, Rect(240, 40, 150, 130), px(kSheetColours[1]), kBackground},
+        {"nested", nested, Rect(260, 60, 60, 40), px(kSheetColours[2]), px(kSheetColours[1])},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.clip, nullptr);
+        const Rect r = worldRectOfNode(c.clip);
+        EXPECT_EQ(r, c.world);
+        // Half a point inside and outside each edge: the first and last
+        // pixel rows and columns of the clip.
+        const float h = 0.25f, mx = r.getMidX(), my = r.getMidY();
+        EXPECT_EQ(at(r.getMinX() + h, my), c.inside);
+        EXPECT_EQ(at(r.getMaxX() - h, my), c.inside);
+        EXPECT_EQ(at(mx, r.getMinY() + h), c.inside);
+        EXPECT_EQ(at(mx, r.getMaxY() - h), c.inside);
+        EXPECT_EQ(at(r.getMinX() - h, my), c.outside);
+        EXPECT_EQ(at(r.getMaxX() + h, my), c.outside);
+        EXPECT_EQ(at(mx, r.getMinY() - h), c.outside);
+        EXPECT_EQ(at(mx, r.getMaxY() + h), c.outside);
+    }
+}
+
+TEST_F(GalleryRenderTest, RenderTextureKeepsWhatWasDrawnIntoIt) {
+    ASSERT_NE(open("render-texture"), nullptr);
+    capture();
+    using namespace gallery;
+    // The texture's lower-left is at (60, 155); the card was drawn at (30, 45)
+    // in it and the quadrants, 48 points wide, at (85, 45).
+    EXPECT_EQ(at(60 + 30, 155 + 40), px(kCardRed));
+    EXPECT_EQ(at(60 + 85 - 12, 155 + 45 + 12), px(kQuadColours[0]));
+    EXPECT_EQ(at(60 + 85 + 12, 155 + 45 - 12), px(kQuadColours[3]));
+    EXPECT_TRUE(nearPixel(at(60 + 60, 155 + 85), {26, 26, 77, 255}, 1)) << "the clear colour";
+    // The sprite on the same texture, at half size around (120, 80).
+    EXPECT_EQ(at(120 - 15, 80 - 2), px(kCardRed));
+    EXPECT_EQ(at(120 + 12.5f - 6, 80 + 6), px(kQuadColours[0]));
+
+    // The outline rings the white text, within two points of the label.
+    const Rect label = node(kTagOutlineLabel)->boundingBox();
+    int outline = 0, text = 0, stray = 0;
+    for (float y = label.getMinY() - 6; y < label.getMaxY() + 6; y += 0.5f)
+        for (float x = label.getMinX() - 6; x < label.getMaxX() + 6; x += 0.5f) {
+            const Pixel p = at(x, y);
+            const bool red = p[0] > 200 && p[1] < 60 && p[2] < 60;
+            if (red) ++outline;
+            if (p[0] > 240 && p[1] > 240 && p[2] > 240) ++text;
+            const bool near = x > label.getMinX() - 2 && x < label.getMaxX() + 2 && y > label.getMinY() - 2 &&
+                              y < label.getMaxY() + 2;
+            if (red && !near) ++stray;
+        }
+    EXPECT_GT(outline, 200);
+    EXPECT_GT(text, 200);
+    EXPECT_EQ(stray, 0);
 }
