@@ -31,13 +31,23 @@ constexpr AppDatarecive::Route kRoutes[] = {
     {3516, &A::doAction3516},
     {1026, &A::doAction1026},
     {1814, &A::doAction1814},
+    {1028, &A::doAction1028},
+    {1043, &A::doAction1043},
+    {1200, &A::doAction1200},
+    {1410, &A::doAction1410},
+    {1015, &A::doAction1015},
     // Campaign and formation.
     {3007, &A::doAction3007},
     {3404, &A::doAction3404},
     {3517, &A::doAction3517},
     {1769, &A::doAction1769},
+    {3500, &A::doAction3500},
+    // Challenge modes.
+    {1402, &A::doAction1402},
     // Social.
     {1057, &A::doAction1057},
+    // Rewards, shops and payment.
+    {1505, &A::doAction1505},
 };
 
 }  // namespace
