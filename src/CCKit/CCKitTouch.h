@@ -15,3 +15,5 @@ inline bool isVisibleUpToRoot(const engine::Node* node) {
 // mirrored ancestor gives a normalised rectangle rather than one of negative
 // extent.
 engine::Rect scissorRectOf(const engine::Node* node);
+// The same for the node's size placed at a point of its own space.
+engine::Rect scissorRectOf(const engine::Node* node, const engine::Point& localOrigin);
