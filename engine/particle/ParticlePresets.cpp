@@ -6,12 +6,55 @@ namespace engine {
 
 namespace {
 
+// A preset's values; positions as fractions of the window, plus points.
+struct Preset {
+    Point at{}, atOffset{}, posVar{};
+    Point gravity{};
+    float angle = 0, angleVar = 0, speed = 0, speedVar = 0;
+    float life = 1, lifeVar = 0;
+    float startSize = 0, startSizeVar = 0;
+    float emissionRate = 0;  // 0: total / life
+    ccColor4F startColor{}, startColorVar{}, endColor{};
+    bool additive = false;
+};
+
+constexpr Preset kRain{.at = {0.5f, 1}, .posVar = {0.5f, 0}, .gravity = {10, -10}, .angle = -90, .angleVar = 5,
+                       .speed = 130, .speedVar = 30, .life = 4.5f, .startSize = 4, .startSizeVar = 2,
+                       .emissionRate = 20, .startColor = {0.7f, 0.8f, 1, 1}, .endColor = {0.7f, 0.8f, 1, 0.5f}};
+constexpr Preset kSnow{.at = {0.5f, 1}, .atOffset = {0, 10}, .posVar = {0.5f, 0}, .gravity = {0, -4}, .angle = -90,
+                       .angleVar = 10, .speed = 30, .speedVar = 10, .life = 8, .lifeVar = 2, .startSize = 8,
+                       .startSizeVar = 4, .emissionRate = 10, .startColor = {1, 1, 1, 1}, .endColor = {1, 1, 1, 0}};
+constexpr Preset kFlower{.at = {0.5f, 0.5f}, .angle = 90, .angleVar = 360, .speed = 80, .speedVar = 10, .life = 4,
+                         .lifeVar = 1, .startSize = 30, .startSizeVar = 10, .startColor = {0.5f, 0.5f, 0.5f, 1},
+                         .startColorVar = {0.5f, 0.5f, 0.5f, 0.5f}, .endColor = {0, 0, 0, 1}, .additive = true};
+
 template <class T>
 T* createPreset(unsigned total) {
     return createWithInit(new T(), [total](T* p) { return p->initWithTotalParticles(total); });
 }
 
-Size winSize() { return Director::instance()->getWinSize(); }
+void apply(ParticleSystem* ps, const Preset& p) {
+    const Size w = Director::instance()->getWinSize();
+    ps->setPosition(w.width * p.at.x + p.atOffset.x, w.height * p.at.y + p.atOffset.y);
+    ps->setPosVar(Point(w.width * p.posVar.x, w.height * p.posVar.y));
+    ps->setDuration(kParticleDurationInfinity);
+    ps->setGravity(p.gravity);
+    ps->setAngle(p.angle);
+    ps->setAngleVar(p.angleVar);
+    ps->setSpeed(p.speed);
+    ps->setSpeedVar(p.speedVar);
+    ps->setLife(p.life);
+    ps->setLifeVar(p.lifeVar);
+    ps->setStartSize(p.startSize);
+    ps->setStartSizeVar(p.startSizeVar);
+    ps->setEndSize(kParticleStartSizeEqualToEndSize);
+    ps->setEmissionRate(p.emissionRate > 0 ? p.emissionRate : static_cast<float>(ps->getTotalParticles()) / p.life);
+    ps->setStartColor(p.startColor);
+    ps->setStartColorVar(p.startColorVar);
+    ps->setEndColor(p.endColor);
+    ps->setEndColorVar({});
+    ps->setBlendAdditive(p.additive);
+}
 
 }  // namespace
 
@@ -19,25 +62,7 @@ ParticleRain* ParticleRain::createWithTotalParticles(unsigned total) { return cr
 
 bool ParticleRain::initWithTotalParticles(unsigned total) {
     if (!ParticleSystem::initWithTotalParticles(total)) return false;
-    const Size w = winSize();
-    setPosition(w.width / 2, w.height);
-    posVar_ = Point(w.width / 2, 0);
-    duration_ = kParticleDurationInfinity;
-    gravity_ = Point(10, -10);
-    angle_ = -90;
-    angleVar_ = 5;
-    speed_ = 130;
-    speedVar_ = 30;
-    life_ = 4.5f;
-    lifeVar_ = 0;
-    startSize_ = 4;
-    startSizeVar_ = 2;
-    endSize_ = kParticleStartSizeEqualToEndSize;
-    emissionRate_ = 20;
-    startColor_ = {0.7f, 0.8f, 1.0f, 1.0f};
-    startColorVar_ = {0, 0, 0, 0};
-    endColor_ = {0.7f, 0.8f, 1.0f, 0.5f};
-    endColorVar_ = {0, 0, 0, 0};
+    apply(this, kRain);
     return true;
 }
 
@@ -45,25 +70,7 @@ ParticleSnow* ParticleSnow::createWithTotalParticles(unsigned total) { return cr
 
 bool ParticleSnow::initWithTotalParticles(unsigned total) {
     if (!ParticleSystem::initWithTotalParticles(total)) return false;
-    const Size w = winSize();
-    setPosition(w.width / 2, w.height + 10);
-    posVar_ = Point(w.width / 2, 0);
-    duration_ = kParticleDurationInfinity;
-    gravity_ = Point(0, -4);
-    angle_ = -90;
-    angleVar_ = 10;
-    speed_ = 30;
-    speedVar_ = 10;
-    life_ = 8;
-    lifeVar_ = 2;
-    startSize_ = 8;
-    startSizeVar_ = 4;
-    endSize_ = kParticleStartSizeEqualToEndSize;
-    emissionRate_ = 10;
-    startColor_ = {1, 1, 1, 1};
-    startColorVar_ = {0, 0, 0, 0};
-    endColor_ = {1, 1, 1, 0};
-    endColorVar_ = {0, 0, 0, 0};
+    apply(this, kSnow);
     return true;
 }
 
@@ -73,26 +80,7 @@ ParticleFlower* ParticleFlower::createWithTotalParticles(unsigned total) {
 
 bool ParticleFlower::initWithTotalParticles(unsigned total) {
     if (!ParticleSystem::initWithTotalParticles(total)) return false;
-    const Size w = winSize();
-    setPosition(w.width / 2, w.height / 2);
-    posVar_ = Point(0, 0);
-    duration_ = kParticleDurationInfinity;
-    gravity_ = Point(0, 0);
-    angle_ = 90;
-    angleVar_ = 360;
-    speed_ = 80;
-    speedVar_ = 10;
-    life_ = 4;
-    lifeVar_ = 1;
-    startSize_ = 30;
-    startSizeVar_ = 10;
-    endSize_ = kParticleStartSizeEqualToEndSize;
-    emissionRate_ = static_cast<float>(total) / life_;
-    startColor_ = {0.5f, 0.5f, 0.5f, 1};
-    startColorVar_ = {0.5f, 0.5f, 0.5f, 0.5f};
-    endColor_ = {0, 0, 0, 1};
-    endColorVar_ = {0, 0, 0, 0};
-    setBlendAdditive(true);
+    apply(this, kFlower);
     return true;
 }
 
