@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/Director.h"
 #include "engine/core/Matrix.h"
 #include "engine/gl/Draw.h"
 #include "engine/gl/GLState.h"
@@ -22,6 +23,7 @@ struct ParticleRenderTest : GLContextTest {
     void SetUp() override {
         GLContextTest::SetUp();
         if (IsSkipped()) return;
+        Director::instance();  // made first: a new director loads its own projection
         MatrixStack::projection().reset();
         MatrixStack::projection().load(Mat4::ortho(0, gltest::kSurfaceSide, 0, gltest::kSurfaceSide, -1, 1));
         MatrixStack::modelView().reset();
