@@ -37,15 +37,28 @@ constexpr AppDatarecive::Route kRoutes[] = {
     {1410, &A::doAction1410},
     {1015, &A::doAction1015},
     // Campaign and formation.
+    {3000, &A::doAction3000},
+    {3001, &A::doAction3001},
     {3007, &A::doAction3007},
     {3404, &A::doAction3404},
     {3517, &A::doAction3517},
     {1769, &A::doAction1769},
+    {3400, &A::doAction3400},
     {3500, &A::doAction3500},
+    {3520, &A::doAction3520},
+    {3521, &A::doAction3521},
+    {3530, &A::doAction3530},
     // Challenge modes.
     {1402, &A::doAction1402},
     // Social.
     {1057, &A::doAction1057},
+    {2001, &A::doAction2001},
+    {2004, &A::doAction2004},
+    {2007, &A::doAction2007},
+    {2010, &A::doAction2010},
+    {2012, &A::doAction2012},
+    {2019, &A::doAction2019},
+    {6005, &A::doAction6005},
     // Rewards, shops and payment.
     {1505, &A::doAction1505},
 };
