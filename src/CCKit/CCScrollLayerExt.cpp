@@ -84,7 +84,7 @@ Point CCScrollLayerExt::lockedDelta(Point d) const {
 }
 
 bool CCScrollLayerExt::ccTouchBegan(Touch* touch, Event*) {
-    if (!isVisibleUpToRoot(this) || getTouchDispatch()) return false;
+    if (!isVisibleUpToRoot(this) || touchDispatch_) return false;
     trackedTouch_ = touch;
     lastPoint_ = beginPoint_ = touch->getLocation();
     const Point local = convertTouchToNodeSpace(touch);

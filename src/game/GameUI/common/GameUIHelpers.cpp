@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "CCKit/CCButton.h"
+#include "CCKit/CCScrollButton.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -107,6 +108,17 @@ CCButton* getButton(Object* target, ObjectSelector selector, const char* normal,
         LabelTTF* caption = LabelTTF::create(title, font ? font : "", size);
         caption->setColor({245, 229, 169});
         button->addChild(caption, 2, CCButton::kTagCaption);
+    }
+    return button;
+}
+
+CCScrollButton* getScrollButton(Object* target, ObjectSelector selector, const char* normal, const char* selected,
+                                const char* title, const char*, const char* disabled) {
+    CCScrollButton* button = CCScrollButton::buttonWithFiles(target, selector, normal, selected, disabled);
+    if (button && title) {
+        LabelTTF* label = getLabel(title, nullptr, "Arial", 13, Size(), gl::TextHAlign::Center);
+        label->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2);
+        button->addChild(label, 2, CCScrollButton::kTagTitle);
     }
     return button;
 }

@@ -11,6 +11,7 @@ class LabelTTF;
 class Sprite;
 }  // namespace engine
 class CCButton;
+class CCScrollButton;
 
 // Free helpers every screen uses: picture names to sprites, buttons, labels,
 // numbers with units, colour ids.
@@ -39,6 +40,11 @@ engine::LabelTTF* getLabel(const char* text, const char* extra, const char* font
 CCButton* getButton(engine::Object* target, engine::ObjectSelector selector, const char* normal, const char* pressed,
                     const char* title, const char* extra, const char* disabled, int priority, const char* font,
                     float size, bool shadowTitle);
+
+// A scroll-menu item of the three pictures; a title becomes an "Arial" 13
+// label (tag 1000003, z 2). extra is not used.
+CCScrollButton* getScrollButton(engine::Object* target, engine::ObjectSelector selector, const char* normal,
+                                const char* selected, const char* title, const char* extra, const char* disabled);
 
 // A digit-atlas label in style 0, 1 or 2 (18 x 31 cells from "0"); null for
 // another style or a missing picture.
