@@ -60,7 +60,19 @@ constexpr AppDatarecive::Route kRoutes[] = {
     {2019, &A::doAction2019},
     {6005, &A::doAction6005},
     // Rewards, shops and payment.
+    {1018, &A::doAction1018},
+    {1020, &A::doAction1020},
+    {1087, &A::doAction1087},
+    {1102, &A::doAction1102},
+    {1106, &A::doAction1106},
+    {1500, &A::doAction1500},
     {1505, &A::doAction1505},
+    {1509, &A::doAction1509},
+    {1629, &A::doAction1629},
+    {1760, &A::doAction1760},
+    {1775, &A::doAction1775},
+    {3701, &A::doAction3701},
+    {5008, &A::doAction5008},
 };
 
 }  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/data/DataSingleton.h"
+
+struct ActivityInfo {
+    std::string text1;
+    std::string text2;
+    std::string text3;
+    int8_t byte1 = 0;
+    std::string text4;
+    std::string text5;
+    std::string text6;
+};
+
+// Activities (reply 1020).
+class ActivitiesData : public DataSingleton<ActivitiesData> {
+public:
+    int16_t count = 0;  // as sent
+    std::vector<ActivityInfo> activities;
+};

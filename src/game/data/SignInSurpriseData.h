@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/data/DataSingleton.h"
+#include "game/data/RmsMarketItemData.h"
+
+// A sign-in surprise's contents; the surprise popup fills it from reply 1750.
+class SignInSurpriseData : public DataSingleton<SignInSurpriseData> {
+public:
+    int32_t surpriseId = 0;
+    int32_t readyAt = 0;  // device moment at which the surprise opens
+    std::string text1;
+    int8_t byte1 = 0;
+    std::vector<RmsMarketItemInfo> goods;  // id and count filled
+};
