@@ -1,6 +1,7 @@
 #include "CCKit/CCButton.h"
 
 #include "CCKit/CCKitTouch.h"
+#include "CCKit/CCLabelExtShadow.h"
 #include "engine/base/Clock.h"
 #include "engine/base/String.h"
 #include "engine/core/Director.h"
@@ -136,13 +137,15 @@ void CCButton::setDisable(bool disabled) {
 
 Node* CCButton::titleLabel() {
     if (Node* label = getChildByTag(kTagTitle)) return label;
-    Node* label = LabelTTF::create("", fontName_, fontSize_);
+    Node* label = shadowTitles_ ? static_cast<Node*>(CCLabelExtShadow::create("", fontName_.c_str(), fontSize_))
+                                : static_cast<Node*>(LabelTTF::create("", fontName_, fontSize_));
     addChild(label, 2, kTagTitle);
     return label;
 }
 
 void CCButton::applyTitleColour(Node* label, const ccColor3B& colour) {
-    if (auto* rgba = dynamic_cast<RGBAProtocol*>(label)) rgba->setColor(colour);
+    if (auto* shadow = dynamic_cast<CCLabelExtShadow*>(label)) shadow->setTextColor(colour);
+    else if (auto* rgba = dynamic_cast<RGBAProtocol*>(label)) rgba->setColor(colour);
 }
 
 void CCButton::setTitleForState(const char* text, unsigned state) {
@@ -185,7 +188,9 @@ void CCButton::setColor(const ccColor3B& colour) {
 }
 
 void CCButton::setStringSize(float size) {
-    if (auto* l = dynamic_cast<LabelTTF*>(getChildByTag(kTagCaption))) l->setFontSize(size);
+    Node* caption = getChildByTag(kTagCaption);
+    if (auto* shadow = dynamic_cast<CCLabelExtShadow*>(caption)) shadow->setFontSize(size);
+    else if (auto* l = dynamic_cast<LabelTTF*>(caption)) l->setFontSize(size);
 }
 
 void CCButton::setRotation(float degrees) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CCKit/CCButton.h"
+#include "CCKit/CCLabelExtShadow.h"
 #include "KitTest.h"
 #include "engine/label/LabelProtocol.h"
 #include "engine/core/RGBAProtocol.h"
@@ -268,8 +269,11 @@ TEST(GetButton, ShadowTitleAddsACaptionThatTheButtonAddresses) {
     auto* caption = dynamic_cast<LabelProtocol*>(b->getChildByTag(CCButton::kTagCaption));
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->getString(), "OK");
-    EXPECT_EQ(dynamic_cast<RGBAProtocol*>(b->getChildByTag(CCButton::kTagCaption))->getColor(),
-              (ccColor3B{245, 229, 169}));
+    auto* shadow = dynamic_cast<CCLabelExtShadow*>(b->getChildByTag(CCButton::kTagCaption));
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->getTextColor(), (ccColor3B{245, 229, 169}));
+    b->setColor({1, 2, 3});
+    EXPECT_EQ(shadow->getTextColor(), (ccColor3B{1, 2, 3}));
     b->setString("Yes");
     EXPECT_EQ(caption->getString(), "Yes");
     CCButton* plain = getButton(nullptr, nullptr, nullptr, nullptr, "OK", nullptr, nullptr, -128, "Arial", 14, false);

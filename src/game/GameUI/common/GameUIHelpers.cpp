@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "CCKit/CCButton.h"
+#include "CCKit/CCLabelExtShadow.h"
 #include "CCKit/CCScrollButton.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
@@ -105,8 +106,8 @@ CCButton* getButton(Object* target, ObjectSelector selector, const char* normal,
     CCButton* button =
         CCButton::buttonWithFiles(target, selector, normal, pressed, disabled, font, size, shadowTitle, priority);
     if (button && title && shadowTitle) {
-        LabelTTF* caption = LabelTTF::create(title, font ? font : "", size);
-        caption->setColor({245, 229, 169});
+        CCLabelExtShadow* caption = CCLabelExtShadow::create(title, font ? font : "", size);
+        caption->setTextColor({245, 229, 169});
         button->addChild(caption, 2, CCButton::kTagCaption);
     }
     return button;
