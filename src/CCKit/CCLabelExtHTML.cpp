@@ -1,0 +1,360 @@
+#include "CCKit/CCLabelExtHTML.h"
+
+#include <algorithm>
+
+#include "CCKit/CCKitTouch.h"
+#include "CCKit/CStringHTMLCache.h"
+#include "engine/base/Array.h"
+#include "engine/core/ActionInstant.h"
+#include "engine/core/ActionInterval.h"
+#include "engine/core/Director.h"
+#include "engine/core/Touch.h"
+#include "engine/gl/Texture2D.h"
+#include "engine/render/DrawPrimitives.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteBatchNode.h"
+#include "game/GameUI/common/GameUIHelpers.h"
+
+using namespace engine;
+
+namespace {
+constexpr const char* kMissingPicture = "60196";
+
+Sprite* pictureSprite(const std::string& base) {
+    if (!isPlainResourceName(base)) return nullptr;
+    return Sprite::create(base + "@2x.png");
+}
+}  // namespace
+
+CCLabelExtHTML* CCLabelExtHTML::create(const std::string& markup, const Size& size, int alignment,
+                                       const std::string& fontName, int fontSize, const ccColor3B& colour) {
+    return createWithInit(new CCLabelExtHTML(), [&](CCLabelExtHTML* l) {
+        return l->initWithString(markup, size, alignment, fontName, fontSize, colour);
+    });
+}
+
+CCLabelExtHTML* CCLabelExtHTML::create(const std::string& markup, const std::string& fontName, int fontSize,
+                                       const ccColor3B& colour) {
+    return create(markup, Size(), 0, fontName, fontSize, colour);
+}
+
+CCLabelExtHTML::CCLabelExtHTML() : glyphs_(Array::createWithCapacity(12)) { glyphs_->retain(); }
+
+CCLabelExtHTML::~CCLabelExtHTML() { glyphs_->release(); }
+
+bool CCLabelExtHTML::initWithString(const std::string& markup, const Size& size, int alignment,
+                                    const std::string& fontName, int fontSize, const ccColor3B& colour) {
+    if (!Node::init()) return false;
+    labelSize_.width = size.width;
+    setStringColor(colour);
+    setKCCTextAlignment(alignment);
+    setFontName(fontName);
+    setFontSize(static_cast<int>(static_cast<float>(fontSize) * Director::instance()->getContentScaleFactor()));
+    reSetChildPosition(setUrlString(markup));
+    return true;
+}
+
+CCLabelExtHTML::Rows CCLabelExtHTML::setUrlString(const std::string& markup) {
+    urlString_ = markup;
+    records_.clear();
+    outlines_.clear();
+    touched_ = nullptr;
+    removeAllChildrenWithCleanup(true);
+    records_ = CStringHTMLCache::shareStringHTMLCache()->creatLabelExtHTML(markup, fontSize_);
+    if (labelSize_.width == 0) labelSize_.width = kAutoWidth;
+    return getRowVector();
+}
+
+Sprite* CCLabelExtHTML::makeGlyph(const CStringHTML& record) {
+    if (record.picture) {
+        std::string base = record.text;
+        if (delegate_) {
+            const std::string mapped = delegate_->getHTMLPictureName(this, base);
+            if (!mapped.empty()) base = mapped;
+        }
+        Sprite* s = pictureSprite(base);
+        if (!s) s = pictureSprite(kMissingPicture);
+        return s ? s : Sprite::create();
+    }
+    CStringHTML r = record;
+    if (r.fontSize == 0) r.fontSize = fontSize_;
+    if (r.fontName.empty()) r.fontName = fontName_;
+    const bool lineFeed = r.text == "\n";
+    if (lineFeed) r.text = " ";
+    gl::Texture2D* texture = CStringHTMLCache::shareStringHTMLCache()->getTexture2dByStringHTMLKey(r);
+    Sprite* s = nullptr;
+    if (texture) {
+        // A line feed takes a row's height and no width.
+        const Size ts = texture->getContentSize();
+        s = lineFeed ? Sprite::createWithTexture(texture, Rect(0, 0, 0, ts.height)) : Sprite::createWithTexture(texture);
+    }
+    if (!s) s = Sprite::create();
+    if (r.red == 255 && r.green == 255 && r.blue == 255)
+        s->setColor(stringColor_);
+    else
+        s->setColor({r.red, r.green, r.blue});
+    return s;
+}
+
+CCLabelExtHTML::Rows CCLabelExtHTML::getRowVector() {
+    glyphs_->removeAllObjects();
+    showString_.clear();
+    std::vector<CStringHTMLCache::RowItem> items;
+    for (const CStringHTML& record : records_) {
+        showString_ += record.text;
+        Sprite* glyph = makeGlyph(record);
+        glyphs_->addObject(glyph);
+        items.push_back({glyph->getContentSize().width, !record.picture && record.text == "\n"});
+    }
+    Rows rows;
+    for (const auto& row : CStringHTMLCache::breakIntoRows(items, labelSize_.width)) {
+        rows.emplace_back();
+        for (size_t i : row) rows.back().push_back(static_cast<Sprite*>(glyphs_->objectAtIndex(static_cast<unsigned>(i))));
+    }
+    return rows;
+}
+
+void CCLabelExtHTML::reSetChildPosition(const Rows& rows) {
+    const Point anchor = alignment_ == 2 ? Point(1, 0) : Point(0, 0);
+    float y = 0;
+    for (size_t r = rows.size(); r-- > 0;) {
+        const auto& row = rows[r];
+        float tallest = 0;
+        int rowWidth = 0;
+        for (Sprite* g : row) {
+            g->setAnchorPoint(anchor);
+            tallest = std::max(tallest, g->getContentSize().height);
+            rowWidth += static_cast<int>(g->getContentSize().width);
+        }
+        float end = 0;
+        if (alignment_ == 2) {
+            float x = labelSize_.width;
+            for (size_t i = row.size(); i-- > 0;) {
+                row[i]->setPosition(x, y);
+                x -= row[i]->getContentSize().width;
+            }
+            end = labelSize_.width;
+        } else {
+            float x = alignment_ == 1 ? labelSize_.width / 2 - static_cast<float>(rowWidth) / 2 : 0;
+            for (Sprite* g : row) {
+                g->setPosition(x, y);
+                x += g->getContentSize().width;
+            }
+            end = x;
+        }
+        // The top row is placed last: a one-line label shrinks to its text.
+        if (r == 0 && labelSize_.width == kAutoWidth) labelSize_.width = end + 5;
+        y += static_cast<float>(static_cast<int>(tallest));
+    }
+    setContentSize(Size(labelSize_.width, y == 0 ? static_cast<float>(fontSize_ + 3) : y));
+    for (unsigned i = 0; i < glyphs_->count(); ++i) {
+        auto* g = static_cast<Sprite*>(glyphs_->objectAtIndex(i));
+        if (g->getParent()) continue;
+        if (i < records_.size() && records_[i].shadow && !records_[i].picture)
+            showShadow(g);
+        else
+            addChild(g, kZGlyph, static_cast<int>(i));
+    }
+}
+
+void CCLabelExtHTML::showShadow(Sprite* glyph) {
+    if (!glyph || !glyph->getTexture() || glyph->getParent()) return;
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(glyph->getTexture());
+    batch->setAnchorPoint(glyph->getAnchorPoint());
+    batch->setPosition(glyph->getPosition());
+    batch->setContentSize(glyph->getContentSize());
+    addChild(batch, kZOutline, kTagOutline);
+    outlines_[glyph] = batch;
+    const float scale = Director::instance()->getContentScaleFactor();
+    const Point origin = glyph->getAnchorPointInPoints();
+    int tag = 1;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            if (dx == 0 && dy == 0) continue;
+            Sprite* copy = Sprite::createWithTexture(glyph->getTexture(), glyph->getTextureRect());
+            copy->setColor({1, 1, 1});
+            copy->setAnchorPoint(glyph->getAnchorPoint());
+            copy->setPosition(origin + Point(static_cast<float>(dx), static_cast<float>(dy)) * (1 / scale));
+            batch->addChild(copy, tag, tag);
+            ++tag;
+        }
+    glyph->setPosition(origin);
+    batch->addChild(glyph, 99);
+}
+
+void CCLabelExtHTML::setShowShadow(Node* node) {
+    if (node) node->setVisible(true);
+}
+
+SpriteBatchNode* CCLabelExtHTML::outlineOf(Sprite* glyph) const {
+    const auto it = outlines_.find(glyph);
+    return it == outlines_.end() ? nullptr : it->second;
+}
+
+Node* CCLabelExtHTML::shownNode(Sprite* glyph) const {
+    Node* batch = outlineOf(glyph);
+    return batch ? batch : glyph;
+}
+
+void CCLabelExtHTML::setDisplayWithTime(float interval) {
+    displayInterval_ = interval;
+    for (Sprite* g : each<Sprite>(glyphs_)) g->setOpacity(0);
+    for (auto& [glyph, batch] : outlines_) batch->setVisible(false);
+}
+
+void CCLabelExtHTML::startDisplay() {
+    unsigned i = 0;
+    for (Sprite* g : each<Sprite>(glyphs_)) {
+        const float delay = displayInterval_ * static_cast<float>(i + 1);
+        g->runAction(Sequence::create(DelayTime::create(delay), FadeIn::create(0)));
+        if (SpriteBatchNode* batch = outlineOf(g))
+            batch->runAction(Sequence::create(DelayTime::create(delay), CallFuncN::create(this, sel(&CCLabelExtHTML::setShowShadow))));
+        ++i;
+    }
+}
+
+void CCLabelExtHTML::setShowSign(bool show) {
+    signVisible_ = show;
+    if (show)
+        schedule(sel(&CCLabelExtHTML::showSign), 0.5f);
+    else
+        unschedule(sel(&CCLabelExtHTML::showSign));
+}
+
+void CCLabelExtHTML::showSign(float) { signVisible_ = !signVisible_; }
+
+Rect CCLabelExtHTML::rect(Node* node) const {
+    const Size s(node->getContentSize().width * node->getScaleX(), node->getContentSize().height * node->getScaleY());
+    const Point a = node->getAnchorPoint();
+    return Rect(node->getPositionX() - a.x * s.width, node->getPositionY() - a.y * s.height, s.width, s.height);
+}
+
+bool CCLabelExtHTML::containsTouchLocation(Touch* touch, Node* node) const {
+    return rect(node).containsPoint(convertTouchToNodeSpace(touch));
+}
+
+Sprite* CCLabelExtHTML::hitGlyph(Touch* touch, size_t* index) const {
+    size_t i = 0;
+    for (Sprite* g : each<Sprite>(glyphs_)) {
+        if (containsTouchLocation(touch, shownNode(g))) {
+            if (index) *index = i;
+            return g;
+        }
+        ++i;
+    }
+    return nullptr;
+}
+
+void CCLabelExtHTML::draw() {
+    const unsigned n = std::min<unsigned>(glyphs_->count(), static_cast<unsigned>(records_.size()));
+    for (unsigned i = 0; hasUnderline_ && i < n; ++i) {
+        if (!records_[i].underline) continue;
+        auto* g = static_cast<Sprite*>(glyphs_->objectAtIndex(i));
+        Node* shown = shownNode(g);
+        if (!g->isVisible() || !shown->isVisible() || g->getDisplayedOpacity() == 0) continue;
+        const Rect r = rect(shown);
+        const ccColor3B c = g->getDisplayedColor();
+        drawLine(Point(r.origin.x, r.origin.y), Point(r.origin.x + r.size.width, r.origin.y),
+                 ccColor4B{c.r, c.g, c.b, g->getDisplayedOpacity()});
+    }
+    if (!signVisible_) return;
+    const ccColor4F caret{0.5f, 0.5f, 1.0f, 1.0f};
+    const float h = static_cast<float>(fontSize_);
+    if (glyphs_->count() == 0) {
+        drawLine(Point(1, 0), Point(1, h), caret);
+        return;
+    }
+    const Rect r = rect(shownNode(static_cast<Sprite*>(glyphs_->lastObject())));
+    const float right = r.origin.x + r.size.width;
+    drawLine(Point(right + 1, r.origin.y), Point(right + 2, r.origin.y + h), caret);
+}
+
+void CCLabelExtHTML::onEnter() {
+    Node::onEnter();
+    hasUnderline_ = true;
+    target_ = nullptr;
+    touchActive_ = false;
+    registerWithTouchDispatcher();
+}
+
+void CCLabelExtHTML::onExit() {
+    Node::onExit();
+    Director::instance()->getTouchDispatcher()->removeDelegate(this);
+}
+
+void CCLabelExtHTML::registerWithTouchDispatcher() {
+    Director::instance()->getTouchDispatcher()->addTargetedDelegate(this, -128, false);
+}
+
+bool CCLabelExtHTML::ccTouchBegan(Touch* touch, Event*) {
+    if (!isVisibleUpToRoot(this)) return false;
+    size_t i = 0;
+    Sprite* hit = hitGlyph(touch, &i);
+    if (!hit) {
+        touchActive_ = false;
+        return false;
+    }
+    touched_ = hit;
+    touchActive_ = true;
+    if (delegate_) delegate_->notifyHTMLTouchBegan(this, hit, records_[i]);
+    return true;
+}
+
+void CCLabelExtHTML::ccTouchMoved(Touch* touch, Event*) {
+    size_t i = 0;
+    Sprite* hit = hitGlyph(touch, &i);
+    touchActive_ = hit != nullptr;
+    if (hit && delegate_) delegate_->notifyHTMLTouchMoved(this, hit, records_[i]);
+}
+
+void CCLabelExtHTML::ccTouchEnded(Touch* touch, Event*) {
+    size_t i = 0;
+    Sprite* hit = hitGlyph(touch, &i);
+    if (!touchActive_ || !hit) {
+        touchActive_ = false;
+        return;
+    }
+    RetainGuard<CCLabelExtHTML> keep(this);
+    touched_ = hit;
+    if (delegate_) delegate_->notifyHTMLTouchEnded(this, hit, records_[i]);
+    if (target_ && selector_) (target_->*selector_)(this);
+}
+
+void CCLabelExtHTML::ccTouchCancelled(Touch* touch, Event*) {
+    touchActive_ = false;
+    size_t i = 0;
+    Sprite* hit = hitGlyph(touch, &i);
+    if (hit && delegate_) delegate_->notifyHTMLTouchCancelled(this, hit, records_[i]);
+}
+
+void CCLabelExtHTML::rebuild() {
+    removeAllChildrenWithCleanup(true);
+    outlines_.clear();
+    touched_ = nullptr;
+    reSetChildPosition(getRowVector());
+}
+
+void CCLabelExtHTML::appendUrlString(const std::string& text) {
+    const std::vector<CStringHTML> more = CStringHTMLCache::shareStringHTMLCache()->creatLabelExtHTML(text, fontSize_);
+    records_.insert(records_.end(), more.begin(), more.end());
+    urlString_ += text;
+    rebuild();
+}
+
+void CCLabelExtHTML::eraseUrlStringIfAtLast() {
+    if (records_.empty()) return;
+    const std::string open = "<html>", close = "<html/>";
+    const size_t last = urlString_.rfind(open);
+    if (last != std::string::npos && urlString_.size() >= close.size() &&
+        urlString_.compare(urlString_.size() - close.size(), close.size(), close) == 0) {
+        reSetChildPosition(setUrlString(urlString_.substr(0, last)));
+        return;
+    }
+    // The last whole character of the markup and the last record.
+    size_t cut = urlString_.size();
+    while (cut > 0 && (static_cast<unsigned char>(urlString_[cut - 1]) & 0xC0) == 0x80) --cut;
+    if (cut > 0) --cut;
+    urlString_.erase(cut);
+    records_.pop_back();
+    rebuild();
+}
