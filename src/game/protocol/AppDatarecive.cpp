@@ -35,7 +35,13 @@ constexpr AppDatarecive::Route kRoutes[] = {
     {1043, &A::doAction1043},
     {1200, &A::doAction1200},
     {1410, &A::doAction1410},
+    {1700, &A::doAction1700},
+    {1702, &A::doAction1702},
+    {1704, &A::doAction1704},
+    {1706, &A::doAction1706},
     {1015, &A::doAction1015},
+    {1230, &A::doAction1230},
+    {1232, &A::doAction1232},
     // Campaign and formation.
     {3000, &A::doAction3000},
     {3001, &A::doAction3001},
@@ -84,6 +90,7 @@ constexpr AppDatarecive::Route kRoutes[] = {
     {1760, &A::doAction1760},
     {1775, &A::doAction1775},
     {3701, &A::doAction3701},
+    {5005, &A::doAction5005},
     {5008, &A::doAction5008},
 };
 
