@@ -1,0 +1,91 @@
+// The desktop host as a player starts it: the real java with the Java main,
+// libgame.so and the desktop loop, headless on an offscreen surface.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "engine/gl/Image.h"
+#include "support/RunCommand.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Pixel = std::array<int, 3>;
+
+struct HostRun {
+    bool ok = false;
+    std::string out;
+};
+
+HostRun runHost(const std::string& args) {
+    const std::string command = std::string("{ env ") + HOST_JAVA_ENV + " " + HOST_JAVA + " -Xcheck:jni" +
+                                " -Djava.library.path=" + HOST_LIBRARY_PATH + " -cp " + HOST_CLASSPATH +
+                                " com.tervalun.Palvorin.DesktopHost " + args + " 2>&1; }";
+    const testing_support::CommandResult r = testing_support::runCommand(command);
+    return {r.ok, r.out};
+}
+
+// The RGB of a picture's pixel at frame pixel (x, y) from the top-left.
+Pixel pixelAt(const engine::gl::Image& image, int x, int y) {
+    const uint8_t* p = image.data() + (static_cast<size_t>(y) * image.width() + x) * 4;
+    return {p[0], p[1], p[2]};
+}
+
+::testing::AssertionResult near(const Pixel& got, const Pixel& want) {
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(got[c] - want[c]) > 3)
+            return ::testing::AssertionFailure()
+                   << "got (" << got[0] << "," << got[1] << "," << got[2] << ")";
+    return ::testing::AssertionSuccess();
+}
+
+// The gallery's colours: the window's background and its tiles.
+constexpr Pixel kBackground{24, 24, 32};
+constexpr Pixel kTile{50, 60, 90};
+
+TEST(HostRunTest, HeadlessRunDrawsTheGalleryAndFollowsTheScript) {
+    testing_support::TempDir dir;
+    // 720 x 480 pixels: 1.5 pixels per point of the 480 x 320 window.
+    const std::string script = dir.write("play.txt",
+                                         "# open the first tile of the index\n"
+                                         "at 2 screenshot index\n"
+                                         "at 3 tap 100 200\n"
+                                         "at 6 screenshot sprites\n");
+    const HostRun run = runHost("--headless --size 720x480 --frames 8 --data-dir " + dir.file("data") +
+                                " --script " + script + " --screenshot-dir " + dir.file("shots"));
+    ASSERT_TRUE(run.ok) << run.out;
+    EXPECT_EQ(run.out.find("WARNING in native method"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("screenshots are in"), std::string::npos) << run.out;
+
+    engine::gl::Image index, sprites, last;
+    ASSERT_TRUE(index.initWithFile(dir.file("shots/index.png")));
+    ASSERT_TRUE(sprites.initWithFile(dir.file("shots/sprites.png")));
+    ASSERT_TRUE(last.initWithFile(dir.file("shots/last.png")));
+    for (const auto* image : {&index, &sprites, &last}) {
+        EXPECT_EQ(image->width(), 720);
+        EXPECT_EQ(image->height(), 480);
+    }
+    // The index: the first tile (points 8..96 x 168..278) and the empty
+    // top-left corner.
+    EXPECT_TRUE(near(pixelAt(index, 20, 70), kTile));
+    EXPECT_TRUE(near(pixelAt(index, 9, 9), kBackground));
+    // After the tap the first scene shows its "Back" tile in that corner
+    // (points 4..52 x 296..316).
+    EXPECT_TRUE(near(pixelAt(sprites, 9, 9), kTile));
+    EXPECT_TRUE(near(pixelAt(last, 9, 9), kTile));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("data")));
+}
+
+TEST(HostRunTest, BadScriptLineStopsTheRunBeforeItStarts) {
+    testing_support::TempDir dir;
+    const std::string script = dir.write("bad.txt", "at 2 tap 10 10\n\nat 3 swipe 10 10\n");
+    const HostRun run =
+        runHost("--headless --frames 5 --script " + script + " --screenshot-dir " + dir.file("shots"));
+    EXPECT_FALSE(run.ok);
+    EXPECT_NE(run.out.find("bad.txt: line 3: unknown command \"swipe\""), std::string::npos) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("shots/last.png")));
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "HostOptions.h"
+#include "HostScript.h"
+
+using host::HostOptions;
+using host::Script;
+using host::ScriptAction;
+using Kind = host::ScriptAction::Kind;
+
+namespace {
+
+std::string describe(const Script& s) {
+    std::string out;
+    for (const ScriptAction& a : s.actions) {
+        static const char* const names[] = {"down",      "move",   "up",        "text",
+                                            "backspace", "return", "screenshot"};
+        out += std::to_string(a.frame) + " " + names[static_cast<int>(a.kind)];
+        if (a.kind == Kind::Down || a.kind == Kind::Move || a.kind == Kind::Up) {
+            char xy[64];
+            std::snprintf(xy, sizeof xy, " %g,%g", a.x, a.y);
+            out += xy;
+        }
+        if (!a.text.empty()) out += " [" + a.text + "]";
+        out += "; ";
+    }
+    return out;
+}
+
+TEST(HostScriptTest, CommandsLandOnTheirFrames) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(
+        host::parseScript("# the gallery\r\n"
+                          "at 30 tap 240 160\n"
+                          "\n"
+                          "  wait 5\n"
+                          "text héllo wörld \n"
+                          "key backspace\n"
+                          "at 3 drag 0 0 30 -30 3\n"
+                          "at 40\n"
+                          "key return\n"
+                          "screenshot after-typing.1\n",
+                          &s, &error))
+        << error;
+    EXPECT_EQ(describe(s),
+              "3 down 0,0; 4 move 10,-10; 5 move 20,-20; 6 move 30,-30; 6 up 30,-30; "
+              "30 down 240,160; 30 up 240,160; 35 text [héllo wörld ]; 35 backspace; "
+              "40 return; 40 screenshot [after-typing.1]; ");
+    EXPECT_EQ(s.lastFrame(), 40);
+    EXPECT_TRUE(s.hasScreenshots());
+    EXPECT_EQ(s.actions[7].line, 5);  // the text
+}
+
+TEST(HostScriptTest, BadLinesAreReportedWithTheirNumber) {
+    const struct {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"tap 1 2\ntapp 1 2\n", "line 2: unknown command \"tapp\""},
+        {"tap 1\n", "line 1: tap takes X Y"},
+        {"tap 1 2 3\n", "line 1: tap takes X Y"},
+        {"move nan 2\n", "line 1: move takes X Y"},
+        {"down 1e40 2\n", "line 1: down takes X Y"},
+        {"at -3 tap 1 2\n", "line 1: at takes a number of frames"},
+        {"at 0\n", "line 1: frame 0 is outside 1 to 100000000"},
+        {"wait 99999999\nwait 99999999\n", "line 2: frame 199999999 is outside 1 to 100000000"},
+        {"wait 2 tap 1 2\n", "line 1: wait takes only a number of frames"},
+        {"at 5 \n\n\ttext\n", "line 3: text needs something to type"},
+        {"key escape\n", "line 1: key takes backspace or return"},
+        {"screenshot ../../etc/x\n", "line 1: screenshot takes a plain name"},
+        {"screenshot .hidden\n", "line 1: screenshot takes a plain name"},
+        {"screenshot a b\n", "line 1: screenshot takes a plain name"},
+        {"drag 1 2 3\n", "line 1: drag takes X1 Y1 X2 Y2 [FRAMES]"},
+        {"drag 1 2 3 4 0\n", "line 1: drag takes X1 Y1 X2 Y2 [FRAMES]"},
+        {"at 99999999 drag 1 2 3 4 10000\n", "line 1: the drag ends after the last frame"},
+        {"at\n", "line 1: at takes a number of frames"},
+    };
+    for (const auto& c : cases) {
+        Script s;
+        std::string error;
+        EXPECT_FALSE(host::parseScript(c.script, &s, &error)) << c.script;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.script << " gave " << error;
+    }
+}
+
+TEST(HostOptionsTest, OptionsAndTheirValues) {
+    HostOptions o;
+    std::string error;
+    ASSERT_TRUE(host::parseHostOptions(
+        {"--headless", "--size", "720x480", "--frames=12", "--script", "s.txt", "--screenshot-dir",
+         "/tmp/shots", "--resources", "a", "--resources=b", "--data-dir", "/tmp/data", "--language", "fr",
+         "--account", "acc 1", "--device-id", "dev"},
+        &o, &error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.width, 720);
+    EXPECT_EQ(o.height, 480);
+    EXPECT_EQ(o.frames, 12);
+    EXPECT_EQ(o.scriptFile, "s.txt");
+    EXPECT_EQ(o.screenshotDir, "/tmp/shots");
+    EXPECT_EQ(o.resourceDirs, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(o.dataDir, "/tmp/data");
+    EXPECT_EQ(o.language, "fr");
+    EXPECT_EQ(o.account, "acc 1");
+    EXPECT_EQ(o.deviceId, "dev");
+
+    ASSERT_TRUE(host::parseHostOptions({}, &o, &error));
+    EXPECT_FALSE(o.headless);
+    EXPECT_EQ(o.width, 960);
+    EXPECT_EQ(o.height, 640);
+    EXPECT_FALSE(o.frames);
+}
+
+TEST(HostOptionsTest, BadOptionsAreRefused) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--fullscreen"}, "unknown option \"--fullscreen\""},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "0"}, "bad value \"0\" for --frames"},
+        {{"--frames", "-5"}, "bad value \"-5\" for --frames"},
+        {{"--size", "960"}, "bad value \"960\" for --size"},
+        {{"--size", "0x640"}, "bad value \"0x640\" for --size"},
+        {{"--size", "99999x640"}, "bad value \"99999x640\" for --size"},
+        {{"--size=x"}, "bad value \"x\" for --size"},
+        {{"--data-dir="}, "bad value \"\" for --data-dir"},
+    };
+    for (const auto& c : cases) {
+        HostOptions o;
+        std::string error;
+        EXPECT_FALSE(host::parseHostOptions(c.args, &o, &error)) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+}  // namespace
