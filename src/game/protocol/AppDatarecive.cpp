@@ -42,6 +42,17 @@ constexpr AppDatarecive::Route kRoutes[] = {
     {1015, &A::doAction1015},
     {1230, &A::doAction1230},
     {1232, &A::doAction1232},
+    // Battles.
+    {1405, &A::doAction1405},
+    {3002, &A::doAction3002},
+    {3004, &A::doAction3004},
+    {3009, &A::doAction3009},
+    {3010, &A::doAction3010},
+    {3041, &A::doAction3041},
+    {3052, &A::doAction3052},
+    {3401, &A::doAction3401},
+    {3523, &A::doAction3523},
+    {3524, &A::doAction3524},
     // Campaign and formation.
     {3000, &A::doAction3000},
     {3001, &A::doAction3001},

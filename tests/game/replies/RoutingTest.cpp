@@ -65,6 +65,7 @@ TEST_F(Routing, TableHoldsEightySevenDistinctIdsAndAnswersNullForOthers) {
         EXPECT_EQ(AppDatarecive::readerFor(route.id), route.read);
     }
     EXPECT_EQ(ids.size(), AppDatarecive::routes().size());
+    EXPECT_EQ(ids.size(), 87u);
     EXPECT_EQ(AppDatarecive::readerFor(3650), nullptr);
     EXPECT_EQ(AppDatarecive::readerFor(0), nullptr);
     ByteArray body(4);
