@@ -1,12 +1,16 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Selector.h"
 #include "engine/gl/Text.h"
 
+struct _MOVE_ITEM_INFO_;
 namespace engine {
+class Array;
 class LabelAtlas;
+class RenderTexture;
 class LabelTTF;
 class Sprite;
 }  // namespace engine
@@ -66,3 +70,31 @@ std::string strToLower(const std::string& text);
 void highLightCCSprite(engine::Sprite* sprite);
 void darkenCCSprite(engine::Sprite* sprite);
 void resetCCSprite(engine::Sprite* sprite);
+
+// A hero head on the frame of its quality (the general's when quality < 1),
+// with a type mark at the top-left when mark > 0, on the slot picture when
+// withSlot; the placeholder "20102" when nothing results.
+engine::Sprite* getHeadCCSprite(const char* name, int generalId, bool withSlot, short quality, short mark);
+// An item icon on its quality frame (the catalogue's when quality <= 0);
+// slot and placeholder as for heads.
+engine::Sprite* getShopCCSprite(const char* name, int itemId, bool withSlot, short quality);
+
+// The gained items as icons with counts rising over the running scene.
+void publicMoveItem(const std::vector<_MOVE_ITEM_INFO_>& items);
+// Three rain systems on the running scene for 2 s.
+void playRainEffect();
+
+// The label's outline: twelve copies in the stroke colour around it in a
+// render texture placed where the label is; the caller adds it behind.
+engine::RenderTexture* createStroke(engine::LabelTTF* label, float size, const engine::ccColor3B& colour);
+
+// n frames of equal width cut from one picture; retained for the caller.
+engine::Array* getAnimationArray(const char* name, short n);
+// Frames of the pictures "name0<start+i>" (i < 10) or "name<start+i>";
+// retained for the caller.
+engine::Array* getAnimationArray_Tow(const char* name, short n, short start);
+// A sprite of picture name that shows the pictures "<name less its last
+// character (two from k = 10)><k>" for k = 1..n, delay seconds each, then
+// removes itself. Null for n < 1, a missing or too short name, or a
+// missing first picture.
+engine::Sprite* getEffectSprite(const char* name, int n, float delay);
