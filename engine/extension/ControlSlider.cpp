@@ -78,27 +78,28 @@ void ControlSlider::setValue(float value) {
 }
 
 void ControlSlider::setMinimumValue(float minimum) {
-    if (std::isnan(minimum)) return;
-    minimum_ = minimum;
-    maximum_ = std::max(maximum_, minimum_);
-    setValue(value_);
-    layoutValue();
+    if (!std::isnan(minimum)) setRange(minimum, std::max(maximum_, minimum));
 }
 
 void ControlSlider::setMaximumValue(float maximum) {
-    if (std::isnan(maximum)) return;
+    if (!std::isnan(maximum)) setRange(std::min(minimum_, maximum), maximum);
+}
+
+void ControlSlider::setRange(float minimum, float maximum) {
+    minimum_ = minimum;
     maximum_ = maximum;
-    minimum_ = std::min(minimum_, maximum_);
     setValue(value_);
     layoutValue();
 }
 
 void ControlSlider::setEnabled(bool enabled) {
     Control::setEnabled(enabled);
-    if (!enabled && dragging_) {
-        dragging_ = false;
-        thumb_->setColor(kColorWhite);
-    }
+    if (!enabled) endDrag();
+}
+
+void ControlSlider::endDrag() {
+    dragging_ = false;
+    thumb_->setColor(kColorWhite);
 }
 
 bool ControlSlider::isTouchOnSlider(Touch* touch) const {
@@ -125,13 +126,9 @@ void ControlSlider::ccTouchMoved(Touch* touch, Event*) {
 void ControlSlider::ccTouchEnded(Touch* touch, Event*) {
     if (!dragging_) return;
     setValue(valueForX(convertTouchToNodeSpace(touch).x));
-    dragging_ = false;
-    thumb_->setColor(kColorWhite);
+    endDrag();
 }
 
-void ControlSlider::ccTouchCancelled(Touch*, Event*) {
-    dragging_ = false;
-    thumb_->setColor(kColorWhite);
-}
+void ControlSlider::ccTouchCancelled(Touch*, Event*) { endDrag(); }
 
 }  // namespace engine

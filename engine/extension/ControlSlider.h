@@ -58,6 +58,8 @@ protected:
     // grabbed.
     bool isTouchOnSlider(Touch* touch) const;
     void layoutValue();
+    void setRange(float minimum, float maximum);
+    void endDrag();
 
     Sprite* track_ = nullptr;
     Sprite* progress_ = nullptr;
