@@ -1,6 +1,7 @@
 // devserver [--port N] [--script FILE] [--world DIR]
-// Serves the game's protocol on 127.0.0.1 until SIGINT or SIGTERM. Port 0
-// (the default) picks a free port; the chosen port is printed on the first line.
+// Serves the game's protocol on 127.0.0.1 until SIGINT or SIGTERM. The default
+// port is the one the packaged RetailConfig.plist names; port 0 picks a free
+// port. The chosen port is printed on the first line.
 // The world (tables, version list, login road) comes from DIR, by default
 // the world folder of the source tree.
 #include <signal.h>
@@ -25,7 +26,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int port = 0;
+    int port = 18650;  // resources/RetailConfig.plist
     std::string scriptPath;
     std::string worldPath = devserver::World::defaultFolder();
     for (int i = 1; i < argc; ++i) {
