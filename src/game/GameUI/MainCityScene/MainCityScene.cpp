@@ -1,0 +1,3 @@
+#include "game/GameUI/MainCityScene/MainCityScene.h"
+
+void MainCityScene::stopScheduler(bool stop) { schedulerStopped_ = stop; }
