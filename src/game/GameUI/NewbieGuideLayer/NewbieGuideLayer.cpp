@@ -1,0 +1,19 @@
+#include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
+
+namespace {
+NewbieGuideLayer* gInstance = nullptr;
+}
+
+NewbieGuideLayer* NewbieGuideLayer::instance() {
+    if (!gInstance) {
+        gInstance = new NewbieGuideLayer();
+        gInstance->init();
+    }
+    return gInstance;
+}
+
+void NewbieGuideLayer::freeInstance() {
+    if (!gInstance) return;
+    gInstance->release();
+    gInstance = nullptr;
+}
