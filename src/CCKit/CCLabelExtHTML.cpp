@@ -38,9 +38,13 @@ CCLabelExtHTML* CCLabelExtHTML::create(const std::string& markup, const std::str
     return create(markup, Size(), 0, fontName, fontSize, colour);
 }
 
-CCLabelExtHTML::CCLabelExtHTML() : glyphs_(Array::createWithCapacity(12)) { glyphs_->retain(); }
+CCLabelExtHTML::CCLabelExtHTML() : glyphs_(Array::createWithCapacity(12)) {
+    glyphs_->retain();
+}
 
-CCLabelExtHTML::~CCLabelExtHTML() { glyphs_->release(); }
+CCLabelExtHTML::~CCLabelExtHTML() {
+    glyphs_->release();
+}
 
 bool CCLabelExtHTML::initWithString(const std::string& markup, const Size& size, int alignment,
                                     const std::string& fontName, int fontSize, const ccColor3B& colour) {
@@ -49,7 +53,8 @@ bool CCLabelExtHTML::initWithString(const std::string& markup, const Size& size,
     setStringColor(colour);
     setKCCTextAlignment(alignment);
     setFontName(fontName);
-    setFontSize(static_cast<int>(static_cast<float>(fontSize) * Director::instance()->getContentScaleFactor()));
+    setFontSize(
+        static_cast<int>(static_cast<float>(fontSize) * Director::instance()->getContentScaleFactor()));
     reSetChildPosition(setUrlString(markup));
     return true;
 }
@@ -86,7 +91,8 @@ Sprite* CCLabelExtHTML::makeGlyph(const CStringHTML& record) {
     if (texture) {
         // A line feed takes a row's height and no width.
         const Size ts = texture->getContentSize();
-        s = lineFeed ? Sprite::createWithTexture(texture, Rect(0, 0, 0, ts.height)) : Sprite::createWithTexture(texture);
+        s = lineFeed ? Sprite::createWithTexture(texture, Rect(0, 0, 0, ts.height))
+                     : Sprite::createWithTexture(texture);
     }
     if (!s) s = Sprite::create();
     if (r.red == 255 && r.green == 255 && r.blue == 255)
@@ -109,7 +115,8 @@ CCLabelExtHTML::Rows CCLabelExtHTML::getRowVector() {
     Rows rows;
     for (const auto& row : CStringHTMLCache::breakIntoRows(items, labelSize_.width)) {
         rows.emplace_back();
-        for (size_t i : row) rows.back().push_back(static_cast<Sprite*>(glyphs_->objectAtIndex(static_cast<unsigned>(i))));
+        for (size_t i : row)
+            rows.back().push_back(static_cast<Sprite*>(glyphs_->objectAtIndex(static_cast<unsigned>(i))));
     }
     return rows;
 }
@@ -208,7 +215,8 @@ void CCLabelExtHTML::startDisplay() {
         const float delay = displayInterval_ * static_cast<float>(i + 1);
         g->runAction(Sequence::create(DelayTime::create(delay), FadeIn::create(0)));
         if (SpriteBatchNode* batch = outlineOf(g))
-            batch->runAction(Sequence::create(DelayTime::create(delay), CallFuncN::create(this, sel(&CCLabelExtHTML::setShowShadow))));
+            batch->runAction(Sequence::create(DelayTime::create(delay),
+                                              CallFuncN::create(this, sel(&CCLabelExtHTML::setShowShadow))));
         ++i;
     }
 }
@@ -221,12 +229,16 @@ void CCLabelExtHTML::setShowSign(bool show) {
         unschedule(sel(&CCLabelExtHTML::showSign));
 }
 
-void CCLabelExtHTML::showSign(float) { signVisible_ = !signVisible_; }
+void CCLabelExtHTML::showSign(float) {
+    signVisible_ = !signVisible_;
+}
 
 Rect CCLabelExtHTML::rect(Node* node) const {
-    const Size s(node->getContentSize().width * node->getScaleX(), node->getContentSize().height * node->getScaleY());
+    const Size s(node->getContentSize().width * node->getScaleX(),
+                 node->getContentSize().height * node->getScaleY());
     const Point a = node->getAnchorPoint();
-    return Rect(node->getPositionX() - a.x * s.width, node->getPositionY() - a.y * s.height, s.width, s.height);
+    return Rect(node->getPositionX() - a.x * s.width, node->getPositionY() - a.y * s.height, s.width,
+                s.height);
 }
 
 bool CCLabelExtHTML::containsTouchLocation(Touch* touch, Node* node) const {
@@ -335,7 +347,8 @@ void CCLabelExtHTML::rebuild() {
 }
 
 void CCLabelExtHTML::appendUrlString(const std::string& text) {
-    const std::vector<CStringHTML> more = CStringHTMLCache::shareStringHTMLCache()->creatLabelExtHTML(text, fontSize_);
+    const std::vector<CStringHTML> more =
+        CStringHTMLCache::shareStringHTMLCache()->creatLabelExtHTML(text, fontSize_);
     records_.insert(records_.end(), more.begin(), more.end());
     urlString_ += text;
     rebuild();

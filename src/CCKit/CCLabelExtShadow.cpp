@@ -9,9 +9,11 @@ using namespace engine;
 
 namespace {
 constexpr Point kDirections[CCLabelExtShadow::kStrokeCopies] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1},
-                                                                {0, 1},   {1, -1},  {1, 0},  {1, 1}};
+                                                                {0, 1},   {1, -1}, {1, 0},  {1, 1}};
 
-int sign(float v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+int sign(float v) {
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
 
 void giveTexture(Sprite* sprite, gl::Texture2D* texture) {
     if (!sprite || !texture) return;
@@ -50,7 +52,8 @@ bool CCLabelExtShadow::initWithString(const char* text, const Size& dimensions, 
     hAlign_ = hAlign;
     vAlign_ = vAlign;
 
-    LabelTTF* label = LabelTTF::create(string_, fontName_, static_cast<float>(fontSize_), dimensions_, hAlign_, vAlign_);
+    LabelTTF* label =
+        LabelTTF::create(string_, fontName_, static_cast<float>(fontSize_), dimensions_, hAlign_, vAlign_);
     if (!label || !label->getTexture()) return true;  // stays empty
     label->setPosition(0, 0);
     batch_ = SpriteBatchNode::createWithTexture(label->getTexture(), 10);
@@ -116,7 +119,9 @@ void CCLabelExtShadow::setShadowOffset(const Size& offset) {
     shadow->setPosition(from->getPosition() + Point(offset.width, offset.height));
 }
 
-gl::Texture2D* CCLabelExtShadow::getTexture() const { return batch_ ? batch_->getTexture() : nullptr; }
+gl::Texture2D* CCLabelExtShadow::getTexture() const {
+    return batch_ ? batch_->getTexture() : nullptr;
+}
 
 void CCLabelExtShadow::setTexture(gl::Texture2D* texture) {
     if (!batch_ || !texture) return;
@@ -143,7 +148,8 @@ void CCLabelExtShadow::setString(const std::string& text) {
     label->setDimensions(dimensions_);
     label->setHorizontalAlignment(hAlign_);
     label->setVerticalAlignment(vAlign_);
-    label->setString(text);
+    // An empty text has no texture: a blank keeps the sprites' image.
+    label->setString(text.empty() ? std::string(" ") : text);
     setTexture(batch_->getTexture());
 }
 

@@ -25,14 +25,16 @@ public:
     static constexpr int kZText = 22;
     static constexpr int kStrokeCopies = 8;
 
-    static CCLabelExtShadow* create(const char* text, const engine::Size& dimensions, engine::gl::TextHAlign hAlign,
-                                    engine::gl::TextVAlign vAlign, const char* fontName, float fontSize);
-    static CCLabelExtShadow* create(const char* text, const engine::Size& dimensions, engine::gl::TextHAlign hAlign,
+    static CCLabelExtShadow* create(const char* text, const engine::Size& dimensions,
+                                    engine::gl::TextHAlign hAlign, engine::gl::TextVAlign vAlign,
                                     const char* fontName, float fontSize);
+    static CCLabelExtShadow* create(const char* text, const engine::Size& dimensions,
+                                    engine::gl::TextHAlign hAlign, const char* fontName, float fontSize);
     static CCLabelExtShadow* create(const char* text, const char* fontName, float fontSize);
 
-    virtual bool initWithString(const char* text, const engine::Size& dimensions, engine::gl::TextHAlign hAlign,
-                                engine::gl::TextVAlign vAlign, const char* fontName, float fontSize);
+    virtual bool initWithString(const char* text, const engine::Size& dimensions,
+                                engine::gl::TextHAlign hAlign, engine::gl::TextVAlign vAlign,
+                                const char* fontName, float fontSize);
 
     virtual engine::ccColor3B getStrokeColor() const { return strokeColor_; }
     virtual void setStrokeColor(const engine::ccColor3B& colour);

@@ -10,9 +10,13 @@
 
 using namespace engine;
 
-CCModalLayer::CCModalLayer() { init(Rect()); }
+CCModalLayer::CCModalLayer() {
+    init(Rect());
+}
 
-CCModalLayer::CCModalLayer(const Rect& rect) { init(rect); }
+CCModalLayer::CCModalLayer(const Rect& rect) {
+    init(rect);
+}
 
 bool CCModalLayer::init(const Rect& rect) {
     if (!Layer::init()) return false;
@@ -20,7 +24,8 @@ bool CCModalLayer::init(const Rect& rect) {
     delegate_ = nullptr;
     touchDispatch_ = false;
     setTouchEnabled(true);
-    setContentSize(rect.size.width == 0 && rect.size.height == 0 ? Director::instance()->getWinSize() : rect.size);
+    setContentSize(rect.size.width == 0 && rect.size.height == 0 ? Director::instance()->getWinSize()
+                                                                 : rect.size);
     setAnchorPoint(Point(0.5f, 0.5f));
     ignoreAnchorPointForPosition(false);
     return true;
@@ -36,7 +41,9 @@ void CCModalLayer::onExit() {
     Layer::onExit();
 }
 
-bool CCModalLayer::ccTouchBegan(Touch*, Event*) { return !touchDispatch_ && isVisibleUpToRoot(this); }
+bool CCModalLayer::ccTouchBegan(Touch*, Event*) {
+    return !touchDispatch_ && isVisibleUpToRoot(this);
+}
 
 void CCModalLayer::registerWithTouchDispatcher() {
     Director::instance()->getTouchDispatcher()->addTargetedDelegate(this, kTouchPriority, true);
@@ -51,14 +58,16 @@ void CCModalLayer::show(bool animated) {
 void CCModalLayer::fadeIn(float t) {
     showType_ = kCCModalLayerShowTypeFadeIn;
     addCCModalLayerToScene();
-    runAction(Sequence::create(FadeIn::create(t), CallFunc::create(this, sel(&CCModalLayer::didAnimationEnd))));
+    runAction(
+        Sequence::create(FadeIn::create(t), CallFunc::create(this, sel(&CCModalLayer::didAnimationEnd))));
 }
 
 void CCModalLayer::popOver(float t) {
     showType_ = kCCModalLayerShowTypePopOver;
     addCCModalLayerToScene();
     setScale(0.1f);
-    runAction(Sequence::create(ScaleTo::create(t, 1.0f), CallFunc::create(this, sel(&CCModalLayer::didAnimationEnd))));
+    runAction(Sequence::create(ScaleTo::create(t, 1.0f),
+                               CallFunc::create(this, sel(&CCModalLayer::didAnimationEnd))));
 }
 
 void CCModalLayer::addCCModalLayerToScene() {

@@ -14,20 +14,25 @@ using namespace engine;
 namespace {
 TextFieldTTF* gTracked = nullptr;
 
-std::string stars(size_t n) { return std::string(n, '*'); }
+std::string stars(size_t n) {
+    return std::string(n, '*');
+}
 }  // namespace
 
-TextFieldTTF* CCTextFieldExt::trackedTextfieldTTF() { return gTracked; }
+TextFieldTTF* CCTextFieldExt::trackedTextfieldTTF() {
+    return gTracked;
+}
 
-CCTextFieldExt* CCTextFieldExt::CCTextFieldExtWithConfigure(const Rect& rect, const char* fontName, float fontSize,
-                                                            const char* placeholder, gl::TextHAlign alignment) {
+CCTextFieldExt* CCTextFieldExt::CCTextFieldExtWithConfigure(const Rect& rect, const char* fontName,
+                                                            float fontSize, const char* placeholder,
+                                                            gl::TextHAlign alignment) {
     auto* f = new CCTextFieldExt(rect, fontName, fontSize, placeholder, alignment);
     f->autorelease();
     return f;
 }
 
-CCTextFieldExt::CCTextFieldExt(const Rect& rect, const char* fontName, float fontSize, const char* placeholder,
-                               gl::TextHAlign alignment) {
+CCTextFieldExt::CCTextFieldExt(const Rect& rect, const char* fontName, float fontSize,
+                               const char* placeholder, gl::TextHAlign alignment) {
     Layer::init();
     setTouchEnabled(true);
     setContentSize(rect.size);
@@ -41,7 +46,8 @@ CCTextFieldExt::CCTextFieldExt(const Rect& rect, const char* fontName, float fon
     field_->setPosition(rect.size.width / 2, rect.size.height / 2);
     field_->setDelegate(this);
     addChild(field_, kZTextField);
-    NotificationCenter::shared().addObserver(this, sel(&CCTextFieldExt::forceKeyboardHide), "FORCE_KEYBOARD_HIDE");
+    NotificationCenter::shared().addObserver(this, sel(&CCTextFieldExt::forceKeyboardHide),
+                                             "FORCE_KEYBOARD_HIDE");
 }
 
 CCTextFieldExt::~CCTextFieldExt() {
@@ -110,7 +116,8 @@ bool CCTextFieldExt::onTextFieldInsertText(TextFieldTTF* sender, const char* tex
     startAnimation();
     if (isDigitalOnly_ && !(len > 0 && text[0] >= '0' && text[0] <= '9')) return true;
     const size_t current = isPassword_ ? stored_.size() : sender->getString().size();
-    if (textNumLimited_ > 0 && current + static_cast<size_t>(len) > static_cast<size_t>(textNumLimited_)) return true;
+    if (textNumLimited_ > 0 && current + static_cast<size_t>(len) > static_cast<size_t>(textNumLimited_))
+        return true;
     if (isPassword_) {
         sender->setString(stars(stored_.size()));
         stored_.append(text, static_cast<size_t>(len));
@@ -138,7 +145,9 @@ void CCTextFieldExt::setPasswordToStar() {
     if (field_ && isPassword_) field_->setString(stars(stored_.size()));
 }
 
-bool CCTextFieldExt::handlesKeyboard() const { return !gTracked || gTracked == field_; }
+bool CCTextFieldExt::handlesKeyboard() const {
+    return !gTracked || gTracked == field_;
+}
 
 void CCTextFieldExt::keyboardWillShow(IMEKeyboardNotificationInfo& info) {
     if (!handlesKeyboard() || !editing_) return;

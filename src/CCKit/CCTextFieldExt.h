@@ -39,8 +39,9 @@ public:
     static constexpr int kZTextField = 100004;
     static constexpr float kPasswordShowSeconds = 0.8f;
 
-    static CCTextFieldExt* CCTextFieldExtWithConfigure(const engine::Rect& rect, const char* fontName, float fontSize,
-                                                       const char* placeholder, engine::gl::TextHAlign alignment);
+    static CCTextFieldExt* CCTextFieldExtWithConfigure(const engine::Rect& rect, const char* fontName,
+                                                       float fontSize, const char* placeholder,
+                                                       engine::gl::TextHAlign alignment);
     CCTextFieldExt(const engine::Rect& rect, const char* fontName, float fontSize, const char* placeholder,
                    engine::gl::TextHAlign alignment);
     ~CCTextFieldExt() override;

@@ -21,7 +21,9 @@ constexpr const char* kKeySeparator = "<&>";
 
 CStringHTMLCache* gCache = nullptr;
 
-std::string wrapText(const std::string& text) { return "<t>" + text + "<t/>"; }
+std::string wrapText(const std::string& text) {
+    return "<t>" + text + "<t/>";
+}
 
 // Leading decimal integer as atoi reads it, saturated instead of overflowing.
 long long parseInteger(const std::string& s) {
@@ -30,13 +32,18 @@ long long parseInteger(const std::string& s) {
     bool negative = false;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
     long long v = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) v = std::min<long long>(v * 10 + (s[i] - '0'), INT_MAX);
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+        v = std::min<long long>(v * 10 + (s[i] - '0'), INT_MAX);
     return negative ? -v : v;
 }
 
-int toInt(const std::string& s) { return static_cast<int>(std::clamp<long long>(parseInteger(s), INT_MIN, INT_MAX)); }
+int toInt(const std::string& s) {
+    return static_cast<int>(std::clamp<long long>(parseInteger(s), INT_MIN, INT_MAX));
+}
 
-unsigned char toByte(const std::string& s) { return static_cast<unsigned char>(std::clamp<long long>(parseInteger(s), 0, 255)); }
+unsigned char toByte(const std::string& s) {
+    return static_cast<unsigned char>(std::clamp<long long>(parseInteger(s), 0, 255));
+}
 
 // "r,g,b": a component is read when the comma after it is found (the last
 // one at the end); a comma as the last character ends the walk.
@@ -77,11 +84,17 @@ void CStringHTMLCache::purgeStringHTMLCache() {
     gCache = nullptr;
 }
 
-CStringHTMLCache::CStringHTMLCache() : textures_(Dictionary::create()) { textures_->retain(); }
+CStringHTMLCache::CStringHTMLCache() : textures_(Dictionary::create()) {
+    textures_->retain();
+}
 
-CStringHTMLCache::~CStringHTMLCache() { textures_->release(); }
+CStringHTMLCache::~CStringHTMLCache() {
+    textures_->release();
+}
 
-bool CStringHTMLCache::isKnownFont(const std::string& name) { return name == "Arial" || name == "STLiti"; }
+bool CStringHTMLCache::isKnownFont(const std::string& name) {
+    return name == "Arial" || name == "STLiti";
+}
 
 std::string CStringHTMLCache::getValueByKeyString(const std::string& segment, const std::string& key) {
     const std::string open = "<" + key + ">", close = "<" + key + "/>";
@@ -121,7 +134,8 @@ std::vector<CStringHTML> CStringHTMLCache::getStringHTMLVector(const std::string
     if (has("C", v)) record.textAttribute = v;
     if (has("s", v)) {
         const long long size = parseInteger(v);
-        record.fontSize = size == 0 ? 0 : static_cast<int>(std::clamp<long long>(size, kMinFontSize, kMaxFontSize));
+        record.fontSize =
+            size == 0 ? 0 : static_cast<int>(std::clamp<long long>(size, kMinFontSize, kMaxFontSize));
     }
     if (has("S", v)) record.shadow = toInt(v) != 0;
     for (std::string& ch : splitCharacters(text)) {
@@ -198,9 +212,13 @@ void CStringHTMLCache::addTexture2dWithKey(gl::Texture2D* texture, const std::st
     if (texture) textures_->setObject(texture, key);
 }
 
-void CStringHTMLCache::removeTexture2dByKey(const std::string& key) { textures_->removeObjectForKey(key); }
+void CStringHTMLCache::removeTexture2dByKey(const std::string& key) {
+    textures_->removeObjectForKey(key);
+}
 
-void CStringHTMLCache::removeTexture2dByStringHTMLKey(const CStringHTML& record) { removeTexture2dByKey(keyOf(record)); }
+void CStringHTMLCache::removeTexture2dByStringHTMLKey(const CStringHTML& record) {
+    removeTexture2dByKey(keyOf(record));
+}
 
 void CStringHTMLCache::removeUnuseTexture() {
     for (const std::string& key : textures_->allStringKeys()) {
@@ -209,7 +227,9 @@ void CStringHTMLCache::removeUnuseTexture() {
     }
 }
 
-unsigned CStringHTMLCache::cachedTextureCount() const { return textures_->count(); }
+unsigned CStringHTMLCache::cachedTextureCount() const {
+    return textures_->count();
+}
 
 int CStringHTMLCache::getUTF8Count(const std::string& text) {
     int n = 0;
@@ -218,7 +238,8 @@ int CStringHTMLCache::getUTF8Count(const std::string& text) {
     return n;
 }
 
-std::vector<std::vector<size_t>> CStringHTMLCache::breakIntoRows(const std::vector<RowItem>& items, float width) {
+std::vector<std::vector<size_t>> CStringHTMLCache::breakIntoRows(const std::vector<RowItem>& items,
+                                                                 float width) {
     std::vector<std::vector<size_t>> rows;
     std::vector<size_t> row;
     int x = 0;
@@ -237,8 +258,8 @@ std::vector<std::vector<size_t>> CStringHTMLCache::breakIntoRows(const std::vect
     return rows;
 }
 
-float CStringHTMLCache::getStringHeightByWidth(const std::string& markup, const std::string& fontName, int fontSize,
-                                               float width) {
+float CStringHTMLCache::getStringHeightByWidth(const std::string& markup, const std::string& fontName,
+                                               int fontSize, float width) {
     const std::vector<CStringHTML> records = creatLabelExtHTML(markup, fontSize);
     const float scale = Director::instance()->getContentScaleFactor();
     std::vector<RowItem> items;
@@ -251,7 +272,8 @@ float CStringHTMLCache::getStringHeightByWidth(const std::string& markup, const 
             t = gl::TextureCache::shared().addImage(
                 FileUtils::shared().fullPathForFilename(FIT_STR(r.text.c_str(), "png")));
         } else {
-            if (!r.text.empty() && static_cast<unsigned char>(r.text[0]) >= 0x80) r.text = "\xE6\x88\x91";  // 我
+            if (!r.text.empty() && static_cast<unsigned char>(r.text[0]) >= 0x80)
+                r.text = "\xE6\x88\x91";  // 我
             t = getTexture2dByStringHTMLKey(r);
         }
         const Size s = t ? t->getContentSize() : Size();

@@ -32,7 +32,8 @@ public:
     // Stores the default size, then parses the whole markup.
     std::vector<CStringHTML> creatLabelExtHTML(const std::string& markup, int defaultFontSize);
     // Parses one segment and appends its records; answers a copy of them.
-    std::vector<CStringHTML> getStringHTMLVector(const std::string& segment, std::vector<CStringHTML>& records);
+    std::vector<CStringHTML> getStringHTMLVector(const std::string& segment,
+                                                 std::vector<CStringHTML>& records);
     // The text between the first "<K>" and the last "<K/>"; empty without
     // a pair, except for "t", which is then the whole segment.
     static std::string getValueByKeyString(const std::string& segment, const std::string& key);
@@ -51,7 +52,8 @@ public:
 
     static int getUTF8Count(const std::string& text);
     // Height of the markup laid out in rows of the width (points).
-    float getStringHeightByWidth(const std::string& markup, const std::string& fontName, int fontSize, float width);
+    float getStringHeightByWidth(const std::string& markup, const std::string& fontName, int fontSize,
+                                 float width);
 
     // Row breaking shared with the rich-text label: item i joins the row
     // when it is not a line feed and fits (x + w < width), or the row is

@@ -114,10 +114,18 @@ TEST_F(AlertTest, KeysChooseTheButtonsAndTheirPlaces) {
             const Size b = bs[i]->getContentSize();
             Point expected;
             switch (c.expected[i]) {
-                case 's': expected = Point(b.width * 0.5f + 24, b.height * 0.5f + 16); break;
-                case 'm': expected = Point(s.width * 0.5f, b.height * 0.5f + 16); break;
-                case 'c': expected = Point(s.width - b.width * 0.5f - 24, b.height * 0.5f + 16); break;
-                default: expected = Point(s.width - b.width * 0.5f, s.height - b.height * 0.5f); break;
+                case 's':
+                    expected = Point(b.width * 0.5f + 24, b.height * 0.5f + 16);
+                    break;
+                case 'm':
+                    expected = Point(s.width * 0.5f, b.height * 0.5f + 16);
+                    break;
+                case 'c':
+                    expected = Point(s.width - b.width * 0.5f - 24, b.height * 0.5f + 16);
+                    break;
+                default:
+                    expected = Point(s.width - b.width * 0.5f, s.height - b.height * 0.5f);
+                    break;
             }
             EXPECT_EQ(bs[i]->getPosition(), expected) << c.expected[i];
         }

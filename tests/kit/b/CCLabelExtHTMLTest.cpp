@@ -29,10 +29,18 @@ public:
 
 class Watcher : public CCLabelExtHTMLDelegate {
 public:
-    void notifyHTMLTouchBegan(CCLabelExtHTML*, Sprite*, const CStringHTML& r) override { log += "b" + r.text; }
-    void notifyHTMLTouchMoved(CCLabelExtHTML*, Sprite*, const CStringHTML& r) override { log += "m" + r.text; }
-    void notifyHTMLTouchCancelled(CCLabelExtHTML*, Sprite*, const CStringHTML& r) override { log += "c" + r.text; }
-    void notifyHTMLTouchEnded(CCLabelExtHTML*, Sprite*, const CStringHTML& r) override { log += "e" + r.text; }
+    void notifyHTMLTouchBegan(CCLabelExtHTML*, Sprite*, const CStringHTML& r) override {
+        log += "b" + r.text;
+    }
+    void notifyHTMLTouchMoved(CCLabelExtHTML*, Sprite*, const CStringHTML& r) override {
+        log += "m" + r.text;
+    }
+    void notifyHTMLTouchCancelled(CCLabelExtHTML*, Sprite*, const CStringHTML& r) override {
+        log += "c" + r.text;
+    }
+    void notifyHTMLTouchEnded(CCLabelExtHTML*, Sprite*, const CStringHTML& r) override {
+        log += "e" + r.text;
+    }
     std::string pictureFor;
     std::string getHTMLPictureName(CCLabelExtHTML*, const std::string&) override { return pictureFor; }
     std::string log;
@@ -107,11 +115,9 @@ TEST_F(CCLabelExtHTMLTest, RowsBreakAtTheWidthAndLineFeedsAndStackFromTheBottom)
         std::vector<int> glyphsPerRow;
     };
     const Case cases[] = {
-        {"aaaa", 1, {1, 1, 1, 1}},      // the first glyph of a row always fits
-        {"ab\ncd", 0, {2, 3}},          // a line feed starts a row even at width 0
-        {"ab\ncd", 1000, {2, 3}},
-        {"\nx", 1000, {0, 2}},
-        {"aaaaaaaaaaaaaaaaaaaa", 0, {20}},
+        {"aaaa", 1, {1, 1, 1, 1}},  // the first glyph of a row always fits
+        {"ab\ncd", 0, {2, 3}},      // a line feed starts a row even at width 0
+        {"ab\ncd", 1000, {2, 3}},  {"\nx", 1000, {0, 2}}, {"aaaaaaaaaaaaaaaaaaaa", 0, {20}},
     };
     for (const Case& c : cases) {
         CCStringRows rows;
@@ -156,7 +162,7 @@ TEST_F(CCLabelExtHTMLTest, AlignmentPlacesEveryRow) {
         for (unsigned i = 3; i < 5; ++i) {
             Sprite* g = glyph(l, i);
             const float left = g->getPositionX() - g->getAnchorPoint().x * width(g);
-            const float expected = alignment == 0 ? (i - 3) * w
+            const float expected = alignment == 0   ? (i - 3) * w
                                    : alignment == 1 ? box / 2 - rowWidth / 2 + (i - 3) * w
                                                     : box - (5 - i) * w;
             EXPECT_FLOAT_EQ(left, expected) << "alignment " << alignment << " glyph " << i;
@@ -345,7 +351,8 @@ TEST_F(CCLabelExtHTMLRenderTest, TwoColoursAndAPictureDrawInReadingOrder) {
     Scene* scene = runScene();
     scene->addChild(LayerColor::create({0, 0, 0, 255}));
     CCLabelExtHTML* l = CCLabelExtHTML::create(
-        "<html><t>MM<t/><c>255,0,0<c/><html/><html><t>MM<t/><c>0,255,0<c/><html/><html><t>blue<t/><F>1<F/><html/>",
+        "<html><t>MM<t/><c>255,0,0<c/><html/><html><t>MM<t/><c>0,255,0<c/><html/><html><t>blue<t/><F>1<F/"
+        "><html/>",
         "Arial", 24, {255, 255, 255});
     l->setPosition(100, 100);
     scene->addChild(l);

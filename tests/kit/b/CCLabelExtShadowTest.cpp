@@ -23,7 +23,8 @@ protected:
         return l;
     }
     static Node* part(CCLabelExtShadow* l, int tag) {
-        Node* batch = l->getChildren()->count() ? static_cast<Node*>(l->getChildren()->objectAtIndex(0)) : nullptr;
+        Node* batch =
+            l->getChildren()->count() ? static_cast<Node*>(l->getChildren()->objectAtIndex(0)) : nullptr;
         return batch ? batch->getChildByTag(tag) : nullptr;
     }
 };
@@ -38,6 +39,9 @@ TEST_F(CCLabelExtShadowTest, EmptyTextShowsOneBlankAndSetStringReplacesIt) {
     EXPECT_EQ(l->getString(), "Longer text");
     EXPECT_GT(l->getContentSize().width, blankWidth);
     EXPECT_EQ(static_cast<LabelTTF*>(part(l, CCLabelExtShadow::kTagText))->getString(), "Longer text");
+    l->setString("");
+    EXPECT_EQ(l->getString(), "");
+    EXPECT_FLOAT_EQ(l->getContentSize().width, blankWidth) << "shown as a blank";
 }
 
 TEST_F(CCLabelExtShadowTest, BatchHoldsTextEightStrokeCopiesAndShadowOnOneTexture) {
@@ -63,7 +67,7 @@ TEST_F(CCLabelExtShadowTest, ShadowFollowsTheStrokeCopyInTheOffsetsDirection) {
         Point expected;
     };
     const Case cases[] = {
-        {{2, -2}, {2.1f, -2.1f}}, {{-3, 0}, {-3.1f, 0}}, {{0, 4}, {0, 4.1f}},
+        {{2, -2}, {2.1f, -2.1f}}, {{-3, 0}, {-3.1f, 0}},    {{0, 4}, {0, 4.1f}},
         {{1, 1}, {1.1f, 1.1f}},   {{-1, 2}, {-1.1f, 2.1f}},
     };
     for (const Case& c : cases) {

@@ -35,7 +35,8 @@ protected:
         KitTest::SetUp();
         rec_ = new Recorder();
         for (const char* name : {"FORCE_KEYBOARD_HIDE", "BUTTON_CLICK"})
-            NotificationCenter::shared().addObserver(rec_, name, [this, name](Object*) { rec_->log += std::string(name) + " "; });
+            NotificationCenter::shared().addObserver(
+                rec_, name, [this, name](Object*) { rec_->log += std::string(name) + " "; });
     }
     void TearDown() override {
         NotificationCenter::shared().removeAllObservers(rec_);
@@ -184,13 +185,13 @@ TEST_F(UnTouchLayerTest, HoleEdgesAreStrictAndTheFirstTouchInsideIsReportedOnce)
         int belowBegan;
     };
     const Case cases[] = {
-        {{90, 50}, "", 0},              // on the left edge: outside, swallowed
-        {{110, 50}, "", 0},             // right edge
-        {{100, 40}, "", 0},             // bottom edge
-        {{100, 60}, "", 0},             // top edge
-        {{200, 200}, "", 0},            // far outside
-        {{91, 41}, "unTouch ", 0},      // inside: reported and swallowed
-        {{100, 50}, "unTouch ", 1},     // inside again: reaches the widget below
+        {{90, 50}, "", 0},           // on the left edge: outside, swallowed
+        {{110, 50}, "", 0},          // right edge
+        {{100, 40}, "", 0},          // bottom edge
+        {{100, 60}, "", 0},          // top edge
+        {{200, 200}, "", 0},         // far outside
+        {{91, 41}, "unTouch ", 0},   // inside: reported and swallowed
+        {{100, 50}, "unTouch ", 1},  // inside again: reaches the widget below
     };
     for (const Case& c : cases) {
         tap(c.at.x, c.at.y);

@@ -18,9 +18,13 @@ class Events : public CCTextFieldExtDelegate, public CCModalLayerDelegate {
 public:
     void notifyInputInvalid(CCTextFieldExt*) override { log += "invalid "; }
     void notifyDidInput(CCTextFieldExt*) override { log += "input "; }
-    void notifyKeyboardWillShow(CCTextFieldExt*, IMEKeyboardNotificationInfo&) override { log += "willShow "; }
+    void notifyKeyboardWillShow(CCTextFieldExt*, IMEKeyboardNotificationInfo&) override {
+        log += "willShow ";
+    }
     void notifyKeyboardDidShow(CCTextFieldExt*, IMEKeyboardNotificationInfo&) override { log += "didShow "; }
-    void notifyKeyboardWillHide(CCTextFieldExt*, IMEKeyboardNotificationInfo&) override { log += "willHide "; }
+    void notifyKeyboardWillHide(CCTextFieldExt*, IMEKeyboardNotificationInfo&) override {
+        log += "willHide ";
+    }
     void notifyKeyboardDidHide(CCTextFieldExt*, IMEKeyboardNotificationInfo&) override { log += "didHide "; }
     void notifyCCModalLayerWillDimiss(CCModalLayer*) override { log += "WillDimiss "; }
     void notifyCCModalLayerDidDimiss(CCModalLayer*) override { log += "DidDimiss "; }
@@ -39,8 +43,8 @@ protected:
     }
     // A field over (100, 100) to (220, 130), tapped open.
     CCTextFieldExt* field(Node* parent = nullptr) {
-        CCTextFieldExt* f = CCTextFieldExt::CCTextFieldExtWithConfigure(Rect(100, 100, 120, 30), "Arial", 14, "type",
-                                                                        gl::TextHAlign::Left);
+        CCTextFieldExt* f = CCTextFieldExt::CCTextFieldExtWithConfigure(Rect(100, 100, 120, 30), "Arial", 14,
+                                                                        "type", gl::TextHAlign::Left);
         f->setTextFieldDelegate(&events_);
         (parent ? parent : scene_)->addChild(f);
         return f;
@@ -64,7 +68,8 @@ TEST_F(CCTextFieldExtTest, TapOpensTheKeyboardAndReturnConfirms) {
     open();
     EXPECT_TRUE(Keyboard::shared().isOpen());
     EXPECT_EQ(CCTextFieldExt::trackedTextfieldTTF(), f->getTextfieldTTF());
-    EXPECT_NE(f->getTextfieldTTF()->getActionByTag(CCTextFieldExt::kTagBlink), nullptr) << "blinks while editing";
+    EXPECT_NE(f->getTextfieldTTF()->getActionByTag(CCTextFieldExt::kTagBlink), nullptr)
+        << "blinks while editing";
     type("  ab ");
     events_.log.clear();
     Keyboard::shared().pressReturn();

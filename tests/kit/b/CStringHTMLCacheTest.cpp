@@ -35,7 +35,9 @@ TEST_F(CStringHTMLCacheTest, MarkupBecomesOneRecordPerCharacter) {
     const Case cases[] = {
         {"Go", "[G][o]"},
         {"", ""},
-        {"\xE6\x88\x91" "a", "[\xE6\x88\x91][a]"},
+        {"\xE6\x88\x91"
+         "a",
+         "[\xE6\x88\x91][a]"},
         {"ab<html><t>c<t/><html/>de", "[a][b][c][d][e]"},
         {"<html><t>x<t/><html/><html><t>y<t/><html/>", "[x][y]"},
         // A segment with an empty t value gives nothing; with no record at
@@ -56,13 +58,16 @@ TEST_F(CStringHTMLCacheTest, MarkupBecomesOneRecordPerCharacter) {
     };
     for (const Case& c : cases) EXPECT_EQ(texts(parse(c.markup)), c.texts) << c.markup;
     std::vector<CStringHTML> records;
-    EXPECT_TRUE(CStringHTMLCache::shareStringHTMLCache()->getStringHTMLVector("<t><t/><c>1,2,3<c/>", records).empty());
+    EXPECT_TRUE(CStringHTMLCache::shareStringHTMLCache()
+                    ->getStringHTMLVector("<t><t/><c>1,2,3<c/>", records)
+                    .empty());
     EXPECT_TRUE(records.empty());
 }
 
 TEST_F(CStringHTMLCacheTest, AttributesAfterTheTextApplyToEveryCharacter) {
-    const auto rs = parse("<html><t>Go<t/><c>255,0,0<c/><u>1<u/><I>7<I/><C>link<C/><S>1<S/><s>20<s/>"
-                          "<f>STLiti<f/><html/>");
+    const auto rs = parse(
+        "<html><t>Go<t/><c>255,0,0<c/><u>1<u/><I>7<I/><C>link<C/><S>1<S/><s>20<s/>"
+        "<f>STLiti<f/><html/>");
     ASSERT_EQ(rs.size(), 2u);
     for (const CStringHTML& r : rs) {
         EXPECT_EQ(r.red, 255);
@@ -93,7 +98,7 @@ TEST_F(CStringHTMLCacheTest, ColourComponentsAreReadFromCommaToComma) {
         int r, g, b;
     };
     const Case cases[] = {
-        {"10,20,30", 10, 20, 30}, {"10,20", 10, 255, 255}, {"10", 255, 255, 255},  {"10,", 10, 255, 255},
+        {"10,20,30", 10, 20, 30}, {"10,20", 10, 255, 255}, {"10", 255, 255, 255}, {"10,", 10, 255, 255},
         {"10,20,", 10, 20, 255},  {"300,-5,x", 255, 0, 0}, {",,", 0, 0, 255},     {"0,0,0", 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -110,8 +115,8 @@ TEST_F(CStringHTMLCacheTest, ServerValuesAreCheckedSizesFontsAndPictureNames) {
         const char* value;
         int size;
     };
-    const Size_ sizes[] = {{"20", 20},  {"64", 64}, {"65", 64},  {"200", 64}, {"99999999999999999999", 64},
-                           {"-3", 1},   {"1", 1},   {"0", 0},    {"x", 0}};
+    const Size_ sizes[] = {{"20", 20}, {"64", 64}, {"65", 64}, {"200", 64}, {"99999999999999999999", 64},
+                           {"-3", 1},  {"1", 1},   {"0", 0},   {"x", 0}};
     for (const Size_& c : sizes) {
         const auto rs = parse(std::string("<html><t>a<t/><s>") + c.value + "<s/><html/>");
         ASSERT_EQ(rs.size(), 1u);
@@ -121,8 +126,11 @@ TEST_F(CStringHTMLCacheTest, ServerValuesAreCheckedSizesFontsAndPictureNames) {
         const char* value;
         const char* kept;
     };
-    const Font fonts[] = {{"Arial", "Arial"}, {"STLiti", "STLiti"}, {"NoSuchFont", ""},
-                          {"Arial<&>9", ""},  {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", ""}};
+    const Font fonts[] = {{"Arial", "Arial"},
+                          {"STLiti", "STLiti"},
+                          {"NoSuchFont", ""},
+                          {"Arial<&>9", ""},
+                          {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", ""}};
     for (const Font& c : fonts) {
         const auto rs = parse(std::string("<html><t>a<t/><f>") + c.value + "<f/><html/>");
         ASSERT_EQ(rs.size(), 1u);
@@ -141,17 +149,24 @@ TEST_F(CStringHTMLCacheTest, ValueLookupTakesFirstOpeningAndLastClosingTag) {
         const char* value;
     };
     const Case cases[] = {
-        {"<C>a<C/>b<C/>", "C", "a<C/>b"}, {"<t>x<t/>", "t", "x"},   {"no pair", "t", "no pair"},
-        {"no pair", "c", ""},             {"<c/>1<c>", "c", ""},     {"<c/>1<c>", "t", "<c/>1<c>"},
+        {"<C>a<C/>b<C/>", "C", "a<C/>b"},
+        {"<t>x<t/>", "t", "x"},
+        {"no pair", "t", "no pair"},
+        {"no pair", "c", ""},
+        {"<c/>1<c>", "c", ""},
+        {"<c/>1<c>", "t", "<c/>1<c>"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CStringHTMLCache::getValueByKeyString(c.segment, c.key), c.value) << c.segment << " " << c.key;
+        EXPECT_EQ(CStringHTMLCache::getValueByKeyString(c.segment, c.key), c.value)
+            << c.segment << " " << c.key;
 }
 
 TEST_F(CStringHTMLCacheTest, Utf8CountSkipsContinuationBytes) {
     EXPECT_EQ(CStringHTMLCache::getUTF8Count(""), 0);
     EXPECT_EQ(CStringHTMLCache::getUTF8Count("abc"), 3);
-    EXPECT_EQ(CStringHTMLCache::getUTF8Count("\xE6\x88\x91\xE4\xBB\xAC" "a"), 3);
+    EXPECT_EQ(CStringHTMLCache::getUTF8Count("\xE6\x88\x91\xE4\xBB\xAC"
+                                             "a"),
+              3);
 }
 
 TEST_F(CStringHTMLCacheTest, GlyphTexturesAreRenderedOncePerCharacterFontAndSize) {
@@ -197,17 +212,18 @@ TEST_F(CStringHTMLCacheTest, RowsBreakWhereTheNextItemWouldReachTheWidth) {
     };
     const Case cases[] = {
         {{{10}, {10}, {10}}, 100, {{0, 1, 2}}},
-        {{{10}, {10}, {10}}, 20, {{0}, {1}, {2}}},   // 10 + 10 < 20 fails
+        {{{10}, {10}, {10}}, 20, {{0}, {1}, {2}}},  // 10 + 10 < 20 fails
         {{{10}, {10}, {10}}, 21, {{0, 1}, {2}}},
-        {{{50}, {10}}, 30, {{0}, {1}}},              // the first of a row always fits
+        {{{50}, {10}}, 30, {{0}, {1}}},               // the first of a row always fits
         {{{10}, {10}}, 0, {{0, 1}}},                  // width 0: one row
         {{{10}, {0, true}, {10}}, 0, {{0}, {1, 2}}},  // a line feed always breaks
         {{{0, true}, {10}}, 100, {{}, {0, 1}}},
-        {{{9.7f}, {9.7f}, {1}}, 20, {{0, 1, 2}}},     // x counts whole points: 9, 18, then 18 + 1 < 20
+        {{{9.7f}, {9.7f}, {1}}, 20, {{0, 1, 2}}},  // x counts whole points: 9, 18, then 18 + 1 < 20
         {{}, 10, {{}}},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(CStringHTMLCache::breakIntoRows(cases[i].items, cases[i].width), cases[i].rows) << "case " << i;
+        EXPECT_EQ(CStringHTMLCache::breakIntoRows(cases[i].items, cases[i].width), cases[i].rows)
+            << "case " << i;
 }
 
 TEST_F(CStringHTMLCacheTest, HeightByWidthSumsTheTallestGlyphOfEachRow) {

@@ -24,9 +24,17 @@ inline Ink inkOf(const engine::gl::Screenshot& shot, const std::function<bool(co
     return k;
 }
 
-inline bool isWhite(const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }
-inline bool isRed(const uint8_t* p) { return p[0] > 150 && p[1] < 80 && p[2] < 80; }
-inline bool isGreen(const uint8_t* p) { return p[1] > 150 && p[0] < 80 && p[2] < 80; }
-inline bool isBlue(const uint8_t* p) { return p[2] > 150 && p[0] < 80 && p[1] < 80; }
+inline bool isWhite(const uint8_t* p) {
+    return p[0] > 200 && p[1] > 200 && p[2] > 200;
+}
+inline bool isRed(const uint8_t* p) {
+    return p[0] > 150 && p[1] < 80 && p[2] < 80;
+}
+inline bool isGreen(const uint8_t* p) {
+    return p[1] > 150 && p[0] < 80 && p[2] < 80;
+}
+inline bool isBlue(const uint8_t* p) {
+    return p[2] > 150 && p[0] < 80 && p[1] < 80;
+}
 
 }  // namespace kit_test

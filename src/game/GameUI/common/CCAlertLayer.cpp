@@ -16,10 +16,13 @@ constexpr const char* kTitleSeparator = "#$#";
 
 CCButton* captionButton(CCAlertLayer* alert, void (CCAlertLayer::*callback)(Object*), const char* key) {
     return getButton(alert, sel(callback), FIT_STR("20305", "png").c_str(), FIT_STR("20306", "png").c_str(),
-                     CCLocalizedString(key), nullptr, nullptr, CCAlertLayer::kTouchPriority, "STLiti", 16, true);
+                     CCLocalizedString(key), nullptr, nullptr, CCAlertLayer::kTouchPriority, "STLiti", 16,
+                     true);
 }
 
-float f(double v) { return static_cast<float>(v); }
+float f(double v) {
+    return static_cast<float>(v);
+}
 }  // namespace
 
 bool CCAlertLayer::init() {
@@ -92,8 +95,8 @@ void CCAlertLayer::loadAlertLayer(const std::string& text, const char* sureKey, 
     }
     if (!anyKey) {
         CCButton* button = getButton(this, sel(&CCAlertLayer::closeCallBack), FIT_STR("20201", "png").c_str(),
-                                     FIT_STR("20202", "png").c_str(), nullptr, nullptr, nullptr, kTouchPriority,
-                                     "STLiti", 16, false);
+                                     FIT_STR("20202", "png").c_str(), nullptr, nullptr, nullptr,
+                                     kTouchPriority, "STLiti", 16, false);
         if (!button) return;
         const Size s = button->getContentSize();
         button->setPosition(f(W - s.width * 0.5), f(H - s.height * 0.5));
@@ -119,7 +122,9 @@ void CCAlertLayer::cancelCallBack(Object*) {
     closeAlertLayer();
 }
 
-void CCAlertLayer::closeCallBack(Object*) { closeAlertLayer(); }
+void CCAlertLayer::closeCallBack(Object*) {
+    closeAlertLayer();
+}
 
 void CCAlertLayer::closeAlertLayer() {
     RetainGuard<CCAlertLayer> keep(this);
@@ -137,4 +142,6 @@ void CCAlertLayer::onExit() {
     Director::instance()->getTouchDispatcher()->removeDelegate(this);
 }
 
-bool CCAlertLayer::ccTouchBegan(Touch*, Event*) { return isVisibleUpToRoot(this); }
+bool CCAlertLayer::ccTouchBegan(Touch*, Event*) {
+    return isVisibleUpToRoot(this);
+}

@@ -42,8 +42,8 @@ public:
 
     void initCCAlert();
     // Keys are localisation keys or null (no such button).
-    void loadAlertLayer(const std::string& text, const char* sureKey, const char* cancelKey, const char* midKey,
-                        bool splitTitle);
+    void loadAlertLayer(const std::string& text, const char* sureKey, const char* cancelKey,
+                        const char* midKey, bool splitTitle);
     void loadAlertLayer(const std::string& text, const char* midKey, bool splitTitle);
 
     void sureCallBack(engine::Object* sender);

@@ -16,7 +16,9 @@ namespace {
 CCTipsLayer* gToast = nullptr;
 }
 
-CCTipsLayer* CCTipsLayer::current() { return gToast; }
+CCTipsLayer* CCTipsLayer::current() {
+    return gToast;
+}
 
 void CCTipsLayer::instance(const std::string& text, short seconds, int zOrder) {
     if (text.empty()) return;
@@ -70,14 +72,17 @@ void CCTipsLayer::showMsgView(const std::string& text, short seconds) {
     LabelTTF* message = getLabel(text.c_str(), nullptr, "Arial", 12, Size(box, 0), gl::TextHAlign::Center);
     message->setPosition(0, 0);
     addChild(message);
-    const std::string hintText = strFormatChecked(CCLocalizedString("CLOSE_TIPS_HINT"), static_cast<int>(seconds));
+    const std::string hintText =
+        strFormatChecked(CCLocalizedString("CLOSE_TIPS_HINT"), static_cast<int>(seconds));
     LabelTTF* hint = LabelTTF::create(hintText, "Arial", 8);
     hint->setPosition(0, by - H * 0.5f + 20);
     addChild(hint);
     schedule(sel(&CCTipsLayer::purge), static_cast<float>(seconds));
 }
 
-void CCTipsLayer::purge(float) { freeInstance(); }
+void CCTipsLayer::purge(float) {
+    freeInstance();
+}
 
 void CCTipsLayer::registerWithTouchDispatcher() {
     Director::instance()->getTouchDispatcher()->addTargetedDelegate(this, kTouchPriority, true);

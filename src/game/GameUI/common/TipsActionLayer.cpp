@@ -56,4 +56,6 @@ void TipsActionLayer::startTipsAction() {
     for (Node* child : each<Node>(getChildren())) child->runAction(FadeOut::create(1.0f));
 }
 
-void TipsActionLayer::removeShowIng() { removeFromParentAndCleanup(true); }
+void TipsActionLayer::removeShowIng() {
+    removeFromParentAndCleanup(true);
+}

@@ -15,8 +15,8 @@ public:
 
     static void ShowTips(const std::string& text, float delay, int fontSize, const engine::ccColor3B& colour,
                          const char* background);
-    virtual bool initTipsAction(const std::string& text, float delay, int fontSize, const engine::ccColor3B& colour,
-                                const char* background);
+    virtual bool initTipsAction(const std::string& text, float delay, int fontSize,
+                                const engine::ccColor3B& colour, const char* background);
     void startTipsAction();
     void removeShowIng();
 };
