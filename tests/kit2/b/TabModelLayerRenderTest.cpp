@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "engine/gl/Screenshot.h"
+#include "engine/render/SceneCapture.h"
+#include "engine/render/RenderFixture.h"
+#include "game/GameUI/common/TabModelLayer.h"
+#include "kit/b/KitPixels.h"
+
+using namespace engine;
+
+namespace kit_test {
+namespace {
+
+class TabModelLayerRenderTest : public render_test::GLRenderTest {
+protected:
+    void TearDown() override {
+        TabModelLayer::freeInstance();
+        GLRenderTest::TearDown();
+    }
+};
+
+TEST_F(TabModelLayerRenderTest, FrameTitleStripAndButtons) {
+    using render_test::Pixel;
+    writePicture("1001@2x.png", 960, 640, Pixel{255, 0, 0, 255});  // background
+    writePicture("7021@2x.png", 60, 30, Pixel{0, 0, 255, 255});    // bottom frame 15 high
+    writePicture("20391@2x.png", 160, 60, Pixel{0, 255, 0, 255});  // tabs 80 x 30
+    writePicture("20392@2x.png", 160, 60, Pixel{0, 255, 0, 255});
+    writePicture("20201@2x.png", 40, 40, Pixel{255, 255, 255, 255});  // close 20 x 20
+    writePicture("20202@2x.png", 40, 40, Pixel{255, 255, 255, 255});
+    runScene();
+    auto* w = new TabModelLayer();
+    w->init();
+    w->tabTitles() = {"", "", ""};
+    w->loadButton(0, true, false);
+    w->setTabIndex(0, Point(), 0, false);
+
+    gl::Screenshot shot;
+    ASSERT_TRUE(renderSceneToImage(&shot));
+    // Rows counted from the top, two pixels per point.
+    const Ink frame = inkOf(shot, isBlue), tabs = inkOf(shot, isGreen), close = inkOf(shot, isWhite);
+    const Ink bg = inkOf(shot, isRed);
+    EXPECT_GT(bg.count, 960 * 400);
+    // The bottom frame: 15 points along the bottom edge, 2 points in from each side.
+    EXPECT_NEAR(frame.minY, 640 - 30, 2);
+    EXPECT_NEAR(frame.maxY, 639, 2);
+    EXPECT_NEAR(frame.minX, 4, 2);
+    EXPECT_NEAR(frame.maxX, 955, 2);
+    // Three tabs in the strip starting 10 points in, under the top edge
+    // (strip rectangle y 277.5 to 322.5 points).
+    EXPECT_GE(tabs.count, 3 * 150 * 50);
+    EXPECT_GE(tabs.minX, 20);
+    EXPECT_LE(tabs.maxX, 20 + 800);
+    EXPECT_LT(tabs.maxY, 100);
+    // The close button in the top-right corner.
+    EXPECT_NEAR(close.minX, 920, 2);
+    EXPECT_NEAR(close.maxX, 959, 2);
+    EXPECT_NEAR(close.minY, 0, 2);
+    EXPECT_NEAR(close.maxY, 39, 2);
+}
+
+}  // namespace
+}  // namespace kit_test
