@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CCKit/CCButton.h"
+#include "engine/render/Sprite.h"
 #include "kit/a/KitTest.h"
 #include "game/GameUI/common/SingleScrollLayer.h"
 
@@ -33,6 +34,7 @@ protected:
         picture("20392@2x.png", 192, 60);
         picture("20101@2x.png", 120, 60);  // slots 60 x 30
         picture("3209@2x.png", 40, 40);    // arrows 20 x 20
+        for (int i = 1; i <= 8; ++i) picture("49100140" + std::to_string(i) + "@2x.png", 20, 20);  // marker
     }
     // A strip on the scene: rect (30, 200, width, 40).
     SingleScrollLayer* strip(int count, SingleChooseType type, float width, float gap, int select = 0) {
@@ -125,6 +127,18 @@ TEST_F(SingleScrollLayerTest, RightArrowStepsAndKeepsTheSelectionInView) {
         EXPECT_LE(c.x + 30, view.origin.x + view.size.width + 0.5f);
     }
     EXPECT_EQ(owner_.clicks.size(), 19u);
+}
+
+TEST_F(SingleScrollLayerTest, MarkerFollowsTheSelectionAcrossRebuilds) {
+    SingleScrollLayer* s = strip(3, kSingleChooseMarker, 420, 10);
+    ASSERT_NE(s->getAnimateSprite(), nullptr);
+    EXPECT_EQ(s->getAnimateSprite()->getParent(), s->getCurButton(0));
+    tapButton(s, 2);
+    EXPECT_EQ(s->getAnimateSprite()->getParent(), s->getCurButton(2));
+    s->loadSingleScroll(3, kSingleChooseMarker, false);  // a fresh marker on the rebuilt buttons
+    EXPECT_EQ(s->getAnimateSprite()->getParent(), s->getCurButton(2));
+    s->setChooseSprite(nullptr);
+    EXPECT_FALSE(s->getAnimateSprite()->isVisible());
 }
 
 TEST_F(SingleScrollLayerTest, RelativePointShiftsTheRectOnce) {

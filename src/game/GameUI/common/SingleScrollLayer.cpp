@@ -12,6 +12,7 @@
 #include "engine/render/Sprite.h"
 #include "framework/CCLocalizedString.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/GridScrollLayer.h"
 
 using namespace engine;
 
@@ -48,6 +49,15 @@ void SingleScrollLayer::updateObjectByIndex(int i) {
 
 void SingleScrollLayer::setChooseType(SingleChooseType type) {
     chooseType_ = type;
+    if (type != kSingleChooseMarker) return;
+    if (animateSprite_) {
+        animateSprite_->removeFromParentAndCleanup(true);
+        animateSprite_->release();
+    }
+    animateSprite_ = SingleGridAnimateOfMovingAround::create();
+    if (!animateSprite_) return;
+    animateSprite_->retain();
+    animateSprite_->setAnchorPoint(Point(0.5f, 0.5f));
 }
 
 void SingleScrollLayer::loadSingleScroll(int count, SingleChooseType type, bool dragDelegate) {
