@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/GameState.h"
 #include "tools/devserver/World.h"
 
 namespace {
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     devserver::World world;  // outlives the server that answers from it
+    devserver::GameState game;
     devserver::DevServer server;
     std::string worldError;
     if (!world.load(worldPath, &worldError)) {
@@ -60,6 +62,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     world.install(server);
+    if (!game.load(worldPath, world, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    game.install(server);
     if (!scriptPath.empty()) {
         std::ifstream in(scriptPath);
         nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);

@@ -1,0 +1,416 @@
+#include "tools/devserver/GameState.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "support/WireWriter.h"
+#include "tools/devserver/DevServer.h"
+#include "tools/devserver/World.h"
+
+namespace devserver {
+
+namespace {
+
+using nlohmann::json;
+
+int intOf(const json& object, const char* key, int fallback = 0) {
+    return object.is_object() && object.contains(key) && object[key].is_number_integer() ? object[key].get<int>() : fallback;
+}
+
+std::string textOf(const json& object, const char* key) {
+    return object.is_object() && object.contains(key) && object[key].is_string() ? object[key].get<std::string>() : std::string();
+}
+
+const json& objectOf(const json& object, const char* key) {
+    static const json kEmpty = json::object();
+    return object.is_object() && object.contains(key) && object[key].is_object() ? object[key] : kEmpty;
+}
+
+const json& listOf(const json& object, const char* key) {
+    static const json kEmpty = json::array();
+    return object.is_object() && object.contains(key) && object[key].is_array() ? object[key] : kEmpty;
+}
+
+Reply data(int id, const std::string& body) { return Reply{200, wire::replyBody(static_cast<int16_t>(id), body)}; }
+
+Reply unknown(const char* what) { return Reply{200, wire::errorReply(0, std::string(what) + "#0")}; }
+
+int intParam(const Request& request, const char* key) { return std::atoi(request.value(key).c_str()); }
+
+constexpr int kMaxRounds = 30;
+constexpr int kStageEnemyUserId = 0;
+constexpr int kIntroPlayerId = 1;
+constexpr int kIntroEnemyId = 2;
+
+struct Fighter {
+    BattleGeneral* general;
+    int32_t hp;
+};
+
+}  // namespace
+
+BattleRecord fightOut(BattleSide side1, BattleSide side2, int maxRounds, size_t maxActions, bool plot, int8_t* grade) {
+    BattleRecord record;
+    record.side1 = std::move(side1);
+    record.side2 = std::move(side2);
+    BattleSide* sides[2] = {&record.side1, &record.side2};
+    std::vector<Fighter> fighters[2];
+    for (int s = 0; s < 2; ++s) {
+        for (BattleGeneral& g : sides[s]->generals) fighters[s].push_back({&g, g.hp});
+        std::sort(fighters[s].begin(), fighters[s].end(), [](const Fighter& a, const Fighter& b) { return a.general->slot < b.general->slot; });
+    }
+    auto standing = [&](int s) {
+        return std::find_if(fighters[s].begin(), fighters[s].end(), [](const Fighter& f) { return f.hp > 0; });
+    };
+    std::vector<int16_t> anger[2];
+    for (int s = 0; s < 2; ++s)
+        for (const Fighter& f : fighters[s]) anger[s].push_back(f.general->anger);
+    bool over = false;
+    for (int round = 1; round <= maxRounds && !over; ++round) {
+        for (int slot = 0; slot <= 8 && !over; ++slot) {
+            for (int s = 0; s < 2 && !over; ++s) {
+                for (size_t i = 0; i < fighters[s].size() && !over; ++i) {
+                    Fighter& attacker = fighters[s][i];
+                    if (attacker.general->slot != slot || attacker.hp <= 0) continue;
+                    const int other = 1 - s;
+                    auto target = standing(other);
+                    if (target == fighters[other].end() || record.actions.size() >= maxActions) {
+                        over = true;
+                        break;
+                    }
+                    const size_t targetIndex = static_cast<size_t>(target - fighters[other].begin());
+                    BattleAction a;
+                    a.side = static_cast<int8_t>(s + 1);
+                    a.attackerOwnerId = attacker.general->ownerId;
+                    a.attackerGeneralId = attacker.general->generalId;
+                    a.targetOwnerId = target->general->ownerId;
+                    a.targetGeneralId = target->general->generalId;
+                    a.round = plot ? 0 : round;
+                    int32_t damage = std::max(1, attacker.general->maxHp / 4);
+                    int16_t& rage = anger[s][i];
+                    rage = static_cast<int16_t>(rage + 50);
+                    if (rage >= 100) {
+                        a.skillId = attacker.general->methodId;
+                        damage *= 2;
+                        rage = 0;
+                    }
+                    a.strike = (record.actions.size() % 5 == 4) ? 1 : 0;
+                    if (a.strike) damage += damage / 2;
+                    target->hp -= damage;
+                    int16_t& targetRage = anger[other][targetIndex];
+                    targetRage = static_cast<int16_t>(std::min(100, targetRage + 10));
+                    BattleEffect hit{target->general->ownerId, target->general->generalId, {}, static_cast<int8_t>(a.strike ? 100 : 0),
+                                     -damage, targetRage, static_cast<int8_t>(target->hp <= 0 ? 1 : 0)};
+                    BattleEffect self{attacker.general->ownerId, attacker.general->generalId, {}, 0, 0, rage, 0};
+                    (s == 0 ? a.effects1 : a.effects2).push_back(self);
+                    (s == 0 ? a.effects2 : a.effects1).push_back(hit);
+                    record.actions.push_back(std::move(a));
+                }
+            }
+        }
+    }
+    const bool won = standing(1) == fighters[1].end() && !fighters[1].empty();
+    const auto lost = std::count_if(fighters[0].begin(), fighters[0].end(), [](const Fighter& f) { return f.hp <= 0; });
+    if (grade) *grade = !won ? 0 : lost == 0 ? 1 : lost == 1 ? 3 : 5;
+    return record;
+}
+
+bool GameState::load(const std::string& folder, const World& world, std::string* error) {
+    const std::string path = (folder.empty() || folder.back() == '/' ? folder : folder + "/") + "player.json";
+    std::ifstream in(path);
+    player_ = in ? json::parse(in, nullptr, false) : json();
+    if (!player_.is_object()) {
+        if (error) *error = "cannot read " + path;
+        return false;
+    }
+    generals_.clear();
+    for (const json& g : listOf(world.records(7013), "generals")) generals_[intOf(g, "generalId")] = g;
+    forces_ = listOf(world.records(7012), "forces");
+    methods_ = listOf(world.records(7029), "methods");
+
+    auto fail = [error](const std::string& why) {
+        if (error) *error = "player.json: " + why;
+        return false;
+    };
+    for (const json& card : listOf(player_, "cards"))
+        if (!general(intOf(card, "generalId"))) return fail("card of unknown general " + std::to_string(intOf(card, "generalId")));
+    for (const json& f : listOf(player_, "formations"))
+        for (const json& pot : listOf(f, "pots"))
+            if (!general(intOf(pot, "generalId"))) return fail("formation holds unknown general");
+    const json& stages = objectOf(objectOf(player_, "campaign"), "stages");
+    for (const auto& [id, s] : stages.items()) {
+        if (!stage(std::atoi(id.c_str()))) return fail("stage " + id + " is not in the chapter table");
+        for (const json& e : listOf(s, "enemies"))
+            if (!general(intOf(e, "generalId"))) return fail("stage " + id + " has an unknown enemy");
+    }
+    for (const json& f : forces_)
+        for (const json& s : listOf(f, "stages"))
+            if (!stages.contains(std::to_string(intOf(s, "buduiId"))))
+                return fail("no enemies for stage " + std::to_string(intOf(s, "buduiId")));
+    const json& intro = objectOf(player_, "intro");
+    for (const char* side : {"player", "enemy"})
+        for (const json& g : listOf(intro, side))
+            if (!general(intOf(g, "generalId"))) return fail("the intro names an unknown general");
+    return true;
+}
+
+const json* GameState::general(int generalId) const {
+    auto it = generals_.find(generalId);
+    return it == generals_.end() ? nullptr : &it->second;
+}
+
+const json* GameState::stage(int buduiId, int* forceId) const {
+    for (const json& f : forces_)
+        for (const json& s : listOf(f, "stages"))
+            if (intOf(s, "buduiId") == buduiId) {
+                if (forceId) *forceId = intOf(f, "forceId");
+                return &s;
+            }
+    return nullptr;
+}
+
+std::string GameState::summary() const {
+    const json& s = objectOf(player_, "summary");
+    wire::WireWriter w;
+    w.wstr(textOf(s, "nickname")).i32(intOf(s, "headId")).i16(static_cast<int16_t>(intOf(s, "level"))).i32(intOf(s, "premium"));
+    w.i16(static_cast<int16_t>(intOf(s, "stamina"))).i16(static_cast<int16_t>(intOf(s, "staminaMax")));
+    w.i32(intOf(s, "resource")).i32(intOf(s, "coins")).i16(static_cast<int16_t>(intOf(s, "vipLevel"))).i16(0).wstr("").u8(0);
+    w.i32(intOf(s, "chatFlags")).i32(intOf(s, "fightStrength")).u8(0).i16(static_cast<int16_t>(intOf(s, "guideId")));
+    w.i16(static_cast<int16_t>(intOf(s, "unlockModuleId"))).i32(intOf(s, "exp")).i32(intOf(s, "expNext"));
+    w.i32(intOf(s, "challengePoints")).i32(intOf(s, "challengePointsMax"));
+    const json& tips = listOf(s, "tipModuleIds");
+    w.i16(static_cast<int16_t>(tips.size()));
+    for (const json& t : tips) w.i16(static_cast<int16_t>(t.get<int>())).recordEnd();
+    w.i32(intOf(s, "spiritValue")).i16(static_cast<int16_t>(intOf(s, "pendingGuideId"))).i16(static_cast<int16_t>(intOf(s, "fingerModuleId")));
+    return w.bytes();
+}
+
+std::string GameState::cards() const {
+    const json& cards = listOf(player_, "cards");
+    wire::WireWriter w;
+    w.i16(static_cast<int16_t>(cards.size()));
+    for (const json& c : cards) {
+        const json& g = *general(intOf(c, "generalId"));
+        w.i16(static_cast<int16_t>(intOf(c, "cardId"))).i16(0);  // no worn pieces
+        w.i32(intOf(g, "generalId")).i32(0).i32(0).i32(0).i32(intOf(c, "hp")).i16(static_cast<int16_t>(intOf(c, "level")));
+        w.i8(static_cast<int8_t>(intOf(g, "quality"))).i8(0).i16(0).i16(0).i16(0).i16(0);
+        w.i16(static_cast<int16_t>(intOf(c, "descId"))).i16(static_cast<int16_t>(intOf(g, "methodId")));
+        w.wstr(textOf(g, "name")).wstr(textOf(g, "headImage")).recordEnd();
+    }
+    w.i32(0);
+    return w.bytes();
+}
+
+namespace {
+
+// Cards of 1047 and 3516: every card of the card table, owned or not.
+void ownedCards(wire::WireWriter& w, const json& playerCards, const std::map<int, json>& generals, const json& methods) {
+    w.i16(static_cast<int16_t>(playerCards.size()));
+    for (const json& c : playerCards) {
+        const json& g = generals.at(intOf(c, "generalId"));
+        w.i16(static_cast<int16_t>(intOf(c, "cardId"))).u8(1);
+        w.i32(intOf(g, "generalId")).i16(0).i32(0).i32(0).i16(0).i16(0).i16(0).i16(0).i16(0);
+        w.i16(static_cast<int16_t>(intOf(c, "descId"))).i16(static_cast<int16_t>(intOf(g, "methodId")));
+        w.wstr(textOf(g, "name")).wstr("").i16(0);
+        std::string methodName;
+        for (const json& m : methods)
+            if (intOf(m, "methodId") == intOf(g, "methodId")) methodName = textOf(m, "name");
+        w.i16(1).wstr(methodName).i32(0).i32(intOf(g, "methodId")).i16(1).i8(0).i8(0).recordEnd();
+        w.recordEnd().recordEnd();
+    }
+}
+
+void pots(wire::WireWriter& w, const json& formation) {
+    const json& list = listOf(formation, "pots");
+    w.i16(static_cast<int16_t>(list.size()));
+    for (const json& p : list) w.u8(static_cast<uint8_t>(intOf(p, "pot"))).i32(intOf(p, "generalId")).recordEnd();
+}
+
+}  // namespace
+
+std::string GameState::cardsAndFormations() const {
+    wire::WireWriter w;
+    ownedCards(w, listOf(player_, "cards"), generals_, methods_);
+    const json& formations = listOf(player_, "formations");
+    w.i16(static_cast<int16_t>(formations.size()));
+    for (const json& f : formations) {
+        w.i16(static_cast<int16_t>(intOf(f, "fightId"))).i16(static_cast<int16_t>(intOf(f, "potMask"))).u8(0).i16(0);
+        pots(w, f);
+        w.wstr(textOf(f, "name")).i16(0).i16(0).i32(0).recordEnd();
+    }
+    return w.bytes();
+}
+
+std::string GameState::formationEditor() const {
+    wire::WireWriter w;
+    ownedCards(w, listOf(player_, "cards"), generals_, methods_);
+    const json& formations = listOf(player_, "formations");
+    const json first = formations.empty() ? json::object() : formations[0];
+    w.i16(static_cast<int16_t>(intOf(first, "fightId"))).i16(0);
+    pots(w, first);
+    w.i32(0);
+    return w.bytes();
+}
+
+std::string GameState::chapters() const {
+    const json& progress = listOf(objectOf(player_, "campaign"), "chapters");
+    wire::WireWriter w;
+    w.i16(static_cast<int16_t>(progress.size()));
+    for (const json& c : progress) {
+        const json& stars = listOf(c, "stars");
+        w.i16(static_cast<int16_t>(intOf(c, "forceId"))).i16(0).i16(static_cast<int16_t>(stars.size()));
+        for (const json& s : stars) w.i16(static_cast<int16_t>(s.get<int>())).recordEnd();
+        w.recordEnd();
+    }
+    w.i16(static_cast<int16_t>(progress.empty() ? 0 : intOf(progress.back(), "forceId")));
+    return w.bytes();
+}
+
+std::string GameState::chapter(int forceId) const {
+    const json& campaign = objectOf(player_, "campaign");
+    const json& stages = objectOf(campaign, "stages");
+    for (const json& f : forces_) {
+        if (intOf(f, "forceId") != forceId) continue;
+        const json& list = listOf(f, "stages");
+        wire::WireWriter w;
+        w.i16(static_cast<int16_t>(forceId)).i16(0).i16(static_cast<int16_t>(list.size()));
+        for (const json& s : list) {
+            const int budui = intOf(s, "buduiId");
+            const json& progress = objectOf(stages, std::to_string(budui).c_str());
+            w.i16(static_cast<int16_t>(budui)).u8(static_cast<uint8_t>(intOf(s, "byte1"))).u8(0);
+            w.i16(static_cast<int16_t>(intOf(progress, "attempts"))).i32(0).i32(0).recordEnd();
+        }
+        w.u8(0).u8(0).wstr(textOf(f, "name")).i16(static_cast<int16_t>(intOf(campaign, "stormPrice")));
+        w.i16(static_cast<int16_t>(intOf(campaign, "stormVip"))).i16(0).u8(0);
+        return w.bytes();
+    }
+    return {};
+}
+
+BattleGeneral GameState::battleGeneral(int ownerId, int generalId, int slot, int hp) const {
+    const json& g = *general(generalId);
+    BattleGeneral b;
+    b.ownerId = ownerId;
+    b.generalId = generalId;
+    b.slot = static_cast<int8_t>(slot);
+    b.maxHp = hp;
+    b.hp = hp;
+    b.name = textOf(g, "name");
+    b.soldierId = intOf(g, "soldierId");
+    b.generalType = static_cast<int16_t>(intOf(g, "kind"));
+    b.methodId = static_cast<int16_t>(intOf(g, "methodId"));
+    b.headImage = textOf(g, "headImage");
+    return b;
+}
+
+BattleSide GameState::playerSide() const {
+    BattleSide side;
+    side.userId = intOf(player_, "roleId");
+    side.name = textOf(objectOf(player_, "summary"), "nickname");
+    const json& formations = listOf(player_, "formations");
+    if (formations.empty()) return side;
+    for (const json& p : listOf(formations[0], "pots")) {
+        int hp = 1;
+        for (const json& c : listOf(player_, "cards"))
+            if (intOf(c, "generalId") == intOf(p, "generalId")) hp = intOf(c, "hp", 1);
+        side.generals.push_back(battleGeneral(side.userId, intOf(p, "generalId"), intOf(p, "pot"), hp));
+    }
+    return side;
+}
+
+BattleSide GameState::enemySide(int userId, const json& enemies) const {
+    BattleSide side;
+    side.userId = userId;
+    for (const json& e : enemies) side.generals.push_back(battleGeneral(userId, intOf(e, "generalId"), intOf(e, "slot"), intOf(e, "hp", 1)));
+    return side;
+}
+
+BattleRecord GameState::stageRecord(int buduiId, int8_t* grade) const {
+    const json* s = stage(buduiId);
+    if (!s) {
+        if (grade) *grade = 0;
+        return {};
+    }
+    const json& progress = objectOf(objectOf(objectOf(player_, "campaign"), "stages"), std::to_string(buduiId).c_str());
+    BattleSide enemies = enemySide(kStageEnemyUserId, listOf(progress, "enemies"));
+    enemies.name = textOf(*s, "name");
+    return fightOut(playerSide(), std::move(enemies), kMaxRounds, SIZE_MAX, false, grade);
+}
+
+std::string GameState::battleGuid(int buduiId) { return "stage-" + std::to_string(buduiId); }
+
+std::string GameState::stageBattle(int forceId, int buduiId) const {
+    int chapterOf = 0;
+    const json* s = stage(buduiId, &chapterOf);
+    if (!s || chapterOf != forceId) return {};
+    int8_t grade = 0;
+    const BattleRecord record = stageRecord(buduiId, &grade);
+    const bool won = grade != 0;
+    const json& summary = objectOf(player_, "summary");
+    const json& drops = listOf(*s, "totalDrops");
+    wire::WireWriter w;
+    w.i8(1).wstr("").i8(grade).i32(won ? intOf(*s, "int2") / 10 : 0).i32(won ? intOf(*s, "int2") / 20 : 0);
+    w.i32(won ? intOf(*s, "int1") / 10 : 0).i16(static_cast<int16_t>(intOf(summary, "level")));
+    w.i16(static_cast<int16_t>(std::max(0, intOf(summary, "stamina") - 1))).i32(0).wstr("");
+    w.i16(static_cast<int16_t>(won ? drops.size() : 0));
+    if (won)
+        for (const json& d : drops) w.wstr(textOf(d, "text")).i32(intOf(d, "itemId")).i32(1).recordEnd();
+    writeBattleRecord(w, record, false, false);
+    w.wstr(battleGuid(buduiId)).wstr(textOf(*s, "name")).wstr("").i32(0).wstr("").i8(0).wstr("");
+    w.i16(static_cast<int16_t>(won ? drops.size() : 0));
+    if (won)
+        for (const json& d : drops) w.i32(intOf(d, "itemId")).i32(1).i8(0).recordEnd();
+    w.i16(0);
+    return w.bytes();
+}
+
+std::string GameState::storedBattle(const std::string& guid) const {
+    for (const json& f : forces_) {
+        for (const json& s : listOf(f, "stages")) {
+            const int budui = intOf(s, "buduiId");
+            if (battleGuid(budui) != guid) continue;
+            int8_t grade = 0;
+            const BattleRecord record = stageRecord(budui, &grade);
+            wire::WireWriter w;
+            w.i8(1).wstr("").i8(grade);
+            writeBattleRecord(w, record, false, false);
+            return w.bytes();
+        }
+    }
+    return {};
+}
+
+std::string GameState::introBattle() const {
+    const json& intro = objectOf(player_, "intro");
+    BattleSide player = enemySide(kIntroPlayerId, listOf(intro, "player"));
+    BattleSide enemy = enemySide(kIntroEnemyId, listOf(intro, "enemy"));
+    int8_t grade = 0;
+    const BattleRecord record =
+        fightOut(std::move(player), std::move(enemy), kMaxRounds, static_cast<size_t>(intOf(intro, "maxActions", 7)), true, &grade);
+    wire::WireWriter w;
+    w.i8(1).wstr("").i8(grade);
+    writeBattleRecord(w, record, false, true);
+    return w.bytes();
+}
+
+void GameState::install(DevServer& server) const {
+    server.setHandler(1005, [this](const Request&) { return data(1005, summary()); });
+    server.setHandler(1012, [this](const Request&) { return data(1012, cards()); });
+    server.setHandler(1047, [this](const Request&) { return data(1047, cardsAndFormations()); });
+    server.setHandler(3516, [this](const Request&) { return data(3516, formationEditor()); });
+    server.setHandler(3000, [this](const Request&) { return data(3000, chapters()); });
+    server.setHandler(3001, [this](const Request& r) {
+        const std::string body = chapter(intParam(r, "ForceId"));
+        return body.empty() ? unknown("Unknown chapter") : data(3001, body);
+    });
+    server.setHandler(3002, [this](const Request& r) {
+        const std::string body = stageBattle(intParam(r, "ForceId"), intParam(r, "BuduiID"));
+        return body.empty() ? unknown("Unknown stage") : data(3002, body);
+    });
+    server.setHandler(3010, [this](const Request& r) {
+        const std::string body = storedBattle(r.value("Guid"));
+        return body.empty() ? unknown("Unknown battle") : data(3010, body);
+    });
+}
+
+}  // namespace devserver

@@ -1,0 +1,66 @@
+#pragma once
+// The player's state in the devserver's world: the summary, the cards and
+// formations, the campaign's chapters and stages, and one recorded battle
+// per campaign stage, fought out from the formation and the stage's enemies.
+// Read from the player file of the world folder; the general catalogue and
+// the chapter table come from the world's tables.
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/devserver/BattleRecordWriter.h"
+
+namespace devserver {
+
+class DevServer;
+class World;
+
+class GameState {
+public:
+    // Reads player.json of folder; false with a reason when it is missing or
+    // names a general, stage or chapter the world does not have.
+    bool load(const std::string& folder, const World& world, std::string* error);
+
+    // Registers 1005, 1012, 1047, 3516, 3000, 3001, 3002 and 3010. The state
+    // must outlive the server's use of them.
+    void install(DevServer& server) const;
+
+    // Reply bodies, without the reply header.
+    std::string summary() const;             // 1005
+    std::string cards() const;               // 1012
+    std::string cardsAndFormations() const;  // 1047
+    std::string formationEditor() const;     // 3516
+    std::string chapters() const;            // 3000
+    // Empty for a chapter or stage the world does not have.
+    std::string chapter(int forceId) const;                  // 3001
+    std::string stageBattle(int forceId, int buduiId) const;  // 3002
+    std::string storedBattle(const std::string& guid) const;  // 3010 of a stage battle
+    // The intro's battle: a reply 3010 body whose record is in plot form.
+    std::string introBattle() const;
+
+    // The record of a stage (empty when the stage is unknown) and its grade.
+    BattleRecord stageRecord(int buduiId, int8_t* grade = nullptr) const;
+    static std::string battleGuid(int buduiId);
+
+private:
+    const nlohmann::json* general(int generalId) const;
+    const nlohmann::json* stage(int buduiId, int* forceId = nullptr) const;
+    BattleGeneral battleGeneral(int ownerId, int generalId, int slot, int hp) const;
+    BattleSide playerSide() const;
+    BattleSide enemySide(int userId, const nlohmann::json& enemies) const;
+
+    nlohmann::json player_;
+    std::map<int, nlohmann::json> generals_;  // the world's general catalogue by id
+    nlohmann::json forces_;                   // the world's chapters with their stages
+    nlohmann::json methods_;                  // the world's method catalogue
+};
+
+// Fights a battle out: in each round every standing general, slot by slot,
+// side 1 before side 2 at each slot, strikes the first standing enemy. Stops
+// when a side has no standing general, after maxRounds rounds or after
+// maxActions actions. Rounds are numbered from 1 unless plot (then 0).
+// The grade is 1, 3 or 5 for a victory losing 0, 1 or more generals, else 0.
+BattleRecord fightOut(BattleSide side1, BattleSide side2, int maxRounds, size_t maxActions, bool plot, int8_t* grade);
+
+}  // namespace devserver
