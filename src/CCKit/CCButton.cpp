@@ -211,7 +211,8 @@ void CCButton::setButtonColor(const ccColor3B& colour) {
 
 Rect CCButton::rect() const {
     const float w = contentSize_.width * getScale(), h = contentSize_.height * getScale();
-    return Rect(-w / 2, -h / 2, w, h);
+    // A mirrored button (negative scale) keeps a touchable rectangle.
+    return Rect(-w / 2, -h / 2, w, h).normalized();
 }
 
 bool CCButton::containsTouchLocation(Touch* touch) const {

@@ -133,6 +133,20 @@ TEST_F(CCButtonTest, RefusesTouchesOutsideDisabledOrUnderAHiddenParent) {
     EXPECT_EQ(clicks_->senders.size(), 1u);
 }
 
+TEST_F(CCButtonTest, MirroredButtonStillTakesTouches) {
+    for (float sx : {-1.0f, 1.0f}) {
+        SCOPED_TRACE(sx);
+        CCButton* b = button();
+        b->setScaleX(sx);
+        tap(110, 105);
+        EXPECT_EQ(clicks_->senders, std::vector<Object*>{b});
+        EXPECT_TRUE(b->rect().size.width > 0);
+        b->removeFromParent();
+        clicks_->senders.clear();
+        wait(300);
+    }
+}
+
 TEST_F(CCButtonTest, SecondPressWithin222msIsSwallowedAndDoesNothing) {
     struct Case {
         double gapMs;
