@@ -11,6 +11,9 @@
 #if GAME_STARTS_GALLERY
 #include "Gallery.h"
 #endif
+#if GAME_HAS_KIT_GALLERY
+#include "KitGallery.h"
+#endif
 
 namespace {
 
@@ -22,6 +25,9 @@ public:
         director->setContentScaleFactor(2.0f);
         director->setAnimationInterval(1.0 / 30);
         engine::Scene* scene = nullptr;
+#if GAME_HAS_KIT_GALLERY
+        kitgallery::registerScenes();
+#endif
 #if GAME_STARTS_GALLERY
         scene = gallery::createScene("index");
 #endif

@@ -1,5 +1,6 @@
 #include "Gallery.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -27,11 +28,11 @@ namespace {
 
 struct Entry {
     SceneInfo info;
-    void (*build)(Node*);
+    SceneBuilder build;
 };
 
-const std::vector<Entry>& entries() {
-    static const std::vector<Entry> list = {
+std::vector<Entry>& entries() {
+    static std::vector<Entry> list = {
         {{"sprites", "Sprites"}, buildSprites},
         {{"sheets", "Sprite sheets"}, buildSheets},
         {{"nine-slice", "Nine-slice boxes"}, buildNineSlice},
@@ -132,25 +133,48 @@ Scene* indexScene() {
     Scene* scene = frame("Engine gallery", &content);
     TileMenu* menu = TileMenu::create();
     content->addChild(menu);
+    // Five columns of tiles up to 110 high; more rows make them lower, and
+    // past four rows more columns make them narrower.
     const auto& list = entries();
-    const float w = 88, h = 110, gap = 6, left = 8, top = 284;
-    for (size_t i = 0; i < list.size(); ++i) {
-        const float x = left + static_cast<float>(i % 5) * (w + gap);
-        const float y = top - static_cast<float>(i / 5 + 1) * (h + gap);
+    const size_t n = list.size();
+    const size_t maxRows = 4;
+    const size_t cols = std::max<size_t>(5, (n + maxRows - 1) / maxRows);
+    const size_t rows = std::max<size_t>(1, (n + cols - 1) / cols);
+    const float gap = 6, left = 8, top = 284, bottom = 4;
+    const float w = (480 - 2 * left - gap * static_cast<float>(cols - 1)) / static_cast<float>(cols);
+    const float h = std::min(110.f, (top - bottom) / static_cast<float>(rows) - gap);
+    for (size_t i = 0; i < n; ++i) {
+        const float x = left + static_cast<float>(i % cols) * (w + gap);
+        const float y = top - static_cast<float>(i / cols + 1) * (h + gap);
         menu->addTile(list[i].info.name, list[i].info.title, Rect(x, y, w, h), static_cast<int>(i) + 1);
     }
     return scene;
 }
 
-}  // namespace
-
-const std::vector<SceneInfo>& listScenes() {
-    static const std::vector<SceneInfo> infos = [] {
+std::vector<SceneInfo>& infoList() {
+    static std::vector<SceneInfo> infos = [] {
         std::vector<SceneInfo> out;
         for (const Entry& e : entries()) out.push_back(e.info);
         return out;
     }();
     return infos;
+}
+
+}  // namespace
+
+const std::vector<SceneInfo>& listScenes() { return infoList(); }
+
+bool registerScene(const std::string& name, const std::string& title, SceneBuilder build) {
+    const bool taken = std::any_of(entries().begin(), entries().end(),
+                                   [&](const Entry& e) { return e.info.name == name; });
+    if (name.empty() || name == "index" || taken || !build) {
+        logWarn("gallery: cannot register a scene named \"%s\"", name.c_str());
+        return false;
+    }
+    infoList();  // the engine's scenes first
+    entries().push_back({{name, title}, std::move(build)});
+    infoList().push_back({name, title});
+    return true;
 }
 
 void setResourceFolder(const std::string& dir) { folderSlot() = dir; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,16 @@ struct SceneInfo {
     std::string title;  // shown on the index and in the scene
 };
 
-// Every feature scene, in index order ("index" itself is not listed).
+// Every feature scene, in index order ("index" itself is not listed); the
+// engine's own first, then the registered ones. A registration may move it.
 const std::vector<SceneInfo>& listScenes();
+
+// Fills the content node of a new scene of the gallery's frame.
+using SceneBuilder = std::function<void(engine::Node* content)>;
+// Adds a scene (with its Back tile and title) to the list and the index.
+// False, with a log line, for an empty name, "index", a name already listed
+// or an empty builder.
+bool registerScene(const std::string& name, const std::string& title, SceneBuilder build);
 // A new scene by name ("index" or a listed name), its pictures written and
 // its folder first on the search paths; null, with a log line, for an
 // unknown name or when the pictures cannot be written. Autoreleased.

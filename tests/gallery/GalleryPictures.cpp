@@ -12,12 +12,7 @@
 
 namespace gallery {
 
-namespace {
-
-using Fill = std::function<Rgba(int x, int y)>;
-
-// w x h pixels, y from the top.
-bool writePicture(const std::string& path, int w, int h, const Fill& fill) {
+bool writePicture(const std::string& path, int w, int h, const PictureFill& fill) {
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -27,6 +22,8 @@ bool writePicture(const std::string& path, int w, int h, const Fill& fill) {
         }
     return engine::gl::writePNG(path, rgba.data(), w, h);
 }
+
+namespace {
 
 Rgba card(int x, int y) {
     const int w = 80, h = 112, border = 4;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace gallery {
@@ -26,6 +27,10 @@ inline constexpr Rgba kDigitInk{255, 210, 80, 255};
 inline constexpr Rgba kBoxEdge{40, 90, 200, 255};
 inline constexpr Rgba kBoxCorner{250, 250, 250, 255};
 inline constexpr Rgba kBoxCentre{200, 220, 255, 255};
+
+// A PNG of w x h pixels coloured by fill(x, y) (y from the top).
+using PictureFill = std::function<Rgba(int x, int y)>;
+bool writePicture(const std::string& path, int w, int h, const PictureFill& fill);
 
 // Writes every picture into dir (made when missing), skipping those already
 // there. False when a file cannot be written.
