@@ -12,20 +12,36 @@ using records::readRecords;
 
 namespace {
 
-void readStates(ByteArray& b, std::vector<CurStatInfo>& out) {
-    readRecords(b, b.read_byte(), out, [](ByteArray& r, CurStatInfo& s) { s.value = r.read_byte(); });
+// The fewest bytes of a state, an effect and an action: their fields with
+// empty lists.
+constexpr int kMinStateBytes = 1 + 2;
+constexpr int kMinEffectBytes = 4 + 4 + 1 + 1 + 4 + 2 + 1 + 2;
+constexpr int kMinActionBytes = 1 + 4 + 4 + 1 + 2 + 2 + 1 + 4 + 4 + 1 + 1 + 2;
+constexpr int kRoundBytes = 2 + 4;
+
+void readStates(replies::WireCursor& c, std::vector<CurStatInfo>& out) {
+    const int n = c.bounded(c.i8(), kMinStateBytes);
+    out.reserve(out.size() + static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        out.push_back(CurStatInfo{c.i8()});
+        c.endRecord();
+    }
 }
 
-void readEffects(ByteArray& b, std::vector<EffectGernal>& out) {
-    readRecords(b, b.read_byte(), out, [](ByteArray& r, EffectGernal& e) {
-        e.ownerId = r.read_int();
-        e.generalId = r.read_int();
-        readStates(r, e.states);
-        e.kind = r.read_byte();
-        e.value = r.read_int();
-        e.anger = r.read_short();
-        e.dead = r.read_byte();
-    });
+void readEffects(replies::WireCursor& c, std::vector<EffectGernal>& out) {
+    const int n = c.bounded(c.i8(), kMinEffectBytes);
+    out.reserve(out.size() + static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        EffectGernal& e = out.emplace_back();
+        e.ownerId = c.i32();
+        e.generalId = c.i32();
+        readStates(c, e.states);
+        e.kind = c.i8();
+        e.value = c.i32();
+        e.anger = c.i16();
+        e.dead = c.i8();
+        c.endRecord();
+    }
 }
 
 // A plot record's general has no bonuses: the int16 after its anger is the
@@ -82,26 +98,32 @@ void readSide(ByteArray& b, BattleStruct& side, int8_t sideNo, SideTail tail, bo
     endRecord(b);
 }
 
-// A plot record's actions carry no round.
+// A plot record's actions carry no round. The actions are the bulk of a
+// record, so they are read through an inline cursor.
 template <bool Plot>
 void readActions(ByteArray& b, std::vector<BattleLog>& logs) {
-    readList(b, logs, [](ByteArray& r, BattleLog& a) {
-        a.side = r.read_byte();
-        a.attackerOwnerId = r.read_int();
-        a.attackerGeneralId = r.read_int();
-        a.strike = r.read_byte();
-        a.skillId = r.read_short();
-        a.skillValue = r.read_short();
-        readStates(r, a.states);
-        a.targetOwnerId = r.read_int();
-        a.targetGeneralId = r.read_int();
-        readEffects(r, a.effects1);
-        readEffects(r, a.effects2);
+    replies::WireCursor c(b);
+    const int n = c.bounded(c.i16(), kMinActionBytes + (Plot ? 0 : kRoundBytes));
+    logs.reserve(logs.size() + static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        BattleLog& a = logs.emplace_back();
+        a.side = c.i8();
+        a.attackerOwnerId = c.i32();
+        a.attackerGeneralId = c.i32();
+        a.strike = c.i8();
+        a.skillId = c.i16();
+        a.skillValue = c.i16();
+        readStates(c, a.states);
+        a.targetOwnerId = c.i32();
+        a.targetGeneralId = c.i32();
+        readEffects(c, a.effects1);
+        readEffects(c, a.effects2);
         if constexpr (!Plot) {
-            ignoreShort(r);
-            a.round = r.read_int();
+            (void)c.i16();
+            a.round = c.i32();
         }
-    });
+        c.endRecord();
+    }
 }
 
 template <bool Plot>
