@@ -11,13 +11,18 @@ using records::readList;
 
 namespace {
 
+// The fields every worn piece starts with.
+void readWornHead(ByteArray& r, EquipInfo& e) {
+    e.storageId = r.read_wstring();
+    e.int2 = r.read_int();
+    e.short3 = r.read_short();
+    e.text3 = r.read_wstring();
+    e.text4 = r.read_wstring();
+}
+
 void readWorn1012(ByteArray& b, CardInfo& card) {
     readList(b, card.equips, [](ByteArray& r, EquipInfo& e) {
-        e.storageId = r.read_wstring();
-        e.int2 = r.read_int();
-        e.short3 = r.read_short();
-        e.text3 = r.read_wstring();
-        e.text4 = r.read_wstring();
+        readWornHead(r, e);
         e.int3 = r.read_int();
         e.text6 = r.read_wstring();
         e.text7 = r.read_wstring();
@@ -30,21 +35,22 @@ void readWorn1012(ByteArray& b, CardInfo& card) {
 
 void readWorn1045(ByteArray& b, CardInfo& card) {
     readList(b, card.equips, [](ByteArray& r, EquipInfo& e) {
-        e.storageId = r.read_wstring();
-        e.int2 = r.read_int();
-        e.short3 = r.read_short();
-        e.text3 = r.read_wstring();
-        e.text4 = r.read_wstring();
+        readWornHead(r, e);
         e.int1 = r.read_int();
     });
 }
 
-void readSkillHead(ByteArray& r, SkillInfo& s) {
-    s.slot = r.read_short();
+// The fields every skill form has.
+void readSkillCore(ByteArray& r, SkillInfo& s) {
     s.name = r.read_wstring();
     s.int1 = r.read_int();
     s.methodId = r.read_int();
     s.level = r.read_short();
+}
+
+void readSkillHead(ByteArray& r, SkillInfo& s) {
+    s.slot = r.read_short();
+    readSkillCore(r, s);
 }
 
 void readSkills1710(ByteArray& b, std::vector<SkillInfo>& out) {
@@ -69,13 +75,22 @@ void readSkills1045(ByteArray& b, std::vector<SkillInfo>& out) {
 // The skill form of the formation and pre-battle replies (no slot).
 void readSkills1047(ByteArray& b, std::vector<SkillInfo>& out) {
     readList(b, out, [](ByteArray& r, SkillInfo& s) {
-        s.name = r.read_wstring();
-        s.int1 = r.read_int();
-        s.methodId = r.read_int();
-        s.level = r.read_short();
+        readSkillCore(r, s);
         s.byte1 = r.read_byte();
         s.byte2 = r.read_byte();
     });
+}
+
+// short7 to short9, short12, descId, methodId and the name: the run that
+// block A and the owned block B share.
+void readCardRun(ByteArray& r, CardInfo& c) {
+    c.short7 = r.read_short();
+    c.short8 = r.read_short();
+    c.short9 = r.read_short();
+    c.short12 = r.read_short();
+    c.descId = r.read_short();
+    c.methodId = r.read_short();
+    c.name = r.read_wstring();
 }
 
 void readStatsA(ByteArray& r, CardInfo& c) {
@@ -87,13 +102,7 @@ void readStatsA(ByteArray& r, CardInfo& c) {
     c.level = r.read_short();
     c.quality = r.read_byte();
     c.byte2 = r.read_byte();
-    c.short7 = r.read_short();
-    c.short8 = r.read_short();
-    c.short9 = r.read_short();
-    c.short12 = r.read_short();
-    c.descId = r.read_short();
-    c.methodId = r.read_short();
-    c.name = r.read_wstring();
+    readCardRun(r, c);
     c.headImage = r.read_wstring();
 }
 
@@ -103,13 +112,7 @@ void readOwnedB(ByteArray& r, CardInfo& c) {
     c.int2 = r.read_int();
     c.int3 = r.read_int();
     c.short11 = r.read_short();
-    c.short7 = r.read_short();
-    c.short8 = r.read_short();
-    c.short9 = r.read_short();
-    c.short12 = r.read_short();
-    c.descId = r.read_short();
-    c.methodId = r.read_short();
-    c.name = r.read_wstring();
+    readCardRun(r, c);
     c.text3 = r.read_wstring();
     ignoreShort(r);
     readSkills1047(r, c.skills);
