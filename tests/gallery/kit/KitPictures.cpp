@@ -95,6 +95,7 @@ bool writePictures(const std::string& dir) {
         {"kit_fill@2x.png", 300, 16, face(300, 16, kProgress, 2)},
         {"kit_thumb@2x.png", 32, 32, disc(32, kThumb)},
         {"kit_field@2x.png", 30, 30, face(30, 30, {240, 240, 240, 255}, 3)},
+        {"kit_well@2x.png", 30, 30, face(30, 30, {50, 50, 70, 255}, 3)},
         {"kit_gem@2x.png", 32, 32, gem},
         {"kit_tip@2x.png", 40, 20, face(40, 20, {30, 30, 30, 220}, 2)},
     };

@@ -360,7 +360,9 @@ void buildInput(Node* content) {
     for (const auto& f : fields) {
         CCTextFieldExt* field = CCTextFieldExt::CCTextFieldExtWithConfigure(
             Rect(40, f.y, 180, 26), "Arial", 14, f.placeholder, gl::TextHAlign::Left);
-        field->setBackgroundNode(LayerColor::create({60, 60, 80, 255}, 180, 26));
+        // The field centres its background: a node anchored at its middle.
+        if (NineSliceSprite* well = NineSliceSprite::create("kit_well@2x.png", Size(180, 26)))
+            field->setBackgroundNode(well);
         field->setTextNumLimited(16);
         field->setIsPassword(f.password);
         content->addChild(field, 1, f.tag);
@@ -403,11 +405,11 @@ void buildPopups(Node* content) {
         {kTagOpenToast, "Toast", sel(&Board::openToast), {90, 170}},
         {kTagOpenTip, "Tip", sel(&Board::openTip), {240, 170}},
         {kTagOpenMask, "Mask 2 s", sel(&Board::openMask), {390, 170}},
-        {kTagOpenGuide, "Guide", sel(&Board::openGuide), {240, 100}},
+        {kTagOpenGuide, "Guide", sel(&Board::openGuide), {240, 75}},
     };
     for (const auto& o : openers) place(content, faceButton(board, o.open, o.title), o.tag, o.at);
     board->guideTarget_ = content->getChildByTag(kTagOpenToast);
-    caption(content, "Each button opens its popup", Point(240, 50), 13);
+    caption(content, "Each button opens its popup", Point(240, 40), 13);
 }
 
 }  // namespace kitgallery
