@@ -4,6 +4,11 @@
 // table from reply id to reader.
 #include <cstdint>
 #include <span>
+#include <string>
+
+#include "engine/core/Node.h"
+#include "game/GameUI/common/CCAlertLayer.h"
+#include "net/CmdHandleDelegate.h"
 
 class ByteArray;
 class BattleData;
@@ -17,8 +22,39 @@ public:
     virtual void resetSmallStep() = 0;
 };
 
-class AppDatarecive {
+// The dispatcher object: the first delegate of the network service and the
+// driver of its pump. Every data reply ends the waiting overlay and is read
+// into its holder here before any screen sees it; every error reply and
+// transport failure is shown here.
+class AppDatarecive : public engine::Node, public CmdHandleDelegate, public CCAlertDelegate {
 public:
+    static constexpr int kTagTimeOutAlert = 50;
+    static constexpr float kPumpInterval = 0.016666668f;
+
+    static AppDatarecive* instance();
+    static void freeInstance();
+    bool init() override;
+    void NetHandLoop(float dt);
+
+    void IntoDealNetCommand() override;
+    void LeaveNetCommand() override;
+    void cmdHandle(ByteArray* msg) override;
+    void notifyResponseState(ByteArray* msg) override;
+    void pressSure(CCAlertLayer* alert) override;
+    void pressCancel(CCAlertLayer* alert) override;
+    void pressMid(CCAlertLayer* alert) override;
+
+    // Back to the login scene; replies of transfers started before are dropped.
+    static void loginOutGame();
+
+    // An error reply's text split into the shown message and its code (the
+    // number after the last "#"; 0 without one).
+    struct ErrorText {
+        std::string message;
+        int code = 0;
+    };
+    static ErrorText splitErrorText(const std::string& text);
+
     using Reader = void (*)(ByteArray* body);
     struct Route {
         int id;

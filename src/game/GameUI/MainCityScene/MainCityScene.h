@@ -12,6 +12,13 @@ public:
     virtual void stopScheduler(bool stop);
     bool isSchedulerStopped() const { return schedulerStopped_; }
 
+    // Request 1006.
+    static void sendAction1006();
+    // Opens a feature window by module id; for now it only records the id
+    // (0: none opened yet).
+    static void openModelByModelId(int modelId);
+    static int lastOpenedModelId();
+
 private:
     bool schedulerStopped_ = false;
 };

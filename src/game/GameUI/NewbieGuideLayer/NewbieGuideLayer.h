@@ -11,7 +11,16 @@ public:
     virtual short getNoveiceGuideId() const { return noveiceGuideId_; }
     virtual void setNoveiceGuideId(short id) { noveiceGuideId_ = id; }
     bool getGuideIsEnd() const { return noveiceGuideId_ <= 0; }
+    virtual short getSmallStep() const { return smallStep_; }
+    virtual void setSmallStep(short step) { smallStep_ = step; }
+    // True when guide id and small step are the current ones.
+    bool checkGuideIndex(short id, short step) const { return noveiceGuideId_ == id && smallStep_ == step; }
+    // Takes the current step's drawing off the screen (none yet).
+    void removeCurGuide() { ++removedGuides_; }
+    int removedGuideCount() const { return removedGuides_; }
 
 private:
     short noveiceGuideId_ = 0;
+    short smallStep_ = 0;
+    int removedGuides_ = 0;
 };
