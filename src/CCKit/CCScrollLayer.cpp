@@ -45,6 +45,7 @@ bool CCScrollLayer::initWithLayers(Array* pages, float pagesOffset, const Point&
     pagesOffset_ = pagesOffset;
     originalPosition_ = home;
     setPosition(home);
+    safeRelease(pages_);  // a second initialisation replaces the pages
     pages_ = Array::create();
     pages_->retain();
     pages_->addObjectsFromArray(pages);
