@@ -18,17 +18,13 @@
 #include "engine/label/LabelAtlas.h"
 #include "engine/label/LabelTTF.h"
 #include "engine/render/Renderer.h"
+#include "OffscreenFrames.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr int kFrameW = 960, kFrameH = 640, kLabels = 200;
-
-gl::OffscreenContext* labelContext() {
-    static std::unique_ptr<gl::OffscreenContext> ctx = gl::OffscreenContext::create(kFrameW, kFrameH);
-    return ctx.get();
-}
+constexpr int kLabels = 200;
 
 // The texts the game's screens show: short captions, wrapped lines, Chinese.
 std::string text(int i, int frame) {
@@ -66,35 +62,13 @@ gl::Texture2D* atlasTexture() {
 // Runs the scene's frames; changeTexts renders every system-font label anew
 // before each frame.
 void runFrames(benchmark::State& state, Scene* (*build)(std::vector<LabelTTF*>*), bool changeTexts) {
-    gl::OffscreenContext* ctx = labelContext();
-    if (!ctx || !ctx->makeCurrent()) {
-        state.SkipWithError("no offscreen GLES2 context");
-        return;
-    }
-    Director* d = Director::instance();
-    d->reset();
-    d->setFrameSize(kFrameW, kFrameH);
-    Renderer::install();
     std::vector<LabelTTF*> labels;
-    d->runWithScene(build(&labels));
-    d->mainLoop(0);
-    unsigned calls = 0;
-    int frame = 0;
-    uint8_t px[4];
-    for (auto _ : state) {
-        ++frame;
-        if (changeTexts)
+    bench_support::runSceneFrames(
+        state, [&] { return build(&labels); },
+        [&](int frame) {
+            if (!changeTexts) return;
             for (size_t i = 0; i < labels.size(); ++i) labels[i]->setString(text(static_cast<int>(i), frame));
-        gl::resetDrawCallCount();
-        d->drawScene();
-        calls = gl::drawCallCount();
-        gl::readPixels({0, 0, 1, 1}, px);
-        benchmark::DoNotOptimize(px);
-        AutoreleasePool::shared().drain();
-    }
-    state.counters["draw_calls"] = calls;
-    d->reset();
-    AutoreleasePool::shared().drain();
+        });
 }
 
 Scene* labelScene(std::vector<LabelTTF*>* labels) {

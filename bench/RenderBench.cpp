@@ -20,20 +20,15 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteBatchNode.h"
+#include "OffscreenFrames.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr int kFrameW = 960, kFrameH = 640;
 constexpr int kClips = 20, kSpritesPerClip = 50, kLabelsPerClip = 10, kTextures = 5;
 
 enum class Layout { Grouped, Interleaved, Batched };
-
-gl::OffscreenContext* renderContext() {
-    static std::unique_ptr<gl::OffscreenContext> ctx = gl::OffscreenContext::create(kFrameW, kFrameH);
-    return ctx.get();
-}
 
 std::vector<gl::Texture2D*> makeTextures() {
     std::vector<gl::Texture2D*> list;
@@ -82,29 +77,8 @@ Scene* buildScene(Layout layout) {
 }
 
 void BM_SceneFrame(benchmark::State& state) {
-    gl::OffscreenContext* ctx = renderContext();
-    if (!ctx || !ctx->makeCurrent()) {
-        state.SkipWithError("no offscreen GLES2 context");
-        return;
-    }
-    Director* d = Director::instance();
-    d->reset();
-    d->setFrameSize(kFrameW, kFrameH);
-    Renderer::install();
-    d->runWithScene(buildScene(static_cast<Layout>(state.range(0))));
-    d->mainLoop(0);
-    unsigned calls = 0;
-    uint8_t px[4];
-    for (auto _ : state) {
-        gl::resetDrawCallCount();
-        d->drawScene();
-        calls = gl::drawCallCount();
-        gl::readPixels({0, 0, 1, 1}, px);
-        benchmark::DoNotOptimize(px);
-    }
-    state.counters["draw_calls"] = calls;
-    d->reset();
-    AutoreleasePool::shared().drain();
+    const auto layout = static_cast<Layout>(state.range(0));
+    bench_support::runSceneFrames(state, [layout] { return buildScene(layout); });
 }
 BENCHMARK(BM_SceneFrame)
     ->ArgName("layout")
