@@ -21,6 +21,7 @@ constexpr int kRoundBytes = 2 + 4;
 
 void readStates(replies::WireCursor& c, std::vector<CurStatInfo>& out) {
     const int n = c.bounded(c.i8(), kMinStateBytes);
+    if (n == 0) return;
     out.reserve(out.size() + static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         out.push_back(CurStatInfo{c.i8()});
