@@ -61,7 +61,8 @@ const std::string& campaignReply() {
                 auto& hit = side == 0 ? a.effects2 : a.effects1;
                 own.push_back(self);
                 for (int t = 0; t < 3; ++t)
-                    hit.push_back({a.targetOwnerId, 100001 + (i / 2 + t) % 9, {}, static_cast<int8_t>(t), -120, 30, 0});
+                    hit.push_back(
+                        {a.targetOwnerId, 100001 + (i / 2 + t) % 9, {}, static_cast<int8_t>(t), -120, 30, 0});
                 record.actions.push_back(a);
             }
         }
@@ -86,10 +87,10 @@ void BM_CampaignBattleRecord(benchmark::State& state) {
         AppDatarecive::doAction3002(&body);
         benchmark::DoNotOptimize(BattleData::instance()->logs.data());
     }
-    if (BattleData::instance()->logs.size() != 540 || body.length() != 0) state.SkipWithError("the record did not read whole");
+    if (BattleData::instance()->logs.size() != 540 || body.length() != 0)
+        state.SkipWithError("the record did not read whole");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(BM_CampaignBattleRecord)->Unit(benchmark::kMicrosecond);
-
 
 }  // namespace

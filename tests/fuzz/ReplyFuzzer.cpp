@@ -29,7 +29,8 @@ void installCatalogues() {
         item.linkedId = 3000 + id;
         items->items.push_back(item);
     }
-    for (uint8_t id = 0; id < 6; ++id) ColorData::instance()->colors.push_back(ColorInfo{id, id * 0x111111, 0});
+    for (uint8_t id = 0; id < 6; ++id)
+        ColorData::instance()->colors.push_back(ColorInfo{id, id * 0x111111, 0});
     EquipInfo equip;
     equip.id = 3001;
     equip.byte2 = 2;

@@ -103,7 +103,12 @@ inline void effects(wire::WireWriter& w, const std::vector<BattleEffect>& list) 
 }
 
 inline void action(wire::WireWriter& w, const BattleAction& a, bool plot) {
-    w.i8(a.side).i32(a.attackerOwnerId).i32(a.attackerGeneralId).i8(a.strike).i16(a.skillId).i16(a.skillValue);
+    w.i8(a.side)
+        .i32(a.attackerOwnerId)
+        .i32(a.attackerGeneralId)
+        .i8(a.strike)
+        .i16(a.skillId)
+        .i16(a.skillValue);
     states(w, a.states);
     w.i32(a.targetOwnerId).i32(a.targetGeneralId);
     effects(w, a.effects1);

@@ -14,11 +14,15 @@ namespace {
 using nlohmann::json;
 
 int intOf(const json& object, const char* key, int fallback = 0) {
-    return object.is_object() && object.contains(key) && object[key].is_number_integer() ? object[key].get<int>() : fallback;
+    return object.is_object() && object.contains(key) && object[key].is_number_integer()
+               ? object[key].get<int>()
+               : fallback;
 }
 
 std::string textOf(const json& object, const char* key) {
-    return object.is_object() && object.contains(key) && object[key].is_string() ? object[key].get<std::string>() : std::string();
+    return object.is_object() && object.contains(key) && object[key].is_string()
+               ? object[key].get<std::string>()
+               : std::string();
 }
 
 const json& objectOf(const json& object, const char* key) {
@@ -31,11 +35,17 @@ const json& listOf(const json& object, const char* key) {
     return object.is_object() && object.contains(key) && object[key].is_array() ? object[key] : kEmpty;
 }
 
-Reply data(int id, const std::string& body) { return Reply{200, wire::replyBody(static_cast<int16_t>(id), body)}; }
+Reply data(int id, const std::string& body) {
+    return Reply{200, wire::replyBody(static_cast<int16_t>(id), body)};
+}
 
-Reply unknown(const char* what) { return Reply{200, wire::errorReply(0, std::string(what) + "#0")}; }
+Reply unknown(const char* what) {
+    return Reply{200, wire::errorReply(0, std::string(what) + "#0")};
+}
 
-int intParam(const Request& request, const char* key) { return std::atoi(request.value(key).c_str()); }
+int intParam(const Request& request, const char* key) {
+    return std::atoi(request.value(key).c_str());
+}
 
 constexpr int kMaxRounds = 30;
 constexpr int kStageEnemyUserId = 0;
@@ -49,7 +59,8 @@ struct Fighter {
 
 }  // namespace
 
-BattleRecord fightOut(BattleSide side1, BattleSide side2, int maxRounds, size_t maxActions, bool plot, int8_t* grade) {
+BattleRecord fightOut(BattleSide side1, BattleSide side2, int maxRounds, size_t maxActions, bool plot,
+                      int8_t* grade) {
     BattleRecord record;
     record.side1 = std::move(side1);
     record.side2 = std::move(side2);
@@ -57,10 +68,12 @@ BattleRecord fightOut(BattleSide side1, BattleSide side2, int maxRounds, size_t 
     std::vector<Fighter> fighters[2];
     for (int s = 0; s < 2; ++s) {
         for (BattleGeneral& g : sides[s]->generals) fighters[s].push_back({&g, g.hp});
-        std::sort(fighters[s].begin(), fighters[s].end(), [](const Fighter& a, const Fighter& b) { return a.general->slot < b.general->slot; });
+        std::sort(fighters[s].begin(), fighters[s].end(),
+                  [](const Fighter& a, const Fighter& b) { return a.general->slot < b.general->slot; });
     }
     auto standing = [&](int s) {
-        return std::find_if(fighters[s].begin(), fighters[s].end(), [](const Fighter& f) { return f.hp > 0; });
+        return std::find_if(fighters[s].begin(), fighters[s].end(),
+                            [](const Fighter& f) { return f.hp > 0; });
     };
     std::vector<int16_t> anger[2];
     for (int s = 0; s < 2; ++s)
@@ -99,9 +112,15 @@ BattleRecord fightOut(BattleSide side1, BattleSide side2, int maxRounds, size_t 
                     target->hp -= damage;
                     int16_t& targetRage = anger[other][targetIndex];
                     targetRage = static_cast<int16_t>(std::min(100, targetRage + 10));
-                    BattleEffect hit{target->general->ownerId, target->general->generalId, {}, static_cast<int8_t>(a.strike ? 100 : 0),
-                                     -damage, targetRage, static_cast<int8_t>(target->hp <= 0 ? 1 : 0)};
-                    BattleEffect self{attacker.general->ownerId, attacker.general->generalId, {}, 0, 0, rage, 0};
+                    BattleEffect hit{target->general->ownerId,
+                                     target->general->generalId,
+                                     {},
+                                     static_cast<int8_t>(a.strike ? 100 : 0),
+                                     -damage,
+                                     targetRage,
+                                     static_cast<int8_t>(target->hp <= 0 ? 1 : 0)};
+                    BattleEffect self{
+                        attacker.general->ownerId, attacker.general->generalId, {}, 0, 0, rage, 0};
                     (s == 0 ? a.effects1 : a.effects2).push_back(self);
                     (s == 0 ? a.effects2 : a.effects1).push_back(hit);
                     record.actions.push_back(std::move(a));
@@ -110,7 +129,8 @@ BattleRecord fightOut(BattleSide side1, BattleSide side2, int maxRounds, size_t 
         }
     }
     const bool won = standing(1) == fighters[1].end() && !fighters[1].empty();
-    const auto lost = std::count_if(fighters[0].begin(), fighters[0].end(), [](const Fighter& f) { return f.hp <= 0; });
+    const auto lost =
+        std::count_if(fighters[0].begin(), fighters[0].end(), [](const Fighter& f) { return f.hp <= 0; });
     if (grade) *grade = !won ? 0 : lost == 0 ? 1 : lost == 1 ? 3 : 5;
     return record;
 }
@@ -133,7 +153,8 @@ bool GameState::load(const std::string& folder, const World& world, std::string*
         return false;
     };
     for (const json& card : listOf(player_, "cards"))
-        if (!general(intOf(card, "generalId"))) return fail("card of unknown general " + std::to_string(intOf(card, "generalId")));
+        if (!general(intOf(card, "generalId")))
+            return fail("card of unknown general " + std::to_string(intOf(card, "generalId")));
     for (const json& f : listOf(player_, "formations"))
         for (const json& pot : listOf(f, "pots"))
             if (!general(intOf(pot, "generalId"))) return fail("formation holds unknown general");
@@ -172,16 +193,29 @@ const json* GameState::stage(int buduiId, int* forceId) const {
 std::string GameState::summary() const {
     const json& s = objectOf(player_, "summary");
     wire::WireWriter w;
-    w.wstr(textOf(s, "nickname")).i32(intOf(s, "headId")).i16(static_cast<int16_t>(intOf(s, "level"))).i32(intOf(s, "premium"));
+    w.wstr(textOf(s, "nickname"))
+        .i32(intOf(s, "headId"))
+        .i16(static_cast<int16_t>(intOf(s, "level")))
+        .i32(intOf(s, "premium"));
     w.i16(static_cast<int16_t>(intOf(s, "stamina"))).i16(static_cast<int16_t>(intOf(s, "staminaMax")));
-    w.i32(intOf(s, "resource")).i32(intOf(s, "coins")).i16(static_cast<int16_t>(intOf(s, "vipLevel"))).i16(0).wstr("").u8(0);
-    w.i32(intOf(s, "chatFlags")).i32(intOf(s, "fightStrength")).u8(0).i16(static_cast<int16_t>(intOf(s, "guideId")));
+    w.i32(intOf(s, "resource"))
+        .i32(intOf(s, "coins"))
+        .i16(static_cast<int16_t>(intOf(s, "vipLevel")))
+        .i16(0)
+        .wstr("")
+        .u8(0);
+    w.i32(intOf(s, "chatFlags"))
+        .i32(intOf(s, "fightStrength"))
+        .u8(0)
+        .i16(static_cast<int16_t>(intOf(s, "guideId")));
     w.i16(static_cast<int16_t>(intOf(s, "unlockModuleId"))).i32(intOf(s, "exp")).i32(intOf(s, "expNext"));
     w.i32(intOf(s, "challengePoints")).i32(intOf(s, "challengePointsMax"));
     const json& tips = listOf(s, "tipModuleIds");
     w.i16(static_cast<int16_t>(tips.size()));
     for (const json& t : tips) w.i16(static_cast<int16_t>(t.get<int>())).recordEnd();
-    w.i32(intOf(s, "spiritValue")).i16(static_cast<int16_t>(intOf(s, "pendingGuideId"))).i16(static_cast<int16_t>(intOf(s, "fingerModuleId")));
+    w.i32(intOf(s, "spiritValue"))
+        .i16(static_cast<int16_t>(intOf(s, "pendingGuideId")))
+        .i16(static_cast<int16_t>(intOf(s, "fingerModuleId")));
     return w.bytes();
 }
 
@@ -192,7 +226,12 @@ std::string GameState::cards() const {
     for (const json& c : cards) {
         const json& g = *general(intOf(c, "generalId"));
         w.i16(static_cast<int16_t>(intOf(c, "cardId"))).i16(0);  // no worn pieces
-        w.i32(intOf(g, "generalId")).i32(0).i32(0).i32(0).i32(intOf(c, "hp")).i16(static_cast<int16_t>(intOf(c, "level")));
+        w.i32(intOf(g, "generalId"))
+            .i32(0)
+            .i32(0)
+            .i32(0)
+            .i32(intOf(c, "hp"))
+            .i16(static_cast<int16_t>(intOf(c, "level")));
         w.i8(static_cast<int8_t>(intOf(g, "quality"))).i8(0).i16(0).i16(0).i16(0).i16(0);
         w.i16(static_cast<int16_t>(intOf(c, "descId"))).i16(static_cast<int16_t>(intOf(g, "methodId")));
         w.wstr(textOf(g, "name")).wstr(textOf(g, "headImage")).recordEnd();
@@ -204,7 +243,8 @@ std::string GameState::cards() const {
 namespace {
 
 // Cards of 1047 and 3516: every card of the card table, owned or not.
-void ownedCards(wire::WireWriter& w, const json& playerCards, const std::map<int, json>& generals, const json& methods) {
+void ownedCards(wire::WireWriter& w, const json& playerCards, const std::map<int, json>& generals,
+                const json& methods) {
     w.i16(static_cast<int16_t>(playerCards.size()));
     for (const json& c : playerCards) {
         const json& g = generals.at(intOf(c, "generalId"));
@@ -223,7 +263,8 @@ void ownedCards(wire::WireWriter& w, const json& playerCards, const std::map<int
 void pots(wire::WireWriter& w, const json& formation) {
     const json& list = listOf(formation, "pots");
     w.i16(static_cast<int16_t>(list.size()));
-    for (const json& p : list) w.u8(static_cast<uint8_t>(intOf(p, "pot"))).i32(intOf(p, "generalId")).recordEnd();
+    for (const json& p : list)
+        w.u8(static_cast<uint8_t>(intOf(p, "pot"))).i32(intOf(p, "generalId")).recordEnd();
 }
 
 }  // namespace
@@ -234,7 +275,10 @@ std::string GameState::cardsAndFormations() const {
     const json& formations = listOf(player_, "formations");
     w.i16(static_cast<int16_t>(formations.size()));
     for (const json& f : formations) {
-        w.i16(static_cast<int16_t>(intOf(f, "fightId"))).i16(static_cast<int16_t>(intOf(f, "potMask"))).u8(0).i16(0);
+        w.i16(static_cast<int16_t>(intOf(f, "fightId")))
+            .i16(static_cast<int16_t>(intOf(f, "potMask")))
+            .u8(0)
+            .i16(0);
         pots(w, f);
         w.wstr(textOf(f, "name")).i16(0).i16(0).i32(0).recordEnd();
     }
@@ -321,7 +365,9 @@ BattleSide GameState::playerSide() const {
 BattleSide GameState::enemySide(int userId, const json& enemies) const {
     BattleSide side;
     side.userId = userId;
-    for (const json& e : enemies) side.generals.push_back(battleGeneral(userId, intOf(e, "generalId"), intOf(e, "slot"), intOf(e, "hp", 1)));
+    for (const json& e : enemies)
+        side.generals.push_back(
+            battleGeneral(userId, intOf(e, "generalId"), intOf(e, "slot"), intOf(e, "hp", 1)));
     return side;
 }
 
@@ -331,13 +377,16 @@ BattleRecord GameState::stageRecord(int buduiId, int8_t* grade) const {
         if (grade) *grade = 0;
         return {};
     }
-    const json& progress = objectOf(objectOf(objectOf(player_, "campaign"), "stages"), std::to_string(buduiId).c_str());
+    const json& progress =
+        objectOf(objectOf(objectOf(player_, "campaign"), "stages"), std::to_string(buduiId).c_str());
     BattleSide enemies = enemySide(kStageEnemyUserId, listOf(progress, "enemies"));
     enemies.name = textOf(*s, "name");
     return fightOut(playerSide(), std::move(enemies), kMaxRounds, SIZE_MAX, false, grade);
 }
 
-std::string GameState::battleGuid(int buduiId) { return "stage-" + std::to_string(buduiId); }
+std::string GameState::battleGuid(int buduiId) {
+    return "stage-" + std::to_string(buduiId);
+}
 
 std::string GameState::stageBattle(int forceId, int buduiId) const {
     int chapterOf = 0;
@@ -385,8 +434,8 @@ std::string GameState::introBattle() const {
     BattleSide player = enemySide(kIntroPlayerId, listOf(intro, "player"));
     BattleSide enemy = enemySide(kIntroEnemyId, listOf(intro, "enemy"));
     int8_t grade = 0;
-    const BattleRecord record =
-        fightOut(std::move(player), std::move(enemy), kMaxRounds, static_cast<size_t>(intOf(intro, "maxActions", 7)), true, &grade);
+    const BattleRecord record = fightOut(std::move(player), std::move(enemy), kMaxRounds,
+                                         static_cast<size_t>(intOf(intro, "maxActions", 7)), true, &grade);
     wire::WireWriter w;
     w.i8(1).wstr("").i8(grade);
     writeBattleRecord(w, record, false, true);

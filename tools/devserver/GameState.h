@@ -5,9 +5,8 @@
 // Read from the player file of the world folder; the general catalogue and
 // the chapter table come from the world's tables.
 #include <map>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "tools/devserver/BattleRecordWriter.h"
 
@@ -33,7 +32,7 @@ public:
     std::string formationEditor() const;     // 3516
     std::string chapters() const;            // 3000
     // Empty for a chapter or stage the world does not have.
-    std::string chapter(int forceId) const;                  // 3001
+    std::string chapter(int forceId) const;                   // 3001
     std::string stageBattle(int forceId, int buduiId) const;  // 3002
     std::string storedBattle(const std::string& guid) const;  // 3010 of a stage battle
     // The intro's battle: a reply 3010 body whose record is in plot form.
@@ -61,6 +60,7 @@ private:
 // when a side has no standing general, after maxRounds rounds or after
 // maxActions actions. Rounds are numbered from 1 unless plot (then 0).
 // The grade is 1, 3 or 5 for a victory losing 0, 1 or more generals, else 0.
-BattleRecord fightOut(BattleSide side1, BattleSide side2, int maxRounds, size_t maxActions, bool plot, int8_t* grade);
+BattleRecord fightOut(BattleSide side1, BattleSide side2, int maxRounds, size_t maxActions, bool plot,
+                      int8_t* grade);
 
 }  // namespace devserver

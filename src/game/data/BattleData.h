@@ -39,7 +39,7 @@ struct BattleLog {
     int32_t targetGeneralId = 0;
     std::vector<EffectGernal> effects1;  // on side-1 generals
     std::vector<EffectGernal> effects2;  // on side-2 generals
-    int32_t round = 0;  // 0 in a plot battle
+    int32_t round = 0;                   // 0 in a plot battle
 };
 
 struct BufferInfo {

@@ -5,12 +5,14 @@
 #include "game/data/DataLookup.h"
 
 FightPotInfo FightInfo::getFightPotInfoById(int32_t generalId) const {
-    const FightPotInfo* pot = records::firstMatch(pots, [generalId](const FightPotInfo& p) { return p.generalId == generalId; });
+    const FightPotInfo* pot =
+        records::firstMatch(pots, [generalId](const FightPotInfo& p) { return p.generalId == generalId; });
     return pot ? *pot : FightPotInfo{};
 }
 
 FightPotInfo FightInfo::getFightPotInfoByPotId(uint8_t potId) const {
-    const FightPotInfo* pot = records::firstMatch(pots, [potId](const FightPotInfo& p) { return p.pot == potId; });
+    const FightPotInfo* pot =
+        records::firstMatch(pots, [potId](const FightPotInfo& p) { return p.pot == potId; });
     return pot ? *pot : FightPotInfo{};
 }
 
@@ -28,11 +30,13 @@ const CardInfo* Card1012Data::getCardInfoByGenarlId(int32_t generalId) const {
 namespace cardinfo {
 
 const EquipInfo* getEquipInfoByStorageId(const CardInfo& card, const std::string& storageId) {
-    return records::firstMatch(card.equips, [&storageId](const EquipInfo& e) { return e.storageId == storageId; });
+    return records::firstMatch(card.equips,
+                               [&storageId](const EquipInfo& e) { return e.storageId == storageId; });
 }
 
 const SkillInfo* getSkillInfoByMethodId(const CardInfo& card, int methodId) {
-    return records::firstMatch(card.skills, [methodId](const SkillInfo& s) { return s.methodId == methodId; });
+    return records::firstMatch(card.skills,
+                               [methodId](const SkillInfo& s) { return s.methodId == methodId; });
 }
 
 const SkillInfo* getSkillInfoByIndex(const CardInfo& card, int16_t slot) {

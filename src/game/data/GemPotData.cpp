@@ -6,4 +6,6 @@ const RmsGemInfo* gemOfShopId(int32_t shopId) {
     return RmsGemData::instance()->getGemInfoByShopid(static_cast<uint16_t>(shopId & 0xFFFF));
 }
 
-const RmsGemInfo* GemInfo::gem() const { return gemOfShopId(shopId); }
+const RmsGemInfo* GemInfo::gem() const {
+    return gemOfShopId(shopId);
+}

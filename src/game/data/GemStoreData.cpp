@@ -5,7 +5,9 @@
 #include "game/data/GemPotData.h"
 #include "game/data/RmsMarketItemData.h"
 
-const RmsGemInfo* GemStoreInfo::gem() const { return gemOfShopId(shopId); }
+const RmsGemInfo* GemStoreInfo::gem() const {
+    return gemOfShopId(shopId);
+}
 
 const RmsMarketItemInfo* GemStoreExchangeInfo::item() const {
     return RmsMarketItemData::instance()->getRmsMarketItemInfo(itemId);
@@ -17,5 +19,6 @@ const ColorInfo* GemStoreExchangeInfo::colorInfo() const {
 }
 
 const GemStoreExchangeInfo* GemStoreData::getExchangeInfoByShopId(int32_t itemId) const {
-    return records::firstMatch(exchanges, [itemId](const GemStoreExchangeInfo& e) { return e.itemId == itemId; });
+    return records::firstMatch(exchanges,
+                               [itemId](const GemStoreExchangeInfo& e) { return e.itemId == itemId; });
 }

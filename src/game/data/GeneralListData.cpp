@@ -15,7 +15,9 @@ std::vector<GeneralListInfo*> GeneralListData::getGeneralListIsBattle(uint8_t fl
     return out;
 }
 
-void GeneralListData::clearAllGeneralSouls() { souls.clear(); }
+void GeneralListData::clearAllGeneralSouls() {
+    souls.clear();
+}
 
 namespace {
 
@@ -25,7 +27,8 @@ int generalQuality(const GeneralListInfo* hero) {
 }
 
 int soulQuality(const GeneralSoulInfo* soul) {
-    const RmsMarketItemInfo* item = soul ? RmsMarketItemData::instance()->getRmsMarketItemInfo(soul->itemId) : nullptr;
+    const RmsMarketItemInfo* item =
+        soul ? RmsMarketItemData::instance()->getRmsMarketItemInfo(soul->itemId) : nullptr;
     return item ? item->quality : 0;
 }
 

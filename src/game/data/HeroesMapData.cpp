@@ -17,7 +17,9 @@ const RmsMapEffectInfo* EffectOfMapInfo::effect() const {
     return map ? map->getRmsMapEffectInfoInfoById(effectId) : nullptr;
 }
 
-const RmsHeroesMapInfo* HeroesMapInfo::mapInfo() const { return catalogueMap(mapId, mapType); }
+const RmsHeroesMapInfo* HeroesMapInfo::mapInfo() const {
+    return catalogueMap(mapId, mapType);
+}
 
 bool HeroesMapInfo::isItemExisted(int itemId) const {
     return std::find(itemIds.begin(), itemIds.end(), itemId) != itemIds.end();

@@ -13,16 +13,23 @@ const RmsMarketItemInfo* catalogueItem(int32_t itemId) {
 }
 
 int32_t qualityColor(const RmsMarketItemInfo* item) {
-    const ColorInfo* color = item ? ColorData::instance()->getRmsColorInfoById(static_cast<uint8_t>(item->quality)) : nullptr;
+    const ColorInfo* color =
+        item ? ColorData::instance()->getRmsColorInfoById(static_cast<uint8_t>(item->quality)) : nullptr;
     return color ? color->rgb : 0;
 }
 
-int typeOf(const RmsMarketItemInfo* item) { return item ? item->type : 0; }
-int qualityOf(const RmsMarketItemInfo* item) { return item ? item->quality : 0; }
+int typeOf(const RmsMarketItemInfo* item) {
+    return item ? item->type : 0;
+}
+int qualityOf(const RmsMarketItemInfo* item) {
+    return item ? item->quality : 0;
+}
 
 }  // namespace
 
-const RmsMarketItemInfo* EquipInPotInfo::item() const { return catalogueItem(itemId); }
+const RmsMarketItemInfo* EquipInPotInfo::item() const {
+    return catalogueItem(itemId);
+}
 
 void EquipInPotInfo::getOtherInfos() {
     const RmsMarketItemInfo* entry = item();
@@ -37,9 +44,13 @@ bool EquipInPotInfo::cmp(const EquipInPotInfo* a, const EquipInPotInfo* b) {
     return qualityOf(ia) > qualityOf(ib);
 }
 
-const RmsMarketItemInfo* ItemInPotInfo::item() const { return catalogueItem(itemId); }
+const RmsMarketItemInfo* ItemInPotInfo::item() const {
+    return catalogueItem(itemId);
+}
 
-void ItemInPotInfo::getOtherInfos() { color = qualityColor(item()); }
+void ItemInPotInfo::getOtherInfos() {
+    color = qualityColor(item());
+}
 
 bool ItemInPotInfo::cmp(const ItemInPotInfo* a, const ItemInPotInfo* b) {
     const int ga = a ? a->sortGroup : 0;
@@ -49,8 +60,11 @@ bool ItemInPotInfo::cmp(const ItemInPotInfo* a, const ItemInPotInfo* b) {
 }
 
 void PotData::clearAllEquipPieces() {
-    auto piece = [](const std::unique_ptr<EquipInPotInfo>& e) { return typeOf(e->item()) == kEquipPieceType; };
-    auto firstRemoved = std::stable_partition(equips.begin(), equips.end(), [&](const auto& e) { return !piece(e); });
+    auto piece = [](const std::unique_ptr<EquipInPotInfo>& e) {
+        return typeOf(e->item()) == kEquipPieceType;
+    };
+    auto firstRemoved =
+        std::stable_partition(equips.begin(), equips.end(), [&](const auto& e) { return !piece(e); });
     for (auto it = firstRemoved; it != equips.end(); ++it) removedPieces_.push_back(std::move(*it));
     equips.erase(firstRemoved, equips.end());
 }

@@ -26,7 +26,7 @@ public:
     int32_t rechargeNeeded = 0;
     int16_t short2 = 0;
     uint8_t byte1 = 0;
-    uint8_t rechargedFlag = 0;  // non-zero: the player has topped up
+    uint8_t rechargedFlag = 0;                 // non-zero: the player has topped up
     std::vector<RmsMonthCardInfo> monthCards;  // cardId and state filled
     std::vector<VipLevelInfo> levels;
     std::vector<DispRechargeInfo> packages;

@@ -107,7 +107,9 @@ constexpr AppDatarecive::Route kRoutes[] = {
 
 }  // namespace
 
-std::span<const AppDatarecive::Route> AppDatarecive::routes() { return kRoutes; }
+std::span<const AppDatarecive::Route> AppDatarecive::routes() {
+    return kRoutes;
+}
 
 AppDatarecive::Reader AppDatarecive::readerFor(int id) {
     for (const Route& route : kRoutes)
@@ -122,5 +124,9 @@ bool AppDatarecive::readReply(int id, ByteArray* body) {
     return true;
 }
 
-void AppDatarecive::setGuide(GuideHandOff* guide) { g_guide = guide; }
-GuideHandOff* AppDatarecive::guide() { return g_guide; }
+void AppDatarecive::setGuide(GuideHandOff* guide) {
+    g_guide = guide;
+}
+GuideHandOff* AppDatarecive::guide() {
+    return g_guide;
+}

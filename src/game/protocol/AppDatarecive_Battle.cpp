@@ -72,7 +72,8 @@ void readGenerals(ByteArray& b, BattleStruct& side, int8_t sideNo) {
             });
         }
     });
-    replies::keepOnGrid(side.generals, [](const GenarlInfo& g) { return g.slot; }, "battle general");
+    replies::keepOnGrid(
+        side.generals, [](const GenarlInfo& g) { return g.slot; }, "battle general");
 }
 
 struct SideTail {
@@ -129,8 +130,10 @@ void readActions(ByteArray& b, std::vector<BattleLog>& logs) {
 
 template <bool Plot>
 void readBody(ByteArray& b, BattleData& d, bool shortForm) {
-    readSide<Plot>(b, d.side1, 1, {d.side1Value, d.side1CastraType, d.side1CastraLevel, d.side1CastraFlag}, shortForm);
-    readSide<Plot>(b, d.side2, 2, {d.side2Value, d.side2CastraType, d.side2CastraLevel, d.side2CastraFlag}, shortForm);
+    readSide<Plot>(b, d.side1, 1, {d.side1Value, d.side1CastraType, d.side1CastraLevel, d.side1CastraFlag},
+                   shortForm);
+    readSide<Plot>(b, d.side2, 2, {d.side2Value, d.side2CastraType, d.side2CastraLevel, d.side2CastraFlag},
+                   shortForm);
     readActions<Plot>(b, d.logs);
     if (shortForm) {
         endRecord(b);
@@ -310,4 +313,6 @@ void AppDatarecive::doAction3523(ByteArray* body) {
     }
 }
 
-void AppDatarecive::doAction3524(ByteArray* body) { doAction3523(body); }
+void AppDatarecive::doAction3524(ByteArray* body) {
+    doAction3523(body);
+}

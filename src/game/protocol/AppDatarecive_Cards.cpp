@@ -133,7 +133,8 @@ void readPots(ByteArray& b, FightInfo& f) {
         p.pot = r.read_uchar();
         p.generalId = r.read_int();
     });
-    replies::keepOnGrid(f.pots, [](const FightPotInfo& p) { return p.pot; }, "formation pot");
+    replies::keepOnGrid(
+        f.pots, [](const FightPotInfo& p) { return p.pot; }, "formation pot");
 }
 
 void readFormations1047(ByteArray& b, Card1012Data& d) {
@@ -150,7 +151,8 @@ void readFormations1047(ByteArray& b, Card1012Data& d) {
     });
     for (const FightInfo& f : d.fights)
         if (static_cast<uint16_t>(f.potMask) >> 9)
-            engine::logWarn("formation %d: pot mask bits beyond the grid ignored (0x%x)", f.fightId, static_cast<uint16_t>(f.potMask));
+            engine::logWarn("formation %d: pot mask bits beyond the grid ignored (0x%x)", f.fightId,
+                            static_cast<uint16_t>(f.potMask));
 }
 
 void read3516(ByteArray& b, Card1012Data& d) {
@@ -184,7 +186,8 @@ void readEnemies(ByteArray& b, ForceEmbattleData& d) {
     d.short3 = b.read_short();
     d.short4 = b.read_short();
     readList(b, d.enemies, [](ByteArray& r, ForceEmbattleInfo& h) { readEmbattleHero(r, h); });
-    replies::keepOnGrid(d.enemies, [](const ForceEmbattleInfo& h) { return h.pot; }, "enemy hero");
+    replies::keepOnGrid(
+        d.enemies, [](const ForceEmbattleInfo& h) { return h.pot; }, "enemy hero");
 }
 
 }  // namespace
@@ -287,7 +290,8 @@ void AppDatarecive::doAction3007(ByteArray* body, bool withInvites, bool) {
         readEmbattleHero(r, h);
         readSkills1047(r, h.skills);
     });
-    replies::keepOnGrid(d->ours, [](const ForceEmbattleInfo& h) { return h.pot; }, "own hero");
+    replies::keepOnGrid(
+        d->ours, [](const ForceEmbattleInfo& h) { return h.pot; }, "own hero");
     readEnemies(b, *d);
     if (withInvites) {
         readList(b, d->invites, [](ByteArray& r, InviteFriendInfo& f) {
@@ -327,8 +331,12 @@ void AppDatarecive::doAction3007(ByteArray* body, bool withInvites, bool) {
     d->short5 = b.read_short();
 }
 
-void AppDatarecive::doAction3007(ByteArray* body) { doAction3007(body, true, true); }
-void AppDatarecive::doAction3404(ByteArray* body) { doAction3007(body, false, false); }
+void AppDatarecive::doAction3007(ByteArray* body) {
+    doAction3007(body, true, true);
+}
+void AppDatarecive::doAction3404(ByteArray* body) {
+    doAction3007(body, false, false);
+}
 
 void AppDatarecive::doAction3517(ByteArray* body) {
     Card1012Data* cards = Card1012Data::forceInstance();
@@ -338,4 +346,6 @@ void AppDatarecive::doAction3517(ByteArray* body) {
     readEnemies(*body, *line);
 }
 
-void AppDatarecive::doAction1769(ByteArray* body) { doAction3517(body); }
+void AppDatarecive::doAction1769(ByteArray* body) {
+    doAction3517(body);
+}

@@ -144,7 +144,8 @@ void AppDatarecive::doAction3513(ByteArray* body) {
     ByteArray& b = *body;
     d->int1 = b.read_int();
     d->int2 = b.read_int();
-    for (std::string* text : {&d->text1, &d->text2, &d->text3, &d->text4, &d->text5, &d->text6}) *text = b.read_wstring();
+    for (std::string* text : {&d->text1, &d->text2, &d->text3, &d->text4, &d->text5, &d->text6})
+        *text = b.read_wstring();
     readHurts(b, b.read_int(), d->hurts);
     readList(b, d->rewards, [](ByteArray& r, BossRewardInfo& reward) {
         reward.name = r.read_wstring();

@@ -57,7 +57,8 @@ void AppDatarecive::doAction1006(ByteArray* body) {
         info.int1 = b.read_int();
         info.int2 = b.read_int();
     });
-    readList(*body, hidden->screens, [](ByteArray& b, HiddenScreenInfo& info) { info.moduleId = b.read_uchar(); });
+    readList(*body, hidden->screens,
+             [](ByteArray& b, HiddenScreenInfo& info) { info.moduleId = b.read_uchar(); });
 }
 
 void AppDatarecive::doAction1008(ByteArray*) {}
@@ -169,7 +170,8 @@ void AppDatarecive::doAction1814(ByteArray* body) {
     sortHeroes(*d);
     // The lord hero goes first; the others keep their sorted order.
     const int32_t lord = MainCityData::instance()->headId;
-    auto it = std::find_if(d->heroes.begin(), d->heroes.end(), [lord](const auto& h) { return h->generalId == lord; });
+    auto it = std::find_if(d->heroes.begin(), d->heroes.end(),
+                           [lord](const auto& h) { return h->generalId == lord; });
     if (it != d->heroes.end()) std::rotate(d->heroes.begin(), it, it + 1);
 }
 

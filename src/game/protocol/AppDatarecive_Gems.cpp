@@ -102,7 +102,8 @@ void AppDatarecive::doAction1704(ByteArray* body) {
         if (s.readyAt > 0) s.readyAt = replies::deviceMomentIn(s.readyAt);
     // Complete syntheses (every fragment held) first; each group keeps the reply's order.
     std::stable_partition(d->syntheses.begin(), d->syntheses.end(), [](const SkillSynInfo& s) {
-        return std::all_of(s.fragments.begin(), s.fragments.end(), [](const SkillFragInfo& f) { return f.have > 0; });
+        return std::all_of(s.fragments.begin(), s.fragments.end(),
+                           [](const SkillFragInfo& f) { return f.have > 0; });
     });
     readList(*body, d->goods, [](ByteArray& r, RmsMarketItemInfo& g) {
         g.id = r.read_int();

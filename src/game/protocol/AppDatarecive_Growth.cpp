@@ -75,9 +75,11 @@ void AppDatarecive::doAction1043(ByteArray* body) {
         f.short1 = r.read_short();
         f.int1 = r.read_int();
         f.int2 = r.read_int();
-        for (int16_t* s : {&f.short2, &f.short3, &f.short4, &f.short5, &f.short6, &f.short7, &f.short8}) *s = r.read_short();
+        for (int16_t* s : {&f.short2, &f.short3, &f.short4, &f.short5, &f.short6, &f.short7, &f.short8})
+            *s = r.read_short();
         f.byte1 = r.read_uchar();
-        for (int16_t* s : {&f.short9, &f.short10, &f.short11, &f.short12, &f.short13, &f.short14, &f.short15}) *s = r.read_short();
+        for (int16_t* s : {&f.short9, &f.short10, &f.short11, &f.short12, &f.short13, &f.short14, &f.short15})
+            *s = r.read_short();
         f.byte2 = r.read_uchar();
         for (int16_t* s : {&f.short16, &f.short17, &f.short18, &f.short19}) *s = r.read_short();
         f.byte3 = r.read_uchar();
@@ -121,8 +123,8 @@ void AppDatarecive::doAction1200(ByteArray* body) {
     heroes->count = b.read_short();
     readRecords(b, heroes->count, heroes->heroes, [](ByteArray& r, InheritHeroInfo& h) {
         h.generalId = r.read_int();
-        for (int16_t* s : {&h.short1, &h.short2, &h.short3, &h.short4, &h.short5, &h.short6, &h.short7, &h.short8, &h.short9,
-                           &h.short10})
+        for (int16_t* s : {&h.short1, &h.short2, &h.short3, &h.short4, &h.short5, &h.short6, &h.short7,
+                           &h.short8, &h.short9, &h.short10})
             *s = r.read_short();
         h.name = r.read_wstring();
         h.headImage = r.read_wstring();

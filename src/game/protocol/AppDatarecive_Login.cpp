@@ -3,8 +3,12 @@
 #include "game/protocol/LoginReplies.h"
 #include "net/NetService.h"
 
-void AppDatarecive::doAction1001(ByteArray* body) { LoginReplies::doAction1001(body); }
-void AppDatarecive::doAction20004(ByteArray* body) { LoginReplies::doAction20004(body); }
+void AppDatarecive::doAction1001(ByteArray* body) {
+    LoginReplies::doAction1001(body);
+}
+void AppDatarecive::doAction20004(ByteArray* body) {
+    LoginReplies::doAction20004(body);
+}
 
 // The session id and the game-server address go to the network service; a
 // field the body does not hold leaves the service's present value.
@@ -19,7 +23,15 @@ void AppDatarecive::doAction20005(ByteArray* body) {
     if (session.gameUrl) net->setServerURL(*session.gameUrl);
 }
 
-void AppDatarecive::doAction20006(ByteArray* body) { LoginReplies::doAction20006(body); }
-void AppDatarecive::doAction20007(ByteArray* body) { LoginReplies::doAction20007(body); }
-void AppDatarecive::doAction21001(ByteArray* body) { LoginReplies::doAction21001(body); }
-void AppDatarecive::doAction21005(ByteArray* body) { LoginReplies::doAction21005(body); }
+void AppDatarecive::doAction20006(ByteArray* body) {
+    LoginReplies::doAction20006(body);
+}
+void AppDatarecive::doAction20007(ByteArray* body) {
+    LoginReplies::doAction20007(body);
+}
+void AppDatarecive::doAction21001(ByteArray* body) {
+    LoginReplies::doAction21001(body);
+}
+void AppDatarecive::doAction21005(ByteArray* body) {
+    LoginReplies::doAction21005(body);
+}

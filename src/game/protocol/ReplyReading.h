@@ -23,10 +23,14 @@ void readOwnedRecords(ByteArray& body, int64_t count, std::vector<std::unique_pt
 }
 
 // The low 16 bits of a wider wire value, as the signed value a 16-bit member holds.
-inline int16_t low16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
+inline int16_t low16(int32_t v) {
+    return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF));
+}
 
 // Whether a pot or slot from the server names a place of the 3x3 grid.
-inline bool onGrid(int place) { return place >= 0 && place <= 8; }
+inline bool onGrid(int place) {
+    return place >= 0 && place <= 8;
+}
 
 // Drops the records whose place (place(record)) is off the 3x3 grid, with a
 // warning: the server sent a pot or slot that no screen can show.
@@ -49,7 +53,10 @@ void keepOnGrid(Seq& seq, Place place, const char* what) {
 class WireCursor {
 public:
     explicit WireCursor(ByteArray& body)
-        : body_(body), start_(reinterpret_cast<const unsigned char*>(body.rd_ptr())), p_(start_), end_(start_ + body.length()) {}
+        : body_(body),
+          start_(reinterpret_cast<const unsigned char*>(body.rd_ptr())),
+          p_(start_),
+          end_(start_ + body.length()) {}
     ~WireCursor() { commit(); }
     WireCursor(const WireCursor&) = delete;
     WireCursor& operator=(const WireCursor&) = delete;

@@ -32,7 +32,13 @@ void side(WireWriter& w, Form f, int32_t userId, const std::vector<General>& gen
     w.i32(userId).wstr("side" + std::to_string(userId)).i16(11).i16(12).wstr("st");
     w.i16(static_cast<int16_t>(generals.size()));
     for (const General& g : generals) {
-        w.i32(g.ownerId).i32(g.generalId).i8(g.slot).i16(-7).i32(1000).i32(g.hp).wstr("g" + std::to_string(g.generalId));
+        w.i32(g.ownerId)
+            .i32(g.generalId)
+            .i8(g.slot)
+            .i16(-7)
+            .i32(1000)
+            .i32(g.hp)
+            .wstr("g" + std::to_string(g.generalId));
         w.i32(2).i16(3).i16(1001).wstr("head").i16(-1).i16(40);
         if (f.plot) {
             w.recordEnd(2, kFiller);  // the int16 after anger is the extension length
@@ -67,7 +73,8 @@ void action(WireWriter& w, Form f, int32_t round) {
 const std::vector<General> kSide1 = {{501, 100001, 4, 900}, {777, 100002, 0, 0}};
 const std::vector<General> kSide2 = {{601, 200001, 8, 800}};
 
-std::string body(Form f, const std::vector<General>& side1 = kSide1, const std::vector<General>& side2 = kSide2) {
+std::string body(Form f, const std::vector<General>& side1 = kSide1,
+                 const std::vector<General>& side2 = kSide2) {
     WireWriter w;
     side(w, f, 501, side1, 71);
     side(w, f, 601, side2, 72);
@@ -85,9 +92,13 @@ std::string body(Form f, const std::vector<General>& side1 = kSide1, const std::
     return w.bytes();
 }
 
-void result(WireWriter& w) { w.i8(1).wstr("victory").i8(2); }
+void result(WireWriter& w) {
+    w.i8(1).wstr("victory").i8(2);
+}
 
-void items(WireWriter& w) { w.i16(2).i32(101).i32(3).recordEnd().i32(102).i32(4).recordEnd(1, kFiller); }
+void items(WireWriter& w) {
+    w.i16(2).i32(101).i32(3).recordEnd().i32(102).i32(4).recordEnd(1, kFiller);
+}
 
 std::string reply3002(Form f = {}) {
     WireWriter w;
@@ -153,7 +164,19 @@ std::string teamReply(int battles) {
     WireWriter w;
     w.recordEnd(2, kFiller).i8(1).wstr("team").i8(1).i32(300);
     items(w);
-    w.i8(2).i8(1).wstr("Aren").i32(1).i32(2).i32(3).recordEnd().i8(2).wstr("Bryn").i32(4).i32(5).i32(6).recordEnd(1, kFiller);
+    w.i8(2)
+        .i8(1)
+        .wstr("Aren")
+        .i32(1)
+        .i32(2)
+        .i32(3)
+        .recordEnd()
+        .i8(2)
+        .wstr("Bryn")
+        .i32(4)
+        .i32(5)
+        .i32(6)
+        .recordEnd(1, kFiller);
     w.i8(1).i8(3).wstr("Boss").i32(7).i32(8).i32(9).recordEnd();
     w.i16(static_cast<int16_t>(battles));
     for (int i = 0; i < battles; ++i) {
@@ -165,25 +188,32 @@ std::string teamReply(int battles) {
 
 size_t battleRecords() {
     const BattleData* d = BattleData::instance();
-    return d->side1.generals.size() + d->side2.generals.size() + d->logs.size() + d->gainedItems.size() + d->buffList1.size() +
-           d->buffList2.size() + d->tipsList.size() + d->gainList1.size() + d->gainList2.size();
+    return d->side1.generals.size() + d->side2.generals.size() + d->logs.size() + d->gainedItems.size() +
+           d->buffList1.size() + d->buffList2.size() + d->tipsList.size() + d->gainList1.size() +
+           d->gainList2.size();
 }
 
 const bool registered = [] {
-    replyfix::add(3002, [] { return reply3002(); }, battleRecords);
+    replyfix::add(
+        3002, [] { return reply3002(); }, battleRecords);
     replyfix::add(3401, reply3401, battleRecords);
     replyfix::add(1405, reply1405, battleRecords);
     replyfix::add(3004, reply3004, battleRecords);
     replyfix::add(3052, reply3052, battleRecords);
-    replyfix::add(3010, [] { return reply3010(); }, battleRecords);
+    replyfix::add(
+        3010, [] { return reply3010(); }, battleRecords);
     replyfix::add(3009, reply3009, battleRecords);
-    replyfix::add(3041, [] { return body({}); }, battleRecords);
+    replyfix::add(
+        3041, [] { return body({}); }, battleRecords);
     auto team = [] {
         const TeamBattleData* d = TeamBattleData::instance();
-        return d->gainedItems.size() + d->attackers.size() + d->defenders.size() + d->battleInfos.size() + d->battles.size();
+        return d->gainedItems.size() + d->attackers.size() + d->defenders.size() + d->battleInfos.size() +
+               d->battles.size();
     };
-    replyfix::add(3523, [] { return teamReply(2); }, team);
-    replyfix::add(3524, [] { return teamReply(1); }, team);
+    replyfix::add(
+        3523, [] { return teamReply(2); }, team);
+    replyfix::add(
+        3524, [] { return teamReply(1); }, team);
     return true;
 }();
 
@@ -319,7 +349,8 @@ TEST_F(BattleRecord, PlotBytesReadAsAFullRecordGoOutOfStep) {
 TEST_F(BattleRecord, GeneralsOffTheGridAreIgnored) {
     for (bool plot : {false, true}) {
         setPlot(plot ? 1 : 0);
-        const std::vector<General> side1 = {{501, 1, -1, 10}, {501, 2, 0, 10}, {501, 3, 9, 10}, {501, 4, 8, 10}, {501, 5, 127, 10}};
+        const std::vector<General> side1 = {
+            {501, 1, -1, 10}, {501, 2, 0, 10}, {501, 3, 9, 10}, {501, 4, 8, 10}, {501, 5, 127, 10}};
         auto b = replyfix::buffer(body({false, plot}, side1, kSide2));
         BattleData d;
         AppDatarecive::doBattleStruct(b.get(), &d, false);
@@ -334,7 +365,8 @@ TEST_F(BattleRecord, GeneralsOffTheGridAreIgnored) {
 }
 
 TEST_F(BattleRecord, GeneralLookupByIdAndOwner) {
-    auto b = replyfix::buffer(body({}, {{501, 100001, 0, 1}, {777, 100002, 1, 1}, {501, 100002, 2, 1}}, kSide2));
+    auto b =
+        replyfix::buffer(body({}, {{501, 100001, 0, 1}, {777, 100002, 1, 1}, {501, 100002, 2, 1}}, kSide2));
     BattleData d;
     AppDatarecive::doBattleStruct(b.get(), &d, false);
     const BattleStruct& s = d.side1;
@@ -349,7 +381,21 @@ TEST_F(BattleRecord, StateAndEffectCountsAreSignedBytes) {
     WireWriter w;
     side(w, {}, 1, {}, 0);
     side(w, {}, 2, {}, 0);
-    w.i16(1).i8(2).i32(0).i32(0).i8(0).i16(0).i16(0).u8(0xFF).i32(5).i32(6).u8(0xFF).i8(0).i16(0).i32(3).recordEnd();
+    w.i16(1)
+        .i8(2)
+        .i32(0)
+        .i32(0)
+        .i8(0)
+        .i16(0)
+        .i16(0)
+        .u8(0xFF)
+        .i32(5)
+        .i32(6)
+        .u8(0xFF)
+        .i8(0)
+        .i16(0)
+        .i32(3)
+        .recordEnd();
     w.i16(0).i16(0).i16(0).wstr("x");
     auto b = replyfix::buffer(w.bytes());
     BattleData d;

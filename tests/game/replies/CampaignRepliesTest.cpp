@@ -20,7 +20,16 @@ namespace {
 std::string directory() {
     WireWriter w;
     w.i16(2);
-    w.i16(1).i16(-7).i16(3).i16(3).recordEnd().i16(2).recordEnd(1, kFiller).i16(0).recordEnd().recordEnd(2, kFiller);
+    w.i16(1)
+        .i16(-7)
+        .i16(3)
+        .i16(3)
+        .recordEnd()
+        .i16(2)
+        .recordEnd(1, kFiller)
+        .i16(0)
+        .recordEnd()
+        .recordEnd(2, kFiller);
     w.i16(2).i16(0).i16(0).recordEnd();
     w.i16(5);
     return w.bytes();
@@ -50,7 +59,9 @@ std::string tower(const std::vector<std::vector<std::pair<int8_t, int8_t>>>& flo
     return w.bytes();
 }
 
-std::string towerFixture() { return tower({{{1, 1}, {1, 0}, {0, 0}, {1, 0}}, {{0, 0}, {1, 1}}}); }
+std::string towerFixture() {
+    return tower({{{1, 1}, {1, 0}, {0, 0}, {1, 0}}, {{0, 0}, {1, 1}}});
+}
 
 std::string rooms() {
     WireWriter w;
@@ -64,7 +75,19 @@ std::string rooms() {
 
 std::string members() {
     WireWriter w;
-    w.i16(2).i32(501).wstr("Aren").wstr("lead").i16(1).i16(2).recordEnd().i32(502).wstr("Bryn").wstr("").i16(3).i16(4).recordEnd();
+    w.i16(2)
+        .i32(501)
+        .wstr("Aren")
+        .wstr("lead")
+        .i16(1)
+        .i16(2)
+        .recordEnd()
+        .i32(502)
+        .wstr("Bryn")
+        .wstr("")
+        .i16(3)
+        .i16(4)
+        .recordEnd();
     w.i32(77);
     return w.bytes();
 }

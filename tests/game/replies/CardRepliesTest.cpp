@@ -20,7 +20,19 @@ std::string cards1012() {
     WireWriter w;
     w.i16(2);
     w.i16(1).i16(1);
-    w.wstr("st-1").i32(2).i16(3).wstr("+12").wstr("+0").i32(33).wstr("t6").wstr("t7").i32(44).i8(-5).i32(55).i32(11).recordEnd(2, kFiller);
+    w.wstr("st-1")
+        .i32(2)
+        .i16(3)
+        .wstr("+12")
+        .wstr("+0")
+        .i32(33)
+        .wstr("t6")
+        .wstr("t7")
+        .i32(44)
+        .i8(-5)
+        .i32(55)
+        .i32(11)
+        .recordEnd(2, kFiller);
     statsA(w, 100001);
     w.recordEnd(1, kFiller);
     w.i16(2).i16(0);
@@ -109,7 +121,9 @@ std::string cards3516() {
     return w.bytes();
 }
 
-void devourer(WireWriter& w, int32_t generalId) { w.i32(generalId).i16(30).i16(40).wstr("Dara").i8(4).wstr("h4"); }
+void devourer(WireWriter& w, int32_t generalId) {
+    w.i32(generalId).i16(30).i16(40).wstr("Dara").i8(4).wstr("h4");
+}
 
 std::string cards1202() {
     WireWriter w;
@@ -186,8 +200,10 @@ const bool registered = [] {
     replyfix::add(1047, cards1047, cardRecords);
     replyfix::add(3516, cards3516, cardRecords);
     replyfix::add(1202, cards1202, cardRecords);
-    replyfix::add(3007, [] { return lineup(true); }, lineupRecords);
-    replyfix::add(3404, [] { return lineup(false); }, lineupRecords);
+    replyfix::add(
+        3007, [] { return lineup(true); }, lineupRecords);
+    replyfix::add(
+        3404, [] { return lineup(false); }, lineupRecords);
     replyfix::add(3517, eliteLineup, [] { return cardRecords() + lineupRecords(); });
     replyfix::add(1769, eliteLineup, [] { return cardRecords() + lineupRecords(); });
     return true;
@@ -359,7 +375,8 @@ TEST(CardReplies, FormationsKeepOnlyPotsOnTheGrid) {
         int pot;
         bool open;
     };
-    for (Case c : {Case{0, true}, Case{4, true}, Case{1, false}, Case{8, false}, Case{9, false}, Case{-1, false}, Case{16, false}})
+    for (Case c : {Case{0, true}, Case{4, true}, Case{1, false}, Case{8, false}, Case{9, false},
+                   Case{-1, false}, Case{16, false}})
         EXPECT_EQ(f.isPotOpen(c.pot), c.open) << c.pot;
 }
 

@@ -32,7 +32,9 @@ std::string arena() {
     return w.bytes();
 }
 
-std::string arenaMessages() { return WireWriter().i16(1).i32(7).wstr("won").recordEnd().bytes(); }
+std::string arenaMessages() {
+    return WireWriter().i16(1).i32(7).wstr("won").recordEnd().bytes();
+}
 
 std::string arenaRanks(int16_t count, int sent) {
     WireWriter w;
@@ -44,11 +46,26 @@ std::string arenaRanks(int16_t count, int sent) {
 
 std::string bosses() {
     WireWriter w;
-    w.i32(1).i32(2).i32(3).i16(1).wstr("b1").wstr("b2").wstr("b3").wstr("b4").i32(4).i32(5).i16(6).i8(7).i32(8).recordEnd();
+    w.i32(1)
+        .i32(2)
+        .i32(3)
+        .i16(1)
+        .wstr("b1")
+        .wstr("b2")
+        .wstr("b3")
+        .wstr("b4")
+        .i32(4)
+        .i32(5)
+        .i16(6)
+        .i8(7)
+        .i32(8)
+        .recordEnd();
     return w.bytes();
 }
 
-void hurt(WireWriter& w, int32_t damage) { w.i32(1).wstr("Aren").wstr("x").i32(damage).recordEnd(); }
+void hurt(WireWriter& w, int32_t damage) {
+    w.i32(1).wstr("Aren").wstr("x").i32(damage).recordEnd();
+}
 
 std::string bossChallenge() {
     WireWriter w;
@@ -91,7 +108,20 @@ std::string topChampion() {
 
 std::string lucky() {
     WireWriter w;
-    w.i8(1).i8(2).i32(3).wstr("luck").i32(4).i16(2).i32(101).i32(5).i8(9).recordEnd().i32(102).i32(6).i8(9).recordEnd();
+    w.i8(1)
+        .i8(2)
+        .i32(3)
+        .wstr("luck")
+        .i32(4)
+        .i16(2)
+        .i32(101)
+        .i32(5)
+        .i8(9)
+        .recordEnd()
+        .i32(102)
+        .i32(6)
+        .i8(9)
+        .recordEnd();
     return w.bytes();
 }
 
@@ -117,20 +147,31 @@ std::string bloodyRanks() {
 const bool registered = [] {
     replyfix::add(3051, arena, [] { return ArenaData::instance()->users.size(); });
     replyfix::add(3053, arenaMessages, [] { return ArenaMessageData::instance()->messages.size(); });
-    replyfix::add(6003, [] { return arenaRanks(2, 2); }, [] { return ArenaRankData::instance()->ranks.size(); });
+    replyfix::add(
+        6003, [] { return arenaRanks(2, 2); }, [] { return ArenaRankData::instance()->ranks.size(); });
     replyfix::add(3510, bosses, [] { return BossData::instance()->bosses.size(); });
     replyfix::add(3511, bossChallenge, [] { return BossChallengeData::instance()->hurts.size(); });
-    replyfix::add(3513, bossRewards, [] { return BossRewardData::instance()->hurts.size() + BossRewardData::instance()->rewards.size(); });
-    replyfix::add(3514, [] { return bossPoints(3, 3); }, [] { return BossPointData::instance()->points.size(); });
-    replyfix::add(3600, [] { return championship(1, 120); }, [] {
-        return ChampionShipData::instance()->entries.size() + ChampionShipData::instance()->battles.size();
+    replyfix::add(3513, bossRewards, [] {
+        return BossRewardData::instance()->hurts.size() + BossRewardData::instance()->rewards.size();
     });
-    replyfix::add(3605, topChampion, [] { return TopChampionData::instance()->players.size() + TopChampionData::instance()->battles.size(); });
+    replyfix::add(
+        3514, [] { return bossPoints(3, 3); }, [] { return BossPointData::instance()->points.size(); });
+    replyfix::add(
+        3600, [] { return championship(1, 120); },
+        [] {
+            return ChampionShipData::instance()->entries.size() +
+                   ChampionShipData::instance()->battles.size();
+        });
+    replyfix::add(3605, topChampion, [] {
+        return TopChampionData::instance()->players.size() + TopChampionData::instance()->battles.size();
+    });
     replyfix::add(3606, lucky, [] { return ChampionLuckyData::instance()->goods.size(); });
-    replyfix::add(1766, [] { return bloodyDiff(321); }, [] {
-        const BloodyDiffData* d = BloodyDiffData::instance();
-        return d->floors.size() + d->additions.size() + d->rewards.size();
-    });
+    replyfix::add(
+        1766, [] { return bloodyDiff(321); },
+        [] {
+            const BloodyDiffData* d = BloodyDiffData::instance();
+            return d->floors.size() + d->additions.size() + d->rewards.size();
+        });
     replyfix::add(1768, bloodyRanks, [] { return BloodyRankData::instance()->ranks.size(); });
     return true;
 }();
@@ -240,8 +281,8 @@ TEST(ChallengeReplies, ChampionshipEndTimeFollowsTheDeviceClock) {
         int32_t seconds;
         int32_t endsAt;
     };
-    for (Case c : {Case{0, 120, 120}, Case{1, 120, static_cast<int32_t>(kNow + 120)}, Case{-1, 5, static_cast<int32_t>(kNow + 5)},
-                   Case{1, 0x7FFFFFFF, 0x7FFFFFFF}}) {
+    for (Case c : {Case{0, 120, 120}, Case{1, 120, static_cast<int32_t>(kNow + 120)},
+                   Case{-1, 5, static_cast<int32_t>(kNow + 5)}, Case{1, 0x7FFFFFFF, 0x7FFFFFFF}}) {
         ASSERT_EQ(replyfix::read(3600, championship(c.timerOn, c.seconds)), 0);
         EXPECT_EQ(ChampionShipData::instance()->endsAt, c.endsAt) << int(c.timerOn) << " " << c.seconds;
     }

@@ -59,9 +59,9 @@ std::string heroList1026() {
     hero1026(w, 100001, 300);  // quality 5
     hero1026(w, 100003, 400);  // quality 4
     w.u8(2).i16(3);
-    w.wstr("soul1").i32(1).i32(3).recordEnd();   // quality 2
+    w.wstr("soul1").i32(1).i32(3).recordEnd();            // quality 2
     w.wstr("soul2").i32(2).i32(4).recordEnd(1, kFiller);  // quality 5
-    w.wstr("soul9").i32(99).i32(5).recordEnd();  // missing: quality 0
+    w.wstr("soul9").i32(99).i32(5).recordEnd();           // missing: quality 0
     return w.bytes();
 }
 
@@ -106,15 +106,28 @@ std::string storage() {
 }
 
 const bool registered = [] {
-    replyfix::add(1005, [] { return summary(); }, [] { return MainCityData::instance()->tipModuleIds.size(); });
-    replyfix::add(1006, city, [] { return BuildData::instance()->builds.size() + HiddenScreenData::instance()->screens.size(); });
-    replyfix::add(1008, [] { return std::string(); }, [] { return size_t{0}; });
-    replyfix::add(1071, [] { return WireWriter().i16(1200).wstr("ok").bytes(); }, [] { return size_t{0}; });
+    replyfix::add(
+        1005, [] { return summary(); }, [] { return MainCityData::instance()->tipModuleIds.size(); });
+    replyfix::add(1006, city, [] {
+        return BuildData::instance()->builds.size() + HiddenScreenData::instance()->screens.size();
+    });
+    replyfix::add(
+        1008, [] { return std::string(); }, [] { return size_t{0}; });
+    replyfix::add(
+        1071, [] { return WireWriter().i16(1200).wstr("ok").bytes(); }, [] { return size_t{0}; });
     replyfix::add(1057, profile, [] { return PlayerData::instance()->descs.size(); });
-    auto heroes = [] { return GeneralListData::instance()->heroes.size() + GeneralListData::instance()->souls.size(); };
+    auto heroes = [] {
+        return GeneralListData::instance()->heroes.size() + GeneralListData::instance()->souls.size();
+    };
     replyfix::add(1026, heroList1026, heroes);
-    replyfix::add(1814, [] { return heroList1814({100002, 100001, 7}); }, heroes);
-    replyfix::add(1010, storage, [] { return PotData::instance()->equips.size() + PotData::instance()->items.size(); });
+    replyfix::add(
+        1814,
+        [] {
+            return heroList1814({100002, 100001, 7});
+        },
+        heroes);
+    replyfix::add(1010, storage,
+                  [] { return PotData::instance()->equips.size() + PotData::instance()->items.size(); });
     return true;
 }();
 
@@ -192,7 +205,8 @@ TEST_F(CityReplies, GuideIdReachesTheOverlayOnlyBetweenSteps) {
         int16_t expectedGuide;
         int expectedResets;
     };
-    const std::string summaryCutBeforeGuide = summary().substr(0, 2 + 8 + 4 + 2 + 4 + 2 + 2 + 4 + 4 + 2 + 2 + 6 + 1 + 4 + 4 + 1 + 1);
+    const std::string summaryCutBeforeGuide =
+        summary().substr(0, 2 + 8 + 4 + 2 + 4 + 2 + 2 + 4 + 4 + 2 + 2 + 6 + 1 + 4 + 4 + 1 + 1);
     const Case cases[] = {
         {1005, summary(1150), true, 1150, 0},
         {1005, summary(1150), false, -1, 0},
@@ -288,7 +302,10 @@ TEST_F(CityReplies, BreakThroughHeroListPutsTheLordFirst) {
         std::vector<int32_t> expected;
     };
     const Case cases[] = {
-        {"lord at sorted position 4", 888, {100002, 888, 100001, 7, 100003}, {888, 100001, 100003, 100002, 7}},
+        {"lord at sorted position 4",
+         888,
+         {100002, 888, 100001, 7, 100003},
+         {888, 100001, 100003, 100002, 7}},
         {"lord already first", 100001, {100002, 100001, 7}, {100001, 100002, 7}},
         {"no lord in the list", 424242, {7, 100003, 100001}, {100001, 100003, 7}},
     };
@@ -391,14 +408,19 @@ TEST_F(CityReplies, StorageEntriesWithoutCatalogueEntrySortAsTypeZero) {
     for (int32_t id : ids) item(w, "i", id, static_cast<int16_t>(id % 2));
     w.i16(0);
     ASSERT_EQ(replyfix::read(1010, w.bytes()), 0);
-    auto key = [](const RmsMarketItemInfo* item) { return std::pair<int, int>(item ? item->type : 0, item ? -item->quality : 0); };
+    auto key = [](const RmsMarketItemInfo* item) {
+        return std::pair<int, int>(item ? item->type : 0, item ? -item->quality : 0);
+    };
     const auto& equips = PotData::instance()->equips;
     ASSERT_EQ(equips.size(), std::size(ids));
-    for (size_t i = 1; i < equips.size(); ++i) EXPECT_LE(key(equips[i - 1]->item()), key(equips[i]->item())) << i;
+    for (size_t i = 1; i < equips.size(); ++i)
+        EXPECT_LE(key(equips[i - 1]->item()), key(equips[i]->item())) << i;
     EXPECT_EQ(equips[0]->item(), nullptr);
     const auto& items = PotData::instance()->items;
     for (size_t i = 1; i < items.size(); ++i) {
-        auto k = [&](const ItemInPotInfo& it) { return std::pair<int, int>(it.sortGroup, it.item() ? -it.item()->quality : 0); };
+        auto k = [&](const ItemInPotInfo& it) {
+            return std::pair<int, int>(it.sortGroup, it.item() ? -it.item()->quality : 0);
+        };
         EXPECT_LE(k(*items[i - 1]), k(*items[i])) << i;
     }
 }

@@ -75,23 +75,46 @@ std::string syntheses(const std::vector<Synthesis>& list) {
     return w.bytes();
 }
 
-std::string synthesisFixture() { return syntheses({{1, 0, {1, 0}}, {2, 30, {2}}, {3, 0, {}}}); }
+std::string synthesisFixture() {
+    return syntheses({{1, 0, {1, 0}}, {2, 30, {2}}, {3, 0, {}}});
+}
 
 std::string plunder() {
     WireWriter w;
-    w.i16(1).i32(501).wstr("Aren").i32(2).i16(2).i32(11).recordEnd().i32(12).recordEnd(1, kFiller).i16(-4).i8(5).recordEnd();
+    w.i16(1)
+        .i32(501)
+        .wstr("Aren")
+        .i32(2)
+        .i16(2)
+        .i32(11)
+        .recordEnd()
+        .i32(12)
+        .recordEnd(1, kFiller)
+        .i16(-4)
+        .i8(5)
+        .recordEnd();
     w.i32(6).i32(7);
     return w.bytes();
 }
 
 const bool registered = [] {
     replyfix::add(1230, storedGems, [] { return GemPotData::instance()->gems.size(); });
-    replyfix::add(1232, [] { return mounted({1, 0, 2}); },
-                  [] { return GemMountedData::instance()->mountedA.size() + GemMountedData::instance()->mountedB.size(); });
-    replyfix::add(5005, store, [] { return GemStoreData::instance()->gems.size() + GemStoreData::instance()->exchanges.size(); });
+    replyfix::add(
+        1232,
+        [] {
+            return mounted({1, 0, 2});
+        },
+        [] {
+            return GemMountedData::instance()->mountedA.size() + GemMountedData::instance()->mountedB.size();
+        });
+    replyfix::add(5005, store, [] {
+        return GemStoreData::instance()->gems.size() + GemStoreData::instance()->exchanges.size();
+    });
     replyfix::add(1700, manuals, [] { return SkillData::instance()->skills.size(); });
     replyfix::add(1702, upgrades, [] { return SkillUpgradeData::instance()->upgrades.size(); });
-    replyfix::add(1704, synthesisFixture, [] { return SkillSynData::instance()->syntheses.size() + SkillSynData::instance()->goods.size(); });
+    replyfix::add(1704, synthesisFixture, [] {
+        return SkillSynData::instance()->syntheses.size() + SkillSynData::instance()->goods.size();
+    });
     replyfix::add(1706, plunder, [] { return SkillPlunderData::instance()->targets.size(); });
     return true;
 }();

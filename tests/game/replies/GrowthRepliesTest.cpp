@@ -22,7 +22,19 @@ namespace {
 
 void trainEntry(WireWriter& w, int32_t generalId, int32_t remaining) {
     w.i32(generalId).i16(15).i32(1).i32(2).i16(3).i16(4).i16(5).i16(6).i32(remaining).i32(7).i32(8);
-    w.i16(2).wstr("Hard").u8(200).i16(9).u8(10).i16(11).i16(12).u8(13).u8(14).i16(16).wstr("Aren").wstr("h1").u8(17);
+    w.i16(2)
+        .wstr("Hard")
+        .u8(200)
+        .i16(9)
+        .u8(10)
+        .i16(11)
+        .i16(12)
+        .u8(13)
+        .u8(14)
+        .i16(16)
+        .wstr("Aren")
+        .wstr("h1")
+        .u8(17);
 }
 
 std::string training() {
@@ -108,7 +120,9 @@ std::string castra() {
 
 const bool registered = [] {
     replyfix::add(1028, training, [] { return TrainData::instance()->trains.size(); });
-    replyfix::add(1043, fostering, [] { return FosterData::instance()->fosters.size() + FosterData::instance()->frees.size(); });
+    replyfix::add(1043, fostering, [] {
+        return FosterData::instance()->fosters.size() + FosterData::instance()->frees.size();
+    });
     replyfix::add(1200, inheritance, [] {
         return InheritModelData::instance()->models.size() + InheritPriceData::instance()->prices.size() +
                InheritHeroData::instance()->heroes.size();
@@ -118,7 +132,9 @@ const bool registered = [] {
         for (const auto& m : HeroesMapData::instance()->maps) n += 1 + m.itemIds.size() + m.effects.size();
         return n;
     });
-    replyfix::add(1402, recruiting, [] { return Action1402Data::instance()->modes.size() + Action1402Data::instance()->users.size(); });
+    replyfix::add(1402, recruiting, [] {
+        return Action1402Data::instance()->modes.size() + Action1402Data::instance()->users.size();
+    });
     replyfix::add(1015, sciences, [] { return GotScienceData::instance()->sciences.size(); });
     replyfix::add(1505, levy, [] { return CollectData::instance()->collects.size(); });
     replyfix::add(3500, castra, [] { return CastraTo3500::instance()->castras.size(); });

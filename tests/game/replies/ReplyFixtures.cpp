@@ -22,7 +22,9 @@ bool add(int replyId, Builder body, Count records, std::function<void()> reset) 
     return true;
 }
 
-const std::map<int, Fixture>& all() { return registry(); }
+const std::map<int, Fixture>& all() {
+    return registry();
+}
 
 std::unique_ptr<ByteArray> buffer(const std::string& bytes) {
     auto b = std::make_unique<ByteArray>(static_cast<unsigned>(bytes.size()));
@@ -47,8 +49,8 @@ void installCatalogues() {
         return info;
     };
     RmsMarketItemData* items = RmsMarketItemData::forceInstance();
-    items->items = {item(1, 1, 2), item(2, 1, 5),   item(10, 5, 3, 3001), item(11, 5, 4, 3002),
-                    item(20, 202, 1), item(21, 202, 2), item(22, 202, 3),  item(30, 3, 1)};
+    items->items = {item(1, 1, 2),    item(2, 1, 5),    item(10, 5, 3, 3001), item(11, 5, 4, 3002),
+                    item(20, 202, 1), item(21, 202, 2), item(22, 202, 3),     item(30, 3, 1)};
     ColorData* colors = ColorData::forceInstance();
     for (uint8_t id = 1; id <= 5; ++id) colors->colors.push_back(ColorInfo{id, 0x010101 * id, 0});
     EquipData* equips = EquipData::forceInstance();

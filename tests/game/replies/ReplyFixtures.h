@@ -18,7 +18,7 @@ using Count = std::function<size_t()>;
 
 struct Fixture {
     Builder body;
-    Count records;               // list entries in the holders the reply fills
+    Count records;                // list entries in the holders the reply fills
     std::function<void()> reset;  // for holders that keep what they hold across replies
 };
 

@@ -32,7 +32,8 @@ std::string quickTasks() {
 std::string activities() {
     WireWriter w;
     w.i16(2);
-    for (const char* t : {"x", "y"}) w.wstr(t).wstr("2").wstr("3").i8(4).wstr("5").wstr("6").wstr("7").recordEnd();
+    for (const char* t : {"x", "y"})
+        w.wstr(t).wstr("2").wstr("3").i8(4).wstr("5").wstr("6").wstr("7").recordEnd();
     return w.bytes();
 }
 
@@ -48,7 +49,8 @@ std::string vip() {
     w.i16(3).i16(1).wstr("VIP 3").i32(300).i32(500).i16(2).u8(3).u8(1);
     w.i16(2).i32(1).u8(1).recordEnd().i32(2).u8(0).recordEnd();
     w.i16(5);
-    for (int16_t level = 1; level <= 5; ++level) w.i16(level).i16(static_cast<int16_t>(level * 10)).recordEnd();
+    for (int16_t level = 1; level <= 5; ++level)
+        w.i16(level).i16(static_cast<int16_t>(level * 10)).recordEnd();
     w.i16(1).i32(60).i8(1).recordEnd(1, kFiller);
     return w.bytes();
 }
@@ -81,7 +83,9 @@ std::string meal() {
     return w.bytes();
 }
 
-std::string signinActivity() { return WireWriter().i16(7).i8(1).i8(-1).recordEnd(3, kFiller).bytes(); }
+std::string signinActivity() {
+    return WireWriter().i16(7).i8(1).i8(-1).recordEnd(3, kFiller).bytes();
+}
 
 std::string achievements() {
     WireWriter w;
@@ -104,7 +108,9 @@ std::string mall() {
 const bool registered = [] {
     replyfix::add(1018, quickTasks, [] { return QuickTaskData::instance()->tasks.size(); });
     replyfix::add(1020, activities, [] { return ActivitiesData::instance()->activities.size(); });
-    replyfix::add(1087, activeTasks, [] { return ActiveTaskData::instance()->tasks.size() + ActiveTaskData::instance()->gifts.size(); });
+    replyfix::add(1087, activeTasks, [] {
+        return ActiveTaskData::instance()->tasks.size() + ActiveTaskData::instance()->gifts.size();
+    });
     replyfix::add(1102, vip, [] {
         const VipLevelData* d = VipLevelData::instance();
         return d->monthCards.size() + d->levels.size() + d->packages.size();

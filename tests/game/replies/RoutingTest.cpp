@@ -20,22 +20,95 @@ namespace {
 // The login replies' own tests are with their readers; these bodies only
 // drive the routing checks.
 const bool registered = [] {
-    replyfix::add(1001, [] { return WireWriter().wstr("guest01").bytes(); }, [] { return size_t{0}; });
+    replyfix::add(
+        1001, [] { return WireWriter().wstr("guest01").bytes(); }, [] { return size_t{0}; });
     auto roles = [] { return RoleData::instance()->roles.size(); };
-    replyfix::add(20004, [] {
-        return WireWriter().u8(1).wstr("rs").wstr("").wstr("tok").i16(1).i32(501).wstr("Lord").i32(0).i32(0).i16(0).i32(1).recordEnd().i16(0).bytes();
-    }, roles);
-    replyfix::add(20007, [] {
-        return WireWriter().u8(1).wstr("rs").i16(1).i32(501).wstr("Lord").i32(0).i32(0).i16(0).i32(1).recordEnd().i16(0).bytes();
-    }, roles);
-    replyfix::add(20005, [] { return WireWriter().u8(1).wstr("sid7").u8(1).i32(2).wstr("").wstr("http://127.0.0.1:1/game?").i16(0).bytes(); },
-                  [] { return size_t{0}; });
-    replyfix::add(20006, [] { return WireWriter().i16(2).wstr("a1").u8(0).recordEnd().wstr("a2").u8(0).recordEnd().i16(0).bytes(); },
-                  [] { return AccountData::instance()->accounts.size(); }, [] { AccountData::freeInstance(); });
-    replyfix::add(21001, [] { return WireWriter().i16(1).i32(1).i32(2).wstr("http://127.0.0.1/p.zip").wstr("").recordEnd().bytes(); },
-                  [] { return ResourcesData::instance()->packages.size(); });
-    replyfix::add(21005, [] { return WireWriter().i16(1).wstr("Vale").wstr("http://127.0.0.1/login?").i8(2).recordEnd().bytes(); },
-                  [] { return ServiceData::instance()->servers.size(); });
+    replyfix::add(
+        20004,
+        [] {
+            return WireWriter()
+                .u8(1)
+                .wstr("rs")
+                .wstr("")
+                .wstr("tok")
+                .i16(1)
+                .i32(501)
+                .wstr("Lord")
+                .i32(0)
+                .i32(0)
+                .i16(0)
+                .i32(1)
+                .recordEnd()
+                .i16(0)
+                .bytes();
+        },
+        roles);
+    replyfix::add(
+        20007,
+        [] {
+            return WireWriter()
+                .u8(1)
+                .wstr("rs")
+                .i16(1)
+                .i32(501)
+                .wstr("Lord")
+                .i32(0)
+                .i32(0)
+                .i16(0)
+                .i32(1)
+                .recordEnd()
+                .i16(0)
+                .bytes();
+        },
+        roles);
+    replyfix::add(
+        20005,
+        [] {
+            return WireWriter()
+                .u8(1)
+                .wstr("sid7")
+                .u8(1)
+                .i32(2)
+                .wstr("")
+                .wstr("http://127.0.0.1:1/game?")
+                .i16(0)
+                .bytes();
+        },
+        [] { return size_t{0}; });
+    replyfix::add(
+        20006,
+        [] {
+            return WireWriter()
+                .i16(2)
+                .wstr("a1")
+                .u8(0)
+                .recordEnd()
+                .wstr("a2")
+                .u8(0)
+                .recordEnd()
+                .i16(0)
+                .bytes();
+        },
+        [] { return AccountData::instance()->accounts.size(); }, [] { AccountData::freeInstance(); });
+    replyfix::add(
+        21001,
+        [] {
+            return WireWriter()
+                .i16(1)
+                .i32(1)
+                .i32(2)
+                .wstr("http://127.0.0.1/p.zip")
+                .wstr("")
+                .recordEnd()
+                .bytes();
+        },
+        [] { return ResourcesData::instance()->packages.size(); });
+    replyfix::add(
+        21005,
+        [] {
+            return WireWriter().i16(1).wstr("Vale").wstr("http://127.0.0.1/login?").i8(2).recordEnd().bytes();
+        },
+        [] { return ServiceData::instance()->servers.size(); });
     return true;
 }();
 

@@ -19,7 +19,19 @@ namespace {
 std::string friends() {
     WireWriter w;
     w.wstr("friends").i16(1);
-    w.wstr("f").i32(501).wstr("h1").wstr("Aren").i16(30).wstr("x").i16(2).i32(60).i16(-9).u8(1).i16(-9).i32(450).i32(9000);
+    w.wstr("f")
+        .i32(501)
+        .wstr("h1")
+        .wstr("Aren")
+        .i16(30)
+        .wstr("x")
+        .i16(2)
+        .i32(60)
+        .i16(-9)
+        .u8(1)
+        .i16(-9)
+        .i32(450)
+        .i32(9000);
     w.recordEnd(2, kFiller);
     return w.bytes();
 }
@@ -45,7 +57,9 @@ void chatHead(WireWriter& w, int32_t userId, uint8_t type) {
     w.i32(userId).wstr("n").i32(1).wstr("a").wstr("b").wstr("c").i16(2).i16(3).i16(4).i16(5).u8(type);
 }
 
-void chatTail(WireWriter& w) { w.u8(8).wstr("tail").i16(9).recordEnd(1, kFiller); }
+void chatTail(WireWriter& w) {
+    w.u8(8).wstr("tail").i16(9).recordEnd(1, kFiller);
+}
 
 std::string chat() {
     WireWriter w;
@@ -65,7 +79,19 @@ std::string chat() {
 std::string reports() {
     WireWriter w;
     w.i16(1).i16(2).i16(3).i16(4).i16(1);
-    w.wstr("r1").wstr("r2").wstr("r3").wstr("r4").i32(5).wstr("r5").i16(6).i16(7).i16(8).u8(9).i16(10).u8(11).recordEnd();
+    w.wstr("r1")
+        .wstr("r2")
+        .wstr("r3")
+        .wstr("r4")
+        .i32(5)
+        .wstr("r5")
+        .i16(6)
+        .i16(7)
+        .i16(8)
+        .u8(9)
+        .i16(10)
+        .u8(11)
+        .recordEnd();
     return w.bytes();
 }
 
@@ -187,7 +213,21 @@ TEST(SocialReplies, HeaderCountBoundsTheEntries) {
 
     // One entry fewer announced: the last one is not read as an entry.
     WireWriter shortList;
-    shortList.i16(0).i16(0).i16(0).i16(0).i16(1).i32(1).wstr("a").wstr("b").u8(0).recordEnd().i32(2).wstr("c").wstr("d").u8(0).recordEnd();
+    shortList.i16(0)
+        .i16(0)
+        .i16(0)
+        .i16(0)
+        .i16(1)
+        .i32(1)
+        .wstr("a")
+        .wstr("b")
+        .u8(0)
+        .recordEnd()
+        .i32(2)
+        .wstr("c")
+        .wstr("d")
+        .u8(0)
+        .recordEnd();
     replyfix::read(2007, shortList.bytes());
     EXPECT_EQ(PlayerLeaveData::instance()->messages.size(), 1u);
     EXPECT_EQ(PlayerLeaveData::instance()->int1, 2);  // the next field takes what follows

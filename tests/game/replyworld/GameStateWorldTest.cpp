@@ -1,9 +1,9 @@
 // The devserver's player state read through the game's reply readers, and the
 // intro's recorded battle in resources/ checked against the world's tables.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <fstream>
-#include <httplib.h>
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -71,7 +71,9 @@ protected:
                 const GenarlInfo* def = RMSAction7013::instance()->getRmsGenarlInfoById(g.generalId);
                 ASSERT_NE(def, nullptr) << g.generalId;
                 EXPECT_EQ(g.name, def->name);
-                EXPECT_NE(RMSAction7028::instance()->getRmsSoldierInfoById(static_cast<int16_t>(g.soldierId)), nullptr) << g.soldierId;
+                EXPECT_NE(RMSAction7028::instance()->getRmsSoldierInfoById(static_cast<int16_t>(g.soldierId)),
+                          nullptr)
+                    << g.soldierId;
                 EXPECT_NE(RMSAction7029::instance()->getRmsMethodInfoById(g.methodId), nullptr) << g.methodId;
                 EXPECT_GE(g.slot, 0);
                 EXPECT_LE(g.slot, 8);
@@ -85,8 +87,10 @@ protected:
             if (a.skillId != 0) {
                 EXPECT_NE(RMSAction7029::instance()->getRmsMethodInfoById(a.skillId), nullptr) << a.skillId;
             }
-            for (const EffectGernal& e : a.effects1) EXPECT_NE(d.side1.getBattleGenarlInfoById(e.generalId, e.ownerId), nullptr);
-            for (const EffectGernal& e : a.effects2) EXPECT_NE(d.side2.getBattleGenarlInfoById(e.generalId, e.ownerId), nullptr);
+            for (const EffectGernal& e : a.effects1)
+                EXPECT_NE(d.side1.getBattleGenarlInfoById(e.generalId, e.ownerId), nullptr);
+            for (const EffectGernal& e : a.effects2)
+                EXPECT_NE(d.side2.getBattleGenarlInfoById(e.generalId, e.ownerId), nullptr);
         }
     }
 
@@ -103,7 +107,8 @@ TEST_F(GameStateWorld, IntroBattleFileIsThePlotBattleOfTheWorld) {
     std::ifstream in(std::string(TEST_SOURCE_DIR) + "/resources/3010.bin", std::ios::binary);
     ASSERT_TRUE(in) << "resources/3010.bin";
     const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(file, state_.introBattle()) << "resources/3010.bin is stale: run make_intro_battle resources/3010.bin";
+    EXPECT_EQ(file, state_.introBattle())
+        << "resources/3010.bin is stale: run make_intro_battle resources/3010.bin";
 
     StaticData::instance()->plotIndex = 1;
     ASSERT_EQ(read(3010, file), 0);
@@ -207,7 +212,9 @@ TEST_F(GameStateWorld, ServerAnswersTheStageBattle) {
     EXPECT_EQ(res->body.substr(4), state_.stageBattle(1, 102));
     auto missing = client.Get("/game?ActionID=3002&ForceId=1&BuduiID=999");
     ASSERT_TRUE(missing);
-    EXPECT_LE(static_cast<int16_t>(static_cast<uint8_t>(missing->body[0]) | (static_cast<uint8_t>(missing->body[1]) << 8)), 0);
+    EXPECT_LE(static_cast<int16_t>(static_cast<uint8_t>(missing->body[0]) |
+                                   (static_cast<uint8_t>(missing->body[1]) << 8)),
+              0);
     server.stop();
 }
 
@@ -243,7 +250,8 @@ TEST(FightOut, StopsWhenASideFallsOrACapIsReached) {
     EXPECT_EQ(record.actions[1].side, 2);
     EXPECT_EQ(record.actions.back().round, 2);
 
-    record = devserver::fightOut(side(1, {{0, 100000}, {3, 100000}}), side(2, {{1, 100000}, {4, 100000}}), 30, 7, true, &grade);
+    record = devserver::fightOut(side(1, {{0, 100000}, {3, 100000}}), side(2, {{1, 100000}, {4, 100000}}), 30,
+                                 7, true, &grade);
     EXPECT_EQ(record.actions.size(), 7u);
     for (const auto& a : record.actions) EXPECT_EQ(a.round, 0);
 }
