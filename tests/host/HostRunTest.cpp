@@ -51,7 +51,7 @@ TEST(HostRunTest, HeadlessRunDrawsTheGalleryAndFollowsTheScript) {
     const std::string script = dir.write("play.txt",
                                          "# open the first tile of the index\n"
                                          "at 2 screenshot index\n"
-                                         "at 3 tap 100 200\n"
+                                         "at 3 tap 60 130\n"
                                          "at 6 screenshot sprites\n");
     const HostRun run = runHost("--headless --size 720x480 --frames 8 --data-dir " + dir.file("data") +
                                 " --script " + script + " --screenshot-dir " + dir.file("shots"));
@@ -67,7 +67,8 @@ TEST(HostRunTest, HeadlessRunDrawsTheGalleryAndFollowsTheScript) {
         EXPECT_EQ(image->width(), 720);
         EXPECT_EQ(image->height(), 480);
     }
-    // The index: the first tile (points 8..96 x 168..278) and the empty
+    // The index: the first tile (points 8..96 x 191..278 with three rows of
+    // tiles) and the empty
     // top-left corner.
     EXPECT_TRUE(near(pixelAt(index, 20, 70), kTile));
     EXPECT_TRUE(near(pixelAt(index, 9, 9), kBackground));
