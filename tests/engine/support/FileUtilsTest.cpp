@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,26 +7,16 @@
 #include <sstream>
 
 #include "engine/support/FileUtils.h"
+#include "support/FileContents.h"
 #include "support/TempDir.h"
 
 using engine::FileUtils;
+using testing_support::FileSizeLimit;
+using testing_support::listFolder;
+using testing_support::readFile;
 using testing_support::TempDir;
 
 namespace {
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::vector<std::string> listFolder(const std::string& path) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Sets or clears an environment variable for the scope.
 class ScopedEnv {
@@ -95,7 +82,7 @@ TEST_F(FileUtilsTest, ResolvesAlongSearchPathsAndResolutionFolder) {
         EXPECT_EQ(fu.fullPathForFilename(c.name), c.expected) << c.name;
         EXPECT_EQ(fu.isFileExist(c.name), c.exists) << c.name;
     }
-    EXPECT_EQ(readText(fu.fullPathForFilename("a.png")), "extra a");
+    EXPECT_EQ(readFile(fu.fullPathForFilename("a.png")), "extra a");
 }
 
 TEST_F(FileUtilsTest, GetFileDataReadsWholeFilesAndNothingElse) {
@@ -161,7 +148,7 @@ TEST_F(FileUtilsTest, FolderAndFileOperations) {
 
     EXPECT_TRUE(fu.renameFile(tmp.file("a/file"), tmp.file("a/moved")));
     EXPECT_FALSE(fu.isFileExist(tmp.file("a/file")));
-    EXPECT_EQ(readText(tmp.file("a/moved")), "x");
+    EXPECT_EQ(readFile(tmp.file("a/moved")), "x");
     EXPECT_FALSE(fu.renameFile(tmp.file("a/file"), tmp.file("a/again")));
 
     EXPECT_TRUE(fu.removeFile(tmp.file("a/moved")));
@@ -173,9 +160,9 @@ TEST_F(FileUtilsTest, FolderAndFileOperations) {
 TEST_F(FileUtilsTest, AtomicWriteReplacesTheWholeFile) {
     const std::string target = tmp.write("save/config.bin", "a much longer old content");
     ASSERT_TRUE(fu.writeFileAtomically(target, std::string("new")));
-    EXPECT_EQ(readText(target), "new");
+    EXPECT_EQ(readFile(target), "new");
     ASSERT_TRUE(fu.writeFileAtomically(tmp.file("save/fresh.bin"), std::vector<uint8_t>{}));
-    EXPECT_EQ(readText(tmp.file("save/fresh.bin")), "");
+    EXPECT_EQ(readFile(tmp.file("save/fresh.bin")), "");
     EXPECT_EQ(listFolder(tmp.file("save")), (std::vector<std::string>{"config.bin", "fresh.bin"}));
 }
 
@@ -183,7 +170,7 @@ TEST_F(FileUtilsTest, FailedAtomicWriteKeepsTheOldStateAndNoTemporary) {
     // Rename refused: the target is a folder (root is refused too).
     tmp.write("save/slot/inner.bin", "inner");
     EXPECT_FALSE(fu.writeFileAtomically(tmp.file("save/slot"), std::string("data")));
-    EXPECT_EQ(readText(tmp.file("save/slot/inner.bin")), "inner");
+    EXPECT_EQ(readFile(tmp.file("save/slot/inner.bin")), "inner");
     EXPECT_EQ(listFolder(tmp.file("save")), std::vector<std::string>{"slot"});
 
     // The folder is missing: nothing is created.
@@ -195,18 +182,15 @@ TEST_F(FileUtilsTest, AtomicWriteThatCannotFinishLeavesTheOldFileWhole) {
     const std::string target = tmp.write("save/config.bin", "old content");
     // A file-size limit makes the write of the temporary fail half way, for
     // root as for anyone.
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool ok = fu.writeFileAtomically(target, std::string(8192, 'n'));
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    bool ok;
+    {
+        FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.ok());
+        ok = fu.writeFileAtomically(target, std::string(8192, 'n'));
+    }
 
     EXPECT_FALSE(ok);
-    EXPECT_EQ(readText(target), "old content");
+    EXPECT_EQ(readFile(target), "old content");
     EXPECT_EQ(listFolder(tmp.file("save")), std::vector<std::string>{"config.bin"});
 }
 
