@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/Array.h"
+#include "engine/base/Base64Alphabet.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
 #include "engine/support/Data.h"
@@ -18,15 +19,6 @@ namespace {
 
 // Deeper documents are refused rather than risking the stack.
 constexpr int kMaxDepth = 256;
-
-int base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
 
 // Whitespace is skipped and decoding stops at "="; any other stray
 // character makes the whole block empty.

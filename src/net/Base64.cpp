@@ -1,18 +1,11 @@
 #include "net/Base64.h"
 
+#include "engine/base/Base64Alphabet.h"
+
 namespace {
 
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr char kPad = '~';
-
-int valueOf(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
 
 }  // namespace
 
@@ -49,7 +42,7 @@ std::string base64_decode(const std::string& text, int length) {
     for (size_t i = 0; i < n; ++i) {
         char c = text[i];
         if (c == '=' || c == kPad) break;
-        int v = valueOf(c);
+        int v = engine::base64Value(c);
         if (v < 0) continue;
         acc = (acc << 6) | static_cast<unsigned>(v);
         bits += 6;
