@@ -13,6 +13,7 @@
 #include "engine/render/DrawPrimitives.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteBatchNode.h"
+#include "engine/textinput/Utf8Text.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 
 using namespace engine;
@@ -364,10 +365,7 @@ void CCLabelExtHTML::eraseUrlStringIfAtLast() {
         return;
     }
     // The last whole character of the markup and the last record.
-    size_t cut = urlString_.size();
-    while (cut > 0 && (static_cast<unsigned char>(urlString_[cut - 1]) & 0xC0) == 0x80) --cut;
-    if (cut > 0) --cut;
-    urlString_.erase(cut);
+    urlString_.erase(urlString_.size() - utf8LastCharLength(urlString_));
     records_.pop_back();
     rebuild();
 }
