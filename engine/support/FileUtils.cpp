@@ -46,7 +46,10 @@ std::string defaultWritablePath() {
     return asFolder(home) + ".local/share/" + kAppFolder + "/";
 }
 
-bool writeAll(int fd, const uint8_t* p, std::size_t n) {
+}  // namespace
+
+bool writeAllToFd(int fd, const void* data, std::size_t n) {
+    const auto* p = static_cast<const uint8_t*>(data);
     while (n > 0) {
         ssize_t w = ::write(fd, p, n);
         if (w < 0) {
@@ -58,8 +61,6 @@ bool writeAll(int fd, const uint8_t* p, std::size_t n) {
     }
     return true;
 }
-
-}  // namespace
 
 FileUtils& FileUtils::shared() {
     static FileUtils* utils = new FileUtils();  // usable from static destructors
@@ -220,7 +221,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
         logWarn("files: cannot write %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
-    bool ok = writeAll(fd, static_cast<const uint8_t*>(data), size) && ::fsync(fd) == 0;
+    bool ok = writeAllToFd(fd, data, size) && ::fsync(fd) == 0;
     int err = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;

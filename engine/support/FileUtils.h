@@ -7,6 +7,10 @@
 
 namespace engine {
 
+// Writes all n bytes to the file descriptor, going on after interrupted or
+// partial writes; false on an error.
+bool writeAllToFd(int fd, const void* data, std::size_t n);
+
 // Finding resources on the search paths, whole-file reads and writes, and the
 // writable folder. Safe to call from any thread.
 class FileUtils {

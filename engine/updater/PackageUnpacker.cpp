@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/support/FileUtils.h"
 
 namespace engine {
 
@@ -127,19 +128,6 @@ bool listEntries(zip_t* zip, const PackageUnpacker::Limits& limits, std::vector<
     return true;
 }
 
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 Result extract(zip_t* zip, const Entry& entry, const std::string& target,
                const std::function<bool()>& cancelled) {
     zip_file_t* in = zip_fopen_index(zip, entry.index, 0);
@@ -175,7 +163,7 @@ Result extract(zip_t* zip, const Entry& entry, const std::string& target,
             result = Result::BadPackage;
             break;
         }
-        if (!writeAll(fd, buffer.data(), static_cast<size_t>(n))) {
+        if (!writeAllToFd(fd, buffer.data(), static_cast<size_t>(n))) {
             logWarn("updater: cannot write %s: %s", target.c_str(), std::strerror(errno));
             result = Result::CannotWrite;
             break;
