@@ -5,8 +5,11 @@
 #include "framework/CCLocalizedString.h"
 #include "game/GameUI/LoginScene/LoginScene.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
+#include "game/GameUI/RechargeModel/RechargeModel.h"
+#include "game/GameUI/ShopModel/ShopModel.h"
 #include "game/GameUI/common/CCAlertLayer.h"
 #include "game/GameUI/common/CCTipsLayer.h"
+#include "game/GameUI/common/TabModelLayer.h"
 #include "game/protocol/ActionLoadLayer.h"
 #include "game/protocol/AppDatarecive.h"
 #include "game/protocol/GameAction.h"
@@ -115,7 +118,14 @@ TEST_F(DispatchTest, ShopAndRechargeAlertsOpenTheirModules) {
         advance(20);
         ASSERT_EQ(alerts().size(), 1u);
         alerts()[0]->sureCallBack(nullptr);
-        EXPECT_EQ(MainCityScene::lastOpenedModelId(), module);
+        // The module's window is open on top of the window stack.
+        ASSERT_FALSE(TabModelLayer::windowStack().empty());
+        Node* window = TabModelLayer::windowStack().back()->getChildByTag(TabModelLayer::kTagWindow);
+        if (module == 90)
+            EXPECT_NE(dynamic_cast<RechargeModel*>(window), nullptr);
+        else
+            EXPECT_NE(dynamic_cast<ShopModel*>(window), nullptr);
+        TabModelLayer::freeInstance();
         EXPECT_TRUE(alerts().empty());
     }
 }

@@ -13,14 +13,16 @@ using namespace engine;
 namespace kit_test {
 namespace {
 
-// Counts the poll's real stops and restarts.
+// Counts the poll's real stops and restarts (and sends nothing).
 class FakeCity : public MainCityScene {
 public:
     ENGINE_CREATE_FUNC(FakeCity)
     void stopScheduler(bool stop) override {
-        if (stop != isSchedulerStopped()) (stop ? stops : resumes)++;
-        MainCityScene::stopScheduler(stop);
+        if (stop != stopped) (stop ? stops : resumes)++;
+        stopped = stop;
     }
+    bool isSchedulerStopped() const { return stopped; }
+    bool stopped = false;
     int stops = 0, resumes = 0;
 };
 
@@ -45,11 +47,12 @@ protected:
         picture("7021@2x.png", 60, 30);
         picture("20201@2x.png", 40, 40);  // close 20 x 20
         picture("20202@2x.png", 40, 40);
-        picture("33101@2x.png", 30, 30);  // help 15 x 15
+        picture("33101@2x.png", 30, 30);   // help 15 x 15
         picture("20391@2x.png", 160, 60);  // tabs 80 x 30
         picture("20392@2x.png", 160, 60);
         city_ = FakeCity::create();
-        scene_->addChild(city_, 0, MainCityScene::kTagInScene);
+        view_ = MainCityScene::createCityView(city_);
+        scene_->addChild(view_, 0, MainCityScene::kTagInScene);
         bar_ = Node::create();
         scene_->addChild(bar_, 1, TabModelLayer::kTagMenuBar);
     }
@@ -58,8 +61,9 @@ protected:
         HiddenScreenData::freeInstance();
         KitTest::TearDown();
     }
-    bool cityShown() const { return city_->isVisible() && bar_->isVisible(); }
+    bool cityShown() const { return view_->isVisible() && bar_->isVisible(); }
     FakeCity* city_ = nullptr;
+    Node* view_ = nullptr;
     Node* bar_ = nullptr;
 };
 
@@ -162,7 +166,8 @@ TEST_F(TabModelLayerTest, HiddenTabsMapToModes) {
             Node* b = strip->getCurButton(c.tapButton);
             ASSERT_NE(b, nullptr);
             EXPECT_EQ(strip->getCurButton(static_cast<int>(c.titles.size())), nullptr);
-            const Point p = b->convertToWorldSpace(Point(b->getContentSize().width / 2, b->getContentSize().height / 2));
+            const Point p =
+                b->convertToWorldSpace(Point(b->getContentSize().width / 2, b->getContentSize().height / 2));
             tap(p.x, p.y);
             wait(300);
         } else {
