@@ -6,10 +6,9 @@
 // (20005, login endpoint).
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace devserver {
 
@@ -42,6 +41,8 @@ public:
     // its body as the game parses it (empty when unknown).
     const nlohmann::json& records(int tableId) const;
     std::string tableBody(int tableId) const;
+    // Whether a session id was given out by a role login.
+    bool hasSession(const std::string& sessionId) const;
 
 private:
     Reply tableReply(int tableId) const;
