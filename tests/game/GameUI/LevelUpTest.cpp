@@ -1,6 +1,7 @@
 // The level-up notice and when the city opens it; the building plates.
 #include <gtest/gtest.h>
 
+#include "CCKit/BYGraySprite.h"
 #include "CCKit/CCModalLayer.h"
 #include "CityTest.h"
 #include "engine/core/Director.h"
@@ -138,25 +139,31 @@ TEST_F(LevelUpTest, PlateTextIsOnePieceACharacter) {
     for (const Case& c : cases) EXPECT_EQ(MainCityScene::plateLines(c.name), c.pieces) << c.name;
 }
 
-TEST_F(LevelUpTest, EveryBuildingCarriesOnePlateGreyUntilBuilt) {
-    // A short building list (the rest of the slots empty) and one name empty.
+TEST_F(LevelUpTest, EveryBuildingCarriesOnePlateOfItsOwnNameGreyUntilBuilt) {
+    // A short building list (the other slots empty), one building of an
+    // unknown type (left off the map) and one name empty.
     auto& list = RmsBuildListData::instance()->buildings;
     list.resize(5);
+    list[1].typeId = 999;
     list[2].name = "";
     BuildData::instance()->builds = {{1, 1, 0, 0}, {3, 1, 0, 0}};
     MainCityScene* city = MainCityScene::create();
-    ASSERT_EQ(city->getSprites().size(), 5u) << "the buildings collected are on the map";
+    ASSERT_EQ(city->getSprites().size(), 4u) << "the buildings collected are on the map";
     for (int round = 0; round < 2; ++round) city->initBuildSprite();
     for (const auto& e : city->getSprites()) {
+        const int id = e.sprite->getTag();
+        SCOPED_TRACE(id);
         int plates = 0;
         for (Node* child : each<Node>(e.sprite->getChildren()))
             plates += child->getTag() == MainCityScene::kTagPlate;
-        EXPECT_EQ(plates, 1) << e.sprite->getTag();
+        EXPECT_EQ(plates, 1);
+        Node* plate = e.sprite->getChildByTag(MainCityScene::kTagPlate);
+        ASSERT_NE(plate, nullptr);
+        const RmsBuildListInfo* b =
+            RmsBuildListData::instance()->getRmsBuildListInfoById(static_cast<int16_t>(id));
+        EXPECT_EQ(plate->getChildrenCount(), MainCityScene::plateLines(b->name).size()) << "its own name";
+        EXPECT_EQ(dynamic_cast<BYGraySprite*>(plate) != nullptr, id != 1 && id != 3);
     }
-    Node* empty = city->getSprites()[2].sprite->getChildByTag(MainCityScene::kTagPlate);
-    ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(empty->getChildrenCount(), 0u);
-    EXPECT_EQ(city->getSprites()[0].sprite->getChildByTag(MainCityScene::kTagPlate)->getChildrenCount(), 2u);
 }
 
 }  // namespace

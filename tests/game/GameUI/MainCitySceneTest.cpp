@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CCKit/BYGraySprite.h"
+#include "CCKit/CCModalLayer.h"
 #include "CityTest.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -16,6 +17,7 @@
 #include "game/GameUI/ShopModel/ShopModel.h"
 #include "game/GameUI/SignInLayer/SignInLayer.h"
 #include "game/GameUI/SurpriseLayer/SurpriseLayer.h"
+#include "game/GameUI/UpgradeLayer/UpgradeLayer.h"
 #include "game/GameUI/common/CCAlertLayer.h"
 #include "game/GameUI/common/CCTipsLayer.h"
 #include "game/GameUI/common/TabModelLayer.h"
@@ -35,7 +37,7 @@ T* onScene() {
     if (!scene) return nullptr;
     for (Node* child : each<Node>(scene->getChildren())) {
         if (auto* t = dynamic_cast<T*>(child)) return t;
-        if (Node* content = child->getChildByTag(30001))
+        for (Node* content : each<Node>(child->getChildren()))
             if (auto* t = dynamic_cast<T*>(content)) return t;
     }
     return nullptr;
@@ -154,6 +156,25 @@ TEST_F(CityTest, SignInReadyTimeIsFromNowAndClaimingBeforeItShowsTheSurpriseBox)
     EXPECT_EQ(SignInData::instance()->surpriseId, 0);
     EXPECT_EQ(MainCityData::instance()->coins, 93000);
     EXPECT_EQ(bar()->getChildByTag(RollMenuLayer::kTagSurprise), nullptr);
+
+    // The gift's experience made a level: the notice, and after it the
+    // unlock of one more fighting hero.
+    EXPECT_EQ(MainCityData::instance()->level, 13);
+    UpgradeLayer* notice = onScene<UpgradeLayer>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->getMoreFightHeroes());
+    notice->btnCallBack(nullptr);
+    EXPECT_EQ(onScene<UpgradeLayer>(), nullptr);
+    CCModalLayer* popup = city()->getModulePopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(MainCityData::instance()->unlockModuleId, 14);
+    bool text = false;
+    for (Node* child : each<Node>(popup->getChildren()))
+        if (auto* l = dynamic_cast<LabelTTF*>(child))
+            text |= l->getString() == "One more hero can join your formation";
+    EXPECT_TRUE(text);
+    city()->closeModule(nullptr);
+    EXPECT_EQ(city()->getModulePopup(), nullptr);
 }
 
 TEST_F(CityTest, SignInStateReadsAsGivenWhenNotInTheFuture) {
