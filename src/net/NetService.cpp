@@ -15,6 +15,7 @@
 #include "net/CmdHandleDelegate.h"
 #include "net/ConnThread.h"
 #include "net/NetworkOperation.h"
+#include "net/ReplyFraming.h"
 #include "net/UrlCoding.h"
 
 namespace {
@@ -279,19 +280,7 @@ void NetService::queue(std::unique_ptr<ByteArray> msg, uint64_t generation) {
 }
 
 void NetService::queueResponse(const std::string& body, uint64_t generation) {
-    // A data reply needs its 4-byte header, an error reply its 2-byte id.
-    if (body.size() < 2 || body.size() > static_cast<size_t>(INT_MAX) - 2) return;
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(body.data());
-    int16_t id = static_cast<int16_t>(b[0] | (b[1] << 8));
-    size_t offset = id >= 1 ? 4 : 2;
-    if (body.size() < offset) return;
-    auto msg = std::make_unique<ByteArray>(static_cast<unsigned>(body.size() - offset) + 2);
-    msg->cmd = id;
-    msg->type = 1;
-    msg->tag = -1;
-    msg->kind = id >= 1 ? 1 : 0;
-    msg->copy(body.data() + offset, static_cast<int>(body.size() - offset));
-    queue(std::move(msg), generation);
+    if (std::unique_ptr<ByteArray> msg = frameReply(body)) queue(std::move(msg), generation);
 }
 
 void NetService::queueFailure(int code, uint64_t generation) {
