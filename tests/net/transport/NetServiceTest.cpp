@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "TransportTestSupport.h"
+#include "framework/DeploymentSettings.h"
+#include "support/TempDir.h"
 #include "support/LogCapture.h"
 #include "support/WireWriter.h"
 
@@ -370,22 +372,18 @@ TEST_F(NetServiceTest, OnlyHttpUrlsAreFetchedAndRedirectsAreNotFollowed) {
     EXPECT_TRUE(server.requests().empty());
 
     // A redirecting peer: its own body is the reply, the target is never asked.
-    httplib::Server redirecting;
-    redirecting.Get("/game/", [&](const httplib::Request&, httplib::Response& res) {
-        res.status = 302;
-        res.set_header("Location", url("game") + "ActionID=9");
-        res.set_content(wire::replyBody(302), "application/octet-stream");
+    ServedOnLoopback redirecting([&](httplib::Server& http) {
+        http.Get("/game/", [&](const httplib::Request&, httplib::Response& res) {
+            res.status = 302;
+            res.set_header("Location", url("game") + "ActionID=9");
+            res.set_content(wire::replyBody(302), "application/octet-stream");
+        });
     });
-    int port = redirecting.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port, 0);
-    std::thread serving([&] { redirecting.listen_after_bind(); });
+    ASSERT_GT(redirecting.port(), 0);
     recorder.got.clear();
-    net().setServerURL("http://127.0.0.1:" + std::to_string(port) + "/game/?");
+    net().setServerURL("http://127.0.0.1:" + std::to_string(redirecting.port()) + "/game/?");
     net().sendAction("ActionID=9");
-    bool answered = pumpUntil([&] { return !recorder.got.empty(); });
-    redirecting.stop();
-    serving.join();
-    ASSERT_TRUE(answered);
+    ASSERT_TRUE(pumpUntil([&] { return !recorder.got.empty(); }));
     EXPECT_EQ(recorder.got[0].cmd, 302);
     EXPECT_TRUE(server.requests().empty());
 }
@@ -467,6 +465,26 @@ TEST_F(NetServiceTest, AResponseBodyLongerThanTheLimitFailsItsTransfer) {
             EXPECT_EQ(countLines(log, "HTTP try"), 0u);  // not tried again
         }
     }
+}
+
+TEST_F(NetServiceTest, TheResponseLimitComesFromTheDeploymentSettings) {
+    struct Case {
+        const char* value;  // null: no such setting
+        size_t limit;
+    };
+    const size_t builtIn = NetworkOperation::kMaxResponseBytes;
+    const Case cases[] = {{"1000", 1000}, {nullptr, builtIn}, {"0", builtIn},
+                          {"-5", builtIn}, {"12abc", builtIn}, {"99999999999999999999999", builtIn}};
+    testing_support::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "none");
+        std::string plist = "<plist version=\"1.0\"><dict>";
+        if (c.value) plist += std::string("<key>MaxResponseBytes</key><string>") + c.value + "</string>";
+        EXPECT_TRUE(DeploymentSettings::shared().load(dir.write("Settings.plist", plist + "</dict></plist>")));
+        NetService::purgeInstance();
+        EXPECT_EQ(net().maxResponseBytes(), c.limit);
+    }
+    EXPECT_TRUE(DeploymentSettings::shared().load(TEST_SOURCE_DIR "/resources/Settings.plist"));
 }
 
 // The server holds its answer far longer than the bound: stop and the
