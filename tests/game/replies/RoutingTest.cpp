@@ -250,19 +250,20 @@ KeptCount kept(const char* what, int64_t count, const Seq& list) {
 
 using CountsOf = std::function<std::vector<KeptCount>()>;
 
+// A holder with one list and its count.
+template <class Holder, class Count, class Seq>
+CountsOf one(const char* what, Count Holder::*count, Seq Holder::*list) {
+    return [=] {
+        const Holder* d = Holder::instance();
+        return std::vector{kept(what, d->*count, d->*list)};
+    };
+}
+
 // Every routed reader whose holder keeps a list's count.
 const std::map<int, CountsOf>& keptCounts() {
     static const std::map<int, CountsOf> table = {
-        {1028,
-         [] {
-             auto* d = TrainData::instance();
-             return std::vector{kept("trains", d->count, d->trains)};
-         }},
-        {1043,
-         [] {
-             auto* d = FosterData::instance();
-             return std::vector{kept("fosters", d->count, d->fosters)};
-         }},
+        {1028, one("trains", &TrainData::count, &TrainData::trains)},
+        {1043, one("fosters", &FosterData::count, &FosterData::fosters)},
         {1200,
          [] {
              auto* m = InheritModelData::instance();
@@ -278,16 +279,8 @@ const std::map<int, CountsOf>& keptCounts() {
                  out.push_back(kept("map items", m.itemCount, m.itemIds));
              return out;
          }},
-        {1015,
-         [] {
-             auto* d = GotScienceData::instance();
-             return std::vector{kept("sciences", d->count, d->sciences)};
-         }},
-        {3500,
-         [] {
-             auto* d = CastraTo3500::instance();
-             return std::vector{kept("castras", d->count, d->castras)};
-         }},
+        {1015, one("sciences", &GotScienceData::count, &GotScienceData::sciences)},
+        {3500, one("castras", &CastraTo3500::count, &CastraTo3500::castras)},
         {3400,
          [] {
              auto* d = EliteForceData::instance();
@@ -298,36 +291,16 @@ const std::map<int, CountsOf>& keptCounts() {
              }
              return out;
          }},
-        {1020,
-         [] {
-             auto* d = ActivitiesData::instance();
-             return std::vector{kept("activities", d->count, d->activities)};
-         }},
-        {2007,
-         [] {
-             auto* d = PlayerLeaveData::instance();
-             return std::vector{kept("messages", d->count, d->messages)};
-         }},
+        {1020, one("activities", &ActivitiesData::count, &ActivitiesData::activities)},
+        {2007, one("messages", &PlayerLeaveData::count, &PlayerLeaveData::messages)},
         {2010,
          [] {
              auto* d = ChatData::instance();
              return std::vector{kept("chats", d->count, d->chats), kept("chat total", d->total, d->chats)};
          }},
-        {2012,
-         [] {
-             auto* d = BattleReportData::instance();
-             return std::vector{kept("reports", d->count, d->reports)};
-         }},
-        {6005,
-         [] {
-             auto* d = RankData::instance();
-             return std::vector{kept("rows", d->count, d->rows)};
-         }},
-        {6003,
-         [] {
-             auto* d = ArenaRankData::instance();
-             return std::vector{kept("ranks", d->count, d->ranks)};
-         }},
+        {2012, one("reports", &BattleReportData::count, &BattleReportData::reports)},
+        {6005, one("rows", &RankData::count, &RankData::rows)},
+        {6003, one("ranks", &ArenaRankData::count, &ArenaRankData::ranks)},
         {21005,
          [] {
              auto* d = ServiceData::instance();
