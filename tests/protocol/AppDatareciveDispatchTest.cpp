@@ -11,6 +11,7 @@
 #include "game/protocol/ActionLoadLayer.h"
 #include "game/protocol/AppDatarecive.h"
 #include "game/protocol/GameAction.h"
+#include "kit2/b/ClosingOwner.h"
 #include "net/NetService.h"
 #include "net/transport/TransportTestSupport.h"
 
@@ -132,17 +133,6 @@ public:
     int resumes = 0;
 };
 
-// An owner that closes its child window when its own window has closed.
-class Owner : public TabModelLayerDelegate {
-public:
-    void tabModalLayerCloseBack() override {
-        ++closes;
-        if (child) child->closeModalLayer(true, true);
-    }
-    TabModelLayer* child = nullptr;
-    int closes = 0;
-};
-
 TEST_F(DispatchTest, LogoutAndTheShopAlertsCloseEveryWindowOnce) {
     struct Case {
         const char* text;
@@ -153,7 +143,7 @@ TEST_F(DispatchTest, LogoutAndTheShopAlertsCloseEveryWindowOnce) {
         City* city = City::create();
         RetainGuard<City> keepCity(city);  // the logout drops the scene
         Director::instance()->getRunningScene()->addChild(city, 0, MainCityScene::kTagInScene);
-        Owner ownerOfA, ownerOfB;
+        kit_test::ClosingOwner ownerOfA, ownerOfB;
         auto* a = new TabModelLayer();
         a->init();
         auto* b = new TabModelLayer();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CCKit/CCModalLayer.h"
+#include "ClosingOwner.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/common/TabModelLayer.h"
 #include "game/data/HiddenScreenData.h"
@@ -120,22 +121,11 @@ TEST_F(TabModelLayerTest, LastCloseWithoutResumeAndFreeInstance) {
     EXPECT_EQ(scene_->getChildByTag(CCModalLayer::kTagInScene), nullptr);
 }
 
-// Closes another window when its own window has closed; counts its closes.
-class Owner : public TabModelLayerDelegate {
-public:
-    void tabModalLayerCloseBack() override {
-        ++closes;
-        if (child) child->closeModalLayer(true, true);
-    }
-    TabModelLayer* child = nullptr;
-    int closes = 0;
-};
-
 TEST_F(TabModelLayerTest, FreeInstanceClosesAWindowClosedByAnotherOnce) {
     for (bool drained : {false, true}) {
         SCOPED_TRACE(drained);
         city_->resumes = 0;
-        Owner ownerOfA, ownerOfB;
+        ClosingOwner ownerOfA, ownerOfB;
         auto* a = new Window();
         a->init();
         a->loadButton(0, true, false);
