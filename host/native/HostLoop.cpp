@@ -15,6 +15,9 @@
 #ifndef PALVORIN_PACKAGED_RESOURCES
 #define PALVORIN_PACKAGED_RESOURCES ""
 #endif
+#ifndef PALVORIN_PLACEHOLDER_ART
+#define PALVORIN_PLACEHOLDER_ART ""
+#endif
 
 namespace host {
 
@@ -207,6 +210,8 @@ int runHost(const HostOptions& o, const Script& script, const std::function<void
     }
     for (const std::string& dir : o.resourceDirs) engineAddResourceFolder(dir.c_str());
     engineAddResourceFolder(PALVORIN_PACKAGED_RESOURCES);
+    // The pictures that are not ours: placeholders drawn by the build.
+    engineAddResourceFolder(PALVORIN_PLACEHOLDER_ART);
     if (!o.dataDir.empty()) engineSetWritableFolder(o.dataDir.c_str());
     const std::string language = o.language.empty() ? languageFromEnvironment() : o.language;
     engineSetLanguage(language.c_str());
