@@ -64,6 +64,9 @@ public:
     // Time-outs of the transfers started from now on.
     void setTimeouts(long connectMs, long totalMs);
     size_t idleTransferCount() const { return idle_.size(); }
+    // Transfers started by a pump and not yet finished: their replies are on
+    // the way. Those sent since the last pump are not counted.
+    size_t runningTransferCount() const;
 
     // Persistent connections.
     void newSocket(const std::string& host, int port, int tag, float connectTimeOut, float receiveWait,
