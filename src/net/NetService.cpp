@@ -222,6 +222,12 @@ void NetService::bookTransfers() {
         if (t.op->getStatus() == NetworkOperation::kNew) t.op->start();
 }
 
+size_t NetService::runningTransferCount() const {
+    return static_cast<size_t>(std::count_if(active_.begin(), active_.end(), [](const Transfer& t) {
+        return t.op->getStatus() == NetworkOperation::kNew || t.op->getStatus() == NetworkOperation::kPending;
+    }));
+}
+
 void NetService::applyDelegateChanges() {
     delegates_.erase(std::remove(delegates_.begin(), delegates_.end(), nullptr), delegates_.end());
     for (CmdHandleDelegate* d : pendingAdd_)

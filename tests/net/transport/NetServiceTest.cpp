@@ -269,6 +269,28 @@ TEST_F(NetServiceTest, OneMessagePerPumpInTheOrderOfTheTransfers) {
     EXPECT_EQ(recorder.got.size(), 2u);
 }
 
+TEST_F(NetServiceTest, RunningTransfersAreThoseStartedAndNotFinished) {
+    server.script(21, {200, wire::replyBody(21)});
+    server.script(22, {200, wire::replyBody(22)});
+    server.setFault(21, {300, devserver::FaultMode::None});
+    Recorder recorder;
+    recorder.IntoDealNetCommand();
+    net().sendAction("ActionID=21");
+    net().sendAction("ActionID=22");
+    EXPECT_EQ(net().runningTransferCount(), 0u);  // not started before the pump
+    net().handleLoop(0);
+    EXPECT_EQ(net().runningTransferCount(), 2u);
+    ASSERT_TRUE(waitUntil([&] { return net().runningTransferCount() == 1; }));
+    EXPECT_EQ(NetServiceTestAccess::finishedTransfers(net()), 1u);
+    ASSERT_TRUE(waitUntil([&] { return net().runningTransferCount() == 0; }));
+    // Finished, not yet delivered: the next pumps hand the replies out.
+    EXPECT_TRUE(recorder.got.empty());
+    net().handleLoop(0);
+    net().handleLoop(0);
+    EXPECT_EQ(cmds(recorder.got), (std::vector<int>{21, 22}));
+    EXPECT_EQ(net().runningTransferCount(), 0u);
+}
+
 TEST_F(NetServiceTest, AtMostSixIdleTransfersAreKept) {
     for (int i = 0; i < 7; ++i) net().sendAction("ActionID=" + std::to_string(100 + i));
     ASSERT_TRUE(settle());
