@@ -3,14 +3,10 @@
 #include <httplib.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/gl/Image.h"
 #include "engine/support/FileUtils.h"
 #include "framework/CCLocalizedString.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
@@ -36,7 +32,6 @@
 #include "net/ByteArray.h"
 #include "net/NetService.h"
 #include "net/transport/TransportTestSupport.h"
-#include "support/TempDir.h"
 
 using namespace engine;
 
@@ -60,42 +55,11 @@ void touch(void (Director::*fn)(int, const int[], const float[], const float[]),
 
 }  // namespace
 
-render_test::Pixel pictureColour(const std::string& name) {
-    const size_t h = std::hash<std::string>{}(name);
-    return {static_cast<int>(60 + h % 180), static_cast<int>(60 + (h >> 8) % 180),
-            static_cast<int>(60 + (h >> 16) % 180), 255};
-}
-
-const std::string& listedPictures() {
-    static testing_support::TempDir dir;
-    static const bool written = [] {
-        std::ifstream list(std::string(TEST_SOURCE_DIR) + "/resources/pictures.txt");
-        std::string line;
-        while (std::getline(list, line)) {
-            if (line.empty() || line[0] == '#') continue;
-            std::istringstream in(line);
-            std::string name;
-            int w = 0, h = 0;
-            if (!(in >> name >> w >> h) || w <= 0 || h <= 0) continue;
-            const render_test::Pixel c = pictureColour(name);
-            const int pw = 2 * w, ph = 2 * h;
-            std::vector<uint8_t> rgba(static_cast<size_t>(pw) * ph * 4);
-            for (size_t i = 0; i < rgba.size(); i += 4)
-                for (int k = 0; k < 4; ++k) rgba[i + k] = static_cast<uint8_t>(c[k]);
-            const std::string file = name + (name[0] == 'j' ? "@2x.jpg" : "@2x.png");
-            EXPECT_TRUE(gl::writePNG(dir.file(file), rgba.data(), pw, ph)) << file;
-        }
-        return true;
-    }();
-    (void)written;
-    return dir.path();
-}
-
 // ---------------------------------------------------------------- unit
 
 void CityUnitTest::SetUp() {
     RenderTest::SetUp();
-    FileUtils::shared().addSearchPath(listedPictures());
+    FileUtils::shared().addSearchPath(PLACEHOLDER_ART_DIR);
     FileUtils::shared().addSearchPath(std::string(TEST_SOURCE_DIR) + "/resources/");
     setLocalizedLanguage(0);
     PurgeCCLocalizedStringCached();

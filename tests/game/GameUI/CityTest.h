@@ -1,6 +1,6 @@
 #pragma once
 // The city against the devserver's world on a fake clock: the world's
-// tables in the holders, the listed placeholder pictures, the localisation
+// tables in the holders, the placeholder pictures of the picture list, the localisation
 // tables, a logged-in session and the persistent scene running.
 #include <gtest/gtest.h>
 
@@ -24,12 +24,6 @@ class RollMenuLayer;
 class TabModelLayer;
 
 namespace city_test {
-
-// Writes every picture of resources/pictures.txt (a solid colour each) into
-// a folder once per process; answers the folder.
-const std::string& listedPictures();
-// The colour a listed picture is drawn in.
-render_test::Pixel pictureColour(const std::string& name);
 
 // Holders, pictures and texts, without server or scene.
 class CityUnitTest : public render_test::RenderTest {

@@ -7,6 +7,7 @@
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/common/TabModelLayer.h"
 #include "game/data/HiddenScreenData.h"
+#include "game/data/StaticData.h"
 #include "kit/a/KitTest.h"
 
 using namespace engine;
@@ -51,6 +52,7 @@ protected:
         picture("33101@2x.png", 30, 30);   // help 15 x 15
         picture("20391@2x.png", 160, 60);  // tabs 80 x 30
         picture("20392@2x.png", 160, 60);
+        StaticData::instance()->firstEntry = 0;  // the city asks nothing on entry
         city_ = FakeCity::create();
         view_ = MainCityScene::createCityView(city_);
         scene_->addChild(view_, 0, MainCityScene::kTagInScene);
@@ -60,6 +62,7 @@ protected:
     void TearDown() override {
         TabModelLayer::freeInstance();
         HiddenScreenData::freeInstance();
+        StaticData::freeInstance();
         KitTest::TearDown();
     }
     bool cityShown() const { return view_->isVisible() && bar_->isVisible(); }
