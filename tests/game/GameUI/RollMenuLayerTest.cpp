@@ -2,6 +2,8 @@
 // stamina purchase, the sign-in gift label and the surprise button.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "CCKit/CCButton.h"
 #include "CityTest.h"
 #include "engine/base/Array.h"
@@ -89,10 +91,16 @@ TEST_F(MenuBarTest, TwoQuickFoldsGoOnFromWhereTheFirstLeftTheButtons) {
     auto* column = static_cast<Node*>(bar_->getColumnButtons()->objectAtIndex(0));
     const Point out = first->getPosition(), columnOut = column->getPosition();
     // One fold: 40 points right and hidden, the column 40 down.
+    auto* fold = static_cast<CCButton*>(bar_->getChildByTag(RollMenuLayer::kTagFold));
+    auto turn = [fold] {
+        return std::fmod(fold->getChildByTag(CCButton::kTagImage)->getRotation() + 360.f, 360.f);
+    };
+    EXPECT_FLOAT_EQ(turn(), 0);
     bar_->operatCallback(nullptr);
     EXPECT_TRUE(RollMenuLayer::m_isAni);
     runFrames(300);
     EXPECT_FALSE(RollMenuLayer::m_isAni);
+    EXPECT_FLOAT_EQ(turn(), 180) << "folded: the fold button turned";
     EXPECT_FALSE(RollMenuLayer::g_isShow);
     EXPECT_FLOAT_EQ(first->getPositionX(), out.x + 40);
     EXPECT_FLOAT_EQ(column->getPositionY(), columnOut.y - 40);
@@ -122,6 +130,7 @@ TEST_F(MenuBarTest, TwoQuickFoldsGoOnFromWhereTheFirstLeftTheButtons) {
     EXPECT_TRUE(RollMenuLayer::g_isShow);
     EXPECT_FLOAT_EQ(first->getPositionX(), middle - 40);
     EXPECT_TRUE(first->isVisible());
+    EXPECT_FLOAT_EQ(turn(), 0) << "out again: upright";
 }
 
 TEST_F(MenuBarTest, TheTickerMovesAPointAFrameUntilItHasPassed) {

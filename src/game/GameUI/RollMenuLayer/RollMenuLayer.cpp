@@ -582,16 +582,26 @@ void RollMenuLayer::operatCallback(Object*) {
             MoveTo::create(0.2f, Point(b->getPositionX(), b->getPositionY() + (folding ? -d : d))),
             hideWhenFolded()));
     }
-    if (auto* fold = dynamic_cast<CCButton*>(getChildByTag(kTagFold))) {
-        fold->stopAllActions();
-        fold->runAction(Sequence::create(RotateBy::create(0.2f, folding ? -180.f : 180.f),
-                                         CallFunc::create(this, sel(&RollMenuLayer::foldDone))));
-        fold->setState(folding ? CCButton::kStateNormal : CCButton::kStatePressed);
-    }
+    auto* fold = dynamic_cast<CCButton*>(getChildByTag(kTagFold));
+    if (fold) fold->setState(folding ? CCButton::kStateNormal : CCButton::kStatePressed);
     if (folding)
         markFoldButton();
     else
         markMenuIcons();
+    // The button turns only its image, and each state has an image of its
+    // own: the image shown turns from where the other one ended, so folded is
+    // turned and out is upright. (After the marks, which stop its actions.)
+    Node* image = fold ? fold->getChildByTag(CCButton::kTagImage) : nullptr;
+    CallFunc* done = CallFunc::create(this, sel(&RollMenuLayer::foldDone));
+    Action* turn = nullptr;
+    if (image) {
+        image->stopActionByTag(kActionTurn);
+        image->setRotation(folding ? 0.f : -180.f);
+        turn = image->runAction(Sequence::create(RotateBy::create(0.2f, folding ? -180.f : 180.f), done));
+    } else {
+        turn = runAction(Sequence::create(DelayTime::create(0.2f), done));
+    }
+    turn->setTag(kActionTurn);
     g_isShow = !g_isShow;
 }
 
