@@ -138,5 +138,23 @@ TEST_F(BirdsServerTest, ARefusedClaimOnlyShowsItsTip) {
     EXPECT_EQ(layer->getPendingHits(), 0);
 }
 
+TEST_F(BirdsServerTest, AClaimThatFailsDropsItsWaitingTapsSoTheNextTapClaimsAgain) {
+    enterCity();
+    server_.script(4005, devserver::Reply{200, wire::errorReply(0, "【No birds】#0")});
+    EaglesShootingLayer* layer = birdLayer(cityView());
+    for (int i = 0; i < 3; ++i) layer->eagleComeOut();
+    std::vector<CCButton*> flying = birds(layer);
+    layer->btnCallBack(flying[0]);
+    layer->btnCallBack(flying[1]);
+    settle();
+    EXPECT_EQ(sent(4005), 1);
+    EXPECT_EQ(layer->getPendingHits(), 0);
+    server_.clear();
+    layer->btnCallBack(flying[2]);
+    settle();
+    EXPECT_EQ(sent(4005), 1) << "claimed again";
+    EXPECT_EQ(layer->getPendingHits(), 0);
+}
+
 }  // namespace
 }  // namespace city_test

@@ -24,6 +24,7 @@
 #include "game/data/MainCityData.h"
 #include "game/data/SignInData.h"
 #include "game/data/StaticData.h"
+#include "net/NetService.h"
 #include "support/WireWriter.h"
 
 using namespace engine;
@@ -222,6 +223,15 @@ TEST_F(CityTest, AGuideReportOnTheShownCityOpensTheCampaign) {
     settle();
     EXPECT_EQ(sent(3001), 1);
     EXPECT_NE(campaign->getTabSingleScroll(), nullptr) << "the chapter's answer lays the window out";
+}
+
+TEST_F(CityTest, ASummaryForAnEndedSessionIsRefusedWithTheLoginCode) {
+    enterCity();
+    closeAlerts();
+    NetService::Instance()->setSessionID("ended");
+    MainCityScene::sendAction1005();
+    settle();
+    EXPECT_EQ(closeAlerts(), 1) << "the dispatcher's alert back to the login";
 }
 
 }  // namespace
