@@ -8,39 +8,16 @@
 #include "support/WireWriter.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
+#include "tools/devserver/JsonFields.h"
 #include "tools/devserver/World.h"
 
 namespace devserver {
 
+using namespace fields;
+
 namespace {
 
 using nlohmann::json;
-
-int intOf(const json& object, const char* key, int fallback = 0) {
-    return object.is_object() && object.contains(key) && object[key].is_number_integer()
-               ? object[key].get<int>()
-               : fallback;
-}
-
-std::string textOf(const json& object, const char* key) {
-    return object.is_object() && object.contains(key) && object[key].is_string()
-               ? object[key].get<std::string>()
-               : std::string();
-}
-
-const json& objectOf(const json& object, const char* key) {
-    static const json kEmpty = json::object();
-    return object.is_object() && object.contains(key) && object[key].is_object() ? object[key] : kEmpty;
-}
-
-const json& listOf(const json& object, const char* key) {
-    static const json kEmpty = json::array();
-    return object.is_object() && object.contains(key) && object[key].is_array() ? object[key] : kEmpty;
-}
-
-Reply data(int id, const std::string& body) {
-    return Reply{200, wire::replyBody(static_cast<int16_t>(id), body)};
-}
 
 // Error texts start with a full-width bracket: the game shows an error
 // reply's text from its first character outside printable ASCII.

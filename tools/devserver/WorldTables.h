@@ -1,9 +1,8 @@
 #pragma once
 // Wire layouts of the configuration tables and the version list, and the
 // encoder that writes a table body from a world file's JSON records.
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 namespace devserver {
 

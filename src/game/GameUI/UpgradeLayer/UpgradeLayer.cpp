@@ -6,7 +6,6 @@
 #include "CCKit/CCModalLayer.h"
 #include "CCKit/CCStretchBox.h"
 #include "engine/core/Director.h"
-#include "engine/core/LayerColor.h"
 #include "engine/core/TouchDispatcher.h"
 #include "engine/label/LabelTTF.h"
 #include "engine/render/NineSliceSprite.h"
@@ -15,6 +14,7 @@
 #include "framework/StringUtils.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/StandInPopup.h"
 #include "game/data/MainCityData.h"
 #include "game/data/RmsMartialData.h"
 
@@ -78,13 +78,8 @@ UpgradeLayer::~UpgradeLayer() {
 bool UpgradeLayer::init() {
     if (!Layer::init()) return false;
     const Size win = Director::instance()->getWinSize();
-    if (!modal_) {
-        auto* modal = new CCModalLayer(Rect(0, 0, win.width, win.height));
-        modal->setTouchEnabled(true);
-        modal->show(false);
-        modal_ = modal;
-        modal->addChild(LayerColor::create({0, 0, 0, 120}, win.width, win.height));
-    }
+    if (!modal_) modal_ = showDimmedModalLayer(120);
+    if (!modal_) return false;
     setContentSize(Size(kWidth, kHeight));
     setPosition((win.width - kWidth) / 2, (win.height - kHeight) / 2);
     modal_->addChild(this, 1);

@@ -13,14 +13,22 @@
 
 using namespace engine;
 
-bool StandInPopup::initPopup(const char* titleKey, const std::string& text, bool pausesCity) {
-    if (!Node::init() || !Director::instance()->getRunningScene()) return false;
+CCModalLayer* showDimmedModalLayer(uint8_t opacity) {
+    if (!Director::instance()->getRunningScene()) return nullptr;
     const Size win = Director::instance()->getWinSize();
     auto* modal = new CCModalLayer(Rect(0, 0, win.width, win.height));
     modal->setTouchEnabled(true);
     modal->show(false);
+    modal->addChild(LayerColor::create({0, 0, 0, opacity}, win.width, win.height));
+    return modal;
+}
+
+bool StandInPopup::initPopup(const char* titleKey, const std::string& text, bool pausesCity) {
+    if (!Node::init()) return false;
+    CCModalLayer* modal = showDimmedModalLayer(120);
+    if (!modal) return false;
     modal_ = modal;
-    modal->addChild(LayerColor::create({0, 0, 0, 120}, win.width, win.height));
+    const Size win = Director::instance()->getWinSize();
 
     setContentSize(Size(kWidth, kHeight));
     setPosition((win.width - kWidth) / 2, (win.height - kHeight) / 2);

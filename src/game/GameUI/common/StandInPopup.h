@@ -1,9 +1,14 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Node.h"
 
 class CCModalLayer;
+
+// A modal layer over the whole window, shown at once, under a black layer of
+// the given opacity; the scene owns it. Null without a running scene.
+CCModalLayer* showDimmedModalLayer(uint8_t opacity);
 
 // The least form of a feature popup: a 260 x 200 panel in its own modal
 // layer with a title, a line of text and a close button. A popup that
