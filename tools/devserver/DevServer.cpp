@@ -1,13 +1,13 @@
 #include "tools/devserver/DevServer.h"
 
 #include <dirent.h>
-#include <httplib.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "support/WireWriter.h"
@@ -91,8 +91,7 @@ bool parseReply(const nlohmann::json& entry, Reply& reply, std::string& why) {
         // Anything else would go out as an invalid status line.
         const nlohmann::json& status = entry["status"];
         if (!status.is_number_integer()) return (why = "bad status", false);
-        if (status < 100 || status > 599)
-            return (why = "status " + status.dump() + " is not 100 to 599", false);
+        if (status < 100 || status > 599) return (why = "status " + status.dump() + " is not 100 to 599", false);
         reply.status = status.get<int>();
     }
     if (entry.contains("hex")) {
@@ -120,24 +119,18 @@ bool parseFault(const nlohmann::json& entry, Fault& fault, std::string& why) {
     }
     if (!entry.contains("mode")) return true;
     const nlohmann::json& mode = entry["mode"];
-    if (mode == "empty")
-        fault.mode = FaultMode::Empty;
-    else if (mode == "truncate")
-        fault.mode = FaultMode::Truncate;
-    else if (mode == "http500")
-        fault.mode = FaultMode::Http500;
-    else if (mode == "close")
-        fault.mode = FaultMode::Close;
-    else
-        return (why = "bad mode", false);
+    if (mode == "empty") fault.mode = FaultMode::Empty;
+    else if (mode == "truncate") fault.mode = FaultMode::Truncate;
+    else if (mode == "http500") fault.mode = FaultMode::Http500;
+    else if (mode == "close") fault.mode = FaultMode::Close;
+    else return (why = "bad mode", false);
     return true;
 }
 
 // Every entry of an optional section, keyed by request id.
 template <typename T>
-bool readSection(const nlohmann::json& doc, const char* name,
-                 bool (*parse)(const nlohmann::json&, T&, std::string&), std::map<int, T>& out,
-                 std::string& why) {
+bool readSection(const nlohmann::json& doc, const char* name, bool (*parse)(const nlohmann::json&, T&, std::string&),
+                 std::map<int, T>& out, std::string& why) {
     if (!doc.contains(name)) return true;
     const nlohmann::json& section = doc[name];
     if (!section.is_object()) return (why = std::string("\"") + name + "\" is not an object", false);
@@ -178,9 +171,7 @@ std::string Request::value(std::string_view key) const {
 
 DevServer::DevServer() = default;
 
-DevServer::~DevServer() {
-    stop();
-}
+DevServer::~DevServer() { stop(); }
 
 int DevServer::start(int port) {
     if (http_) return port_;
@@ -222,9 +213,7 @@ int DevServer::start(int port) {
     auto game = [this](const httplib::Request& req, httplib::Response& res) {
         Request request;
         const std::string prefix = req.matches[1].str();
-        request.endpoint = prefix == "main"    ? Endpoint::Main
-                           : prefix == "login" ? Endpoint::Login
-                                               : Endpoint::Game;
+        request.endpoint = prefix == "main" ? Endpoint::Main : prefix == "login" ? Endpoint::Login : Endpoint::Game;
         request.target = req.target;
         size_t q = req.target.find('?');
         if (q != std::string::npos) request.items = splitQuery(std::string_view(req.target).substr(q + 1));
@@ -238,20 +227,13 @@ int DevServer::start(int port) {
         Reply reply = answer(request, fault);
         if (fault.delayMs > 0) pause(fault.delayMs);
         switch (fault.mode) {
-            case FaultMode::Empty:
-                reply.body.clear();
-                break;
+            case FaultMode::Empty: reply.body.clear(); break;
             case FaultMode::Truncate:
                 if (reply.body.size() > fault.keep) reply.body.resize(fault.keep);
                 break;
-            case FaultMode::Http500:
-                reply.status = 500;
-                break;
-            case FaultMode::Close:
-                shutDownConnection(req.local_port, req.remote_port);
-                return;
-            case FaultMode::None:
-                break;
+            case FaultMode::Http500: reply.status = 500; break;
+            case FaultMode::Close: shutDownConnection(req.local_port, req.remote_port); return;
+            case FaultMode::None: break;
         }
         res.status = reply.status;
         res.set_content(reply.body, "application/octet-stream");
@@ -266,8 +248,7 @@ int DevServer::start(int port) {
     port_ = bound;
     thread_ = std::thread([this] { http_->listen_after_bind(); });
     // stop() only reaches a server that is already running.
-    for (int i = 0; i < 5000 && !http_->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 5000 && !http_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return port_;
 }
 

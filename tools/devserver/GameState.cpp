@@ -167,9 +167,7 @@ const json* GameState::stage(int buduiId, int* forceId) const {
     return nullptr;
 }
 
-std::string GameState::summary() const {
-    return summaryBody(objectOf(player_, "summary"));
-}
+std::string GameState::summary() const { return summaryBody(objectOf(player_, "summary")); }
 
 std::string GameState::summaryBody(const json& s) {
     wire::WireWriter w;

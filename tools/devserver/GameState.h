@@ -27,7 +27,7 @@ public:
     void install(DevServer& server) const;
 
     // Reply bodies, without the reply header.
-    std::string summary() const;  // 1005
+    std::string summary() const;             // 1005
     // A 1005 body of a summary object as player.json gives it.
     static std::string summaryBody(const nlohmann::json& summary);
     std::string cards() const;               // 1012

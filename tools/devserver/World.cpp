@@ -1,11 +1,11 @@
 #include "tools/devserver/World.h"
 
-#include <zlib.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
+
+#include <zlib.h>
 
 #include "support/WireWriter.h"
 #include "tools/devserver/DevServer.h"
@@ -59,9 +59,7 @@ std::string baseUrl(const DevServer& server, const char* endpoint) {
     return "http://127.0.0.1:" + std::to_string(server.port()) + "/" + endpoint + "?";
 }
 
-Reply data(int id, const std::string& body) {
-    return Reply{200, wire::replyBody(static_cast<int16_t>(id), body)};
-}
+Reply data(int id, const std::string& body) { return Reply{200, wire::replyBody(static_cast<int16_t>(id), body)}; }
 
 int intOr(const nlohmann::json& object, const char* key, int fallback) {
     return object.contains(key) && object[key].is_number_integer() ? object[key].get<int>() : fallback;
@@ -73,9 +71,7 @@ std::string textOr(const nlohmann::json& object, const char* key) {
 
 }  // namespace
 
-std::string World::defaultFolder() {
-    return DEVSERVER_WORLD_DIR;
-}
+std::string World::defaultFolder() { return DEVSERVER_WORLD_DIR; }
 
 bool World::load(const std::string& folder, std::string* error) {
     const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
@@ -103,8 +99,7 @@ bool World::load(const std::string& folder, std::string* error) {
         TableVersion v{intOr(entry, "id", 0), intOr(entry, "version", 1), intOr(entry, "zip", 0)};
         auto records = tables_.find(v.id);
         if (records == tables_.end()) {
-            if (error)
-                *error = "versions.json lists table " + std::to_string(v.id) + ", which no world file has";
+            if (error) *error = "versions.json lists table " + std::to_string(v.id) + ", which no world file has";
             return false;
         }
         std::string body;
@@ -145,9 +140,7 @@ Reply World::versionList(const Request& request) const {
     list.erase("tables");
     nlohmann::json entries = nlohmann::json::array();
     for (const TableVersion& v : versions_)
-        entries.push_back({{"tableId", v.id},
-                           {"version", v.version},
-                           {"versionText", std::to_string(v.version)},
+        entries.push_back({{"tableId", v.id}, {"version", v.version}, {"versionText", std::to_string(v.version)},
                            {"zipFlag", v.zip}});
     list["entries"] = entries;
     // The account of the session, which the game keeps as its passport id.
@@ -157,8 +150,7 @@ Reply World::versionList(const Request& request) const {
         list["passportId"] = session == sessions_.end() ? std::string() : session->second;
     }
     std::string body, error;
-    if (!encodeTable(kVersionListId, list, body, &error))
-        return Reply{200, wire::errorReply(0, error + "#0")};
+    if (!encodeTable(kVersionListId, list, body, &error)) return Reply{200, wire::errorReply(0, error + "#0")};
     return data(kVersionListId, body);
 }
 
@@ -167,10 +159,7 @@ Reply World::serverList(const DevServer& server) const {
     const nlohmann::json servers = login_.value("servers", nlohmann::json::array());
     w.i16(static_cast<int16_t>(servers.size()));
     for (const auto& s : servers)
-        w.wstr(textOr(s, "name"))
-            .wstr(baseUrl(server, "login"))
-            .i8(static_cast<int8_t>(intOr(s, "state", 2)))
-            .recordEnd();
+        w.wstr(textOr(s, "name")).wstr(baseUrl(server, "login")).i8(static_cast<int8_t>(intOr(s, "state", 2))).recordEnd();
     return data(21005, w.bytes());
 }
 
@@ -193,13 +182,7 @@ Reply World::roles(const Request& request) {
         if (textOr(a, "account") == account) roles = a.value("roles", nlohmann::json::array());
     w.u8(1).wstr(session).wstr("").wstr(token()).i16(static_cast<int16_t>(roles.size()));
     for (const auto& r : roles)
-        w.i32(intOr(r, "roleId", 0))
-            .wstr(textOr(r, "name"))
-            .i32(0)
-            .i32(0)
-            .i16(0)
-            .i32(intOr(r, "zoneId", 1))
-            .recordEnd();
+        w.i32(intOr(r, "roleId", 0)).wstr(textOr(r, "name")).i32(0).i32(0).i16(0).i32(intOr(r, "zoneId", 1)).recordEnd();
     w.i16(0);
     return data(20004, w.bytes());
 }
@@ -212,8 +195,7 @@ Reply World::roleLogin(const Request& request, const DevServer& server) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto issued = roleSessions_.find(account);
-        known = !account.empty() && issued != roleSessions_.end() &&
-                issued->second == request.value("RoleSession");
+        known = !account.empty() && issued != roleSessions_.end() && issued->second == request.value("RoleSession");
     }
     wire::WireWriter w;
     if (!known) {

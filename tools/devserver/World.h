@@ -6,9 +6,10 @@
 // (20005, login endpoint).
 #include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace devserver {
 

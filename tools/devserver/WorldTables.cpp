@@ -2,9 +2,10 @@
 
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "support/WireWriter.h"
 
@@ -23,8 +24,7 @@ const std::map<int, const char*>& layouts() {
         {7007, "models:[id:u8,text1:s,text2:s,moduleId:u8,hidden:u8,unlockText:s]"},
         {7008, "titles:[desId:i16,text1:s,byte1:u8]"},
         {7009,
-         "items:[id:i32,short1:i16,short2:i16,type:i16,name:s,icon:s,text3:s,currencyType:i8,price:i32,"
-         "short3:i16,"
+         "items:[id:i32,short1:i16,short2:i16,type:i16,name:s,icon:s,text3:s,currencyType:i8,price:i32,short3:i16,"
          "description:s,linkedId:i32,int2:i32,short4:i16,text4:s,quality:i8,short5:i16,_:i16,int3:i32],"
          "gifts:[giftId:i32,contents:[short1:i16,itemId:i32,count:i32,byte1:i8]]"},
         {7010,
@@ -33,17 +33,14 @@ const std::map<int, const char*>& layouts() {
         {7011, "sciences:[kjId:i16,text1:s,text2:s]"},
         {7012,
          "forces:[forceId:i16,linkIds:s,name:s,text3:s,text4:s,short1:i16,text5:s,"
-         "rewards:[rewardType:i16,int1:i32,_:i16,short2:i16],preForces1:[forceId:i16],preForces2:[forceId:"
-         "i16],"
+         "rewards:[rewardType:i16,int1:i32,_:i16,short2:i16],preForces1:[forceId:i16],preForces2:[forceId:i16],"
          "stages:[buduiId:i16,name:s,byte1:u8,short1:i16,text2:s,short2:i16,picture:s,short3:i16,short4:i16,"
          "text4:s,int1:i32,int2:i32,byte2:u8,byte3:u8,byte4:u8,byte5:u8,text5:s,disableLimitIds:[id:i16],"
-         "short5:i16,totalDrops:[itemId:i32,text:s],byte6:u8,background:s,containBudui:[buduiId:i16],short6:"
-         "i16,"
+         "short5:i16,totalDrops:[itemId:i32,text:s],byte6:u8,background:s,containBudui:[buduiId:i16],short6:i16,"
          "_:i16,short7:i16],short2:i16,_:i16,text6:s]"},
         {7013,
          "generals:[generalId:i32,name:s,headImage:s,soldierId:i16,methodId:i16,kind:i8,text2:s,quality:i8,"
-         "stat2:i16,stat3:i16,stat4:i16,byte1:i8,byte2:i8,byte3:i8,bodyImage:s,stat1:i16,_:i16,power:i32,_:"
-         "i16,"
+         "stat2:i16,stat3:i16,stat4:i16,byte1:i8,byte2:i8,byte3:i8,bodyImage:s,stat1:i16,_:i16,power:i32,_:i16,"
          "spiritValue:i32]"},
         {7014, "help:[text1:s,text2:s],tips:[text:s],activation:s,service:s"},
         {7015, "colors:[id:u8,rgb:i32,_:i16,value2:i32]"},
@@ -53,52 +50,41 @@ const std::map<int, const char*>& layouts() {
          "props3:[int1:i16,name:s,propId:i16,short3:i16,short4:i16,text2:s,text3:s],"
          "props4:[propId:i16,name:s,text2:s,text3:s]"},
         {7023, "entries:[id:i16,text1:s,text2:s,text3:s]"},
-        {7026,
-         "generals:[generalId:i32,short1:i16,short2:i16,short3:i16],attacks:[value:i32],infos:[text:s]"},
+        {7026, "generals:[generalId:i32,short1:i16,short2:i16,short3:i16],attacks:[value:i32],infos:[text:s]"},
         {7027,
-         "modes:[modeId:i16,text1:s,text2:s,byte1:u8,short2:i16,short3:i16,byte2:u8,int1:i32,byte3:u8,byte4:"
-         "u8]"},
+         "modes:[modeId:i16,text1:s,text2:s,byte1:u8,short2:i16,short3:i16,byte2:u8,int1:i32,byte3:u8,byte4:u8]"},
         {7028,
-         "soldiers:[soldierId:i16,text1:s,text2:s,roleType:i16,short2:i16,picture:s,text4:s,text5:s,short3:"
-         "i16,"
+         "soldiers:[soldierId:i16,text1:s,text2:s,roleType:i16,short2:i16,picture:s,text4:s,text5:s,short3:i16,"
          "text6:s,short4:i16,text7:s,short5:i16,byte1:i8,text8:s,text9:s,byte2:i8,_:i16,text10:s]"},
         {7029,
-         "methods:[methodId:i16,name:s,text2:s,text3:s,text4:s,byte1:i8,byte2:i8,short1:i16,short2:i16,text5:"
-         "s,"
-         "short3:i16,text6:s,short4:i16,text7:s,iconId:i16,byte3:i8,text8:s,text9:s,byte4:i8,text10:s,text11:"
-         "s,"
+         "methods:[methodId:i16,name:s,text2:s,text3:s,text4:s,byte1:i8,byte2:i8,short1:i16,short2:i16,text5:s,"
+         "short3:i16,text6:s,short4:i16,text7:s,iconId:i16,byte3:i8,text8:s,text9:s,byte4:i8,text10:s,text11:s,"
          "text12:s,_:i16,int1:i32,kind:i8,text13:s,quality:i16,_:i16,text14:s]"},
         {7034, "modes:[byte1:u8,byte2:u8,text1:s,short1:i16,byte3:u8]"},
         {7048, "guides:[guideId:i16,texts:[text:s]],text:s"},
         {7062,
-         "descs:[vipLevel:i16,text1:s,int1:i32,int2:i32,int3:i32,gifts:[propId:i16,int2:i32,int1:i32,byte1:"
-         "u8]],"
+         "descs:[vipLevel:i16,text1:s,int1:i32,int2:i32,int3:i32,gifts:[propId:i16,int2:i32,int1:i32,byte1:u8]],"
          "props:[propId:i16,int2:i32,int1:i32,byte1:u8],text1:s,"
          "monthCards:[cardId:i32,text1:s,price:i32,int2:i32,text2:s],"
-         "mall:[shopId:i32,text1:s,byte1:u8,int1:i32,int2:i32,text2:s,price:i32,text3:s,rechargeType:i8,_:"
-         "i16,"
+         "mall:[shopId:i32,text1:s,byte1:u8,int1:i32,int2:i32,text2:s,price:i32,text3:s,rechargeType:i8,_:i16,"
          "byte3:i8],int1:i32"},
         {7065, "kinds:[rankingType:u8,text1:s,text2:s,text3:s]"},
         {7066, "gems:*[shopId:i32,name:s,short1:i16,text2:s,short2:i16,int1:i32,int2:i32,int3:i32,text3:s]"},
         {7067,
          "types:[castraType:i16,text1:s,text2:s,text3:s,text4:s,text5:s,text6:s,"
-         "levels:[level:i16,text1:s,text2:s,text3:s,text4:s,text5:s,text6:s]],levels:[level:i16,short2:i16,"
-         "int1:i32]"},
+         "levels:[level:i16,text1:s,text2:s,text3:s,text4:s,text5:s,text6:s]],levels:[level:i16,short2:i16,int1:i32]"},
         {7068,
          "types:[typeId:i16,maps:[mapId:i32,text1:s,text2:s,values:[value:i32],"
          "effects:[effectId:i16,short2:i16,text1:s,text2:s,short3:i16],text3:s]]"},
         {7069, "grades:[scoreType:u8,text1:s,text2:s,byte1:i8]"},
         {7070, "heroes:[generalId:i32,matches:[perfectId:i32,text1:s,text2:s,_:i16,text3:s]]"},
         {7071,
-         "levels:[level:i16,short2:i16,int1:i32,mainLevelLimit:i16,heroLevelLimit:i16,int2:i32,"
-         "fightHeroCount:i16,"
+         "levels:[level:i16,short2:i16,int1:i32,mainLevelLimit:i16,heroLevelLimit:i16,int2:i32,fightHeroCount:i16,"
          "int3:i32,text1:s,_:i16,short6:i16,_:i16,unlockText:s]"},
         {7072,
          "floors:[floorId:i16,armies:[bloodyId:i16,short2:i16,short3:i16,short4:i16,int1:i32],"
          "additions:[bonusId:i16,short2:i16,short3:i16,short4:i16,int1:i32]]"},
-        {7073,
-         "types:[achieveType:i16,details:[achieveId:i32,text1:s,text2:s,text3:s,int1:i32,int2:i32,int3:i32]"
-         "]"},
+        {7073, "types:[achieveType:i16,details:[achieveId:i32,text1:s,text2:s,text3:s,int1:i32,int2:i32,int3:i32]]"},
         {7201, "cards:[cardId:i16,short2:i16,text1:s,short3:i16,short4:i16,short5:i16,int1:i32,text2:s]"},
         {7202,
          "modes:[modeId:i16,text1:s,short2:i16,text2:s,text3:s,byte1:i8,"
@@ -159,18 +145,12 @@ private:
                 if (end == std::string_view::npos) end = text_.size();
                 std::string_view type = text_.substr(pos_, end - pos_);
                 pos_ = end;
-                if (type == "i8")
-                    f.kind = Kind::I8;
-                else if (type == "u8")
-                    f.kind = Kind::U8;
-                else if (type == "i16")
-                    f.kind = Kind::I16;
-                else if (type == "i32")
-                    f.kind = Kind::I32;
-                else if (type == "s")
-                    f.kind = Kind::Text;
-                else
-                    return false;
+                if (type == "i8") f.kind = Kind::I8;
+                else if (type == "u8") f.kind = Kind::U8;
+                else if (type == "i16") f.kind = Kind::I16;
+                else if (type == "i32") f.kind = Kind::I32;
+                else if (type == "s") f.kind = Kind::Text;
+                else return false;
             }
             fields.push_back(std::move(f));
             if (peek() != ',') return true;
@@ -242,14 +222,10 @@ private:
                 if (!v.is_null() && !v.is_number_integer() && !v.is_boolean())
                     return fail(where + ": a whole number is expected");
                 long long n = v.is_null() ? 0 : v.is_boolean() ? (v.get<bool>() ? 1 : 0) : v.get<long long>();
-                if (f.kind == Kind::I8)
-                    w_.i8(static_cast<int8_t>(n));
-                else if (f.kind == Kind::U8)
-                    w_.u8(static_cast<uint8_t>(n));
-                else if (f.kind == Kind::I16)
-                    w_.i16(static_cast<int16_t>(n));
-                else
-                    w_.i32(static_cast<int32_t>(n));
+                if (f.kind == Kind::I8) w_.i8(static_cast<int8_t>(n));
+                else if (f.kind == Kind::U8) w_.u8(static_cast<uint8_t>(n));
+                else if (f.kind == Kind::I16) w_.i16(static_cast<int16_t>(n));
+                else w_.i32(static_cast<int32_t>(n));
                 return true;
             }
         }

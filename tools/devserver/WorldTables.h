@@ -1,8 +1,9 @@
 #pragma once
 // Wire layouts of the configuration tables and the version list, and the
 // encoder that writes a table body from a world file's JSON records.
-#include <nlohmann/json_fwd.hpp>
 #include <string>
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace devserver {
 

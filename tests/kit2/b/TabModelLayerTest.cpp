@@ -49,7 +49,7 @@ protected:
         picture("7021@2x.png", 60, 30);
         picture("20201@2x.png", 40, 40);  // close 20 x 20
         picture("20202@2x.png", 40, 40);
-        picture("33101@2x.png", 30, 30);   // help 15 x 15
+        picture("33101@2x.png", 30, 30);  // help 15 x 15
         picture("20391@2x.png", 160, 60);  // tabs 80 x 30
         picture("20392@2x.png", 160, 60);
         StaticData::instance()->firstEntry = 0;  // the city asks nothing on entry
@@ -201,8 +201,7 @@ TEST_F(TabModelLayerTest, HiddenTabsMapToModes) {
             Node* b = strip->getCurButton(c.tapButton);
             ASSERT_NE(b, nullptr);
             EXPECT_EQ(strip->getCurButton(static_cast<int>(c.titles.size())), nullptr);
-            const Point p =
-                b->convertToWorldSpace(Point(b->getContentSize().width / 2, b->getContentSize().height / 2));
+            const Point p = b->convertToWorldSpace(Point(b->getContentSize().width / 2, b->getContentSize().height / 2));
             tap(p.x, p.y);
             wait(300);
         } else {

@@ -38,9 +38,7 @@ bool isHiddenModule(short id) {
 
 }  // namespace
 
-bool TabModelLayer::init() {
-    return initWithBg("");
-}
+bool TabModelLayer::init() { return initWithBg(""); }
 
 bool TabModelLayer::initWithBg(const char* background) {
     if (!Node::init()) return false;
@@ -92,9 +90,8 @@ void TabModelLayer::loadButton(short moduleId, bool closeButton, bool helpButton
     if (moduleId >= 1) moduleIds_.push_back(moduleId);
     int nextX = 0;
     if (closeButton) {
-        CCButton* b =
-            getButton(this, sel(&TabModelLayer::closeCallBack), FIT_STR("20201", "png").c_str(),
-                      FIT_STR("20202", "png").c_str(), nullptr, nullptr, nullptr, -128, "STLiti", 16, false);
+        CCButton* b = getButton(this, sel(&TabModelLayer::closeCallBack), FIT_STR("20201", "png").c_str(),
+                                FIT_STR("20202", "png").c_str(), nullptr, nullptr, nullptr, -128, "STLiti", 16, false);
         const Size s = b ? b->getContentSize() : Size();
         if (b && s.width > 0) {
             const int x = static_cast<int>(size_.width - s.width * 0.5f);
@@ -105,8 +102,8 @@ void TabModelLayer::loadButton(short moduleId, bool closeButton, bool helpButton
     }
     if (helpButton) {
         const std::string help = FIT_STR("33101", "png");
-        CCButton* b = getButton(this, sel(&TabModelLayer::backCallBack), help.c_str(), help.c_str(), nullptr,
-                                nullptr, nullptr, -128, "STLiti", 16, false);
+        CCButton* b = getButton(this, sel(&TabModelLayer::backCallBack), help.c_str(), help.c_str(), nullptr, nullptr,
+                                nullptr, -128, "STLiti", 16, false);
         const Size s = b ? b->getContentSize() : Size();
         if (b && s.width > 0) {
             b->setPosition(nextX - s.width * 0.5f, size_.height - s.height * 0.5f);
@@ -122,8 +119,7 @@ void TabModelLayer::hiddenCurMode(const std::vector<short>& moduleIds, const std
         const short h = tabIndexes[i];
         if (!isHiddenModule(moduleIds[i])) continue;
         if (h < 0 || h >= static_cast<short>(tabTitles_.size() + hiddenTabIndexes_.size())) continue;
-        if (std::find(hiddenTabIndexes_.begin(), hiddenTabIndexes_.end(), h) != hiddenTabIndexes_.end())
-            continue;
+        if (std::find(hiddenTabIndexes_.begin(), hiddenTabIndexes_.end(), h) != hiddenTabIndexes_.end()) continue;
         hiddenTabIndexes_.push_back(h);
     }
     // Ascending, so that checkClickTabIndex maps visible to full positions;
@@ -158,8 +154,7 @@ void TabModelLayer::setTabIndex(int index, const Point& point, int width, bool f
     if (n != 1) return;
     const float x = point.x != 0 ? point.x + f.width * 0.5f : size_.width * 0.5f;
     if (point.y != 0) baseY = point.y + f.height * 0.5f;
-    CCLabelExtShadow* title =
-        CCLabelExtShadow::create(CCLocalizedString(tabTitles_[0].c_str()), "STLiti", 16);
+    CCLabelExtShadow* title = CCLabelExtShadow::create(CCLocalizedString(tabTitles_[0].c_str()), "STLiti", 16);
     if (hasTitleFrame_ && frame) {
         frame->setPosition(x, baseY + f.height * 0.5f);
         addChild(frame);
@@ -207,9 +202,7 @@ int TabModelLayer::getCurModeId() const {
     return moduleIds_.back();
 }
 
-void TabModelLayer::backCallBack(Object*) {
-    ServiceModel::OpenGameHelpModel(static_cast<short>(getCurModeId()));
-}
+void TabModelLayer::backCallBack(Object*) { ServiceModel::OpenGameHelpModel(static_cast<short>(getCurModeId())); }
 
 void TabModelLayer::closeCallBack(Object*) {
     if (modalLayer_) closeModalLayer(true, true);
@@ -261,9 +254,7 @@ void TabModelLayer::forceCloseTab() {
     isNeedHiddenLayer(true);
 }
 
-void TabModelLayer::notifyCCModalLayerDidLayout(CCModalLayer*) {
-    isNeedHiddenLayer(false);
-}
+void TabModelLayer::notifyCCModalLayerDidLayout(CCModalLayer*) { isNeedHiddenLayer(false); }
 
 void TabModelLayer::notifyCCModalLayerWillDimiss(CCModalLayer*) {
     if (gOpenCount == 0) isNeedHiddenLayer(true);
@@ -276,15 +267,9 @@ void TabModelLayer::notifyCCModalLayerDidDimiss(CCModalLayer*) {
     release();
 }
 
-bool TabModelLayer::isAllClose() {
-    return gOpenCount == 0;
-}
-int TabModelLayer::openCount() {
-    return gOpenCount;
-}
-const std::vector<CCModalLayer*>& TabModelLayer::windowStack() {
-    return gStack;
-}
+bool TabModelLayer::isAllClose() { return gOpenCount == 0; }
+int TabModelLayer::openCount() { return gOpenCount; }
+const std::vector<CCModalLayer*>& TabModelLayer::windowStack() { return gStack; }
 
 void TabModelLayer::freeInstance() {
     std::vector<CCModalLayer*> layers;
