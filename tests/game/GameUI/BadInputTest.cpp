@@ -8,6 +8,7 @@
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/RollMenuLayer/RollMenuLayer.h"
 #include "game/GameUI/common/TabModelLayer.h"
+#include "game/data/MainCityData.h"
 #include "game/data/SignInData.h"
 #include "support/WireWriter.h"
 
@@ -35,10 +36,13 @@ TEST_F(BadInputTest, ShortAnswersReadAsZerosAndEmpties) {
         pushReply(1751, w.bytes());
         settle();
     }
-    // The city still answers.
+    // The city still answers (a garbled pending byte may have opened the
+    // pick-a-card window meanwhile).
+    TabModelLayer::freeInstance();
+    MainCityData::freeInstance();
     MainCityScene::sendAction1005();
     settle();
-    EXPECT_TRUE(city()->isPolling());
+    EXPECT_EQ(MainCityData::instance()->nickname, "Lord Aren");
 }
 
 TEST_F(BadInputTest, TapsWhileAnAnswerIsAwaitedOpenNothing) {

@@ -128,8 +128,9 @@ TEST_F(CityTest, TheSummaryDrawsPlatesMarksAndHeadUpDisplayAndTheNoticeOncePerLo
 TEST_F(CityTest, APendingSignInOpensThePickACardWindowInsteadOfTheNotice) {
     server_.script(1755, devserver::Reply{200, wire::replyBody(1755, signIn(1, 0, 0, "News"))});
     enterCity();
-    SignInLayer* cards = onScene<SignInLayer>();
-    ASSERT_NE(cards, nullptr);
+    auto* cards = dynamic_cast<SignInLayer*>(topWindow());
+    ASSERT_NE(cards, nullptr) << "a window, which stops the poll";
+    EXPECT_FALSE(city()->isPolling());
     EXPECT_EQ(cards->getActionId(), 4009);
     EXPECT_EQ(cards->getKind(), 1);
     EXPECT_FALSE(StaticData::instance()->noticeShown);

@@ -122,7 +122,17 @@ std::map<unsigned, Row> table() {
     t[66] = popup<FortuneModel>(true);
     t[67] = window<RechargeModel>(0);
     t[68] = window<MethodModel>(0);
-    t[69] = popup<SignInActivityLayer>(false);
+    // The sign-in gift activity: its layer in a plain window.
+    t[69] = {Opens::Window,
+             [](Node* w) {
+                 for (Node* child : each<Node>(w->getChildren()))
+                     if (dynamic_cast<SignInActivityLayer*>(child)) return true;
+                 return false;
+             },
+             0,
+             0,
+             false,
+             true};
     for (unsigned id = 90; id <= 93; ++id) t[id] = window<RechargeModel>(static_cast<int>(id - 90));
     t[95] = window<CollectLayer>(0, 70);
     t[107] = window<EmailModel>(1);

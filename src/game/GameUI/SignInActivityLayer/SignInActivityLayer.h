@@ -1,10 +1,16 @@
 #pragma once
-#include "game/GameUI/common/StandInPopup.h"
+#include "engine/core/Layer.h"
 
-// The sign-in gift activity popup.
-class SignInActivityLayer : public StandInPopup {
+class TabModelLayer;
+
+// The sign-in gift activity: a layer in a plain window of its own.
+class SignInActivityLayer : public engine::Layer {
 public:
-    // Shown on the running scene; null without one.
+    // Opens the window with the layer in it; null when it cannot be made.
     static SignInActivityLayer* create();
     bool init() override;
+    TabModelLayer* getWindow() const { return window_; }
+
+private:
+    TabModelLayer* window_ = nullptr;  // holds the layer
 };
