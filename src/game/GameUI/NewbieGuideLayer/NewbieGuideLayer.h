@@ -6,6 +6,16 @@ namespace engine {
 class Node;
 }
 
+// The screen to tell when a guided target (or, with touch-anywhere, any
+// point) is touched.
+class NewbieGuideDelegate {
+public:
+    virtual void touchNewbieGuide() {}
+
+protected:
+    ~NewbieGuideDelegate() = default;
+};
+
 // The tutorial overlay's process-wide state, as far as the kit widgets ask
 // about it: the running guide id (0 or less: the tutorial is over).
 class NewbieGuideLayer : public engine::Layer {
@@ -37,10 +47,26 @@ public:
     const GuideTarget& lastGuideTarget() const { return lastTarget_; }
     int guideTargetCount() const { return targets_; }
 
+    // The ended mark of the current guide, the pointer's arrow, the screen
+    // told of a touch on the target, and the window's close button as the
+    // next target; kept until the overlay draws steps.
+    virtual bool getCurIsEnd() const { return curIsEnd_; }
+    virtual void setCurIsEnd(bool end) { curIsEnd_ = end; }
+    virtual bool getNoArrow() const { return noArrow_; }
+    virtual void setNoArrow(bool v) { noArrow_ = v; }
+    virtual NewbieGuideDelegate* getDelegate() const { return delegate_; }
+    virtual void setDelegate(NewbieGuideDelegate* d) { delegate_ = d; }
+    void rectRightClose() { ++closeTargets_; }
+    int closeTargetCount() const { return closeTargets_; }
+
 private:
     short noveiceGuideId_ = 0;
     short smallStep_ = 0;
     int removedGuides_ = 0;
     GuideTarget lastTarget_;
     int targets_ = 0;
+    bool curIsEnd_ = true;
+    bool noArrow_ = false;
+    NewbieGuideDelegate* delegate_ = nullptr;
+    int closeTargets_ = 0;
 };

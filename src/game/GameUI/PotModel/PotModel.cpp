@@ -28,3 +28,13 @@ void PotModel::loadPotModel() {
     loadButton(0, true, true);
     hiddenCurMode({5, 6, 5, 3, 38}, {0, 1, 2, 3, 4});
 }
+
+PotModel* PotModel::enterPotModelHero(HeroOpType op, int oldGeneralId, int cardBitId) {
+    auto* w = new PotModel();
+    w->heroOpType_ = op;
+    w->oldGeneralId_ = oldGeneralId;
+    w->cardBitId_ = static_cast<short>(cardBitId);
+    w->initWithBg("");
+    w->loadButton(0, true, false);
+    return w;
+}

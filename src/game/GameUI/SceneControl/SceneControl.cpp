@@ -62,6 +62,17 @@ void SceneControl::hiddenLayer(bool visible) {
     for (Node* child : each<Node>(scene_->getChildren())) child->setVisible(visible);
 }
 
+void SceneControl::setVisibleOnReturn(Node* child, bool visible) {
+    if (!child) return;
+    const bool battle = scene_ && scene_->getChildByTag(kTagBattleLayer);
+    for (auto& [saved, shown] : savedVisibility_)
+        if (battle && saved == child) {
+            shown = visible;
+            return;
+        }
+    child->setVisible(visible);
+}
+
 void SceneControl::changeLayer(int type) {
     RetainGuard<SceneControl> keep(this);
     switch (type) {

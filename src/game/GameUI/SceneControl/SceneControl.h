@@ -33,6 +33,9 @@ public:
     engine::Scene* getCCScene() const { return scene_; }
     void hiddenLayer(bool visible);
     void changeLayer(int type);
+    // A child's visibility: at once, or while a battle is on, once the
+    // battle ends.
+    void setVisibleOnReturn(engine::Node* child, bool visible);
 
     // The resume target is held while registered; when nothing else holds it
     // any more it is dropped without being called.

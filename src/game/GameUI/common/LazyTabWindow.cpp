@@ -65,4 +65,5 @@ void LazyTabWindow::tabMenuClick() {
     if (shown_ && shown_ != layer) shown_->setVisible(false);
     layer->setVisible(true);
     shown_ = layer;
+    if (auto* told = dynamic_cast<TabShownDelegate*>(layer)) told->tabShown(this, tab);
 }

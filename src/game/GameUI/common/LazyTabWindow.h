@@ -6,6 +6,16 @@
 
 #include "game/GameUI/common/TabModelLayer.h"
 
+// A tab layer that is told each time its tab is selected, the first time
+// included, once it is shown.
+class TabShownDelegate {
+public:
+    virtual void tabShown(TabModelLayer* window, int tab) = 0;
+
+protected:
+    ~TabShownDelegate() = default;
+};
+
 // A feature window whose tab layers are built when a tab is first shown,
 // from the makers registered for the window's class (TabLayerRegistry.h),
 // and afterwards only hidden and shown. A tab without a maker says that it
