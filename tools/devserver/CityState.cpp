@@ -81,6 +81,12 @@ json CityState::summary() const {
     return summary_;
 }
 
+void CityState::changeSummary(const std::function<void(json&)>& change, int gainedExp) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (change) change(summary_);
+    gainExp(gainedExp);
+}
+
 Reply CityState::summaryReply(const Request& r) {
     // A summary only for a logged-in role: the game goes back to its login.
     if (!world_ || !world_->hasSession(r.value("Sid"))) return refused("Please log in again", 10);

@@ -45,6 +45,10 @@ public:
 
     // The summary as it stands.
     nlohmann::json summary() const;
+    // Another state's request changes the summary (a fight, a sweep):
+    // change runs under the state's lock, then the gained experience raises
+    // the level as the city's own gifts do.
+    void changeSummary(const std::function<void(nlohmann::json&)>& change, int gainedExp = 0);
 
 private:
     void gainExp(int exp);

@@ -1,0 +1,788 @@
+#include "tools/devserver/FormationState.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+
+#include "support/WireWriter.h"
+#include "tools/devserver/CityState.h"
+#include "tools/devserver/DevServer.h"
+#include "tools/devserver/GameState.h"
+#include "tools/devserver/JsonFields.h"
+#include "tools/devserver/World.h"
+
+namespace devserver {
+
+using namespace fields;
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kPots = 9;
+constexpr int kAllPots = (1 << kPots) - 1;
+constexpr int kMaxRounds = 30;
+constexpr int kStageEnemyUserId = 0;
+constexpr int kStrategyUserId = 900000;
+constexpr int kEnemyLevel = 10;
+constexpr int kFriendRest = 600;  // seconds a friend rests after a fight
+constexpr int kGainItem = 1;
+constexpr int kGainSpirit = 2;
+constexpr int kGainGold = 3;
+constexpr int kGainExp = 11;
+constexpr const char* kFightTypes[] = {"31000", "30010", "30011", "32000", "30012", "30013"};
+
+int intParam(const Request& r, const char* key) { return std::atoi(r.value(key).c_str()); }
+
+bool onGrid(int pot) { return pot >= 0 && pot < kPots; }
+bool isOpen(int mask, int pot) { return onGrid(pot) && (mask >> pot & 1) != 0; }
+
+Reply unknown(const std::string& what) { return Reply{200, wire::errorReply(0, what + "#0")}; }
+
+int64_t systemNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string readFile(const std::string& folder, const char* name, json& out) {
+    const std::string path = (folder.empty() || folder.back() == '/' ? folder : folder + "/") + name;
+    std::ifstream in(path);
+    out = in ? json::parse(in, nullptr, false) : json();
+    return out.is_object() ? std::string() : "cannot read " + path;
+}
+
+std::vector<FormationState::Skill> skillsOf(const json& list) {
+    std::vector<FormationState::Skill> out;
+    for (const json& s : list)
+        out.push_back({textOf(s, "storageId"), intOf(s, "methodId"), intOf(s, "level", 1), intOf(s, "selected") == 1});
+    return out;
+}
+
+void valuesOf(const json& list, int (&values)[3]) {
+    for (size_t i = 0; i < 3; ++i) values[i] = i < list.size() && list[i].is_number_integer() ? list[i].get<int>() : 0;
+}
+
+FormationState::Pot* potOf(FormationState::Formation& f, int pot) {
+    for (FormationState::Pot& p : f.pots)
+        if (p.pot == pot) return &p;
+    return nullptr;
+}
+
+wire::WireWriter result(uint8_t code, const std::string& text) {
+    wire::WireWriter w;
+    w.u8(code).wstr(text);
+    return w;
+}
+
+Reply changed(uint8_t code, const std::string& text, int pot) {
+    return data(1048, result(code, text).u8(static_cast<uint8_t>(pot)).bytes());
+}
+
+}  // namespace
+
+bool FormationState::load(const std::string& folder, const World& world, std::string* error) {
+    auto fail = [error](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    json formation, player;
+    if (std::string why = readFile(folder, "formation.json", formation); !why.empty()) return fail(why);
+    if (std::string why = readFile(folder, "player.json", player); !why.empty()) return fail(why);
+    std::lock_guard<std::mutex> lock(mutex_);
+    world_ = formation;
+    player_ = player;
+    generals_.clear();
+    for (const json& g : listOf(world.records(7013), "generals")) generals_[intOf(g, "generalId")] = g;
+    forces_ = listOf(world.records(7012), "forces");
+    methods_ = listOf(world.records(7029), "methods");
+    roleId_ = intOf(player_, "roleId");
+    manualItemBase_ = intOf(world_, "manualItemBase");
+
+    heroes_.clear();
+    for (const json& c : listOf(player_, "cards")) {
+        Hero h;
+        h.generalId = intOf(c, "generalId");
+        h.level = intOf(c, "level", 1);
+        h.hp = intOf(c, "hp", 1);
+        heroes_[h.generalId] = h;
+    }
+    slots_.clear();
+    for (const json& s : listOf(world_, "slots")) {
+        const int gid = intOf(s, "generalId");
+        slots_.emplace_back(intOf(s, "cardId"), gid);
+        if (gid == 0) continue;
+        auto it = heroes_.find(gid);
+        if (it == heroes_.end() || !general(gid))
+            return fail("formation.json: slot of a hero the player has not: " + std::to_string(gid));
+        valuesOf(listOf(s, "values"), it->second.values);
+        it->second.skills = skillsOf(listOf(s, "skills"));
+    }
+
+    formations_.clear();
+    for (const auto& [type, f] : objectOf(world_, "formations").items()) {
+        Formation out{intOf(f, "fightId"), intOf(f, "potMask"), {}};
+        const json& seeded = type == "campaign" && !listOf(player_, "formations").empty()
+                                 ? listOf(player_, "formations")[0]
+                                 : f;
+        for (const json& p : listOf(seeded, "pots")) {
+            const int gid = intOf(p, "generalId");
+            if (!heroes_.count(gid)) return fail("formation " + type + " holds a hero the player has not");
+            out.pots.push_back({intOf(p, "pot"), gid, 0});
+        }
+        formations_[type] = out;
+    }
+    for (const char* needed : {"campaign", "elite", "bloody"})
+        if (!formations_.count(needed)) return fail(std::string("formation.json: no formation ") + needed);
+    for (const char* needed : kFightTypes)
+        if (!formations_.count(needed)) return fail(std::string("formation.json: no formation ") + needed);
+
+    friends_.clear();
+    for (const json& f : listOf(world_, "friends")) {
+        Friend out;
+        out.userId = intOf(f, "userId");
+        out.name = textOf(f, "name");
+        out.head = textOf(f, "head");
+        out.level = intOf(f, "level", 1);
+        out.strength = intOf(f, "strength");
+        out.relation = intOf(f, "relation");
+        out.cooldown = intOf(f, "cooldown");
+        out.hero.generalId = intOf(f, "generalId");
+        out.hero.level = out.level;
+        out.hero.hp = intOf(f, "hp", 1);
+        valuesOf(listOf(f, "values"), out.hero.values);
+        out.hero.skills = skillsOf(listOf(f, "skills"));
+        if (!general(out.hero.generalId)) return fail("formation.json: a friend's hero is unknown");
+        friends_.push_back(out);
+    }
+
+    attempts_.clear();
+    stars_.clear();
+    const json& campaign = objectOf(player_, "campaign");
+    for (const auto& [id, s] : objectOf(campaign, "stages").items()) attempts_[std::atoi(id.c_str())] = intOf(s, "attempts");
+    for (const json& c : listOf(campaign, "chapters")) {
+        const json* chapter = nullptr;
+        for (const json& f : forces_)
+            if (intOf(f, "forceId") == intOf(c, "forceId")) chapter = &f;
+        if (!chapter) continue;
+        const json& stages = listOf(*chapter, "stages");
+        const json& stars = listOf(c, "stars");
+        for (size_t i = 0; i < stars.size() && i < stages.size(); ++i)
+            stars_[intOf(stages[i], "buduiId")] = stars[i].is_number_integer() ? stars[i].get<int>() : 0;
+    }
+    lineUps_.clear();
+    freeSweeps_ = intOf(world_, "freeSweeps");
+    if (!now_) now_ = systemNow;
+    return true;
+}
+
+void FormationState::setClock(Now now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    now_ = now ? std::move(now) : Now(systemNow);
+}
+
+int64_t FormationState::readyAt(Friend& f) const {
+    if (f.readyAt < 0) f.readyAt = now() + f.cooldown;
+    return f.readyAt;
+}
+
+const json* FormationState::general(int generalId) const {
+    auto it = generals_.find(generalId);
+    return it == generals_.end() ? nullptr : &it->second;
+}
+
+const json* FormationState::stage(int buduiId, int* forceId) const {
+    for (const json& f : forces_)
+        for (const json& s : listOf(f, "stages"))
+            if (intOf(s, "buduiId") == buduiId) {
+                if (forceId) *forceId = intOf(f, "forceId");
+                return &s;
+            }
+    return nullptr;
+}
+
+const FormationState::Hero* FormationState::hero(int generalId, int ownerId) const {
+    if (ownerId != 0) {
+        for (const Friend& f : friends_)
+            if (f.userId == ownerId) return &f.hero;
+        return nullptr;
+    }
+    auto it = heroes_.find(generalId);
+    return it == heroes_.end() ? nullptr : &it->second;
+}
+
+FormationState::Hero* FormationState::ownHero(int generalId) {
+    auto it = heroes_.find(generalId);
+    return it == heroes_.end() ? nullptr : &it->second;
+}
+
+FormationState::Formation* FormationState::formationById(int fightId) {
+    for (auto& [type, f] : formations_)
+        if (f.fightId == fightId) return &f;
+    return nullptr;
+}
+
+FormationState::LineUp* FormationState::lineUpById(int fightId) {
+    for (auto& [budui, l] : lineUps_)
+        if (l.own.fightId == fightId) return &l;
+    return nullptr;
+}
+
+FormationState::LineUp& FormationState::lineUpOf(int forceId, int buduiId) {
+    auto it = lineUps_.find(buduiId);
+    if (it != lineUps_.end()) return it->second;
+    // A stage's line-up starts as the campaign formation.
+    LineUp l{forceId, buduiId, formations_["campaign"]};
+    l.own.fightId = intOf(world_, "stageFightIdBase") + buduiId;
+    return lineUps_[buduiId] = l;
+}
+
+int FormationState::activeManual(const Hero& h) const {
+    for (const Skill& s : h.skills)
+        if (s.selected) return s.methodId;
+    const json* g = general(h.generalId);
+    return g ? intOf(*g, "methodId") : 0;
+}
+
+int FormationState::badge(const Hero& h) const {
+    const int manual = activeManual(h);
+    for (const json& m : methods_)
+        if (intOf(m, "methodId") == manual) return intOf(m, "quality");
+    return 0;
+}
+
+int FormationState::strength(const Formation& f) const {
+    int total = 0;
+    for (const Pot& p : f.pots) {
+        const json* g = general(p.generalId);
+        const Hero* h = hero(p.generalId, p.ownerId);
+        total += (g ? intOf(*g, "power") : 0) + (h ? h->level * 10 : 0);
+    }
+    return total;
+}
+
+void FormationState::writeSkills(wire::WireWriter& w, const std::vector<Skill>& skills) const {
+    w.i16(static_cast<int16_t>(skills.size()));
+    for (const Skill& s : skills) {
+        w.wstr(s.storageId).i32(manualItemBase_ + s.methodId % 1000).i32(s.methodId);
+        w.i16(static_cast<int16_t>(s.level)).i8(s.selected ? 1 : 0).i8(0).recordEnd();
+    }
+}
+
+void FormationState::writeCards(wire::WireWriter& w) const {
+    w.i16(static_cast<int16_t>(slots_.size()));
+    for (const auto& [cardId, gid] : slots_) {
+        w.i16(static_cast<int16_t>(cardId));
+        const Hero* h = gid != 0 ? hero(gid, 0) : nullptr;
+        const json* g = general(gid);
+        if (!h || !g) {
+            w.u8(0).recordEnd();
+            continue;
+        }
+        int descId = 0;
+        for (const json& c : listOf(player_, "cards"))
+            if (intOf(c, "generalId") == gid) descId = intOf(c, "descId");
+        w.u8(1).i32(gid).i16(static_cast<int16_t>(h->level)).i32(h->hp).i32(0).i16(0);
+        for (int v : h->values) w.i16(static_cast<int16_t>(v));
+        w.i16(static_cast<int16_t>(badge(*h))).i16(static_cast<int16_t>(descId));
+        w.i16(static_cast<int16_t>(activeManual(*h))).wstr(textOf(*g, "name")).wstr(textOf(*g, "headImage")).i16(0);
+        writeSkills(w, h->skills);
+        w.recordEnd().recordEnd();
+    }
+}
+
+std::string FormationState::fightBody(const Formation& f) const {
+    wire::WireWriter w;
+    writeCards(w);
+    w.i16(static_cast<int16_t>(f.fightId)).i16(static_cast<int16_t>(f.mask)).i16(static_cast<int16_t>(f.pots.size()));
+    for (const Pot& p : f.pots) w.u8(static_cast<uint8_t>(p.pot)).i32(p.generalId).recordEnd();
+    w.i32(strength(f));
+    return w.bytes();
+}
+
+void FormationState::writeHero(wire::WireWriter& w, int pot, int generalId, const Hero* h, const std::string& name,
+                               const std::string& head) const {
+    const json* g = general(generalId);
+    int values[3] = {0, 0, 0};
+    if (h)
+        std::copy(std::begin(h->values), std::end(h->values), values);
+    else if (g)
+        values[0] = intOf(*g, "stat2"), values[1] = intOf(*g, "stat3"), values[2] = intOf(*g, "stat4");
+    const int manual = h ? activeManual(*h) : (g ? intOf(*g, "methodId") : 0);
+    int kind = 0;
+    for (const json& m : methods_)
+        if (intOf(m, "methodId") == manual) kind = intOf(m, "quality");
+    w.i8(static_cast<int8_t>(pot)).i32(generalId).i16(static_cast<int16_t>(h ? h->level : kEnemyLevel));
+    w.i32(h ? h->hp : 1).i32(0);
+    for (int v : values) w.i16(static_cast<int16_t>(v));
+    w.i16(0).i16(0).i16(static_cast<int16_t>(kind)).i16(static_cast<int16_t>(manual)).wstr(name).wstr(head);
+}
+
+void FormationState::writeEnemies(wire::WireWriter& w, const json& enemies) const {
+    w.i16(0).i16(kAllPots).i16(static_cast<int16_t>(enemies.size()));
+    for (const json& e : enemies) {
+        const json* g = general(intOf(e, "generalId"));
+        Hero shown;
+        shown.generalId = intOf(e, "generalId");
+        shown.level = kEnemyLevel;
+        shown.hp = intOf(e, "hp", 1);
+        if (g) shown.values[0] = intOf(*g, "stat2"), shown.values[1] = intOf(*g, "stat3"), shown.values[2] = intOf(*g, "stat4");
+        writeHero(w, intOf(e, "slot"), shown.generalId, &shown, g ? textOf(*g, "name") : "", g ? textOf(*g, "headImage") : "");
+        w.recordEnd();
+    }
+}
+
+Reply FormationState::lineUpReply(int id, const Formation& own, const json& enemies) const {
+    wire::WireWriter w;
+    w.raw(fightBody(own));
+    writeEnemies(w, enemies);
+    return data(id, w.bytes());
+}
+
+// ---------------------------------------------------------------- answers
+
+Reply FormationState::campaignFormation() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Formation& f = formations_.at("campaign");
+    wire::WireWriter w;
+    writeCards(w);
+    w.i16(1).i16(static_cast<int16_t>(f.fightId)).i16(static_cast<int16_t>(f.mask)).u8(0).i16(0);
+    w.i16(static_cast<int16_t>(f.pots.size()));
+    for (const Pot& p : f.pots) w.u8(static_cast<uint8_t>(p.pot)).i32(p.generalId).recordEnd();
+    const json& saved = listOf(player_, "formations");
+    w.wstr(saved.empty() ? "" : textOf(saved[0], "name")).i16(0).i16(0).i32(strength(f)).recordEnd();
+    return data(1047, w.bytes());
+}
+
+Reply FormationState::fightFormation(const Request& r) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = formations_.find(r.value("FightType"));
+    if (it == formations_.end() || it->first == "campaign" || it->first == "elite" || it->first == "bloody")
+        return unknown("Unknown fight type");
+    return data(3516, fightBody(it->second));
+}
+
+Reply FormationState::eliteLineUp(const Request& r) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const json& enemies = listOf(objectOf(objectOf(world_, "elite"), r.value("ForceId").c_str()), r.value("BuduiID").c_str());
+    if (enemies.empty()) return unknown("Unknown elite stage");
+    return lineUpReply(3517, formations_.at("elite"), enemies);
+}
+
+Reply FormationState::bloodyLineUp(const Request& r) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const json& enemies = listOf(objectOf(objectOf(world_, "bloody"), r.value("FloorId").c_str()), r.value("BloodyId").c_str());
+    if (enemies.empty()) return unknown("Unknown bloody army");
+    return lineUpReply(1769, formations_.at("bloody"), enemies);
+}
+
+Reply FormationState::change(const Request& r) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int fightId = intParam(r, "FightId");
+    const int op = intParam(r, "Optype");
+    const int pot = intParam(r, "PotIdx");
+    const int generalId = intParam(r, "GernalID");
+    const int pot2 = intParam(r, "PotIdX2");
+    if (op >= 1 && op <= 3) {
+        Formation* f = formationById(fightId);
+        return f ? changeFormation(*f, op, pot, generalId, pot2) : changed(1, "This formation is unknown.", 0);
+    }
+    if (op >= 4 && op <= 6) {
+        LineUp* l = lineUpById(fightId);
+        return l ? changeLineUp(*l, op, pot, generalId, pot2, intParam(r, "InviteUserId"))
+                 : changed(1, "This line-up is unknown.", 0);
+    }
+    return changed(1, "Unknown change.", 0);
+}
+
+Reply FormationState::changeFormation(Formation& f, int op, int pot, int generalId, int pot2) {
+    switch (op) {
+        case 1: {
+            if (!isOpen(f.mask, pot)) return changed(1, "This place is not open yet.", pot);
+            if (!heroes_.count(generalId)) return changed(1, "You do not have this hero.", pot);
+            Pot* from = nullptr;
+            for (Pot& p : f.pots)
+                if (p.generalId == generalId) from = &p;
+            Pot* to = potOf(f, pot);
+            if (from && to == from) return changed(0, "", pot);
+            if (to && from) {
+                to->pot = from->pot;  // the hero there takes the other's place
+                from->pot = pot;
+            } else if (from) {
+                from->pot = pot;
+            } else if (to) {
+                to->generalId = generalId;
+            } else {
+                f.pots.push_back({pot, generalId, 0});
+            }
+            return changed(0, "", pot);
+        }
+        case 2: {
+            auto it = std::find_if(f.pots.begin(), f.pots.end(),
+                                   [&](const Pot& p) { return p.pot == pot && p.generalId == generalId; });
+            if (it == f.pots.end()) return changed(1, "This hero is not on this place.", pot);
+            f.pots.erase(it);
+            return changed(0, "", pot);
+        }
+        default: {
+            Pot* from = potOf(f, pot);
+            if (!from) return changed(1, "No hero stands on this place.", pot);
+            if (!isOpen(f.mask, pot2)) return changed(1, "This place is not open yet.", pot2);
+            if (Pot* to = potOf(f, pot2)) to->pot = pot;
+            from->pot = pot2;
+            return changed(0, "", pot2);
+        }
+    }
+}
+
+Reply FormationState::changeLineUp(LineUp& l, int op, int pot, int generalId, int pot2, int inviteUserId) {
+    Formation& f = l.own;
+    switch (op) {
+        case 4: {
+            Pot* from = potOf(f, pot);
+            if (!from) return changed(1, "No hero stands on this place.", pot);
+            Pot* to = onGrid(pot2) ? potOf(f, pot2) : nullptr;
+            if (!to && !isOpen(f.mask, pot2)) return changed(1, "This place is not open yet.", pot2);
+            if (to) to->pot = pot;
+            from->pot = pot2;
+            return changed(0, "", pot2);
+        }
+        case 5: {
+            auto fr = std::find_if(friends_.begin(), friends_.end(),
+                                   [&](const Friend& x) { return x.userId == inviteUserId; });
+            if (fr == friends_.end()) return changed(1, "This player is not your friend.", 0);
+            if (readyAt(*fr) > now()) return changed(1, fr->name + " is still resting.", 0);
+            for (const Pot& p : f.pots)
+                if (p.ownerId != 0) return changed(1, "A friend already fights with you.", 0);
+            int at = -1;
+            for (int i = 0; i < kPots && at < 0; ++i)
+                if (isOpen(f.mask, i) && !potOf(f, i)) at = i;
+            for (int i = 0; i < kPots && at < 0; ++i)
+                if (isOpen(f.mask, i)) at = i;
+            if (at < 0) return changed(1, "No place is open.", 0);
+            f.pots.erase(std::remove_if(f.pots.begin(), f.pots.end(), [at](const Pot& p) { return p.pot == at; }),
+                         f.pots.end());
+            f.pots.push_back({at, fr->hero.generalId, fr->userId});
+            return changed(0, "", at);
+        }
+        default: {
+            auto it = std::find_if(f.pots.begin(), f.pots.end(), [&](const Pot& p) {
+                return p.pot == pot && p.generalId == generalId && p.ownerId != 0;
+            });
+            if (it == f.pots.end()) return changed(1, "No summoned friend stands there.", pot);
+            f.pots.erase(it);
+            return changed(0, "", pot);
+        }
+    }
+}
+
+Reply FormationState::chooseSkill(const Request& r) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::string storageId = r.value("StorageId");
+    for (auto& [gid, h] : heroes_) {
+        auto it = std::find_if(h.skills.begin(), h.skills.end(), [&](const Skill& s) { return s.storageId == storageId; });
+        if (it == h.skills.end()) continue;
+        for (Skill& s : h.skills) s.selected = &s == &*it;
+        return data(1709, result(0, "").bytes());
+    }
+    return data(1709, result(1, "You have no such manual.").bytes());
+}
+
+Reply FormationState::stageLineUp(const Request& r) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int forceId = intParam(r, "ForceId");
+    const int buduiId = intParam(r, "BuduiID");
+    int chapterOf = 0;
+    if (!stage(buduiId, &chapterOf) || chapterOf != forceId) return unknown("Unknown stage");
+    const LineUp& l = lineUpOf(forceId, buduiId);
+    wire::WireWriter w;
+    w.i16(static_cast<int16_t>(l.own.fightId)).i16(static_cast<int16_t>(l.own.mask));
+    w.i16(static_cast<int16_t>(l.own.pots.size()));
+    for (const Pot& p : l.own.pots) {
+        const Hero* h = hero(p.generalId, p.ownerId);
+        const json* g = general(p.generalId);
+        std::string name = g ? textOf(*g, "name") : "";
+        std::string head = g ? textOf(*g, "headImage") : "";
+        for (const Friend& f : friends_)
+            if (p.ownerId != 0 && f.userId == p.ownerId) name = f.name, head = f.head;
+        writeHero(w, p.pot, p.generalId, h, name, head);
+        writeSkills(w, h ? h->skills : std::vector<Skill>{});
+        w.recordEnd();
+    }
+    const json& progress = objectOf(objectOf(objectOf(player_, "campaign"), "stages"), std::to_string(buduiId).c_str());
+    writeEnemies(w, listOf(progress, "enemies"));
+    w.i16(static_cast<int16_t>(friends_.size()));
+    for (Friend& f : friends_) {
+        bool summoned = false;
+        for (const Pot& p : l.own.pots) summoned = summoned || p.ownerId == f.userId;
+        const int64_t left = std::max<int64_t>(0, readyAt(f) - now());
+        w.i32(f.userId).i32(static_cast<int32_t>(left)).wstr(f.name).i32(f.strength).i16(static_cast<int16_t>(f.level));
+        w.wstr("").i16(static_cast<int16_t>(f.relation)).wstr(f.head).i32(f.hero.generalId).i32(f.hero.hp).i32(0);
+        for (int v : f.hero.values) w.i16(static_cast<int16_t>(v));
+        w.i16(static_cast<int16_t>(badge(f.hero))).i16(static_cast<int16_t>(activeManual(f.hero)));
+        w.i16(summoned ? 1 : 0).wstr("").wstr("");
+        writeSkills(w, f.hero.skills);
+        w.recordEnd();
+    }
+    const json& strategies = listOf(objectOf(world_, "strategies"), std::to_string(buduiId).c_str());
+    w.i16(static_cast<int16_t>(strategies.size()));
+    for (const json& s : strategies) {
+        const json* g = general(intOf(s, "generalId"));
+        int kind = 0;
+        for (const json& m : methods_)
+            if (g && intOf(m, "methodId") == intOf(*g, "methodId")) kind = intOf(m, "quality");
+        w.i32(intOf(s, "value")).i32(0).wstr(textOf(s, "name")).i32(intOf(s, "strength"));
+        w.i16(static_cast<int16_t>(intOf(s, "level"))).wstr(textOf(s, "head")).i32(intOf(s, "generalId"));
+        w.i16(static_cast<int16_t>(kind)).wstr(textOf(s, "guid")).recordEnd();
+    }
+    w.i16(static_cast<int16_t>(freeSweeps_));
+    return data(3007, w.bytes());
+}
+
+Reply FormationState::chapter(const Request& r) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int forceId = intParam(r, "ForceId");
+    if (forceId == 0 && game_) forceId = game_->currentChapter();
+    const json& campaign = objectOf(player_, "campaign");
+    for (const json& f : forces_) {
+        if (intOf(f, "forceId") != forceId) continue;
+        const json& list = listOf(f, "stages");
+        wire::WireWriter w;
+        w.i16(static_cast<int16_t>(forceId)).i16(0).i16(static_cast<int16_t>(list.size()));
+        for (const json& s : list) {
+            const int budui = intOf(s, "buduiId");
+            auto a = attempts_.find(budui);
+            auto st = stars_.find(budui);
+            w.i16(static_cast<int16_t>(budui)).u8(static_cast<uint8_t>(intOf(s, "byte1")));
+            w.u8(static_cast<uint8_t>(st == stars_.end() ? 0 : st->second));
+            w.i16(static_cast<int16_t>(a == attempts_.end() ? 0 : a->second)).i32(0).i32(0).recordEnd();
+        }
+        w.u8(0).u8(0).wstr(textOf(f, "name")).i16(static_cast<int16_t>(intOf(campaign, "stormPrice")));
+        w.i16(static_cast<int16_t>(intOf(campaign, "stormVip"))).i16(0).u8(0);
+        return data(3001, w.bytes());
+    }
+    return unknown("Unknown chapter");
+}
+
+BattleGeneral FormationState::battleGeneral(int ownerId, int generalId, int slot, int hp) const {
+    BattleGeneral b;
+    b.ownerId = ownerId;
+    b.generalId = generalId;
+    b.slot = static_cast<int8_t>(slot);
+    b.maxHp = b.hp = std::max(1, hp);
+    if (const json* g = general(generalId)) {
+        b.name = textOf(*g, "name");
+        b.soldierId = intOf(*g, "soldierId");
+        b.generalType = static_cast<int16_t>(intOf(*g, "kind"));
+        b.methodId = static_cast<int16_t>(intOf(*g, "methodId"));
+        b.headImage = textOf(*g, "headImage");
+    }
+    return b;
+}
+
+BattleSide FormationState::enemySide(int buduiId) const {
+    BattleSide side;
+    side.userId = kStageEnemyUserId;
+    if (const json* s = stage(buduiId)) side.name = textOf(*s, "name");
+    const json& progress = objectOf(objectOf(objectOf(player_, "campaign"), "stages"), std::to_string(buduiId).c_str());
+    for (const json& e : listOf(progress, "enemies"))
+        side.generals.push_back(battleGeneral(kStageEnemyUserId, intOf(e, "generalId"), intOf(e, "slot"), intOf(e, "hp", 1)));
+    return side;
+}
+
+BattleRecord FormationState::stageRecord(const LineUp& l, int8_t* grade) const {
+    BattleSide own;
+    own.userId = roleId_;
+    own.name = textOf(objectOf(player_, "summary"), "nickname");
+    for (const Pot& p : l.own.pots) {
+        const Hero* h = hero(p.generalId, p.ownerId);
+        BattleGeneral g = battleGeneral(p.ownerId != 0 ? p.ownerId : roleId_, p.generalId, p.pot, h ? h->hp : 1);
+        if (h) g.methodId = static_cast<int16_t>(activeManual(*h));
+        own.generals.push_back(g);
+    }
+    return fightOut(std::move(own), enemySide(l.buduiId), kMaxRounds, SIZE_MAX, false, grade);
+}
+
+Reply FormationState::fight(const Request& r) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int forceId = intParam(r, "ForceId");
+    const int buduiId = intParam(r, "BuduiID");
+    const bool storm = intParam(r, "ForceFight") == 1;
+    int chapterOf = 0;
+    const json* s = stage(buduiId, &chapterOf);
+    if (!s || chapterOf != forceId) return unknown("Unknown stage");
+    const json summary = city_->summary();
+    const json& campaign = objectOf(player_, "campaign");
+    if (intOf(summary, "stamina") < 1) return unknown("Not enough stamina");
+    int& left = attempts_[buduiId];
+    if (!storm && left <= 0) return unknown("No attempts left today");
+    const int flowers = intOf(campaign, "stormPrice");
+    if (storm && intOf(summary, "vipLevel") < intOf(campaign, "stormVip")) return unknown("Your VIP level is too low");
+    if (storm && intOf(summary, "resource") < flowers) return unknown("Not enough flowers");
+
+    LineUp& l = lineUpOf(forceId, buduiId);
+    int8_t grade = 0;
+    const BattleRecord record = stageRecord(l, &grade);
+    const bool won = grade != 0;
+    const int exp = won ? intOf(*s, "int2") / 10 : 0;
+    if (!storm) --left;
+    if (won) {
+        const int starsWon = grade == 1 ? 3 : grade == 3 ? 2 : 1;
+        stars_[buduiId] = std::max(stars_[buduiId], starsWon);
+    }
+    // A summoned friend fought once and rests.
+    for (Friend& f : friends_)
+        for (const Pot& p : l.own.pots)
+            if (p.ownerId == f.userId) f.readyAt = now() + kFriendRest;
+    l.own.pots.erase(std::remove_if(l.own.pots.begin(), l.own.pots.end(), [](const Pot& p) { return p.ownerId != 0; }),
+                     l.own.pots.end());
+    city_->changeSummary(
+        [&](json& sum) {
+            sum["stamina"] = std::max(0, intOf(sum, "stamina") - 1);
+            if (storm) sum["resource"] = intOf(sum, "resource") - flowers;
+        },
+        exp);
+    const json after = city_->summary();
+
+    const json& drops = listOf(*s, "totalDrops");
+    wire::WireWriter w;
+    w.i8(static_cast<int8_t>(won ? 1 : 6)).wstr("").i8(grade).i32(exp).i32(won ? intOf(*s, "int2") / 20 : 0);
+    w.i32(won ? intOf(*s, "int1") / 10 : 0).i16(static_cast<int16_t>(intOf(after, "level")));
+    w.i16(static_cast<int16_t>(intOf(after, "vipLevel"))).i32(0).wstr("");
+    w.i16(static_cast<int16_t>(won ? drops.size() : 0));
+    if (won)
+        for (const json& d : drops) w.wstr(textOf(d, "text")).i32(intOf(d, "itemId")).i32(1).recordEnd();
+    writeBattleRecord(w, record, false, false);
+    w.wstr(GameState::battleGuid(buduiId)).wstr(textOf(*s, "name")).wstr("").i32(0).wstr("").i8(0).wstr("");
+    w.i16(static_cast<int16_t>(won ? drops.size() : 0));
+    if (won)
+        for (const json& d : drops) w.i32(intOf(d, "itemId")).i32(1).i8(0).recordEnd();
+    w.i16(0);
+    return data(3002, w.bytes());
+}
+
+Reply FormationState::sweep(const Request& r) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int forceId = intParam(r, "Forceid");
+    const int buduiId = intParam(r, "BuduiID");
+    const bool forced = intParam(r, "IsForceAttack") == 1;
+    const int price = intOf(world_, "sweepPrice");
+    int chapterOf = 0;
+    const json* s = stage(buduiId, &chapterOf);
+    json summary = city_->summary();
+    auto answer = [&](uint8_t code, uint8_t confirm, const std::string& text, const std::vector<std::array<int, 3>>& gains) {
+        wire::WireWriter w = result(code, text);
+        const auto a = attempts_.find(buduiId);
+        w.i8(static_cast<int8_t>(confirm)).i16(static_cast<int16_t>(freeSweeps_));
+        w.i16(static_cast<int16_t>(a == attempts_.end() ? 0 : a->second)).i16(static_cast<int16_t>(intOf(summary, "stamina")));
+        w.i16(static_cast<int16_t>(gains.size()));
+        for (const auto& g : gains) w.i16(static_cast<int16_t>(g[0])).i32(g[1]).i32(g[2]).recordEnd();
+        w.i16(static_cast<int16_t>(intOf(summary, "level"))).i16(static_cast<int16_t>(intOf(summary, "vipLevel")));
+        return data(3100, w.bytes());
+    };
+    if (!s || chapterOf != forceId) return answer(1, 0, "This stage is unknown.", {});
+    if (stars_[buduiId] <= 0) return answer(1, 0, "Win this stage before sweeping it.", {});
+    if (attempts_[buduiId] <= 0) return answer(1, 0, "No attempts left today.", {});
+    if (intOf(summary, "stamina") < 1) return answer(1, 0, "Not enough stamina.", {});
+    const bool paid = freeSweeps_ <= 0;
+    if (paid && !forced)
+        return answer(1, 1, "No free sweep is left. Sweep for " + std::to_string(price) + " ZEV coins?", {});
+    if (paid && intOf(summary, "premium") < price) return answer(1, 0, "Not enough ZEV coins.", {});
+
+    const int gold = intOf(*s, "int1") / 10;
+    const int exp = intOf(*s, "int2") / 10;
+    const int spirit = 5;
+    std::vector<std::array<int, 3>> gains = {{kGainGold, 0, gold}, {kGainExp, 0, exp}, {kGainSpirit, 0, spirit}};
+    const json& drops = listOf(*s, "totalDrops");
+    if (!drops.empty()) gains.push_back({kGainItem, intOf(drops[0], "itemId"), 1});
+    if (!paid) --freeSweeps_;
+    --attempts_[buduiId];
+    city_->changeSummary(
+        [&](json& sum) {
+            sum["stamina"] = std::max(0, intOf(sum, "stamina") - 1);
+            sum["coins"] = intOf(sum, "coins") + gold;
+            sum["spiritValue"] = intOf(sum, "spiritValue") + spirit;
+            if (paid) sum["premium"] = intOf(sum, "premium") - price;
+        },
+        exp);
+    summary = city_->summary();
+    return answer(0, 0, "", gains);
+}
+
+Reply FormationState::report(const Request& r) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::string guid = r.value("Guid");
+    for (const auto& [budui, list] : objectOf(world_, "strategies").items()) {
+        for (const json& s : list) {
+            if (textOf(s, "guid") != guid) continue;
+            BattleSide side;
+            side.userId = kStrategyUserId;
+            side.name = textOf(s, "name");
+            for (const json& g : listOf(s, "slots"))
+                side.generals.push_back(
+                    battleGeneral(kStrategyUserId, intOf(g, "generalId"), intOf(g, "slot"), intOf(g, "hp", 1)));
+            int8_t grade = 0;
+            const BattleRecord record =
+                fightOut(std::move(side), enemySide(std::atoi(budui.c_str())), kMaxRounds, SIZE_MAX, false, &grade);
+            wire::WireWriter w;
+            w.i8(1).wstr("").i8(grade);
+            writeBattleRecord(w, record, false, false);
+            return data(3010, w.bytes());
+        }
+    }
+    const std::string body = game_ ? game_->storedBattle(guid) : std::string();
+    return body.empty() ? unknown("Unknown battle") : data(3010, body);
+}
+
+// ---------------------------------------------------------------- tests' view
+
+std::map<int, int> FormationState::pots(int fightId) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::map<int, int> out;
+    auto* self = const_cast<FormationState*>(this);
+    const Formation* f = self->formationById(fightId);
+    if (!f)
+        if (const LineUp* l = self->lineUpById(fightId)) f = &l->own;
+    if (f)
+        for (const Pot& p : f->pots) out[p.pot] = p.generalId;
+    return out;
+}
+
+int FormationState::attempts(int buduiId) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = attempts_.find(buduiId);
+    return it == attempts_.end() ? 0 : it->second;
+}
+
+int FormationState::freeSweeps() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return freeSweeps_;
+}
+
+int FormationState::summonedFriend(int buduiId) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = lineUps_.find(buduiId);
+    if (it == lineUps_.end()) return 0;
+    for (const Pot& p : it->second.own.pots)
+        if (p.ownerId != 0) return p.generalId;
+    return 0;
+}
+
+void FormationState::install(DevServer& server, const GameState& game, CityState& city) {
+    game_ = &game;
+    city_ = &city;
+    server.setHandler(1047, [this](const Request&) { return campaignFormation(); });
+    server.setHandler(3516, [this](const Request& r) { return fightFormation(r); });
+    server.setHandler(3517, [this](const Request& r) { return eliteLineUp(r); });
+    server.setHandler(1769, [this](const Request& r) { return bloodyLineUp(r); });
+    server.setHandler(1048, [this](const Request& r) { return change(r); });
+    server.setHandler(1709, [this](const Request& r) { return chooseSkill(r); });
+    server.setHandler(3007, [this](const Request& r) { return stageLineUp(r); });
+    server.setHandler(3001, [this](const Request& r) { return chapter(r); });
+    server.setHandler(3002, [this](const Request& r) { return fight(r); });
+    server.setHandler(3100, [this](const Request& r) { return sweep(r); });
+    server.setHandler(3010, [this](const Request& r) { return report(r); });
+}
+
+}  // namespace devserver

@@ -1,0 +1,155 @@
+#pragma once
+// The formation side of the player's state in the devserver's world: the
+// card slots with their heroes' manuals, one formation per fight type
+// (campaign 1047, the 3516 fight types, the elite and bloody fights of 3517
+// and 1769), the stage line-ups of the pre-battle screen with a summoned
+// friend, the friends who can be summoned with their cool-downs, other
+// players' strategies, the stages' attempts and stars, free sweeps. Read from
+// formation.json and player.json of the world folder; requests change it
+// (1048 moves, 1709 skills, 3002 fights, 3100 sweeps), and the summary's
+// values go through the city state, so the answers follow each other
+// coherently.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tools/devserver/BattleRecordWriter.h"
+
+namespace devserver {
+
+class CityState;
+class DevServer;
+class GameState;
+class World;
+struct Reply;
+struct Request;
+
+class FormationState {
+public:
+    using Now = std::function<int64_t()>;  // seconds since the epoch
+
+    // Reads formation.json and player.json of folder; false with a reason when
+    // a file is missing or names a general the world does not have.
+    bool load(const std::string& folder, const World& world, std::string* error);
+    // The clock of the friends' cool-downs (the system clock by default).
+    void setClock(Now now);
+
+    // Registers 1047, 3516, 3517, 1769, 1048, 1709, 3007, 3001, 3002, 3100
+    // and 3010 (a guid that is no strategy's goes to the game state). The
+    // states and the world must outlive the server's use of them.
+    void install(DevServer& server, const GameState& game, CityState& city);
+
+    Reply campaignFormation() const;          // 1047
+    Reply fightFormation(const Request& r) const;   // 3516
+    Reply eliteLineUp(const Request& r) const;      // 3517
+    Reply bloodyLineUp(const Request& r) const;     // 1769
+    Reply change(const Request& r);                 // 1048
+    Reply chooseSkill(const Request& r);            // 1709
+    Reply stageLineUp(const Request& r);            // 3007
+    Reply chapter(const Request& r) const;          // 3001
+    Reply fight(const Request& r);                  // 3002
+    Reply sweep(const Request& r);                  // 3100
+    Reply report(const Request& r) const;           // 3010
+
+    // What the tests look at: the pots (pot -> general) of a formation or a
+    // stage line-up by fight id, a stage's attempts and the free sweeps.
+    std::map<int, int> pots(int fightId) const;
+    int attempts(int buduiId) const;
+    int freeSweeps() const;
+    // The general a stage line-up's friend stands with (0: none).
+    int summonedFriend(int buduiId) const;
+
+    struct Skill {
+        std::string storageId;
+        int methodId = 0;
+        int level = 1;
+        bool selected = false;
+    };
+    struct Hero {
+        int generalId = 0;
+        int level = 1;
+        int hp = 1;
+        int values[3] = {0, 0, 0};
+        std::vector<Skill> skills;
+    };
+    struct Pot {
+        int pot = 0;
+        int generalId = 0;
+        int ownerId = 0;  // 0 the player's own hero, else the friend's user id
+    };
+    struct Formation {
+        int fightId = 0;
+        int mask = 0;
+        std::vector<Pot> pots;
+    };
+    struct Friend {
+        int userId = 0;
+        std::string name;
+        std::string head;
+        int level = 1;
+        int strength = 0;
+        int relation = 0;
+        int cooldown = 0;      // seconds of rest when first seen
+        int64_t readyAt = -1;  // seconds: summonable from then on; -1 until first seen
+        Hero hero;
+    };
+
+private:
+    struct LineUp {
+        int forceId = 0;
+        int buduiId = 0;
+        Formation own;
+    };
+
+    int64_t now() const { return now_ ? now_() : 0; }
+    // The moment a friend may be summoned again, counted from the first look.
+    int64_t readyAt(Friend& f) const;
+    const nlohmann::json* general(int generalId) const;
+    const nlohmann::json* stage(int buduiId, int* forceId = nullptr) const;
+    const Hero* hero(int generalId, int ownerId) const;
+    Hero* ownHero(int generalId);
+    Formation* formationById(int fightId);
+    LineUp* lineUpById(int fightId);
+    LineUp& lineUpOf(int forceId, int buduiId);
+    int strength(const Formation& f) const;
+    int badge(const Hero& h) const;
+    int activeManual(const Hero& h) const;
+    void writeCards(wire::WireWriter& w) const;
+    void writeSkills(wire::WireWriter& w, const std::vector<Skill>& skills) const;
+    void writeHero(wire::WireWriter& w, int pot, int generalId, const Hero* h, const std::string& name,
+                   const std::string& head) const;
+    void writeEnemies(wire::WireWriter& w, const nlohmann::json& enemies) const;
+    std::string fightBody(const Formation& f) const;
+    Reply lineUpReply(int id, const Formation& own, const nlohmann::json& enemies) const;
+    Reply changeFormation(Formation& f, int op, int pot, int generalId, int pot2);
+    Reply changeLineUp(LineUp& l, int op, int pot, int generalId, int pot2, int inviteUserId);
+    BattleGeneral battleGeneral(int ownerId, int generalId, int slot, int hp) const;
+    BattleSide enemySide(int buduiId) const;
+    BattleRecord stageRecord(const LineUp& l, int8_t* grade) const;
+
+    const GameState* game_ = nullptr;
+    CityState* city_ = nullptr;
+    Now now_;
+    mutable std::mutex mutex_;
+    std::map<int, nlohmann::json> generals_;
+    nlohmann::json forces_;
+    nlohmann::json methods_;
+    nlohmann::json world_;    // formation.json
+    nlohmann::json player_;   // player.json
+    int roleId_ = 0;
+    int manualItemBase_ = 0;
+    std::vector<std::pair<int, int>> slots_;  // card id, general id (0: empty)
+    std::map<int, Hero> heroes_;              // the player's heroes by general id
+    std::map<std::string, Formation> formations_;  // by fight type ("campaign", "31000", "elite", ...)
+    std::map<int, LineUp> lineUps_;           // by stage
+    std::vector<Friend> friends_;
+    std::map<int, int> attempts_;             // by stage
+    std::map<int, int> stars_;                // by stage
+    int freeSweeps_ = 0;
+};
+
+}  // namespace devserver
