@@ -599,7 +599,7 @@ void ForceEmbattleLayer::loadHeroMethods(int pot) {
     if (skillStrip_) {
         skillStrip_->setSelectIndex(std::max(0, skillIndex_));
         skillStrip_->setIsOnlyShow(skillIndex_ >= 0);
-        skillStrip_->loadSingleScroll(kSkillCells, kSingleChooseMarker, false);
+        skillStrip_->loadSingleScroll(kSkillCells, kSingleChooseMarker, true);
     }
     skillTargetEffect();
 }

@@ -573,7 +573,7 @@ void EmbattleOperate::setSkillInfo() {
     }
     skillStrip_->setSelectIndex(skillIndex_);
     skillStrip_->setIsOnlyShow(true);
-    skillStrip_->loadSingleScroll(kSkillCells, kSingleChooseMarker, false);
+    skillStrip_->loadSingleScroll(kSkillCells, kSingleChooseMarker, true);
 }
 
 void EmbattleOperate::singleScrollLoad(SingleScrollLayer*, Node* cell, int index) {
@@ -698,12 +698,13 @@ void EmbattleOperate::checkIsDragHero(bool click) {
         return;
     }
     const int page = static_cast<int>(pages->getCurrentScreen());
-    const Point local = cardGrid_->convertToNodeSpace(convertToWorldSpace(touchDown_));
+    const Point world = convertToWorldSpace(touchDown_);
     SingleGridLayer* hit = nullptr;
     int index = -1;
     for (int i = 0; i < kCellsPerPage && !hit; ++i) {
         SingleGridLayer* cell = cardGrid_->getCell(page * kCellsPerPage + i);
-        if (cell && Rect(cell->getPosition(), cell->getContentSize()).containsPoint(local)) {
+        if (cell && cell->getParent() &&
+            Rect(cell->getPosition(), cell->getContentSize()).containsPoint(cell->getParent()->convertToNodeSpace(world))) {
             hit = cell;
             index = page * kCellsPerPage + i;
         }

@@ -23,6 +23,7 @@ void NewbieGuideLayer::setGuideIndex(engine::Node* node) {
     lastTarget_.kind = node ? GuideTarget::Kind::Node : GuideTarget::Kind::Screen;
     lastTarget_.node = node;
     ++targets_;
+    ++smallStep_;
 }
 
 void NewbieGuideLayer::setGuideIndex(const engine::Point& centre, const engine::Size& size) {
@@ -31,4 +32,5 @@ void NewbieGuideLayer::setGuideIndex(const engine::Point& centre, const engine::
     lastTarget_.centre = centre;
     lastTarget_.size = size;
     ++targets_;
+    ++smallStep_;
 }

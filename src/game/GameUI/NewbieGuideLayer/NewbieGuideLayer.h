@@ -35,7 +35,8 @@ public:
     int removedGuideCount() const { return removedGuides_; }
 
     // The next step's target: a node, a rectangle centred on a point, or the
-    // whole screen (null). Until the overlay draws steps they are only kept.
+    // whole screen (null); each is the next small step. Until the overlay
+    // draws steps they are only kept.
     struct GuideTarget {
         enum class Kind { None, Node, Rect, Screen } kind = Kind::None;
         const engine::Node* node = nullptr;  // not held; compare only
@@ -56,7 +57,10 @@ public:
     virtual void setNoArrow(bool v) { noArrow_ = v; }
     virtual NewbieGuideDelegate* getDelegate() const { return delegate_; }
     virtual void setDelegate(NewbieGuideDelegate* d) { delegate_ = d; }
-    void rectRightClose() { ++closeTargets_; }
+    void rectRightClose() {
+        ++closeTargets_;
+        ++smallStep_;
+    }
     int closeTargetCount() const { return closeTargets_; }
 
 private:
