@@ -373,7 +373,7 @@ void EmbattleOperate::dealRightInfo() {
             if (bossCard_) {
                 bossCard_->initBgFrame(4, true, false);
                 if (const RmsBossInfo* boss = RmsBossData::instance()->getRmsBossInfoById(bossId_)) {
-                    bossCard_->loadRoleHead(boss->text2.c_str(), false, false, boss->bossId);
+                    bossCard_->loadRoleHead(boss->text2.c_str(), false, false, -1);
                     bossCard_->loadRoleName(boss->text1.c_str(), kColorWhite, true);
                     bossCard_->loadRoleLv(boss->short1);
                 }
