@@ -1,13 +1,8 @@
 #pragma once
 
-// The battle player's scene builders. For now each only adds an empty battle
-// layer to the persistent scene (tag 100002); the fight comes with the
-// battle player.
-class BattleScene {
-public:
-    static void scene();
-};
-
+// The team battle player's scene builder. For now it only adds an empty
+// battle layer to the persistent scene (tag 100002); the queue of battles
+// comes with the team battle player.
 class OneOnBattleScene {
 public:
     static void scene();
