@@ -403,7 +403,7 @@ void BattleScene::showBonuses() {
                 }
                 rise += text->getContentSize().height + 2;
                 text->setPosition(at);
-                addChild(text, kZFront);
+                addChild(text, kZFront, kTagTransient);
                 text->runAction(Sequence::create(ScaleBy::create(0.15f * u, 2), ScaleBy::create(0.1f * u, 0.5f),
                                                  DelayTime::create(0.5f),
                                                  Spawn::create(MoveBy::create(u, Point(0, 30)), FadeOut::create(u)),
