@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BattleGallery.h"
 #include "engine/gl/Image.h"
 #include "support/RunCommand.h"
 #include "support/TempDir.h"
@@ -77,6 +78,34 @@ TEST(HostRunTest, HeadlessRunDrawsTheGalleryAndFollowsTheScript) {
     EXPECT_TRUE(near(pixelAt(sprites, 9, 9), kTile));
     EXPECT_TRUE(near(pixelAt(last, 9, 9), kTile));
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("data")));
+}
+
+// The gallery's battle scene: its nine-round fight at the fastest speed,
+// shot a few seconds in, has the cards of both sides on the field.
+TEST(HostRunTest, HeadlessBattleFromTheGalleryShowsBothSides) {
+    testing_support::TempDir dir;
+    // 960 x 640 pixels; the battle tile is the first of the index's fourth
+    // row, the launcher's "Nine rounds" at the fastest speed its last button.
+    const std::string script = dir.write("battle.txt",
+                                         "at 3 tap 104 568\n"
+                                         "at 6 screenshot launcher\n"
+                                         "at 8 tap 800 380\n"
+                                         "at 108 screenshot battle\n");
+    const HostRun run = runHost("--headless --frames 110 --data-dir " + dir.file("data") + " --script " + script +
+                                " --screenshot-dir " + dir.file("shots"));
+    ASSERT_TRUE(run.ok) << run.out;
+    engine::gl::Image battle;
+    ASSERT_TRUE(battle.initWithFile(dir.file("shots/battle.png")));
+    const gallery::Rgba card = battlegallery::pictureColour("1111");
+    int left = 0, right = 0;
+    for (int y = 0; y < battle.height(); ++y)
+        for (int x = 0; x < battle.width(); ++x) {
+            const Pixel p = pixelAt(battle, x, y);
+            if (std::abs(p[0] - card.r) < 8 && std::abs(p[1] - card.g) < 8 && std::abs(p[2] - card.b) < 8)
+                ++(x < battle.width() / 2 ? left : right);
+        }
+    EXPECT_GT(left, 5000) << run.out;
+    EXPECT_GT(right, 5000) << run.out;
 }
 
 TEST(HostRunTest, BadScriptLineStopsTheRunBeforeItStarts) {

@@ -38,7 +38,10 @@ bool prepareBattle(int record, int speed);
 // The colour of a generated picture, fixed by its name.
 gallery::Rgba pictureColour(const std::string& name);
 // Writes every picture and clip of resources/pictures.txt into dir,
-// skipping those already there; false when one cannot be written.
+// skipping those already there (each file is written whole, so processes
+// may share a folder); false when one cannot be written.
 bool writePictures(const std::string& dir);
+// Changes whenever the picture list does: a name for a folder of them.
+std::string pictureListStamp();
 
 }  // namespace battlegallery

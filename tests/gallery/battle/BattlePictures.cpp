@@ -22,9 +22,16 @@ struct Entry {
     int width = 0, height = 0, frames = 0;
 };
 
+std::string listText() {
+    std::ifstream in(BATTLE_PICTURE_LIST, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 std::vector<Entry> readList() {
     std::vector<Entry> out;
-    std::ifstream in(BATTLE_PICTURE_LIST);
+    std::istringstream in(listText());
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
@@ -43,15 +50,23 @@ bool startsWith(const std::string& s, const char* prefix) {
 }
 
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    engine::FileUtils& fu = engine::FileUtils::shared();
-    return fu.writeFileAtomically(path, bytes.data(), bytes.size());
+    return engine::FileUtils::shared().writeFileAtomically(path, bytes.data(), bytes.size());
+}
+
+uint32_t fnv(const std::string& text) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : text) h = (h ^ c) * 16777619u;
+    return h;
 }
 
 }  // namespace
 
+std::string pictureListStamp() {
+    return std::to_string(fnv(listText()));
+}
+
 gallery::Rgba pictureColour(const std::string& name) {
-    uint32_t h = 2166136261u;
-    for (unsigned char c : name) h = (h ^ c) * 16777619u;
+    const uint32_t h = fnv(name);
     auto channel = [&](int shift) { return static_cast<unsigned char>(60 + ((h >> shift) & 0xFF) * 170 / 255); };
     gallery::Rgba c{channel(0), channel(8), channel(16), 255};
     if (startsWith(name, "j")) c = {static_cast<unsigned char>(c.r / 3), static_cast<unsigned char>(c.g / 2),

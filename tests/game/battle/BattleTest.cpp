@@ -32,14 +32,15 @@ namespace {
 
 constexpr double kFrame = 1.0 / 30;
 
-// One folder of generated pictures for the whole run.
+// One folder of generated pictures for every test process of this list.
 const std::string& pictureFolder() {
-    static testing_support::TempDir* dir = [] {
-        auto* d = new testing_support::TempDir();
-        EXPECT_TRUE(battlegallery::writePictures(d->path()));
-        return d;
+    static const std::string dir = [] {
+        const std::string path =
+            std::string(TEST_BINARY_DIR) + "/battle-pictures-" + battlegallery::pictureListStamp() + "/";
+        EXPECT_TRUE(battlegallery::writePictures(path));
+        return path;
     }();
-    return dir->path();
+    return dir;
 }
 
 }  // namespace
@@ -156,7 +157,7 @@ double TracedBattle::at(const std::string& prefix, int n) const {
 void BattleTest::SetUp() {
     RenderTest::SetUp();
     FileUtils& fu = FileUtils::shared();
-    fu.insertSearchPathAtFront(pictureFolder() + "/");
+    fu.insertSearchPathAtFront(pictureFolder());
     fu.setWritablePath(data_.path());
     AudioEngine::shared().setBackend(std::make_unique<SilentAudioBackend>());
     Director::instance()->setFrameSize(480, 320);
