@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "BattleGallery.h"
-#include "Gallery.h"
 #include "OffscreenFrames.h"
 #include "engine/base/Object.h"
 #include "engine/core/Director.h"
@@ -94,16 +93,15 @@ void BM_BattleFrames(benchmark::State& state) {
         state.SkipWithError("no offscreen GLES2 context");
         return;
     }
-    const std::string& pictures = gallery::resourceFolder();
-    static const bool written = battlegallery::writePictures(pictures);
-    if (!written || !battlegallery::loadCatalogues()) {
-        state.SkipWithError("the battle's pictures or the world cannot be written");
+    if (!battlegallery::loadCatalogues()) {
+        state.SkipWithError("the world cannot be read");
         return;
     }
     Director* d = Director::instance();
     d->reset();
     d->setFrameSize(bench_support::kFrameW, bench_support::kFrameH);
-    FileUtils::shared().insertSearchPathAtFront(pictures + "/");
+    // The placeholder pictures and clips of resources/pictures.txt.
+    FileUtils::shared().insertSearchPathAtFront(PLACEHOLDER_ART_DIR);
     Renderer::install();
 
     StaticData* statics = StaticData::instance();

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
-#include "BattleGallery.h"
 #include "engine/gl/Image.h"
 #include "support/RunCommand.h"
 #include "support/TempDir.h"
+#include "tools/placeholder-art/PlaceholderArt.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST(HostRunTest, HeadlessRunDrawsTheGalleryAndFollowsTheScript) {
                                          "at 2 screenshot index\n"
                                          "at 3 tap 60 130\n"
                                          "at 6 screenshot sprites\n");
-    const HostRun run = runHost("--headless --size 720x480 --frames 8 --data-dir " + dir.file("data") +
+    const HostRun run = runHost("--headless --fast --size 720x480 --frames 8 --data-dir " + dir.file("data") +
                                 " --script " + script + " --screenshot-dir " + dir.file("shots"));
     ASSERT_TRUE(run.ok) << run.out;
     EXPECT_EQ(run.out.find("WARNING in native method"), std::string::npos) << run.out;
@@ -80,6 +81,30 @@ TEST(HostRunTest, HeadlessRunDrawsTheGalleryAndFollowsTheScript) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("data")));
 }
 
+TEST(HostRunTest, AFastRunTakesAsLongAsItsWorkNotItsFrames) {
+    testing_support::TempDir dir;
+    // 900 frames: 30 s of the game's time at 30 frames a second.
+    const std::string script = dir.write("long.txt",
+                                         "at 870 screenshot early\n"
+                                         "at 880 tap 60 130\n"
+                                         "at 890 screenshot late\n");
+    const auto start = std::chrono::steady_clock::now();
+    const HostRun run = runHost("--headless --fast --size 720x480 --frames 900 --script " + script +
+                                " --screenshot-dir " + dir.file("shots"));
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(run.ok) << run.out;
+    // Paced frames alone would take the full 30 s.
+    EXPECT_LT(took, std::chrono::seconds(30));
+    engine::gl::Image early, late;
+    ASSERT_TRUE(early.initWithFile(dir.file("shots/early.png")));
+    ASSERT_TRUE(late.initWithFile(dir.file("shots/late.png")));
+    EXPECT_EQ(late.width(), 720);
+    // The index until the tap late in the run, then the first scene.
+    EXPECT_TRUE(near(pixelAt(early, 20, 70), kTile));
+    EXPECT_TRUE(near(pixelAt(early, 9, 9), kBackground));
+    EXPECT_TRUE(near(pixelAt(late, 9, 9), kTile));
+}
+
 // The gallery's battle scene: its nine-round fight at the fastest speed,
 // shot a few seconds in, has the cards of both sides on the field.
 TEST(HostRunTest, HeadlessBattleFromTheGalleryShowsBothSides) {
@@ -91,17 +116,18 @@ TEST(HostRunTest, HeadlessBattleFromTheGalleryShowsBothSides) {
                                          "at 6 screenshot launcher\n"
                                          "at 8 tap 800 380\n"
                                          "at 108 screenshot battle\n");
-    const HostRun run = runHost("--headless --frames 110 --data-dir " + dir.file("data") + " --script " + script +
+    const HostRun run = runHost("--headless --fast --frames 110 --data-dir " + dir.file("data") + " --script " + script +
                                 " --screenshot-dir " + dir.file("shots"));
     ASSERT_TRUE(run.ok) << run.out;
     engine::gl::Image battle;
     ASSERT_TRUE(battle.initWithFile(dir.file("shots/battle.png")));
-    const gallery::Rgba card = battlegallery::pictureColour("1111");
+    uint8_t card[3];
+    placeholder_art::placeholderColour("1111", card);
     int left = 0, right = 0;
     for (int y = 0; y < battle.height(); ++y)
         for (int x = 0; x < battle.width(); ++x) {
             const Pixel p = pixelAt(battle, x, y);
-            if (std::abs(p[0] - card.r) < 8 && std::abs(p[1] - card.g) < 8 && std::abs(p[2] - card.b) < 8)
+            if (std::abs(p[0] - card[0]) < 8 && std::abs(p[1] - card[1]) < 8 && std::abs(p[2] - card[2]) < 8)
                 ++(x < battle.width() / 2 ? left : right);
         }
     EXPECT_GT(left, 5000) << run.out;

@@ -183,13 +183,7 @@ void registerScenes() {
     static bool done = false;
     if (done) return;
     done = true;
-    gallery::registerScene(kSceneBattle, "Battle playback", [](Node* content) {
-        if (!writePictures(gallery::resourceFolder())) {
-            logWarn("battle gallery: the pictures cannot be written");
-            return;
-        }
-        openLauncher(content);
-    });
+    gallery::registerScene(kSceneBattle, "Battle playback", [](Node* content) { openLauncher(content); });
 }
 
 }  // namespace battlegallery

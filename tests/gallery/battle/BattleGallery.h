@@ -1,8 +1,6 @@
 #pragma once
 #include <string>
 
-#include "GalleryPictures.h"
-
 namespace devserver {
 struct BattleRecord;
 }
@@ -11,7 +9,8 @@ struct BattleRecord;
 // intro's recorded battle "3010.bin" or a nine-round record of the
 // devserver's world at the three speeds. A fight runs on the persistent
 // scene the way every screen starts one (SceneControl::changeLayer(1)); its
-// continue button brings the scene with the buttons back.
+// continue button brings the scene with the buttons back. Its pictures are
+// the placeholders of resources/pictures.txt, on the search path.
 namespace battlegallery {
 
 // Adds the battle scene to the gallery; later calls do nothing.
@@ -34,14 +33,5 @@ std::string introReply();
 // Fills BattleData with the record of a button (as a stored report, type 3)
 // and the speed; false when the record cannot be read.
 bool prepareBattle(int record, int speed);
-
-// The colour of a generated picture, fixed by its name.
-gallery::Rgba pictureColour(const std::string& name);
-// Writes every picture and clip of resources/pictures.txt into dir,
-// skipping those already there (each file is written whole, so processes
-// may share a folder); false when one cannot be written.
-bool writePictures(const std::string& dir);
-// Changes whenever the picture list does: a name for a folder of them.
-std::string pictureListStamp();
 
 }  // namespace battlegallery

@@ -2,21 +2,30 @@
 // laid out with side 2 mirrored, a skill cut-in and the stage clouds. The
 // shots are written to the build folder's screenshots/ to look at.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 
-#include "BattleGallery.h"
 #include "BattleTest.h"
 #include "engine/core/Director.h"
 #include "engine/gl/OffscreenContext.h"
 #include "engine/gl/Screenshot.h"
 #include "engine/render/Renderer.h"
+#include "tools/placeholder-art/PlaceholderArt.h"
 
 namespace battle_test {
 namespace {
 
 using devserver::BattleRecord;
+using Colour = std::array<uint8_t, 3>;
+
+// The fill colour of a placeholder picture.
+Colour colourOf(const std::string& name) {
+    Colour c{};
+    placeholder_art::placeholderColour(name, c.data());
+    return c;
+}
 
 class BattleScreenshots : public BattleTest {
 protected:
@@ -44,14 +53,14 @@ protected:
     }
     // Pixels (points from the bottom-left, two pixels a point) in a box
     // around p whose colour is within tolerance of c.
-    static int near(const engine::gl::Screenshot& s, engine::Point p, float half, gallery::Rgba c, int tolerance) {
+    static int near(const engine::gl::Screenshot& s, engine::Point p, float half, Colour c, int tolerance) {
         int n = 0;
         for (int y = static_cast<int>(2 * (p.y - half)); y < 2 * (p.y + half); ++y)
             for (int x = static_cast<int>(2 * (p.x - half)); x < 2 * (p.x + half); ++x) {
                 if (x < 0 || y < 0 || x >= s.width || y >= s.height) continue;
                 const uint8_t* px = s.at(x, s.height - 1 - y);
-                if (std::abs(px[0] - c.r) <= tolerance && std::abs(px[1] - c.g) <= tolerance &&
-                    std::abs(px[2] - c.b) <= tolerance)
+                if (std::abs(px[0] - c[0]) <= tolerance && std::abs(px[1] - c[1]) <= tolerance &&
+                    std::abs(px[2] - c[2]) <= tolerance)
                     ++n;
             }
         return n;
@@ -88,13 +97,13 @@ TEST_F(BattleScreenshots, BothSidesACutInAndTheClouds) {
     // Both formations, side 2 mirrored: the type badge sits at the card's
     // outer top corner on each side.
     const engine::gl::Screenshot layout = shoot("layout");
-    const gallery::Rgba card = battlegallery::pictureColour("1111");
+    const Colour card = colourOf("1111");
     for (int s : {1, 4, 7, 10, 13, 16}) {
         const MySprite* f = b->getFighter(s);
         ASSERT_NE(f, nullptr) << s;
         EXPECT_GT(near(layout, onWindow(f), 12, card, 12), 100) << "card of slot " << s;
     }
-    const gallery::Rgba badge = battlegallery::pictureColour("4010");
+    const Colour badge = colourOf("4010");
     const engine::Point leftCard = onWindow(b->getFighter(4)), rightCard = onWindow(b->getFighter(13));
     EXPECT_GT(near(layout, leftCard + engine::Point(-20, 28), 7, badge, 12), 0) << "side 1: badge top-left";
     EXPECT_EQ(near(layout, leftCard + engine::Point(20, 28), 7, badge, 12), 0);
@@ -106,19 +115,19 @@ TEST_F(BattleScreenshots, BothSidesACutInAndTheClouds) {
     step(1.0 * b->getTimeUnit());
     const engine::gl::Screenshot cutIn = shoot("cutin");
     EXPECT_LT(brightness(cutIn, engine::Point(440, 40), 15), 0.6 * brightness(layout, engine::Point(440, 40), 15));
-    EXPECT_GT(near(cutIn, engine::Point(144, 120), 20, battlegallery::pictureColour("b100004"), 12), 50);
+    EXPECT_GT(near(cutIn, engine::Point(144, 120), 20, colourOf("b100004"), 12), 50);
 
-    // The clouds between the stages.
+    // The clouds and light streaks between the stages.
     ASSERT_TRUE(runUntil([&] { return b->getChildByTag(BattleScene::kTagClouds) != nullptr; }, 20));
     step(0.6);
     const engine::gl::Screenshot clouds = shoot("clouds");
-    int whitish = 0;
-    for (size_t i = 0; i < clouds.pixels.size(); i += 4)
-        whitish += clouds.pixels[i] > 200 && clouds.pixels[i + 1] > 200 && clouds.pixels[i + 2] > 200;
-    int whitishBefore = 0;
-    for (size_t i = 0; i < layout.pixels.size(); i += 4)
-        whitishBefore += layout.pixels[i] > 200 && layout.pixels[i + 1] > 200 && layout.pixels[i + 2] > 200;
-    EXPECT_GT(whitish, whitishBefore + 5000);
+    // The light streak across the middle, over the first clouds; the
+    // frame shown depends on the moment, any of the five.
+    int streak = 0;
+    for (const char* name : {"xian_01", "xian_02", "xian_03", "xian_04", "xian_05"})
+        streak += near(clouds, engine::Point(240, 220), 10, colourOf(name), 20);
+    EXPECT_GT(streak, 300);
+    EXPECT_EQ(near(layout, engine::Point(240, 220), 10, colourOf("xian_01"), 20), 0);
 }
 
 }  // namespace

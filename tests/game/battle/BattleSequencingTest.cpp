@@ -94,6 +94,8 @@ TEST_F(BattleSequencing, EachKindOfActionPlaysInItsOrder) {
             EXPECT_NEAR(b->at("mark 13") - b->at("hit 13"), 0.2 * u, frame);
             // The mark stays 0.8 u; the counter's travelling clip follows its 0.15 s attack clip.
             EXPECT_NEAR(b->at("move 13") - b->at("mark 13"), 0.8 * u + 0.15, 1.5 * frame);
+            // The counter runs from its own head point to the one of the general it answers.
+            EXPECT_EQ(b->trace({"path"}), (Trace{"path 1 170,175>380,175", "path 13 380,175>170,175"}));
         } else if (name == "critical hit") {
             // The bonus is taken off again: the record is as it came.
             EXPECT_EQ(b->getRecord()->logs[0].effects2[0].kind, 0);

@@ -10,6 +10,7 @@
 #include "engine/core/Layer.h"
 #include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
+#include "engine/support/FileUtils.h"
 #include "framework/SoundController.h"
 #include "game/GameUI/BattleScene/BattleOverLayer.h"
 #include "game/GameUI/BattleScene/ButtleStarLayer.h"
@@ -99,6 +100,27 @@ TEST_F(BattleSetUp, ASideWithAKindFiveGeneralHasNoBases) {
     EXPECT_EQ(b->getRightLayer()->getChildrenCount(), 3u);  // the three fighters only
     EXPECT_FLOAT_EQ(b->getFighter(16)->getScale(), 1);      // Edric's card at full size
     EXPECT_FLOAT_EQ(b->getFighter(13)->getScale(), 0.5f);
+}
+
+// A cloud as wide or as high as the window, or larger, still gets a place
+// to start from and drifts.
+TEST_F(BattleSetUp, CloudsAsLargeAsTheWindowStillDrift) {
+    writePicture("yun_01@2x.png", 960, 100, render_test::kWhite);
+    writePicture("yun_02@2x.png", 200, 640, render_test::kWhite);
+    writePicture("yun_03@2x.png", 1200, 800, render_test::kWhite);
+    engine::FileUtils::shared().insertSearchPathAtFront(dir_.path());
+    load(fight(1));
+    TracedBattle* b = start();
+    step(0.5);
+    int clouds = 0;
+    for (Node* child : engine::each<Node>(b->getChildren())) {
+        if (child->getZOrder() != -1 || child == b->getBackground()) continue;
+        ++clouds;
+        EXPECT_LE(child->getPositionX(), 2 * 480.f * 0.5f / 20 + 1);  // placed at or left of 0, moving right
+        EXPECT_GE(child->getPositionY(), 0);
+        EXPECT_GT(child->numberOfRunningActions(), 0u);
+    }
+    EXPECT_EQ(clouds, 4);
 }
 
 TEST_F(BattleSetUp, BackgroundByPlotStageAndChapter) {

@@ -32,17 +32,6 @@ namespace {
 
 constexpr double kFrame = 1.0 / 30;
 
-// One folder of generated pictures for every test process of this list.
-const std::string& pictureFolder() {
-    static const std::string dir = [] {
-        const std::string path =
-            std::string(TEST_BINARY_DIR) + "/battle-pictures-" + battlegallery::pictureListStamp() + "/";
-        EXPECT_TRUE(battlegallery::writePictures(path));
-        return path;
-    }();
-    return dir;
-}
-
 }  // namespace
 
 TracedBattle* TracedBattle::create() {
@@ -77,6 +66,12 @@ void TracedBattle::notifyMyDefAnimateOver(MySprite* f) {
 
 void TracedBattle::notifyMoveAnimate(MySprite* f, CCBinData* clip, const std::vector<std::string>& pictures) {
     add("move " + slotName(f));
+    if (f) {
+        auto point = [](const engine::Point& p) {
+            return std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
+        };
+        add("path " + slotName(f) + " " + point(f->getFromPoint()) + ">" + point(f->getToPoint()));
+    }
     BattleScene::notifyMoveAnimate(f, clip, pictures);
     if (Node* travelling = getChildByTag(kTagMoveClip)) clipStart = travelling->getPosition();
 }
@@ -157,7 +152,8 @@ double TracedBattle::at(const std::string& prefix, int n) const {
 void BattleTest::SetUp() {
     RenderTest::SetUp();
     FileUtils& fu = FileUtils::shared();
-    fu.insertSearchPathAtFront(pictureFolder());
+    // The placeholder pictures and clips of resources/pictures.txt.
+    fu.insertSearchPathAtFront(PLACEHOLDER_ART_DIR);
     fu.setWritablePath(data_.path());
     AudioEngine::shared().setBackend(std::make_unique<SilentAudioBackend>());
     Director::instance()->setFrameSize(480, 320);
