@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -38,6 +39,21 @@ int intParam(const Request& r, const char* key) { return std::atoi(r.value(key).
 
 bool onGrid(int pot) { return pot >= 0 && pot < kPots; }
 bool isOpen(int mask, int pot) { return onGrid(pot) && (mask >> pot & 1) != 0; }
+
+// A query value as the game sent it percent-encoded (the report guids).
+std::string decoded(const std::string& raw) {
+    std::string out;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const auto hex = [](char h) { return std::isxdigit(static_cast<unsigned char>(h)) != 0; };
+        if (raw[i] == '%' && i + 2 < raw.size() && hex(raw[i + 1]) && hex(raw[i + 2])) {
+            out += static_cast<char>(std::stoi(raw.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += raw[i];
+        }
+    }
+    return out;
+}
 
 Reply unknown(const std::string& what) { return Reply{200, wire::errorReply(0, what + "#0")}; }
 
@@ -712,7 +728,7 @@ Reply FormationState::sweep(const Request& r) {
 
 Reply FormationState::report(const Request& r) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    const std::string guid = r.value("Guid");
+    const std::string guid = decoded(r.value("Guid"));
     for (const auto& [budui, list] : objectOf(world_, "strategies").items()) {
         for (const json& s : list) {
             if (textOf(s, "guid") != guid) continue;

@@ -553,18 +553,21 @@ void ForceEmbattleLayer::lookStrategy(Object*) {
                 b->setButtonTagVal(static_cast<int>(i));
                 cell->addChild(b, 2, kTagRowButton);
             }
+            cell->retain();  // the list takes one reference of each cell
             cells.push_back(cell);
         }
         if (strategies.size() < 3) {
             if (strategies.empty())
                 if (CCListViewCell* empty = CCListViewCell::create()) {
                     empty->setContentSize(row);
+                    empty->retain();
                     cells.push_back(empty);
                 }
             if (CCListViewCell* hint = CCListViewCell::create()) {
                 hint->setContentSize(row);
                 addText(hint, CCLocalizedString("DESC_OF_STRATEGY_REWARD"), 12, Point(row.width / 2, row.height / 2),
                         Point(0.5f, 0.5f), 0, kColorWhite, row.width - 4);
+                hint->retain();
                 cells.push_back(hint);
             }
         }

@@ -222,13 +222,28 @@ TEST_F(EmbattleOperateTest, ARefusedChangeShowsTheServersTextAndReloadsNothing) 
     EXPECT_EQ(sent(1047), loads);
     EXPECT_TRUE(hasIcon(e, 4));
 
+    // An error reply: the dispatcher says it; the next change works as before.
+    CCTipsLayer::freeInstance();
+    server_.script(1048, devserver::Reply{200, wire::errorReply(0, "【Busy】#0")});
+    drag(potPoint(e, 4), potPoint(e, 2));
+    settle();
+    EXPECT_EQ(toastText(), "【Busy】");
+    server_.clear();
+    CCTipsLayer::freeInstance();
+    drag(potPoint(e, 4), potPoint(e, 2));
+    settle();
+    EXPECT_EQ(sent(1047), 1) << "reloaded after the change";
+    EXPECT_TRUE(hasIcon(e, 2));
+    e = campaign();
+    const int before = sent(1047);
+
     // A reply cut before its text is a refusal too, said plainly.
     CCTipsLayer::freeInstance();
     server_.script(1048, emptyBody(1048));
     drag(potPoint(e, 4), potPoint(e, 2));
     settle();
     EXPECT_EQ(toastText(), CCLocalizedString(formation::kIncompleteKey));
-    EXPECT_EQ(sent(1047), loads);
+    EXPECT_EQ(sent(1047), before);
 }
 
 TEST_F(EmbattleOperateTest, ALiftBeforeTheLongPressDragsNothingAndAnEmptySlotOpensThePicker) {

@@ -6,6 +6,7 @@
 #include "engine/base/Array.h"
 #include "engine/core/Director.h"
 #include "engine/label/LabelTTF.h"
+#include "framework/TimerManager.h"
 #include "game/GameUI/ForceEmbattleLayer/ForceEmbattleLayer.h"
 #include "game/GameUI/HeroModel/EmbattleLayer.h"
 #include "game/GameUI/HeroModel/EmbattleOperate.h"
@@ -27,6 +28,7 @@ void FormationTest::SetUp() {
     formation_.install(server_, game_, cityState_);
     EmbattleOperate::m_emBaOpStat = 0;
     ForceEmbattleLayer::m_bEmbattle = -1;
+    TimerManager::Instance()->startSchedule();  // as the game's start does
     enterCity();
     closeAlerts();
 }
@@ -37,6 +39,7 @@ void FormationTest::TearDown() {
     EmbattleOperate::m_emBaOpStat = 0;
     ForceEmbattleLayer::m_bEmbattle = -1;
     CityTest::TearDown();
+    TimerManager::purgeInstance();
 }
 
 EmbattleOperate* FormationTest::openEditor(int mode, const EditorParams& p) {
