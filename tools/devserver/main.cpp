@@ -15,6 +15,7 @@
 
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
+#include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
 
 namespace {
@@ -67,6 +68,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     game.install(server);
+    devserver::VipRefresh vip;
+    if (!vip.load(worldPath, world, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    vip.install(server);
     if (!scriptPath.empty()) {
         std::ifstream in(scriptPath);
         nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
