@@ -81,6 +81,14 @@ TEST(LoginReplies, ServerListIsReplacedWhole) {
     read(LoginReplies::doAction21005, none.bytes());
     EXPECT_TRUE(ServiceData::instance()->servers.empty());
     EXPECT_EQ(ServiceData::instance()->count, 0);
+
+    // The count stays as received when the body holds fewer servers.
+    WireWriter cut;
+    cut.i16(1000).wstr("Amber Vale").wstr("http://127.0.0.1:1/login?").i8(NET_STATE_GOOD).recordEnd();
+    read(LoginReplies::doAction21005, cut.bytes());
+    EXPECT_EQ(ServiceData::instance()->count, 1000);
+    EXPECT_LT(ServiceData::instance()->servers.size(), 100u);
+    EXPECT_EQ(ServiceData::instance()->servers[0].name, "Amber Vale");
 }
 
 TEST(LoginReplies, ResourcePackages) {
@@ -179,8 +187,8 @@ TEST(LoginReplies, CutRoleLoginKeepsTheSession) {
 
 TEST(LoginReplies, DeviceAccountsOnlyFillAnEmptyList) {
     WireWriter w;
-    w.i16(3).wstr("guest-1").u8(0).recordEnd(1, kFiller).wstr("marked").u8(1).recordEnd().wstr("guest-2").u8(0);
-    w.recordEnd();
+    // Entries carry no skip count.
+    w.i16(3).wstr("guest-1").u8(0).wstr("marked").u8(1).wstr("guest-2").u8(0);
     w.i16(0);
     AccountData::forceInstance();
     read(LoginReplies::doAction20006, w.bytes());
