@@ -79,6 +79,10 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* out, st
             o.headless = true;
             continue;
         }
+        if (arg == "--gallery") {
+            o.gallery = true;
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             o.help = true;
             continue;
@@ -116,6 +120,7 @@ const char* hostUsage() {
     return "usage: DesktopHost [options]\n"
            "  --size WxH            surface size in pixels (960x640)\n"
            "  --headless            draw offscreen (EGL pbuffer), no window\n"
+           "  --gallery             the engine's gallery of feature scenes instead of the game\n"
            "  --script FILE         taps, drags, text and screenshots at given frames\n"
            "  --frames N            stop after N frames\n"
            "  --screenshot-dir DIR  PNGs of the last frame (last.png) and of the script's screenshots\n"

@@ -53,7 +53,7 @@ TEST(HostRunTest, HeadlessRunDrawsTheGalleryAndFollowsTheScript) {
                                          "at 2 screenshot index\n"
                                          "at 3 tap 60 130\n"
                                          "at 6 screenshot sprites\n");
-    const HostRun run = runHost("--headless --size 720x480 --frames 8 --data-dir " + dir.file("data") +
+    const HostRun run = runHost("--gallery --headless --size 720x480 --frames 8 --data-dir " + dir.file("data") +
                                 " --script " + script + " --screenshot-dir " + dir.file("shots"));
     ASSERT_TRUE(run.ok) << run.out;
     EXPECT_EQ(run.out.find("WARNING in native method"), std::string::npos) << run.out;
