@@ -16,6 +16,7 @@
 #include "net/DesCipher.h"
 #include "net/NetService.h"
 #include "net/transport/TransportTestSupport.h"
+#include "support/FakeJavaHost.h"
 #include "support/TempDir.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/World.h"
@@ -125,7 +126,7 @@ protected:
         login->serverUrl = base + "/login/?";
         login->gameUrl = gameUrl;
         RoleData::instance()->refreshToken = "tok";
-        GameAction::setDeviceIdHook([] { return std::string("dev1"); });
+        host.answer("getAndroidId", "dev1");
         GameAction::setOverlayHook([this] { ++overlays; });
 
         GameAction::Instance()->selectLine(0);
@@ -139,7 +140,6 @@ protected:
         recorder.LeaveNetCommand();
         NetService::purgeInstance();
         GameAction::setOverlayHook(nullptr);
-        GameAction::setDeviceIdHook(nullptr);
     }
 
     NetService& net() { return *NetService::Instance(); }
@@ -188,6 +188,7 @@ protected:
     devserver::DevServer& server = env->server;
     std::string gameUrl;
     Recorder recorder;
+    testing_support::FakeJavaHost host;
     int overlays = 0;
 };
 
