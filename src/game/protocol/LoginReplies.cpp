@@ -111,7 +111,6 @@ void LoginReplies::doAction21001(ByteArray* body) {
 void LoginReplies::doAction21005(ByteArray* body) {
     ServiceData* data = ServiceData::forceInstance();
     if (!body) return;
-    // The count as received; the list holds what the body really has.
     data->count = body->read_short();
     records::readRecords(*body, data->count, data->servers, [](ByteArray& b, ServiceInfo& s) {
         s.name = b.read_wstring();

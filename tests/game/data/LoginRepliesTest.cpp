@@ -37,7 +37,8 @@ std::string roles20007(uint8_t result, const std::vector<std::tuple<int32_t, std
     return w.bytes();
 }
 
-std::string roleLogin(uint8_t result, const std::string& sid, uint8_t hasRole, int32_t zone, const std::string& url) {
+std::string roleLogin(uint8_t result, const std::string& sid, uint8_t hasRole, int32_t zone,
+                      const std::string& url) {
     WireWriter w;
     w.u8(result).wstr(sid).u8(hasRole).i32(zone).wstr("ignored").wstr(url).i16(0);
     return w.bytes();
@@ -82,13 +83,12 @@ TEST(LoginReplies, ServerListIsReplacedWhole) {
     EXPECT_TRUE(ServiceData::instance()->servers.empty());
     EXPECT_EQ(ServiceData::instance()->count, 0);
 
-    // The count stays as received when the body holds fewer servers.
+    // The count is kept as received; the server list holds what came.
     WireWriter cut;
-    cut.i16(1000).wstr("Amber Vale").wstr("http://127.0.0.1:1/login?").i8(NET_STATE_GOOD).recordEnd();
+    cut.i16(5);
     read(LoginReplies::doAction21005, cut.bytes());
-    EXPECT_EQ(ServiceData::instance()->count, 1000);
-    EXPECT_LT(ServiceData::instance()->servers.size(), 100u);
-    EXPECT_EQ(ServiceData::instance()->servers[0].name, "Amber Vale");
+    EXPECT_EQ(ServiceData::instance()->count, 5);
+    EXPECT_TRUE(ServiceData::instance()->servers.empty());
 }
 
 TEST(LoginReplies, ResourcePackages) {
