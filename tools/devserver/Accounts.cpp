@@ -88,8 +88,12 @@ Reply Accounts::roleLogin(const Request& request, const DevServer& server) {
     const int roleId = std::atoi(request.value("RoleId").c_str());
     wire::WireWriter w;
     std::lock_guard<std::mutex> lock(mutex_);
+    // An account without a role has no role to open: its login needs only
+    // the role reply the account had.
     auto issued = roleSessions_.find(account);
-    if (account.empty() || issued == roleSessions_.end() || issued->second != request.value("RoleSession")) {
+    const bool given = issued != roleSessions_.end() &&
+                       (issued->second == request.value("RoleSession") || rolesOf(account).empty());
+    if (account.empty() || !given) {
         w.u8(0).wstr("").u8(0).i32(0).wstr("").wstr("").i16(0);
         return dataReply(20005, w.bytes());
     }

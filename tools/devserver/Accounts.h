@@ -5,7 +5,8 @@
 // (1002). The store vouches for every account id, so an account the world
 // does not know is created without a role (a new player); the world's
 // refused accounts get result 0. A role login must bring the role session
-// the account's last role reply gave out.
+// the account's last role reply gave out; an account without a role needs
+// only to have had that reply.
 #include <map>
 #include <mutex>
 #include <set>

@@ -482,9 +482,18 @@ TEST_F(DevServerWorld, RefusedAccountsQuickLoginAndRegistration) {
     EXPECT_EQ(RoleData::instance()->result, 0);
     LoginReplies::doAction20007(get("/login?ActionID=20007&Pid=10666", 20007).get());
     EXPECT_EQ(RoleData::instance()->result, 0);
-    // A role login the world gave no role session for fails.
-    LoginReplies::doAction20005(get("/login?ActionID=20005&Pid=10003&RoleId=504&RoleSession=", 20005).get());
-    EXPECT_EQ(LoginData::instance()->loginResult, 0);
+    // A role login the world gave no role session for fails, for a new
+    // player too until its role reply; then it needs no session, having no role.
+    for (const char* pid : {"10003", "40404"}) {
+        LoginReplies::doAction20005(
+            get(std::string("/login?ActionID=20005&RoleId=0&RoleSession=&Pid=") + pid, 20005).get());
+        EXPECT_EQ(LoginData::instance()->loginResult, 0) << pid;
+    }
+    LoginReplies::doAction20004(get("/login?ActionID=20004&Pid=40404", 20004).get());
+    EXPECT_TRUE(RoleData::instance()->roles.empty());
+    LoginReplies::doAction20005(get("/login?ActionID=20005&Pid=40404&RoleId=0&RoleSession=", 20005).get());
+    EXPECT_EQ(LoginData::instance()->loginResult, 1);
+    EXPECT_EQ(LoginData::instance()->hasRole, 0);
 
     // The quick login lists the roles as the full one does and leads to the role login.
     LoginReplies::doAction20007(get("/login?ActionID=20007&Pid=10003&Udid=dev", 20007).get());
