@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-struct AccountInfo;
+#include "game/data/AccountData.h"
 
 class AccountHistory {
 public:
