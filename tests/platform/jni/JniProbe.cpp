@@ -208,6 +208,10 @@ JNIEXPORT void JNICALL Java_jnitest_GameCheck_bridgeVoid(JNIEnv* env, jclass, js
     if (f == "addictionQuery") addictionQuery(first.c_str(), second.c_str());
 }
 
+JNIEXPORT void JNICALL Java_jnitest_GameCheck_bridgeTopUpBytes(JNIEnv* env, jclass, jbyteArray utf8) {
+    openTopUp(bytesOf(env, utf8).c_str());
+}
+
 JNIEXPORT void JNICALL Java_jnitest_GameCheck_bridgePay(JNIEnv* env, jclass, jstring first, jstring second, jint a,
                                                       jint b, jint c, jstring last, jstring passport, jint zone) {
     LoginData* login = LoginData::instance();

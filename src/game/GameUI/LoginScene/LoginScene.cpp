@@ -117,7 +117,9 @@ bool LoginScene::init() {
 
     changeLayer(1);
 
-    LabelTTF* version = LabelTTF::create("V" + versionText(), "Arial", 12);
+    std::string text = "V";
+    text += versionText();
+    LabelTTF* version = LabelTTF::create(text, "Arial", 12);
     version->setAnchorPoint(Point(0, 0));
     version->setPosition(12, 4);
     addChild(version);

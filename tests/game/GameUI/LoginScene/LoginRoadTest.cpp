@@ -160,6 +160,7 @@ TEST_F(LoginRoadTest, RoleChoice) {
         ASSERT_TRUE(runUntilRequest(20005));
         ASSERT_TRUE(settle());
         ASSERT_EQ(requests(20004).size(), 1u);
+        EXPECT_EQ(requests(20004)[0].rfind("/login?", 0), 0u);  // the server's login address
         EXPECT_EQ(itemOf(requests(20004)[0], "Pid"), c.account);
         EXPECT_EQ(itemOf(requests(20004)[0], "Udid"), "device-7");
         EXPECT_EQ(itemOf(requests(20005)[0], "RoleId"), c.roleId);

@@ -27,6 +27,7 @@ public final class GameCheck {
     static native void setClassName(String name);
     static native String bridgeText(String function);
     static native void bridgeVoid(String function, String first, String second);
+    static native void bridgeTopUpBytes(byte[] utf8);
     static native void bridgePay(String first, String second, int a, int b, int c, String last, String passport, int zone);
 
     private static String resources;
@@ -147,6 +148,10 @@ public final class GameCheck {
 
         bridgeVoid("openTopUp", big, null);
         Check.expect(Arrays.asList("openTopUp", big).equals(GetMessage.lastCall), "a long text did not reach Java");
+        // Bytes that are not UTF-8 arrive as replacement characters.
+        bridgeTopUpBytes(new byte[] {'a', (byte) 0xff, (byte) 0xf0, (byte) 0x9f, (byte) 0x98, 'b'});
+        Check.expect(Arrays.asList("openTopUp", "a\uFFFD\uFFFDb").equals(GetMessage.lastCall),
+                     "bad UTF-8 gave " + GetMessage.lastCall);
         bridgeVoid("openURL", "u1", "u2");
         Check.expect(Arrays.asList("openUrl", "u1", "u2").equals(GetMessage.lastCall), "openUrl " + GetMessage.lastCall);
         bridgeVoid("realNameRegister", "first", "second");
@@ -171,6 +176,12 @@ public final class GameCheck {
         GetMessage.throwOnTopUp = false;
         bridgeVoid("openTopUp", "after", null);
         Check.expect(Arrays.asList("openTopUp", "after").equals(GetMessage.lastCall), "the call after an exception");
+
+        // A throwing call counts as skipped.
+        GetMessage.throwOnLocal = true;
+        Check.expect(callLocalMsg() == -1, "a throwing localMsg counted as called");
+        GetMessage.throwOnLocal = false;
+        Check.expect(callLocalMsg() == 1, "localMsg after an exception");
 
         // A missing class: every call skipped, texts empty, localMsg -1.
         setClassName("com.tervalun.Palvorin/NoSuchHost");

@@ -14,6 +14,7 @@ public final class GetMessage {
     public static String account = "";
     public static String localSeen;
     public static boolean throwOnTopUp;
+    public static boolean throwOnLocal;
 
     private GetMessage() {}
 
@@ -43,6 +44,7 @@ public final class GetMessage {
 
     // Reads the list back through the natives, as the host does.
     public static void localMsg() {
+        if (throwOnLocal) throw new IllegalStateException("local-marker");
         StringBuilder seen = new StringBuilder();
         seen.append(getLocalBeginTime()).append('-').append(getLocalEndTime());
         for (int i = 0; i < getLocalCount(); ++i)
