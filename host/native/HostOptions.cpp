@@ -83,6 +83,10 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* out, st
             o.gallery = true;
             continue;
         }
+        if (arg == "--fast") {
+            o.fast = true;
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             o.help = true;
             continue;
@@ -112,6 +116,10 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* out, st
             return false;
         }
     }
+    if (o.fast && !o.headless) {
+        *error = "--fast needs --headless";
+        return false;
+    }
     *out = std::move(o);
     return true;
 }
@@ -121,6 +129,8 @@ const char* hostUsage() {
            "  --size WxH            surface size in pixels (960x640)\n"
            "  --headless            draw offscreen (EGL pbuffer), no window\n"
            "  --gallery             the engine's gallery of feature scenes instead of the game\n"
+           "  --fast                headless: frames back to back on a virtual clock, one\n"
+           "                        animation interval each; waits for replies on the way\n"
            "  --script FILE         taps, drags, text and screenshots at given frames\n"
            "  --frames N            stop after N frames\n"
            "  --screenshot-dir DIR  PNGs of the last frame (last.png) and of the script's screenshots\n"
