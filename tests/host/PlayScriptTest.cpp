@@ -38,7 +38,7 @@ PlayRun play(const testing_support::TempDir& dir, const std::string& playArgs) {
     }
     const testing_support::CommandResult r = testing_support::runCommand(
         "env PATH=" + bin + ":\"$PATH\" BUILD_DIR=" + dir.file("build") + " bash " TEST_SOURCE_DIR "/scripts/play " +
-        playArgs);
+        playArgs + " 2>&1");
     EXPECT_TRUE(r.ok) << r.out;
     return {r.out, dir.path()};
 }
