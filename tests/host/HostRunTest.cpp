@@ -9,10 +9,10 @@
 
 #include "engine/gl/Image.h"
 #include "support/FileContents.h"
+#include "support/PlistText.h"
 #include "support/RunCommand.h"
 #include "support/TempDir.h"
-#include "tools/devserver/DevServer.h"
-#include "tools/devserver/World.h"
+#include "support/WorldServer.h"
 #include "tools/placeholder-art/PlaceholderArt.h"
 
 namespace {
@@ -119,18 +119,14 @@ Pixel colourOf(const std::string& name) {
 // login scene, the server list, and the login into the loading scene, on
 // 960 x 640 pixels (2 per point, y from the top).
 TEST(HostRunTest, TheGameLogsInThroughTheServerList) {
-    devserver::World world;
-    devserver::DevServer server;
+    testing_support::WorldServer peer;
     std::string error;
-    ASSERT_TRUE(world.load(devserver::World::defaultFolder(), &error)) << error;
-    world.install(server);
-    ASSERT_GT(server.start(0), 0);
+    ASSERT_TRUE(peer.start(&error)) << error;
+    devserver::DevServer& server = peer.server;
     testing_support::TempDir dir;
-    const std::string main = "http://127.0.0.1:" + std::to_string(server.port()) + "/main?";
-    dir.write("run/RetailConfig.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
-                                        "<key>VelorID</key><string>0001</string><key>NetState</key><string>yes</string>"
-                                        "<key>LanUrl</key><string>" + main + "</string>"
-                                        "</dict></plist>");
+    const std::string main = peer.base() + "/main?";
+    dir.write("run/RetailConfig.plist",
+              testing_support::plistText({{"VelorID", "0001"}, {"NetState", "yes"}, {"LanUrl", main}}));
     const std::string script = dir.write("login.txt",
                                          "at 12 screenshot login\n"
                                          "at 13 tap 840 32\n"      // the server button, (420, 304) points

@@ -36,6 +36,8 @@
 #include "net/NetService.h"
 #include "platform/JavaBridge.h"
 #include "support/FileContents.h"
+#include "support/PlistText.h"
+#include "support/WorldServer.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/World.h"
 
@@ -49,26 +51,21 @@ class ServerEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(world.load(devserver::World::defaultFolder(), &error)) << error;
-        world.install(server);
-        ASSERT_GT(server.start(0), 0);
-        base = "http://127.0.0.1:" + std::to_string(server.port());
-        config.write("RetailConfig.plist",
-                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                     "<key>VelorID</key><string>0001</string><key>NetState</key><string>yes</string>"
-                     "<key>LanUrl</key><string>" + base + "/main?</string>"
-                     "<key>LanWtUrl</key><string>" + base + "/main?</string>"
-                     "<key>LanPayUrl</key><string>" + base + "/game/pay?</string>"
-                     "</dict></plist>\n");
+        ASSERT_TRUE(peer.start(&error)) << error;
+        base = peer.base();
+        config.write("RetailConfig.plist", testing_support::plistText({{"VelorID", "0001"},
+                                                                      {"NetState", "yes"},
+                                                                      {"LanUrl", base + "/main?"},
+                                                                      {"LanWtUrl", base + "/main?"},
+                                                                      {"LanPayUrl", base + "/game/pay?"}}));
         FileUtils::shared().setSearchPaths({config.path(), std::string(TEST_SOURCE_DIR) + "/resources/"});
         ASSERT_TRUE(DeploymentSettings::shared().load(std::string(TEST_SOURCE_DIR) + "/resources/Settings.plist"));
         GameAction::Instance();  // reads the configuration above, once
         paths = FileUtils::shared().getSearchPaths();
     }
-    void TearDown() override { server.stop(); }
+    void TearDown() override { peer.server.stop(); }
 
-    devserver::World world;
-    devserver::DevServer server;
+    testing_support::WorldServer peer;
     testing_support::TempDir config;
     std::string base;
     std::vector<std::string> paths;
@@ -94,8 +91,8 @@ void writePictures(render_test::RenderTest& test, const std::function<void(const
 
 }  // namespace
 
-devserver::DevServer& server() { return env->server; }
-devserver::World& world() { return env->world; }
+devserver::DevServer& server() { return env->peer.server; }
+devserver::World& world() { return env->peer.world; }
 std::string base() { return env->base; }
 
 void LoginTest::SetUp() {

@@ -3,10 +3,6 @@
 // loading scene, and failures that lose nothing.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
-
 #include "CCKit/CCButton.h"
 #include "LoginFixture.h"
 #include "engine/core/Director.h"
@@ -58,16 +54,12 @@ std::string itemOf(const std::string& request, const std::string& key) {
     return query.substr(start, query.find('&', start) - start);
 }
 
+// A loopback port nothing listens on.
 int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
+    devserver::DevServer closed;
+    const int port = closed.start(0);
+    closed.stop();
+    return port;
 }
 
 TEST_F(LoginRoadTest, WithoutAHistoryTheServerListOfLineZeroGivesTheFirstServer) {
