@@ -141,6 +141,11 @@ Reply World::serverList(const DevServer& server) const {
     return dataReply(21005, w.bytes());
 }
 
+bool World::hasSession(const std::string& sessionId) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sessions_.count(sessionId) != 0;
+}
+
 void World::install(DevServer& server) {
     server.setHandler(kVersionListId, [this](const Request& r) { return versionList(r); });
     for (const TableVersion& v : versions_)

@@ -44,6 +44,8 @@ public:
     // its body as the game parses it (empty when unknown).
     const nlohmann::json& records(int tableId) const;
     std::string tableBody(int tableId) const;
+    // Whether a session id was given out by a role login.
+    bool hasSession(const std::string& sessionId) const;
 
     Accounts& accounts() { return accounts_; }
 
