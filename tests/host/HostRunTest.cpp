@@ -150,7 +150,7 @@ TEST(HostRunTest, TheGameLogsInThroughTheServerList) {
     EXPECT_TRUE(near(pixelAt(login, 840, 240), colourOf("jbg_1"))) << "landscape";
     EXPECT_TRUE(near(pixelAt(login, 740, 16), colourOf("8066"))) << "server button";
     EXPECT_TRUE(near(pixelAt(login, 940, 140), colourOf("20361"))) << "sound switch";
-    EXPECT_TRUE(near(pixelAt(login, 330, 440), colourOf("20301"))) << "start button";
+    EXPECT_TRUE(near(pixelAt(login, 410, 430), colourOf("20301"))) << "start button";
     // The server list on its frame: the first server selected, the second
     // beside it, OK below.
     EXPECT_TRUE(near(pixelAt(servers, 120, 520), colourOf("w_1013"))) << "frame";

@@ -142,8 +142,7 @@ Reply World::serverList(const DevServer& server) const {
 }
 
 bool World::hasSession(const std::string& sessionId) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return sessions_.count(sessionId) != 0;
+    return !accounts_.accountOfSession(sessionId).empty();
 }
 
 void World::install(DevServer& server) {
