@@ -13,6 +13,9 @@
 #if GAME_HAS_KIT_GALLERY
 #include "KitGallery.h"
 #endif
+#if GAME_HAS_BATTLE_GALLERY
+#include "BattleGallery.h"
+#endif
 
 namespace {
 
@@ -26,6 +29,9 @@ public:
         director->setAnimationInterval(1.0 / 30);
 #if GAME_HAS_KIT_GALLERY
         kitgallery::registerScenes();
+#endif
+#if GAME_HAS_BATTLE_GALLERY
+        battlegallery::registerScenes();
 #endif
         engine::Scene* scene = gallery::createScene("index");
         if (!scene) return false;
