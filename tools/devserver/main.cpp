@@ -17,6 +17,7 @@
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/FormationState.h"
 #include "tools/devserver/GameState.h"
+#include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
 
 namespace {
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     devserver::GameState game;
     devserver::CityState city;
     devserver::FormationState formation;
+    devserver::VipRefresh vip;
     devserver::DevServer server;
     std::string worldError;
     if (!world.load(worldPath, &worldError)) {
@@ -81,6 +83,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     formation.install(server, game, city);
+    if (!vip.load(worldPath, world, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    vip.install(server);
     if (!scriptPath.empty()) {
         std::ifstream in(scriptPath);
         nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
