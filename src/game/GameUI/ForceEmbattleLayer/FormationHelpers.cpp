@@ -28,6 +28,7 @@ namespace formation {
 namespace {
 
 constexpr float kSkillNameStrip = 16;
+const Size kSkillCellSize(70, 70);
 constexpr float kPopupTextWidth = 160;
 constexpr float kPopupWidth = 170;
 constexpr float kPanelSize = 200;
@@ -82,6 +83,8 @@ void fillSkillCell(Node* cell, const SkillInfo* skill) {
     if (!cell) return;
     for (int tag : {kTagSkillIcon, kTagSkillDim, kTagSkillName, kTagSkillMark}) cell->removeChildByTag(tag);
     auto* button = dynamic_cast<CCScrollButton*>(cell);
+    // A strip without frames gives its buttons no size of their own.
+    if (cell->getContentSize().width == 0 || cell->getContentSize().height == 0) cell->setContentSize(kSkillCellSize);
     const Size size = cell->getContentSize();
     if (!skill) {
         if (Sprite* slot = getCCSprite(FIT_STR("20102", "png").c_str(), nullptr)) {

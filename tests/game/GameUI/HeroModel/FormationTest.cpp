@@ -29,6 +29,10 @@ void FormationTest::SetUp() {
     EmbattleOperate::m_emBaOpStat = 0;
     ForceEmbattleLayer::m_bEmbattle = -1;
     TimerManager::Instance()->startSchedule();  // as the game's start does
+    if (entersCityInSetUp()) enterTheCity();
+}
+
+void FormationTest::enterTheCity() {
     enterCity();
     closeAlerts();
 }
@@ -78,7 +82,8 @@ Point FormationTest::nodePoint(const Node* node) const {
     return node ? node->convertToWorldSpaceAR(Point()) : Point(-100, -100);
 }
 
-void FormationTest::drag(const Point& from, const Point& to) {
+void FormationTest::drag(const Point& start, const Point& end) {
+    const Point from = onView(start), to = onView(end);
     down(from.x, from.y);
     for (int i = 0; i < 5; ++i) runFrames(1000.0 / 30);  // frames past the long press
     const int steps = 4;

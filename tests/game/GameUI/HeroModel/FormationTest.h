@@ -31,6 +31,10 @@ class FormationTest : public city_test::CityTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The city entered and its alerts closed (SetUp does it unless a
+    // subclass asks to do it itself, after making its GL context).
+    void enterTheCity();
+    virtual bool entersCityInSetUp() const { return true; }
 
     // A plain window holding one EmbattleLayer in the mode, refreshed and
     // answered.
@@ -44,7 +48,15 @@ protected:
     engine::Point nodePoint(const engine::Node* node) const;
     // A press held past the long press, moved to the end point, released.
     void drag(const engine::Point& from, const engine::Point& to);
-    void tapAt(const engine::Point& p) { tap(p.x, p.y); }
+    void tapAt(const engine::Point& p) {
+        const engine::Point v = onView(p);
+        tap(v.x, v.y);
+    }
+    // A point of the 480 x 320 window as the touch of a frame viewScale_
+    // times as large.
+    engine::Point onView(const engine::Point& p) const {
+        return engine::Point(p.x * viewScale_, 320 - (320 - p.y) * viewScale_);
+    }
     // Requests of an id whose query holds every item of `items`.
     int sentWith(int actionId, const std::string& items) const;
     // The toast's text, empty when none shows.
@@ -53,6 +65,7 @@ protected:
     devserver::FormationState formation_;
     TabModelLayer* host_ = nullptr;
     EmbattleLayer* layer_ = nullptr;
+    float viewScale_ = 1;
 };
 
 }  // namespace formation_test

@@ -1,0 +1,125 @@
+// The formation editor and the stage pre-battle screen drawn on a real
+// offscreen GLES2 context against the devserver, checked at their pots'
+// pixels and kept as PNGs in the build folder (formation-shots/).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/Director.h"
+#include "engine/gl/Image.h"
+#include "engine/gl/OffscreenContext.h"
+#include "engine/gl/Screenshot.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneCapture.h"
+#include "game/GameUI/ForceEmbattleLayer/ForceEmbattleLayer.h"
+#include "game/GameUI/ForceEmbattleLayer/SingleEmbattleLayer.h"
+#include "game/GameUI/HeroModel/EmbattleOperate.h"
+#include "game/GameUI/HeroModel/FormationTest.h"
+#include "game/protocol/GameAction.h"
+#include "tools/placeholder-art/PlaceholderArt.h"
+
+using namespace engine;
+
+namespace formation_test {
+namespace {
+
+using render_test::Pixel;
+
+class FormationRenderTest : public FormationTest {
+protected:
+    void SetUp() override {
+        FormationTest::SetUp();
+        if (HasFatalFailure()) return;
+        context_ = gl::OffscreenContext::create(960, 640, &error_);
+        if (!context_) GTEST_SKIP() << "no offscreen GLES2 context: " << error_;
+        Director::instance()->setFrameSize(960, 640);
+        viewScale_ = 2;
+        Renderer::install();
+        enterTheCity();  // its pictures load into the context
+    }
+    bool entersCityInSetUp() const override { return false; }
+    void TearDown() override {
+        FormationTest::TearDown();
+        context_.reset();
+    }
+    void shoot(const std::string& name) {
+        for (int i = 0; i < 2; ++i) runFrames(1000.0 / 30);
+        ASSERT_TRUE(renderSceneToImage(&shot_));
+        const std::string folder = std::string(TEST_BINARY_DIR) + "/formation-shots/";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(gl::writePNG(folder + name + ".png", shot_.pixels.data(), shot_.width, shot_.height));
+    }
+    // The picture a point of the window shows, by its placeholder colour.
+    void expectPicture(const Point& p, const std::string& picture, const char* what) {
+        const int x = static_cast<int>(p.x * 2), y = static_cast<int>((320 - p.y) * 2);
+        const uint8_t* px = shot_.at(std::clamp(x, 0, shot_.width - 1), std::clamp(y, 0, shot_.height - 1));
+        const Pixel got{px[0], px[1], px[2], px[3]};
+        uint8_t rgb[3];
+        placeholder_art::placeholderColour(picture, rgb);
+        const Pixel want{rgb[0], rgb[1], rgb[2], 255};
+        EXPECT_TRUE(render_test::nearPixel(got, want, 12))
+            << what << ": " << picture << " at " << p.x << "," << p.y << " is " << render_test::describe(got);
+    }
+    // The colour of a picture under the editor's black shade of opacity 120.
+    void expectShaded(const Point& p, const std::string& picture, const char* what) {
+        uint8_t rgb[3];
+        placeholder_art::placeholderColour(picture, rgb);
+        const Pixel want{rgb[0] * 135 / 255, rgb[1] * 135 / 255, rgb[2] * 135 / 255, 255};
+        const int x = static_cast<int>(p.x * 2), y = static_cast<int>((320 - p.y) * 2);
+        const uint8_t* px = shot_.at(std::clamp(x, 0, shot_.width - 1), std::clamp(y, 0, shot_.height - 1));
+        EXPECT_TRUE(render_test::nearPixel({px[0], px[1], px[2], px[3]}, want, 12)) << what;
+    }
+    // A point inside a head picture, clear of its badge and its name.
+    static Point inHead(const Point& centre) { return centre + Point(-15, 15); }
+
+    std::unique_ptr<gl::OffscreenContext> context_;
+    std::string error_;
+    gl::Screenshot shot_;
+};
+
+TEST_F(FormationRenderTest, TheEditorShowsItsPotsHeroesAndCards) {
+    EmbattleOperate* e = openEditor(kEmBattleCampaign);
+    ASSERT_NE(e, nullptr);
+    shoot("editor");
+    expectPicture(potPoint(e, 3) + Point(-11, 11), "20102", "the closed pot");
+    expectPicture(potPoint(e, 0) + Point(0, 20), "20101", "an open empty pot");
+    expectPicture(inHead(potPoint(e, 4)), "h100002", "the hero on pot 4");
+    expectPicture(inHead(potPoint(e, 7)), "h100003", "the hero on pot 7");
+    expectShaded(inHead(cardPoint(e, 0)), "h100001", "the lord's card, shaded: he is in the formation");
+    expectPicture(cardPoint(e, 3) + Point(0, 22), "20101", "an empty slot's frame");
+
+    // After a drop the server's formation is drawn: the card's hero on pot 0.
+    drag(cardPoint(e, 0), potPoint(e, 0));
+    settle();
+    shoot("editor-after-drop");
+    expectPicture(inHead(potPoint(e, 0)), "h100001", "the lord on pot 0");
+    expectPicture(potPoint(e, 1) + Point(0, 20), "20101", "pot 1, left open");
+}
+
+TEST_F(FormationRenderTest, ThePreBattleScreenShowsBothLineUps) {
+    host_ = new TabModelLayer();
+    host_->initWithBg("");
+    GameAction::Instance()->Action3001(1);
+    settle();
+    ForceEmbattleLayer* w = ForceEmbattleLayer::create(1, 1, 101, 5);
+    settle();
+    ASSERT_NE(w, nullptr);
+    w->setRelatedVisible(ForceEmbattleLayer::kViewEnemy);
+    shoot("pre-battle");
+    SingleEmbattleLayer* own = w->ownGrid();
+    SingleEmbattleLayer* enemy = w->enemyGrid();
+    auto at = [](SingleEmbattleLayer* g, int pot) { return g->getPotLayer()->convertToWorldSpace(g->potCentre(pot)); };
+    expectPicture(inHead(at(own, 1)), "h100001", "the lord");
+    expectPicture(at(own, 3) + Point(-11, 11), "20102", "the closed pot");
+    expectPicture(at(own, 0) + Point(0, 20), "20101", "an open empty pot");
+    expectPicture(inHead(at(enemy, 4)), "h100004", "the stage's enemy");
+    expectPicture(at(enemy, 0) + Point(-11, 11), "20102", "an enemy pot without an enemy");
+
+    w->setRelatedVisible(ForceEmbattleLayer::kViewSummon);
+    shoot("pre-battle-friends");
+    expectPicture(at(own, 1) + Point(-15, 15), "h100001", "the lord, still");
+}
+
+}  // namespace
+}  // namespace formation_test
