@@ -416,7 +416,8 @@ void EmbattleOperate::dealRightInfo() {
     cardGrid_->setMustParameters(Rect(Point(), kRightArea.size), 3, 3, count, kScrollTypeHorizontal, false);
     cardGrid_->setGridSize(Size(kCardCell, kCardCell));
     cardGrid_->setSelectIndex(cardIndex_);
-    cardGrid_->initGridScroll(false);
+    // The shown page at once, the others in the next frame.
+    cardGrid_->initGridScroll(true);
     if (CCScrollLayer* pages = cardGrid_->getCCScrollLayer()) {
         pages->setDelegate(this);
         curPage_ = static_cast<int>(pages->getCurrentScreen());
