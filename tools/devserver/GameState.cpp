@@ -191,7 +191,14 @@ const json* GameState::stage(int buduiId, int* forceId) const {
 }
 
 std::string GameState::summary() const {
-    const json& s = objectOf(player_, "summary");
+    return summaryBody(objectOf(player_, "summary"));
+}
+
+json GameState::summaryObject() const {
+    return objectOf(player_, "summary");
+}
+
+std::string GameState::summaryBody(const json& s) {
     wire::WireWriter w;
     w.wstr(textOf(s, "nickname"))
         .i32(intOf(s, "headId"))

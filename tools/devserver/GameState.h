@@ -26,7 +26,11 @@ public:
     void install(DevServer& server) const;
 
     // Reply bodies, without the reply header.
-    std::string summary() const;             // 1005
+    std::string summary() const;  // 1005
+    // The summary object as player.json gives it.
+    nlohmann::json summaryObject() const;
+    // A 1005 body of a summary object as player.json gives it.
+    static std::string summaryBody(const nlohmann::json& summary);
     std::string cards() const;               // 1012
     std::string cardsAndFormations() const;  // 1047
     std::string formationEditor() const;     // 3516

@@ -16,7 +16,7 @@ namespace devserver {
 namespace {
 
 // The world's files: one per group of tables, the version list and the login road.
-const char* const kTableFiles[] = {"items.json", "heroes.json", "campaign.json", "city.json", "vip.json"};
+const char* const kTableFiles[] = {"items.json", "heroes.json", "campaign.json", "city.json", "vip.json", "guide.json"};
 
 bool readJson(const std::string& path, nlohmann::json& out, std::string* error) {
     std::ifstream in(path);
@@ -128,6 +128,18 @@ const nlohmann::json& World::records(int tableId) const {
 std::string World::tableBody(int tableId) const {
     auto it = plain_.find(tableId);
     return it == plain_.end() ? std::string() : it->second;
+}
+
+std::string World::accountOfSession(const std::string& sessionId) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = sessions_.find(sessionId);
+    return it == sessions_.end() ? std::string() : it->second;
+}
+
+bool World::knownAccount(const std::string& account) const {
+    for (const auto& a : login_.value("accounts", nlohmann::json::array()))
+        if (!account.empty() && textOr(a, "account") == account) return true;
+    return false;
 }
 
 Reply World::tableReply(int tableId) const {

@@ -42,6 +42,10 @@ public:
     // its body as the game parses it (empty when unknown).
     const nlohmann::json& records(int tableId) const;
     std::string tableBody(int tableId) const;
+    // The account of a session id a role login gave out, else empty.
+    std::string accountOfSession(const std::string& sessionId) const;
+    // Whether the login file lists the account.
+    bool knownAccount(const std::string& account) const;
 
 private:
     Reply tableReply(int tableId) const;

@@ -15,6 +15,8 @@
 
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
+#include "tools/devserver/GuideProgress.h"
+#include "tools/devserver/SettingsService.h"
 #include "tools/devserver/World.h"
 
 namespace {
@@ -55,6 +57,8 @@ int main(int argc, char** argv) {
 
     devserver::World world;  // outlives the server that answers from it
     devserver::GameState game;
+    devserver::GuideProgress guides;
+    devserver::SettingsService settings;
     devserver::DevServer server;
     std::string worldError;
     if (!world.load(worldPath, &worldError)) {
@@ -67,6 +71,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     game.install(server);
+    guides.load(world);
+    guides.install(
+        server, [&world](const std::string& sid) { return world.accountOfSession(sid); },
+        [&game] { return game.summaryObject(); });
+    if (!settings.load(worldPath, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    settings.install(server, {[&world](const std::string& sid) { return world.accountOfSession(sid); },
+                              [&world](const std::string& account) { return world.knownAccount(account); }});
     if (!scriptPath.empty()) {
         std::ifstream in(scriptPath);
         nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
