@@ -1,0 +1,206 @@
+#include "ScreenFixture.h"
+
+#include <algorithm>
+#include <memory>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "CCKit/CCModalLayer.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/support/FileUtils.h"
+#include "framework/CCLocalizedString.h"
+#include "framework/DeploymentSettings.h"
+#include "framework/SoundController.h"
+#include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
+#include "game/GameUI/SceneControl/SceneControl.h"
+#include "game/GameUI/common/CCAlertLayer.h"
+#include "game/GameUI/common/CCTipsLayer.h"
+#include "game/GameUI/common/TabModelLayer.h"
+#include "game/data/LoginData.h"
+#include "game/data/RoleData.h"
+#include "game/protocol/ActionLoadLayer.h"
+#include "game/protocol/AppDatarecive.h"
+#include "game/protocol/GameAction.h"
+#include "net/NetService.h"
+
+using namespace engine;
+
+namespace screen_test {
+
+namespace {
+
+Server* gServer = nullptr;
+
+class ServerEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        gServer = new Server();
+        Server& s = *gServer;
+        std::string error;
+        const std::string folder = devserver::World::defaultFolder();
+        ASSERT_TRUE(s.world.load(folder, &error)) << error;
+        s.world.install(s.http);
+        ASSERT_TRUE(s.game.load(folder, s.world, &error)) << error;
+        s.game.install(s.http);
+        s.guides.load(s.world);
+        s.guides.install(
+            s.http, [](const std::string& sid) { return gServer->world.accountOfSession(sid); },
+            [] { return gServer->game.summaryObject(); });
+        ASSERT_TRUE(s.settings.load(folder, &error)) << error;
+        s.settings.install(s.http, {[](const std::string& sid) { return gServer->world.accountOfSession(sid); },
+                                    [](const std::string& a) { return gServer->world.knownAccount(a); }});
+        ASSERT_GT(s.http.start(0), 0);
+        s.base = "http://127.0.0.1:" + std::to_string(s.http.port());
+        s.config.write("RetailConfig.plist",
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                       "<key>VelorID</key><string>R9</string><key>BundleVersion</key><string>2.5</string>"
+                       "<key>NetState</key><string>YES</string>"
+                       "<key>LanUrl</key><string>" + s.base + "/main/?</string>"
+                       "<key>LanWtUrl</key><string>" + s.base + "/main/?</string>"
+                       "<key>LanPayUrl</key><string>" + s.base + "/game/pay?</string>"
+                       "<key>GameHelpUrl</key><string>" + s.base + "/help?</string>"
+                       "<key>NewStrategyUrl</key><string>" + s.base + "/strategy?</string>"
+                       "</dict></plist>\n");
+        FileUtils::shared().insertSearchPathAtFront(s.config.path());
+        FileUtils::shared().addSearchPath(std::string(TEST_SOURCE_DIR) + "/resources/");
+    }
+    void TearDown() override {
+        gServer->http.stop();
+        delete gServer;
+        gServer = nullptr;
+    }
+};
+
+::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
+
+std::atomic<int> gAccounts{0};
+
+}  // namespace
+
+Server& server() {
+    return *gServer;
+}
+
+TouchProbe* TouchProbe::create(int priority) {
+    auto* probe = new TouchProbe();
+    probe->priority = priority;
+    probe->init();
+    probe->setTouchEnabled(true);
+    probe->autorelease();
+    return probe;
+}
+
+void TouchProbe::registerWithTouchDispatcher() {
+    Director::instance()->getTouchDispatcher()->addTargetedDelegate(this, priority, true);
+}
+
+void ScreenTest::SetUp() {
+    // The configuration and the packaged resources stay findable.
+    savedPaths_ = FileUtils::shared().getSearchPaths();
+    RenderTest::SetUp();
+    for (const std::string& path : savedPaths_) FileUtils::shared().addSearchPath(path);
+    FileUtils::shared().addSearchPath(PLACEHOLDER_ART_DIR);
+    FileUtils::shared().setWritablePath(dir_.path());
+    AudioEngine::shared().setBackend(std::make_unique<SilentAudioBackend>());
+    setLocalizedLanguage(0);
+    PurgeCCLocalizedStringCached();
+    Director::instance()->setFrameSize(480, 320);
+    scene_ = SceneControl::instance()->getCCScene();
+    Director::instance()->runWithScene(scene_);
+    Director::instance()->mainLoop(0);
+    AppDatarecive::instance();
+    server().http.clear();
+    // A fresh account per test: its tutorial starts at the first guide.
+    account_ = "9" + std::to_string(100000 + gAccounts++);
+    ASSERT_TRUE(login(account_));
+}
+
+void ScreenTest::TearDown() {
+    TabModelLayer::freeInstance();
+    AppDatarecive::freeInstance();
+    GameAction::setOverlayHook(nullptr);
+    GameAction::Instance()->setIsAction(true);
+    ActionLoadLayer::freeInstance();
+    SceneControl::freeInstance();
+    CCTipsLayer::freeInstance();
+    NewbieGuideLayer::freeInstance();
+    SoundController::purgeInstance();
+    NetService::purgeInstance();
+    AudioEngine::shared().setBackend(nullptr);
+    LoginData::freeInstance();
+    RoleData::freeInstance();
+    PurgeCCLocalizedStringCached();
+    RenderTest::TearDown();
+    FileUtils::shared().setSearchPaths(savedPaths_);
+}
+
+bool ScreenTest::login(const std::string& account) {
+    LoginData* l = LoginData::instance();
+    l->passportId = account;
+    l->password = "secret1";
+    l->serverUrl = server().base + "/login/?";
+    NetService::Instance()->setServerURL(l->serverUrl);
+    NetService::Instance()->setSessionID("");
+    RoleData::freeInstance();
+    GameAction::Instance()->Action20004();
+    if (!pumpUntil([] { return RoleData::instance()->result == 1; })) return false;
+    l->roleSession = RoleData::instance()->roleSession;
+    l->roleId = 501;
+    GameAction::Instance()->Action20005();
+    return pumpUntil([] { return !NetService::Instance()->getSessionID().empty(); });
+}
+
+void ScreenTest::advance(double ms) {
+    while (ms > 0) {
+        const double step = std::min(ms, 50.0);
+        clock_.advanceMicros(static_cast<int64_t>(step * 1000));
+        Director::instance()->mainLoop(static_cast<float>(step / 1000));
+        ms -= step;
+    }
+}
+
+bool ScreenTest::pumpUntil(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        advance(20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+bool ScreenTest::waitForRequests(int id, size_t count) {
+    return pumpUntil([&] { return requests(id).size() >= count; });
+}
+
+void ScreenTest::tap(float x, float y) {
+    const int ids[] = {0};
+    const float xs[] = {x};
+    const float ys[] = {320 - y};
+    Director::instance()->handleTouchesBegin(1, ids, xs, ys);
+    Director::instance()->handleTouchesEnd(1, ids, xs, ys);
+}
+
+std::vector<std::string> ScreenTest::requests(int id) {
+    std::vector<std::string> out;
+    const std::string needle = "ctionID=" + std::to_string(id) + "&";
+    const std::string needleLower = "ctionId=" + std::to_string(id) + "&";
+    for (const std::string& r : server().http.requests())
+        if (r.find(needle) != std::string::npos || r.find(needleLower) != std::string::npos) out.push_back(r);
+    return out;
+}
+
+std::vector<CCAlertLayer*> ScreenTest::alerts() {
+    std::vector<CCAlertLayer*> out;
+    Scene* scene = Director::instance()->getRunningScene();
+    if (!scene) return out;
+    for (Node* child : each<Node>(scene->getChildren()))
+        if (auto* alert = dynamic_cast<CCAlertLayer*>(child)) out.push_back(alert);
+    return out;
+}
+
+}  // namespace screen_test
