@@ -4,6 +4,7 @@
 #include <memory>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "CCKit/CCModalLayer.h"
@@ -11,6 +12,7 @@
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/render/SceneCapture.h"
 #include "engine/support/FileUtils.h"
 #include "framework/CCLocalizedString.h"
 #include "framework/DeploymentSettings.h"
@@ -201,6 +203,49 @@ std::vector<CCAlertLayer*> ScreenTest::alerts() {
     for (Node* child : each<Node>(scene->getChildren()))
         if (auto* alert = dynamic_cast<CCAlertLayer*>(child)) out.push_back(alert);
     return out;
+}
+
+void ShotTest::SetUp() {
+    savedPaths_ = FileUtils::shared().getSearchPaths();
+    GLRenderTest::SetUp();
+    if (IsSkipped()) return;
+    for (const std::string& path : savedPaths_) FileUtils::shared().addSearchPath(path);
+    FileUtils::shared().addSearchPath(PLACEHOLDER_ART_DIR);
+    FileUtils::shared().setWritablePath(dir_.path());
+    AudioEngine::shared().setBackend(std::make_unique<SilentAudioBackend>());
+    setLocalizedLanguage(0);
+    PurgeCCLocalizedStringCached();
+    scene_ = SceneControl::instance()->getCCScene();
+    Director::instance()->runWithScene(scene_);
+    Director::instance()->mainLoop(0);
+}
+
+void ShotTest::TearDown() {
+    TabModelLayer::freeInstance();
+    SceneControl::freeInstance();
+    NewbieGuideLayer::freeInstance();
+    CCTipsLayer::freeInstance();
+    SoundController::purgeInstance();
+    AudioEngine::shared().setBackend(nullptr);
+    PurgeCCLocalizedStringCached();
+    GLRenderTest::TearDown();
+    FileUtils::shared().setSearchPaths(savedPaths_);
+}
+
+gl::Screenshot ShotTest::shoot(const std::string& name) {
+    gl::Screenshot shot;
+    if (!renderSceneToImage(&shot)) return shot;
+    const std::string folder = std::string(TEST_BINARY_DIR) + "/screens";
+    std::filesystem::create_directories(folder);
+    saveSceneScreenshot(folder + "/" + name + ".png");
+    return shot;
+}
+
+render_test::Pixel ShotTest::at(const gl::Screenshot& shot, float x, float y) {
+    const int px = static_cast<int>(x * 2), py = shot.height - 1 - static_cast<int>(y * 2);
+    if (px < 0 || py < 0 || px >= shot.width || py >= shot.height) return {0, 0, 0, 0};
+    const uint8_t* p = shot.at(px, py);
+    return {p[0], p[1], p[2], p[3]};
 }
 
 }  // namespace screen_test

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/Clock.h"
+#include "engine/gl/Screenshot.h"
 #include "engine/core/Layer.h"
 #include "engine/render/RenderFixture.h"
 #include "support/TempDir.h"
@@ -75,6 +76,25 @@ protected:
     engine::ScopedClock scopedClock_{&clock_};
     engine::Scene* scene_ = nullptr;
     std::string account_;
+
+private:
+    std::vector<std::string> savedPaths_;
+};
+
+// The same texts and pictures on a real offscreen GLES2 context of 960 x 640
+// pixels (two per point), without the server; skipped when no context can
+// be made. Shots are also written to screens/ in the build folder.
+class ShotTest : public render_test::GLRenderTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Draws the running scene, writes screens/<name>.png and answers the
+    // pixels (rows top-down); empty when the scene cannot be drawn.
+    engine::gl::Screenshot shoot(const std::string& name);
+    // The pixel at a point, y counted from the bottom as the game does.
+    static render_test::Pixel at(const engine::gl::Screenshot& shot, float x, float y);
+
+    engine::Scene* scene_ = nullptr;
 
 private:
     std::vector<std::string> savedPaths_;
