@@ -27,6 +27,7 @@
 #include "game/protocol/ActionLoadLayer.h"
 #include "game/protocol/AppDatarecive.h"
 #include "game/protocol/GameAction.h"
+#include "net/ByteArray.h"
 #include "net/NetService.h"
 
 using namespace engine;
@@ -100,21 +101,36 @@ void TouchProbe::registerWithTouchDispatcher() {
     Director::instance()->getTouchDispatcher()->addTargetedDelegate(this, priority, true);
 }
 
-void ScreenTest::SetUp() {
-    // The configuration and the packaged resources stay findable.
-    savedPaths_ = FileUtils::shared().getSearchPaths();
-    RenderTest::SetUp();
-    for (const std::string& path : savedPaths_) FileUtils::shared().addSearchPath(path);
+void useGameResources(const std::string& writable) {
     FileUtils::shared().addSearchPath(PLACEHOLDER_ART_DIR);
-    FileUtils::shared().setWritablePath(dir_.path());
+    FileUtils::shared().setWritablePath(writable);
     AudioEngine::shared().setBackend(std::make_unique<SilentAudioBackend>());
     setLocalizedLanguage(0);
     PurgeCCLocalizedStringCached();
-    Director::instance()->setFrameSize(480, 320);
+}
+
+void dropGameResources() {
+    TabModelLayer::freeInstance();
+    SceneControl::freeInstance();
+    SoundController::purgeInstance();
+    AudioEngine::shared().setBackend(nullptr);
+    PurgeCCLocalizedStringCached();
+}
+
+void loadWorldTable(int tableId, void (*parse)(ByteArray*)) {
+    const std::string table = server().world.tableBody(tableId);
+    ByteArray body(static_cast<unsigned>(table.size()) + 16);
+    body.copy(table.data(), static_cast<int>(table.size()));
+    parse(&body);
+}
+
+void ScreenTest::SetUp() {
+    ProtocolSceneTest::SetUp();
+    useGameResources(dir_.path());
+    // The persistent scene runs, as in the game after the loading scene.
     scene_ = SceneControl::instance()->getCCScene();
-    Director::instance()->runWithScene(scene_);
+    Director::instance()->replaceScene(scene_);
     Director::instance()->mainLoop(0);
-    AppDatarecive::instance();
     server().http.clear();
     // A fresh account per test: its tutorial starts at the first guide.
     account_ = "9" + std::to_string(100000 + gAccounts++);
@@ -122,22 +138,10 @@ void ScreenTest::SetUp() {
 }
 
 void ScreenTest::TearDown() {
-    TabModelLayer::freeInstance();
-    AppDatarecive::freeInstance();
-    GameAction::setOverlayHook(nullptr);
-    GameAction::Instance()->setIsAction(true);
-    ActionLoadLayer::freeInstance();
-    SceneControl::freeInstance();
-    CCTipsLayer::freeInstance();
-    NewbieGuideLayer::freeInstance();
-    SoundController::purgeInstance();
-    NetService::purgeInstance();
-    AudioEngine::shared().setBackend(nullptr);
+    dropGameResources();
     LoginData::freeInstance();
     RoleData::freeInstance();
-    PurgeCCLocalizedStringCached();
-    RenderTest::TearDown();
-    FileUtils::shared().setSearchPaths(savedPaths_);
+    ProtocolSceneTest::TearDown();
 }
 
 bool ScreenTest::login(const std::string& account) {
@@ -156,15 +160,6 @@ bool ScreenTest::login(const std::string& account) {
     return pumpUntil([] { return !NetService::Instance()->getSessionID().empty(); });
 }
 
-void ScreenTest::advance(double ms) {
-    while (ms > 0) {
-        const double step = std::min(ms, 50.0);
-        clock_.advanceMicros(static_cast<int64_t>(step * 1000));
-        Director::instance()->mainLoop(static_cast<float>(step / 1000));
-        ms -= step;
-    }
-}
-
 bool ScreenTest::pumpUntil(const std::function<bool()>& done) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!done()) {
@@ -179,14 +174,6 @@ bool ScreenTest::waitForRequests(int id, size_t count) {
     return pumpUntil([&] { return requests(id).size() >= count; });
 }
 
-void ScreenTest::tap(float x, float y) {
-    const int ids[] = {0};
-    const float xs[] = {x};
-    const float ys[] = {320 - y};
-    Director::instance()->handleTouchesBegin(1, ids, xs, ys);
-    Director::instance()->handleTouchesEnd(1, ids, xs, ys);
-}
-
 std::vector<std::string> ScreenTest::requests(int id) {
     std::vector<std::string> out;
     const std::string needle = "ctionID=" + std::to_string(id) + "&";
@@ -196,38 +183,21 @@ std::vector<std::string> ScreenTest::requests(int id) {
     return out;
 }
 
-std::vector<CCAlertLayer*> ScreenTest::alerts() {
-    std::vector<CCAlertLayer*> out;
-    Scene* scene = Director::instance()->getRunningScene();
-    if (!scene) return out;
-    for (Node* child : each<Node>(scene->getChildren()))
-        if (auto* alert = dynamic_cast<CCAlertLayer*>(child)) out.push_back(alert);
-    return out;
-}
-
 void ShotTest::SetUp() {
     savedPaths_ = FileUtils::shared().getSearchPaths();
     GLRenderTest::SetUp();
     if (IsSkipped()) return;
     for (const std::string& path : savedPaths_) FileUtils::shared().addSearchPath(path);
-    FileUtils::shared().addSearchPath(PLACEHOLDER_ART_DIR);
-    FileUtils::shared().setWritablePath(dir_.path());
-    AudioEngine::shared().setBackend(std::make_unique<SilentAudioBackend>());
-    setLocalizedLanguage(0);
-    PurgeCCLocalizedStringCached();
+    useGameResources(dir_.path());
     scene_ = SceneControl::instance()->getCCScene();
     Director::instance()->runWithScene(scene_);
     Director::instance()->mainLoop(0);
 }
 
 void ShotTest::TearDown() {
-    TabModelLayer::freeInstance();
-    SceneControl::freeInstance();
+    dropGameResources();
     NewbieGuideLayer::freeInstance();
     CCTipsLayer::freeInstance();
-    SoundController::purgeInstance();
-    AudioEngine::shared().setBackend(nullptr);
-    PurgeCCLocalizedStringCached();
     GLRenderTest::TearDown();
     FileUtils::shared().setSearchPaths(savedPaths_);
 }

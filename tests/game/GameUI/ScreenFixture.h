@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Clock.h"
 #include "engine/gl/Screenshot.h"
 #include "engine/core/Layer.h"
 #include "engine/render/RenderFixture.h"
+#include "protocol/ProtocolSceneTest.h"
 #include "support/TempDir.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
@@ -24,7 +24,7 @@
 namespace engine {
 class Scene;
 }
-class CCAlertLayer;
+class ByteArray;
 
 namespace screen_test {
 
@@ -54,31 +54,28 @@ public:
     int touches = 0;
 };
 
-class ScreenTest : public render_test::RenderTest {
+// The game's texts and the placeholder pictures findable, a fresh writable
+// folder, silent audio, English; undone by dropGameResources.
+void useGameResources(const std::string& writable);
+void dropGameResources();
+// Parses the world's configuration table tableId as the loading scene does.
+void loadWorldTable(int tableId, void (*parse)(ByteArray*));
+
+class ScreenTest : public protocol_test::ProtocolSceneTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     // Logs an account in with 20004 and 20005; false when the road fails.
     bool login(const std::string& account);
-    // Frames of at most 50 ms until ms have passed on the fake clock.
-    void advance(double ms);
     // Frames of 20 ms until done holds (true) or 5 s pass on the wall clock.
     bool pumpUntil(const std::function<bool()>& done);
     // Pumps until the server has answered count requests with this id.
     bool waitForRequests(int id, size_t count);
-    void tap(float x, float y);
     // Recorded requests (path and query) carrying ActionID (any case) = id.
     static std::vector<std::string> requests(int id);
-    static std::vector<CCAlertLayer*> alerts();
 
-    engine::FakeClock clock_;
-    engine::ScopedClock scopedClock_{&clock_};
-    engine::Scene* scene_ = nullptr;
     std::string account_;
-
-private:
-    std::vector<std::string> savedPaths_;
 };
 
 // The same texts and pictures on a real offscreen GLES2 context of 960 x 640

@@ -3,10 +3,10 @@
 #include "CCKit/CCButton.h"
 #include "CCKit/CCModalLayer.h"
 #include "engine/core/Director.h"
-#include "engine/core/LayerColor.h"
 #include "engine/label/LabelTTF.h"
 #include "engine/render/NineSliceSprite.h"
 #include "framework/CCLocalizedString.h"
+#include "game/GameUI/common/DimmedModal.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/protocol/GameAction.h"
 
@@ -15,10 +15,7 @@ using namespace engine;
 bool CDKeyLayer::init() {
     if (!Layer::init()) return false;
     const Size win = Director::instance()->getWinSize();
-    modalLayer_ = new CCModalLayer(Rect());
-    modalLayer_->setTouchEnabled(true);
-    modalLayer_->show(false);
-    modalLayer_->addChild(LayerColor::create({0, 0, 0, 160}, win.width, win.height));
+    modalLayer_ = showDimmedModal(160);
     if (NineSliceSprite* panel = NineSliceSprite::create(FIT_STR("1006", "png"), Size(kWidth, kHeight))) {
         panel->setPosition(win.width / 2, win.height / 2);
         modalLayer_->addChild(panel);

@@ -3,13 +3,13 @@
 #include "CCKit/CCButton.h"
 #include "CCKit/CCModalLayer.h"
 #include "engine/core/Director.h"
-#include "engine/core/LayerColor.h"
 #include "engine/extension/EditBox.h"
 #include "engine/label/LabelTTF.h"
 #include "engine/render/NineSliceSprite.h"
 #include "framework/CCLocalizedString.h"
 #include "game/GameUI/common/CCAlertLayer.h"
 #include "game/GameUI/common/CCTipsLayer.h"
+#include "game/GameUI/common/DimmedModal.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/data/LoginData.h"
 #include "game/protocol/GameAction.h"
@@ -33,10 +33,7 @@ void closeOf(Node* popup) {
 bool ChangePSWLayer::init() {
     if (!Node::init()) return false;
     const Size win = Director::instance()->getWinSize();
-    modalLayer_ = new CCModalLayer(Rect());
-    modalLayer_->setTouchEnabled(true);
-    modalLayer_->show(false);
-    modalLayer_->addChild(LayerColor::create({0, 0, 0, 120}, win.width, win.height));
+    modalLayer_ = showDimmedModal(120);
     setContentSize(kSize);
     setAnchorPoint(Point(0.5f, 0.5f));
     setPosition(win.width / 2, win.height / 2);

@@ -4,11 +4,11 @@
 #include "CCKit/CCModalLayer.h"
 #include "CCKit/CCScrollLayerExt.h"
 #include "engine/core/Director.h"
-#include "engine/core/LayerColor.h"
 #include "engine/label/LabelTTF.h"
 #include "engine/render/NineSliceSprite.h"
 #include "framework/CCLocalizedString.h"
 #include "framework/StringUtils.h"
+#include "game/GameUI/common/DimmedModal.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/data/RmsServiceMessageData.h"
 #include "game/protocol/GameAction.h"
@@ -25,10 +25,7 @@ bool ServiceLayer::init() {
     if (!Layer::init()) return false;
     const Size win = Director::instance()->getWinSize();
     const Point centre(win.width / 2, win.height / 2);
-    modalLayer_ = new CCModalLayer(Rect());
-    modalLayer_->setTouchEnabled(true);
-    modalLayer_->show(false);
-    modalLayer_->addChild(LayerColor::create({0, 0, 0, 160}, win.width, win.height));
+    modalLayer_ = showDimmedModal(160);
     if (NineSliceSprite* panel = NineSliceSprite::create(FIT_STR("1006", "png"), kSize)) {
         panel->setPosition(centre);
         modalLayer_->addChild(panel);

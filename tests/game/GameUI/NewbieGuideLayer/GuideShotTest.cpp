@@ -57,10 +57,7 @@ TEST_F(GuideShotTest, TheOpeningStaysUndimmedAndTheRestIsDimmed) {
 }
 
 TEST_F(GuideShotTest, AStepWithFigureAndBubbleInThePlaceholderArt) {
-    ByteArray body(4096);
-    const std::string table = server().world.tableBody(7048);
-    body.copy(table.data(), static_cast<int>(table.size()));
-    CCRmsActionHelper::doAction7048(&body);
+    loadWorldTable(7048, CCRmsActionHelper::doAction7048);
     step(110, 2);  // the figure on the right, facing left, with the first message
     const gl::Screenshot shot = shoot("guide_figure");
     ASSERT_GT(shot.width, 0);

@@ -47,10 +47,7 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         // The world's guide texts, as the loading scene reads them.
-        const std::string table = server().world.tableBody(7048);
-        ByteArray body(static_cast<int>(table.size()) + 16);
-        body.copy(table.data(), static_cast<int>(table.size()));
-        CCRmsActionHelper::doAction7048(&body);
+        loadWorldTable(7048, CCRmsActionHelper::doAction7048);
     }
     void TearDown() override {
         RmsNovGuideData::freeInstance();

@@ -22,10 +22,7 @@ protected:
 };
 
 TEST_F(HelpShotTest, TopicsOnTheLeftAndTheTipsPageOnTheRight) {
-    const std::string table = server().world.tableBody(7208);
-    ByteArray body(static_cast<unsigned>(table.size()) + 16);
-    body.copy(table.data(), static_cast<int>(table.size()));
-    CCRmsActionHelper::doAction7208(&body);
+    loadWorldTable(7208, CCRmsActionHelper::doAction7208);
     ServiceModel* help = ServiceModel::OpenGameHelpModel(41);  // the championships tip
     ASSERT_NE(help, nullptr);
     ASSERT_EQ(help->getCurrentTopic(), 3);

@@ -68,9 +68,6 @@ protected:
         advance(300);  // past the button's repeat guard
     }
     void type(const std::string& text) { IMEDispatcher::shared().dispatchInsertText(text.data(), static_cast<int>(text.size())); }
-    static void pushReply(int id, const std::string& body) {
-        NetService::Instance()->pushCmd(body.data(), static_cast<int>(body.size()), id, 1, -1, 1);
-    }
     int flyingItems() const {
         int n = 0;
         for (Node* child : each<Node>(scene_->getChildren())) n += child->getZOrder() == 1000000;
@@ -191,10 +188,7 @@ protected:
     void SetUp() override {
         SettingsTest::SetUp();
         // The item catalogue, for the rewards' icons.
-        const std::string table = server().world.tableBody(7009);
-        ByteArray body(static_cast<unsigned>(table.size()) + 16);
-        body.copy(table.data(), static_cast<int>(table.size()));
-        CCRmsActionHelper::doAction7009(&body);
+        loadWorldTable(7009, CCRmsActionHelper::doAction7009);
         tapOn(button(SystemLayer::kTagGiftCode));
         hold(panel->getGiftCodePopup());
         ASSERT_NE(popup->getCodeBox(), nullptr);
