@@ -28,8 +28,9 @@ public:
     using Summary = std::function<nlohmann::json()>;
 
     void load(const World& world);
-    // Registers 1071 and 1005 (replacing an earlier 1005); this object must
-    // outlive the server's use of them.
+    // Registers 1071 and 1005 (replacing the city state's, whose summary it
+    // answers with the account's guide); this object must outlive the
+    // server's use of them.
     void install(DevServer& server, AccountOf accountOf, Summary summary);
 
     const std::vector<int16_t>& guides() const { return guides_; }

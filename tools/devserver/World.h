@@ -42,6 +42,8 @@ public:
     // its body as the game parses it (empty when unknown).
     const nlohmann::json& records(int tableId) const;
     std::string tableBody(int tableId) const;
+    // Whether a session id was given out by a role login.
+    bool hasSession(const std::string& sessionId) const;
     // The account of a session id a role login gave out, else empty.
     std::string accountOfSession(const std::string& sessionId) const;
     // Whether the login file lists the account.

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
 #include "tools/devserver/GuideProgress.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     devserver::GameState game;
     devserver::GuideProgress guides;
     devserver::SettingsService settings;
+    devserver::CityState city;
     devserver::DevServer server;
     std::string worldError;
     if (!world.load(worldPath, &worldError)) {
@@ -71,10 +73,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     game.install(server);
+    if (!city.load(worldPath, world, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    city.install(server);
     guides.load(world);
     guides.install(
         server, [&world](const std::string& sid) { return world.accountOfSession(sid); },
-        [&game] { return game.summaryObject(); });
+        [&city] { return city.summary(); });
     if (!settings.load(worldPath, &worldError)) {
         std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
         return 1;

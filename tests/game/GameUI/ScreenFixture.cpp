@@ -49,10 +49,12 @@ public:
         s.world.install(s.http);
         ASSERT_TRUE(s.game.load(folder, s.world, &error)) << error;
         s.game.install(s.http);
+        ASSERT_TRUE(s.city.load(folder, s.world, &error)) << error;
+        s.city.install(s.http);
         s.guides.load(s.world);
         s.guides.install(
             s.http, [](const std::string& sid) { return gServer->world.accountOfSession(sid); },
-            [] { return gServer->game.summaryObject(); });
+            [] { return gServer->city.summary(); });
         ASSERT_TRUE(s.settings.load(folder, &error)) << error;
         s.settings.install(s.http, {[](const std::string& sid) { return gServer->world.accountOfSession(sid); },
                                     [](const std::string& a) { return gServer->world.knownAccount(a); }});

@@ -15,6 +15,7 @@
 #include "engine/render/RenderFixture.h"
 #include "protocol/ProtocolSceneTest.h"
 #include "support/TempDir.h"
+#include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
 #include "tools/devserver/GuideProgress.h"
@@ -33,6 +34,7 @@ namespace screen_test {
 struct Server {
     devserver::World world;
     devserver::GameState game;
+    devserver::CityState city;
     devserver::GuideProgress guides;
     devserver::SettingsService settings;
     devserver::DevServer http;
