@@ -19,7 +19,7 @@
 #include "framework/SoundController.h"
 #include "game/GameUI/CDKeyLayer/CDKeyLayer.h"
 #include "game/GameUI/ChangePSWLayer/ChangePSWLayer.h"
-#include "game/GameUI/MainCityScene/MainCityScene.h"
+#include "game/GameUI/EmailModel/EmailModel.h"
 #include "game/GameUI/ServiceModel/ServiceModel.h"
 #include "game/GameUI/SystemModel/SystemLayer.h"
 #include "game/GameUI/SystemModel/SystemModel.h"
@@ -178,9 +178,12 @@ TEST_F(SettingsTest, ATokenReplyWhileTheWindowIsHiddenChangesNothing) {
     EXPECT_FALSE(LoginData::instance()->realNamePending);
 }
 
-TEST_F(SettingsTest, CustomerServiceOpensItsModule) {
+TEST_F(SettingsTest, CustomerServiceOpensTheMailOnItsTab) {
     tapOn(button(SystemLayer::kTagService));
-    EXPECT_EQ(MainCityScene::lastOpenedModelId(), SystemLayer::kModuleService);
+    ASSERT_EQ(TabModelLayer::windowStack().size(), 2u);
+    auto* mail = dynamic_cast<EmailModel*>(TabModelLayer::windowStack().back()->getChildByTag(TabModelLayer::kTagWindow));
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(mail->getCurTab(), 1);
 }
 
 class GiftCodeTest : public SettingsTest {
