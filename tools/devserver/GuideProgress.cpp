@@ -6,19 +6,20 @@
 #include "support/WireWriter.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
+#include "tools/devserver/JsonFields.h"
 #include "tools/devserver/World.h"
 
 namespace devserver {
 
 namespace {
 
+using fields::data;
+using fields::intOf;
+using fields::listOf;
+
 constexpr int kGuideReply = 1071;
 constexpr int kSummaryReply = 1005;
 constexpr int kGuideDone = 1;  // NoviceType of a started or finished guide
-
-Reply data(int id, const std::string& body) {
-    return Reply{200, wire::replyBody(static_cast<int16_t>(id), body)};
-}
 
 // The game shows an error text from its first character outside printable
 // ASCII, hence the bracket; code 10 sends it back to its login.
@@ -30,11 +31,8 @@ Reply logInAgain() {
 
 void GuideProgress::load(const World& world) {
     guides_.clear();
-    const nlohmann::json& table = world.records(7048);
-    if (!table.is_object() || !table.contains("guides") || !table["guides"].is_array()) return;
-    for (const nlohmann::json& g : table["guides"])
-        if (g.is_object() && g.contains("guideId") && g["guideId"].is_number_integer())
-            guides_.push_back(static_cast<int16_t>(g["guideId"].get<int>()));
+    for (const nlohmann::json& g : listOf(world.records(7048), "guides"))
+        guides_.push_back(static_cast<int16_t>(intOf(g, "guideId")));
 }
 
 void GuideProgress::install(DevServer& server, AccountOf accountOf, Summary summary) {

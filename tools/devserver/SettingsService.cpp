@@ -7,11 +7,16 @@
 
 #include "support/WireWriter.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/JsonFields.h"
 
 namespace devserver {
 
 namespace {
 
+using fields::data;
+using fields::listOf;
+using fields::objectOf;
+using fields::textOf;
 using nlohmann::json;
 
 constexpr int kTokenReply = 20008;
@@ -19,10 +24,6 @@ constexpr int kPasswordReply = 20009;
 constexpr int kGiftCodeReply = 1060;
 
 enum PasswordCode : uint8_t { kFailed = 0, kChanged = 1, kNoAccount = 2, kUnbound = 3 };
-
-Reply data(int id, const std::string& body) {
-    return Reply{200, wire::replyBody(static_cast<int16_t>(id), body)};
-}
 
 // The game shows an error text from its first character outside printable
 // ASCII, hence the bracket; code 10 sends it back to its login.
@@ -48,11 +49,6 @@ int hexDigit(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-std::string textOf(const json& object, const char* key) {
-    return object.is_object() && object.contains(key) && object[key].is_string() ? object[key].get<std::string>()
-                                                                                   : std::string();
 }
 
 }  // namespace
@@ -128,7 +124,7 @@ Reply SettingsService::giftCode(const Request& request) {
     const std::string code = unescape(request.value("ActivityCodeId"));
     std::lock_guard<std::mutex> lock(mutex_);
     const json* found = nullptr;
-    for (const json& entry : settings_["giftCodes"])
+    for (const json& entry : listOf(settings_, "giftCodes"))
         if (!code.empty() && textOf(entry, "code") == code) found = &entry;
     wire::WireWriter w;
     if (!found) {
@@ -139,10 +135,9 @@ Reply SettingsService::giftCode(const Request& request) {
         w.u8(1).wstr(textOf(settings_, "giftCodeUsed")).i16(0);
         return data(kGiftCodeReply, w.bytes());
     }
-    const json items = found->contains("items") && (*found)["items"].is_array() ? (*found)["items"] : json::array();
+    const json& items = listOf(*found, "items");
     w.u8(0).wstr("").i16(static_cast<int16_t>(items.size()));
-    for (const json& item : items)
-        w.i32(item.value("id", 0)).i32(item.value("count", 0)).recordEnd();
+    for (const json& item : items) w.i32(fields::intOf(item, "id")).i32(fields::intOf(item, "count")).recordEnd();
     return data(kGiftCodeReply, w.bytes());
 }
 
@@ -152,17 +147,17 @@ Reply SettingsService::passwordChange(const Request& request) {
     const std::string password = request.value("NewPwd");
     uint8_t code = kChanged;
     std::lock_guard<std::mutex> lock(mutex_);
-    const json rules = settings_.value("passwordChange", json::object());
-    const json unbound = rules.value("unbound", json::array());
-    const json odd = rules.value("odd", json::object());
+    const json& rules = objectOf(settings_, "passwordChange");
+    const json& unbound = listOf(rules, "unbound");
+    const json& odd = objectOf(rules, "odd");
     if (!accounts_.known || !accounts_.known(account)) {
         code = kNoAccount;
     } else if (std::find(unbound.begin(), unbound.end(), json(account)) != unbound.end()) {
         code = kUnbound;
     } else if (!wellFormedPassword(password)) {
         code = kFailed;
-    } else if (odd.contains(account) && odd[account].is_number_integer()) {
-        code = static_cast<uint8_t>(odd[account].get<int>());
+    } else if (odd.contains(account) && odd.at(account).is_number_integer()) {
+        code = static_cast<uint8_t>(odd.at(account).get<int>());
     } else {
         passwords_[account] = password;
     }

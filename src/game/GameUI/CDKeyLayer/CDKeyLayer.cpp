@@ -6,7 +6,7 @@
 #include "engine/label/LabelTTF.h"
 #include "engine/render/NineSliceSprite.h"
 #include "framework/CCLocalizedString.h"
-#include "game/GameUI/common/DimmedModal.h"
+#include "game/GameUI/common/StandInPopup.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/protocol/GameAction.h"
 
@@ -15,7 +15,8 @@ using namespace engine;
 bool CDKeyLayer::init() {
     if (!Layer::init()) return false;
     const Size win = Director::instance()->getWinSize();
-    modalLayer_ = showDimmedModal(160);
+    modalLayer_ = showDimmedModalLayer(160);
+    if (!modalLayer_) return false;
     if (NineSliceSprite* panel = NineSliceSprite::create(FIT_STR("1006", "png"), Size(kWidth, kHeight))) {
         panel->setPosition(win.width / 2, win.height / 2);
         modalLayer_->addChild(panel);

@@ -9,7 +9,7 @@
 #include "framework/CCLocalizedString.h"
 #include "game/GameUI/common/CCAlertLayer.h"
 #include "game/GameUI/common/CCTipsLayer.h"
-#include "game/GameUI/common/DimmedModal.h"
+#include "game/GameUI/common/StandInPopup.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/data/LoginData.h"
 #include "game/protocol/GameAction.h"
@@ -33,7 +33,8 @@ void closeOf(Node* popup) {
 bool ChangePSWLayer::init() {
     if (!Node::init()) return false;
     const Size win = Director::instance()->getWinSize();
-    modalLayer_ = showDimmedModal(120);
+    modalLayer_ = showDimmedModalLayer(120);
+    if (!modalLayer_) return false;
     setContentSize(kSize);
     setAnchorPoint(Point(0.5f, 0.5f));
     setPosition(win.width / 2, win.height / 2);

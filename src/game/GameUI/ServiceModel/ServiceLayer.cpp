@@ -8,7 +8,7 @@
 #include "engine/render/NineSliceSprite.h"
 #include "framework/CCLocalizedString.h"
 #include "framework/StringUtils.h"
-#include "game/GameUI/common/DimmedModal.h"
+#include "game/GameUI/common/StandInPopup.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/data/RmsServiceMessageData.h"
 #include "game/protocol/GameAction.h"
@@ -25,7 +25,8 @@ bool ServiceLayer::init() {
     if (!Layer::init()) return false;
     const Size win = Director::instance()->getWinSize();
     const Point centre(win.width / 2, win.height / 2);
-    modalLayer_ = showDimmedModal(160);
+    modalLayer_ = showDimmedModalLayer(160);
+    if (!modalLayer_) return false;
     if (NineSliceSprite* panel = NineSliceSprite::create(FIT_STR("1006", "png"), kSize)) {
         panel->setPosition(centre);
         modalLayer_->addChild(panel);
