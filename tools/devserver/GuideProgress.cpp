@@ -21,10 +21,8 @@ constexpr int kGuideReply = 1071;
 constexpr int kSummaryReply = 1005;
 constexpr int kGuideDone = 1;  // NoviceType of a started or finished guide
 
-// The game shows an error text from its first character outside printable
-// ASCII, hence the bracket; code 10 sends it back to its login.
 Reply logInAgain() {
-    return Reply{200, wire::errorReply(0, "【Please log in again】#10")};
+    return fields::refused("Please log in again", 10);
 }
 
 }  // namespace

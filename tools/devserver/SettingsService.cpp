@@ -25,23 +25,12 @@ constexpr int kGiftCodeReply = 1060;
 
 enum PasswordCode : uint8_t { kFailed = 0, kChanged = 1, kNoAccount = 2, kUnbound = 3 };
 
-// The game shows an error text from its first character outside printable
-// ASCII, hence the bracket; code 10 sends it back to its login.
 Reply logInAgain() {
-    return Reply{200, wire::errorReply(0, "【Please log in again】#10")};
+    return fields::refused("Please log in again", 10);
 }
 
 Reply notHere(int id) {
-    return Reply{200, wire::errorReply(0, "【Unknown request " + std::to_string(id) + "】#0")};
-}
-
-std::string freshToken() {
-    static std::mutex m;
-    static std::mt19937_64 rng{std::random_device{}()};
-    std::lock_guard<std::mutex> lock(m);
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(rng()));
-    return text;
+    return fields::refused("Unknown request " + std::to_string(id), 0);
 }
 
 int hexDigit(char c) {
@@ -114,7 +103,7 @@ Reply SettingsService::tokenRefresh(const Request& request) {
     const std::string account = accounts_.ofSession ? accounts_.ofSession(request.value("Sid")) : std::string();
     if (account.empty() || request.value("RefreshToken").empty()) return logInAgain();
     wire::WireWriter w;
-    w.wstr(account).wstr(freshToken()).wstr("ticket-" + freshToken());
+    w.wstr(account).wstr(fields::randomToken()).wstr("ticket-" + fields::randomToken());
     return data(kTokenReply, w.bytes());
 }
 

@@ -9,6 +9,7 @@
 
 #include "support/WireWriter.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/JsonFields.h"
 #include "tools/devserver/WorldTables.h"
 
 namespace devserver {
@@ -47,12 +48,7 @@ bool gzip(const std::string& in, std::string& out) {
 }
 
 std::string token() {
-    static std::mutex m;
-    static std::mt19937_64 rng{std::random_device{}()};
-    std::lock_guard<std::mutex> lock(m);
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(rng()));
-    return text;
+    return fields::randomToken();
 }
 
 std::string baseUrl(const DevServer& server, const char* endpoint) {
