@@ -14,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "engine/extension/ControlSlider.h"
 #include "engine/extension/EditBox.h"
+#include "engine/label/LabelAtlas.h"
 #include "engine/render/Sprite.h"
 #include "engine/textinput/IMEDispatcher.h"
 #include "framework/SoundController.h"
@@ -68,9 +69,11 @@ protected:
         advance(300);  // past the button's repeat guard
     }
     void type(const std::string& text) { IMEDispatcher::shared().dispatchInsertText(text.data(), static_cast<int>(text.size())); }
+    // The rising reward icons (their counts rise beside them).
     int flyingItems() const {
         int n = 0;
-        for (Node* child : each<Node>(scene_->getChildren())) n += child->getZOrder() == 1000000;
+        for (Node* child : each<Node>(scene_->getChildren()))
+            n += child->getZOrder() == 1000000 && !dynamic_cast<LabelAtlas*>(child);
         return n;
     }
 
