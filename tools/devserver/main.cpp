@@ -18,6 +18,7 @@
 #include "tools/devserver/GameState.h"
 #include "tools/devserver/GuideProgress.h"
 #include "tools/devserver/SettingsService.h"
+#include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
 
 namespace {
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     devserver::GuideProgress guides;
     devserver::SettingsService settings;
     devserver::CityState city;
+    devserver::VipRefresh vip;
     devserver::DevServer server;
     std::string worldError;
     if (!world.load(worldPath, &worldError)) {
@@ -80,14 +82,19 @@ int main(int argc, char** argv) {
     city.install(server);
     guides.load(world);
     guides.install(
-        server, [&world](const std::string& sid) { return world.accountOfSession(sid); },
+        server, [&world](const std::string& sid) { return world.accounts().accountOfSession(sid); },
         [&city] { return city.summary(); });
     if (!settings.load(worldPath, &worldError)) {
         std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
         return 1;
     }
-    settings.install(server, {[&world](const std::string& sid) { return world.accountOfSession(sid); },
-                              [&world](const std::string& account) { return world.knownAccount(account); }});
+    settings.install(server, {[&world](const std::string& sid) { return world.accounts().accountOfSession(sid); },
+                              [&world](const std::string& account) { return world.accounts().known(account); }});
+    if (!vip.load(worldPath, world, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    vip.install(server);
     if (!scriptPath.empty()) {
         std::ifstream in(scriptPath);
         nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);

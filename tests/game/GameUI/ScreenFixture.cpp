@@ -53,11 +53,11 @@ public:
         s.city.install(s.http);
         s.guides.load(s.world);
         s.guides.install(
-            s.http, [](const std::string& sid) { return gServer->world.accountOfSession(sid); },
+            s.http, [](const std::string& sid) { return gServer->world.accounts().accountOfSession(sid); },
             [] { return gServer->city.summary(); });
         ASSERT_TRUE(s.settings.load(folder, &error)) << error;
-        s.settings.install(s.http, {[](const std::string& sid) { return gServer->world.accountOfSession(sid); },
-                                    [](const std::string& a) { return gServer->world.knownAccount(a); }});
+        s.settings.install(s.http, {[](const std::string& sid) { return gServer->world.accounts().accountOfSession(sid); },
+                                    [](const std::string& a) { return gServer->world.accounts().known(a); }});
         ASSERT_GT(s.http.start(0), 0);
         s.base = "http://127.0.0.1:" + std::to_string(s.http.port());
         s.config.write("RetailConfig.plist",

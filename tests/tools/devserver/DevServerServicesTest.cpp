@@ -54,7 +54,7 @@ protected:
         auto ofSession = [](const std::string& sid) { return sid.rfind("s-", 0) == 0 ? sid.substr(2) : std::string(); };
         guides.install(server, ofSession, [] { return nlohmann::json::object(); });
         ASSERT_TRUE(settings.load(devserver::World::defaultFolder(), &error)) << error;
-        settings.install(server, {ofSession, [this](const std::string& a) { return world.knownAccount(a); }});
+        settings.install(server, {ofSession, [this](const std::string& a) { return world.accounts().known(a); }});
     }
     int16_t report(const std::string& sid, int type, int guide) {
         auto [id, body] = split(guides.advance(request(

@@ -17,7 +17,6 @@
 #include "game/GameUI/ChangePSWLayer/ChangePSWLayer.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/ServiceModel/ServiceModel.h"
-#include "game/GameUI/SystemModel/HostBridgeStandIn.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/TipsActionLayer.h"
 #include "game/data/LoginData.h"
@@ -27,6 +26,7 @@
 #include "game/protocol/AppDatarecive.h"
 #include "game/protocol/GameAction.h"
 #include "net/ByteArray.h"
+#include "platform/JavaBridge.h"
 
 using namespace engine;
 
