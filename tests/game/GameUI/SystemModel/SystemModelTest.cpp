@@ -33,6 +33,7 @@
 #include "game/data/RoleData.h"
 #include "net/ByteArray.h"
 #include "net/NetService.h"
+#include "support/FakeJavaHost.h"
 #include "support/WireWriter.h"
 
 using namespace engine;
@@ -138,25 +139,50 @@ TEST_F(SettingsTest, TheSixFunctionButtonsSitInSteps) {
     }
 }
 
-TEST_F(SettingsTest, RealNameAndPlayTimeRefreshTheTokenFirst) {
-    for (int tag : {SystemLayer::kTagRealName, SystemLayer::kTagAddiction}) {
-        SCOPED_TRACE(tag);
+TEST_F(SettingsTest, RealNameAndPlayTimeRefreshTheTokenFirstThenCallTheHost) {
+    using Value = testing_support::FakeJavaHost::Value;
+    testing_support::FakeJavaHost host;
+    host.accept("realNameRegister", "(Ljava/lang/String;)V");
+    host.accept("addictionQuery", "(Ljava/lang/String;Ljava/lang/String;)V");
+    host.accept("toBindPhoneNum", "()V");
+    struct Case {
+        int tag;
+        const char* method;
+    };
+    for (const Case& c : {Case{SystemLayer::kTagRealName, "realNameRegister"},
+                          Case{SystemLayer::kTagAddiction, "addictionQuery"}}) {
+        SCOPED_TRACE(c.method);
         server().http.clear();
-        RoleData::instance()->refreshToken = "rt-" + std::to_string(tag);
-        press(button(tag));
+        host.clearCalls();
+        RoleData::instance()->refreshToken = std::string("rt-") + c.method;
+        press(button(c.tag));
         LoginData* login = LoginData::instance();
-        EXPECT_TRUE(tag == SystemLayer::kTagRealName ? login->realNamePending : login->addictionQueryPending);
+        EXPECT_TRUE(c.tag == SystemLayer::kTagRealName ? login->realNamePending : login->addictionQueryPending);
         ASSERT_TRUE(waitForRequests(20008, 1));
         const std::string r = requests(20008)[0];
         EXPECT_EQ(r.rfind("/login/?", 0), 0u) << r;
-        EXPECT_NE(r.find("RefreshToken=rt-" + std::to_string(tag) + "&"), std::string::npos) << r;
+        EXPECT_NE(r.find(std::string("RefreshToken=rt-") + c.method + "&"), std::string::npos) << r;
         EXPECT_NE(r.find("Sid="), std::string::npos) << r;
         ASSERT_TRUE(pumpUntil([&] { return !login->realNamePending && !login->addictionQueryPending; }));
-        // The new token (the second text) is kept; the flags are cleared.
-        EXPECT_NE(RoleData::instance()->refreshToken, "rt-" + std::to_string(tag));
-        EXPECT_FALSE(RoleData::instance()->refreshToken.empty());
+        // The reply's texts A (the account), B (the new token), C (a ticket):
+        // B is kept, the host gets (C) or (C, A), the flags are cleared.
+        const std::string token = RoleData::instance()->refreshToken;
+        EXPECT_EQ(token.size(), 16u);
+        ASSERT_EQ(host.calls().size(), 1u);
+        EXPECT_EQ(host.calls()[0].method, c.method);
+        const std::vector<Value>& args = host.calls()[0].args;
+        ASSERT_EQ(args.size(), c.tag == SystemLayer::kTagRealName ? 1u : 2u);
+        EXPECT_EQ(args[0].text.rfind("ticket-", 0), 0u);
+        if (args.size() == 2) {
+            EXPECT_EQ(args[1].text, account_);
+        }
         EXPECT_FALSE(login->purchasePending);
     }
+    host.clearCalls();
+    tapOn(button(SystemLayer::kTagBindPhone));
+    ASSERT_EQ(host.calls().size(), 1u);
+    EXPECT_EQ(host.calls()[0].method, "toBindPhoneNum");
+    EXPECT_TRUE(requests(20008).size() == 1u) << "phone binding asks for no token";
 }
 
 TEST_F(SettingsTest, ATokenReplyWhileTheWindowIsHiddenChangesNothing) {
