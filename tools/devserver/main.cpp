@@ -17,6 +17,8 @@
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/FormationState.h"
 #include "tools/devserver/GameState.h"
+#include "tools/devserver/GuideProgress.h"
+#include "tools/devserver/SettingsService.h"
 #include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
 
@@ -58,6 +60,8 @@ int main(int argc, char** argv) {
 
     devserver::World world;  // outlives the server that answers from it
     devserver::GameState game;
+    devserver::GuideProgress guides;
+    devserver::SettingsService settings;
     devserver::CityState city;
     devserver::FormationState formation;
     devserver::VipRefresh vip;
@@ -83,6 +87,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     formation.install(server, game, city);
+    guides.load(world);
+    guides.install(
+        server, [&world](const std::string& sid) { return world.accounts().accountOfSession(sid); },
+        [&city] { return city.summary(); });
+    if (!settings.load(worldPath, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    settings.install(server, {[&world](const std::string& sid) { return world.accounts().accountOfSession(sid); },
+                              [&world](const std::string& account) { return world.accounts().known(account); }});
     if (!vip.load(worldPath, world, &worldError)) {
         std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
         return 1;

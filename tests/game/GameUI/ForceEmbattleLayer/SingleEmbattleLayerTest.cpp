@@ -219,15 +219,14 @@ TEST_F(SingleEmbattleLayerTest, TheFirstStageTutorialsMoveTheHeroesThemselves) {
         // Then the overlay opens on pot 4, mirrored, and tells the grid.
         EXPECT_EQ(guide->getDelegate(), g);
         EXPECT_TRUE(guide->getNoArrow());
-        EXPECT_EQ(guide->lastGuideTarget().kind, NewbieGuideLayer::GuideTarget::Kind::Rect);
+        EXPECT_EQ(guide->getTargetSize().width, stageId == 1103 ? 55 + 120 : 55) << "pot 4, widened by pots 1 to 7 in 1020";
         if (stageId == 1103) {
             EXPECT_EQ(guide->getNoveiceGuideId(), 1020);
-            EXPECT_EQ(guide->lastGuideTarget().size.width, 55 + 120) << "widened by pots 1 to 7";
         }
         guide->setSmallStep(stageId == 1002 ? 3 : 1);
         g->touchNewbieGuide();
         EXPECT_NE(g->getChildByTag(SingleEmbattleLayer::kTagFingerCopy), nullptr) << "the finger shows the drag";
-        EXPECT_EQ(guide->lastGuideTarget().kind, NewbieGuideLayer::GuideTarget::Kind::Node);
+        EXPECT_EQ(guide->getTargetSize(), Size(60, 120)) << "over pots 0 and 1";
         w->closeModalLayer(true, true);
         server_.clear();
         NewbieGuideLayer::freeInstance();

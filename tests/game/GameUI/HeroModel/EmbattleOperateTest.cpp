@@ -357,23 +357,21 @@ TEST_F(EmbattleOperateTest, TheGuidesPointAtACardAndPlayTheDragThenEndAfterTheCh
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->getGuidePot(), 0) << "the first open empty pot";
         const int cell = id == 160 ? 1 : 2;
-        const auto& target = guide->lastGuideTarget();
-        EXPECT_EQ(target.kind, NewbieGuideLayer::GuideTarget::Kind::Rect);
-        EXPECT_NEAR(target.centre.x, cardPoint(e, cell).x, 0.5f);
-        EXPECT_NEAR(target.centre.y, cardPoint(e, cell).y, 0.5f);
+        EXPECT_NEAR(guide->getTargetCentre().x, cardPoint(e, cell).x, 0.5f);
+        EXPECT_NEAR(guide->getTargetCentre().y, cardPoint(e, cell).y, 0.5f);
 
         EXPECT_EQ(guide->getSmallStep(), 2);
         EXPECT_NE(e->getChildByTag(EmbattleOperate::kTagGuideHand), nullptr) << "the guided drag plays";
         EXPECT_TRUE(guide->getNoArrow());
 
-        const int closes = guide->closeTargetCount();
         const int reports = sentWith(1071, "NoviceType=6&NoviceGuideId=1040");
         guide->setCurIsEnd(false);
         drag(cardPoint(e, cell), potPoint(e, 0));
         settle();
         EXPECT_EQ(e->getChildByTag(EmbattleOperate::kTagGuideHand), nullptr);
         if (id == 160) {
-            EXPECT_EQ(guide->closeTargetCount(), closes + 1) << "then the window's close button";
+            const Size win = Director::instance()->getWinSize();
+            EXPECT_EQ(guide->getTargetCentre(), Point(win.width - 19, win.height - 18)) << "then the window's close button";
             EXPECT_FALSE(guide->getNoArrow());
         } else {
             EXPECT_EQ(sentWith(1071, "NoviceType=6&NoviceGuideId=1040"), reports + 1);
