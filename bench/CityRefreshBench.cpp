@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "bench/BenchWorld.h"
 #include "bench/OffscreenFrames.h"
 #include "engine/base/Object.h"
 #include "engine/core/Director.h"
@@ -18,13 +19,11 @@
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/SceneControl/SceneControl.h"
 #include "game/data/BuildData.h"
-#include "game/data/CCRmsActionHelper.h"
 #include "game/data/RmsBuildListData.h"
 #include "game/data/StaticData.h"
 #include "game/protocol/AppDatarecive.h"
 #include "net/ByteArray.h"
 #include "tools/devserver/GameState.h"
-#include "tools/devserver/World.h"
 
 namespace {
 
@@ -54,17 +53,10 @@ void BM_CitySummaryRefresh(benchmark::State& state) {
     FileUtils::shared().addSearchPath(PLACEHOLDER_ART_DIR);
     FileUtils::shared().addSearchPath(std::string(BENCH_SOURCE_DIR) + "/resources/");
 
-    devserver::World world;
     std::string error;
-    if (!world.load(devserver::World::defaultFolder(), &error)) {
+    if (!bench_support::loadWorldTables(&error)) {
         state.SkipWithError(error.c_str());
         return;
-    }
-    for (const auto& v : world.versions()) {
-        const std::string b = world.tableBody(v.id);
-        ByteArray table(static_cast<unsigned>(b.size() + 1));
-        table.copy(b.data(), static_cast<int>(b.size()));
-        CCRmsActionHelper::doAction(v.id, &table);
     }
     BuildData* builds = BuildData::instance();
     for (const RmsBuildListInfo& b : RmsBuildListData::instance()->buildings)

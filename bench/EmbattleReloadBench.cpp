@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "bench/BenchWorld.h"
 #include "bench/OffscreenFrames.h"
 #include "engine/base/Object.h"
 #include "engine/core/Director.h"
@@ -18,12 +19,10 @@
 #include "game/GameUI/HeroModel/EmbattleLayer.h"
 #include "game/GameUI/HeroModel/EmbattleOperate.h"
 #include "game/GameUI/common/TabModelLayer.h"
-#include "game/data/CCRmsActionHelper.h"
 #include "game/data/MainCityData.h"
 #include "game/protocol/AppDatarecive.h"
 #include "net/ByteArray.h"
 #include "support/WireWriter.h"
-#include "tools/devserver/World.h"
 
 namespace {
 
@@ -69,17 +68,10 @@ EmbattleOperate* openEditor(benchmark::State& state) {
     if (bench_support::offscreenContext()) Renderer::install();
     FileUtils::shared().addSearchPath(PLACEHOLDER_ART_DIR);
     FileUtils::shared().addSearchPath(std::string(BENCH_SOURCE_DIR) + "/resources/");
-    devserver::World world;
     std::string error;
-    if (!world.load(devserver::World::defaultFolder(), &error)) {
+    if (!bench_support::loadWorldTables(&error)) {
         state.SkipWithError(error.c_str());
         return nullptr;
-    }
-    for (const auto& v : world.versions()) {
-        const std::string b = world.tableBody(v.id);
-        ByteArray table(static_cast<unsigned>(b.size() + 1));
-        table.copy(b.data(), static_cast<int>(b.size()));
-        CCRmsActionHelper::doAction(v.id, &table);
     }
     MainCityData::instance()->level = 30;
     MainCityData::instance()->headId = 100001;

@@ -582,19 +582,9 @@ Reply FormationState::chapter(const Request& r) const {
 }
 
 BattleGeneral FormationState::battleGeneral(int ownerId, int generalId, int slot, int hp) const {
-    BattleGeneral b;
-    b.ownerId = ownerId;
-    b.generalId = generalId;
-    b.slot = static_cast<int8_t>(slot);
-    b.maxHp = b.hp = std::max(1, hp);
-    if (const json* g = general(generalId)) {
-        b.name = textOf(*g, "name");
-        b.soldierId = intOf(*g, "soldierId");
-        b.generalType = static_cast<int16_t>(intOf(*g, "kind"));
-        b.methodId = static_cast<int16_t>(intOf(*g, "methodId"));
-        b.headImage = textOf(*g, "headImage");
-    }
-    return b;
+    static const json kUnknown = json::object();
+    const json* g = general(generalId);
+    return battleGeneralOf(g ? *g : kUnknown, ownerId, generalId, slot, std::max(1, hp));
 }
 
 BattleSide FormationState::enemySide(int buduiId) const {

@@ -353,8 +353,7 @@ std::string GameState::chapter(int forceId) const {
     return {};
 }
 
-BattleGeneral GameState::battleGeneral(int ownerId, int generalId, int slot, int hp) const {
-    const json& g = *general(generalId);
+BattleGeneral battleGeneralOf(const json& g, int ownerId, int generalId, int slot, int hp) {
     BattleGeneral b;
     b.ownerId = ownerId;
     b.generalId = generalId;
@@ -367,6 +366,10 @@ BattleGeneral GameState::battleGeneral(int ownerId, int generalId, int slot, int
     b.methodId = static_cast<int16_t>(intOf(g, "methodId"));
     b.headImage = textOf(g, "headImage");
     return b;
+}
+
+BattleGeneral GameState::battleGeneral(int ownerId, int generalId, int slot, int hp) const {
+    return battleGeneralOf(*general(generalId), ownerId, generalId, slot, hp);
 }
 
 BattleSide GameState::playerSide() const {

@@ -92,4 +92,8 @@ BattleRecord fightOut(BattleSide side1, BattleSide side2, const FightRules& rule
 BattleRecord fightOut(BattleSide side1, BattleSide side2, int maxRounds, size_t maxActions, bool plot,
                       int8_t* grade);
 
+// A general of a battle record from its catalogue record (general: the
+// world's record, or an empty object).
+BattleGeneral battleGeneralOf(const nlohmann::json& general, int ownerId, int generalId, int slot, int hp);
+
 }  // namespace devserver

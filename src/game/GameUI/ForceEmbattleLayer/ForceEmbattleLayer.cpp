@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "CCKit/BYGraySprite.h"
 #include "CCKit/CCButton.h"
 #include "CCKit/CCKitTouch.h"
 #include "CCKit/CCLabelExtShadow.h"
@@ -68,25 +67,6 @@ const ccColor3B kSweepColour{245, 229, 169};
 const RmsBuduiInfo* stageRecord(int16_t forceId, int16_t buduiId) {
     const RmsForceInfo* chapter = RmsForceData::instance()->getRmsForceInfoById(forceId);
     return chapter ? chapter->getRmsBuduiInfoById(buduiId) : nullptr;
-}
-
-CCButton* captionButton(Object* target, ObjectSelector selector, const char* normal, const char* pressed,
-                        const char* disabled, const char* key, float size, int priority) {
-    CCButton* b = getButton(target, selector, FIT_STR(normal, "png").c_str(), FIT_STR(pressed, "png").c_str(),
-                            CCLocalizedString(key), nullptr, nullptr, priority, "STLiti", size, true);
-    if (b && disabled)
-        if (BYGraySprite* grey = BYGraySprite::create(FIT_STR(disabled, "png").c_str()))
-            b->setImageForState(grey, CCButton::kStateDisabled);
-    return b;
-}
-
-CCButton* viewButton(Object* target, ObjectSelector selector, const char* key) {
-    CCButton* b = getButton(target, selector, FIT_STR("20321", "png").c_str(), FIT_STR("20322", "png").c_str(),
-                            CCLocalizedString(key), nullptr, nullptr, kButtonPriority, "STLiti", 12, true);
-    if (b)
-        if (BYGraySprite* grey = BYGraySprite::create(FIT_STR("20321", "png").c_str()))
-            b->setImageForState(grey, CCButton::kStateDisabled);
-    return b;
 }
 
 LabelTTF* addText(Node* parent, const std::string& text, float size, const Point& at, const Point& anchor, int tag,
@@ -331,7 +311,7 @@ void ForceEmbattleLayer::buildStageWidgets() {
                  {&lookButton_, sel(&ForceEmbattleLayer::lookEmbattle), "LOOK_FIGHT", 190},
                  {&strategyButton_, sel(&ForceEmbattleLayer::lookStrategy), "LOOK_UP_STROTEGY", 150}};
     for (const auto& v : views) {
-        *v.button = ::viewButton(this, v.selector, v.key);
+        *v.button = formation::viewButton(this, v.selector, v.key);
         if (!*v.button) continue;
         (*v.button)->setPosition(240, v.y);
         addChild(*v.button, kZStrip);

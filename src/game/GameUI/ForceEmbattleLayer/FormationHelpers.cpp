@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "CCKit/BYGraySprite.h"
+#include "CCKit/CCButton.h"
 #include "CCKit/CCModalLayer.h"
 #include "CCKit/CCScrollButton.h"
 #include "engine/core/Director.h"
@@ -13,6 +15,7 @@
 #include "framework/StringUtils.h"
 #include "game/GameUI/common/CCTipsLayer.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/GridScrollLayer.h"
 #include "game/data/CardInfo.h"
 #include "game/data/MainCityData.h"
 #include "game/data/RMSAction7029.h"
@@ -77,6 +80,35 @@ ReplyResult finishResult(int code, std::string message, bool cut) {
 
 void toast(const std::string& text) {
     CCTipsLayer::instance(text, kToastSeconds, kToastZ);
+}
+
+CCButton* captionButton(Object* target, ObjectSelector selector, const char* normal, const char* pressed,
+                        const char* greyed, const char* key, float size, int priority) {
+    CCButton* b = getButton(target, selector, FIT_STR(normal, "png").c_str(), FIT_STR(pressed, "png").c_str(),
+                            CCLocalizedString(key), nullptr, nullptr, priority, "STLiti", size, true);
+    if (b && greyed)
+        if (BYGraySprite* grey = BYGraySprite::create(FIT_STR(greyed, "png").c_str()))
+            b->setImageForState(grey, CCButton::kStateDisabled);
+    return b;
+}
+
+CCButton* viewButton(Object* target, ObjectSelector selector, const char* key) {
+    return captionButton(target, selector, "20321", "20322", "20321", key, 12, -128);
+}
+
+void placeMarker(Sprite*& marker, Node* layer, const Point& at, int z) {
+    if (!layer) return;
+    if (!marker) {
+        marker = SingleGridAnimateOfMovingAround::create();
+        if (!marker) return;
+        marker->retain();
+    }
+    if (marker->getParent() != layer) {
+        marker->removeFromParent();
+        layer->addChild(marker, z, kTagMarker);
+    }
+    marker->setPosition(at);
+    marker->setVisible(true);
 }
 
 void fillSkillCell(Node* cell, const SkillInfo* skill) {

@@ -8,10 +8,14 @@
 
 #include "engine/base/Geometry.h"
 
+#include "engine/base/Selector.h"
+
 namespace engine {
 class Node;
+class Sprite;
 }
 class ByteArray;
+class CCButton;
 class CCModalLayer;
 struct SkillInfo;
 
@@ -72,6 +76,16 @@ struct ReplyResult {
 ReplyResult finishResult(int code, std::string message, bool cut);
 
 void toast(const std::string& text);
+
+// A button of two pictures with a shadowed STLiti caption of the key's text
+// and, when greyed names a picture, a grey copy of it as its disabled look.
+CCButton* captionButton(engine::Object* target, engine::ObjectSelector selector, const char* normal,
+                        const char* pressed, const char* greyed, const char* key, float size, int priority);
+// The view buttons of the editor and the stage screen ("20321", STLiti 12).
+CCButton* viewButton(engine::Object* target, engine::ObjectSelector selector, const char* key);
+// The looping selection marker (made once, held by the caller) on layer at
+// a point, shown.
+void placeMarker(engine::Sprite*& marker, engine::Node* layer, const engine::Point& at, int z);
 
 // Cell k of a skill strip: the skill's item icon with its name, marked when
 // it is the active skill and dimmed otherwise; an empty slot without a skill.

@@ -178,17 +178,7 @@ void SingleEmbattleLayer::drawIcon(const ForceEmbattleInfo& hero, int z) {
 }
 
 void SingleEmbattleLayer::placeMarker(int pot) {
-    if (!marker_) {
-        marker_ = SingleGridAnimateOfMovingAround::create();
-        if (!marker_) return;
-        marker_->retain();
-    }
-    if (marker_->getParent() != potLayer_) {
-        marker_->removeFromParent();
-        potLayer_->addChild(marker_, kZMarker, kTagMarker);
-    }
-    if (onGrid(pot)) marker_->setPosition(potCentre(pot));
-    marker_->setVisible(true);
+    formation::placeMarker(marker_, potLayer_, onGrid(pot) ? potCentre(pot) : Point(), kZMarker);
 }
 
 void SingleEmbattleLayer::loadSingleEmbattle() {

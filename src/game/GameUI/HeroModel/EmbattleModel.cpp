@@ -64,16 +64,9 @@ void EmbattleModel::loadEmbattle(bool withParameters) {
         if (!layer_) return;
         addChild(layer_, 1);
     }
+    if (withParameters)
+        static_cast<EmbattleParameters&>(*layer_) = static_cast<const EmbattleParameters&>(*this);
     layer_->setEmBattleOp(emBattleOp_);
-    if (withParameters) {
-        layer_->setManageGuid(manageGuid_);
-        layer_->setOperType(operType_);
-        layer_->setBossId(bossId_);
-        layer_->setCurForceId(curForceId_);
-        layer_->setCurBuduiId(curBuduiId_);
-        layer_->setFloorId(floorId_);
-        layer_->setBloodyId(bloodyId_);
-    }
     layer_->refreshEmbattle();
     layer_->setVisible(true);
     shownTab_ = layer_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "CCKit/BYGraySprite.h"
 #include "CCKit/CCButton.h"
 #include "CCKit/CCKitTouch.h"
 #include "CCKit/CCLabelExtShadow.h"
@@ -108,15 +107,6 @@ Sprite* headIcon(const CardInfo& card, bool badge) {
     return getHeadCCSprite(card.text3.c_str(), card.generalId, false, 0, badge ? card.short12 : 0);
 }
 
-CCButton* viewButton(Object* target, ObjectSelector selector, const char* key) {
-    CCButton* b = getButton(target, selector, FIT_STR("20321", "png").c_str(), FIT_STR("20322", "png").c_str(),
-                            CCLocalizedString(key), nullptr, nullptr, kButtonPriority, "STLiti", 12, true);
-    if (b)
-        if (BYGraySprite* grey = BYGraySprite::create(FIT_STR("20321", "png").c_str()))
-            b->setImageForState(grey, CCButton::kStateDisabled);
-    return b;
-}
-
 }  // namespace
 
 EmbattleOperate::~EmbattleOperate() {
@@ -213,8 +203,8 @@ void EmbattleOperate::initResources() {
         }
         return;
     }
-    lineupButton_ = viewButton(this, sel(&EmbattleOperate::embaOpCallBack), "LINEUPTITLE");
-    lookButton_ = viewButton(this, sel(&EmbattleOperate::lookEmbaCallBack), "LOOK_FIGHT");
+    lineupButton_ = formation::viewButton(this, sel(&EmbattleOperate::embaOpCallBack), "LINEUPTITLE");
+    lookButton_ = formation::viewButton(this, sel(&EmbattleOperate::lookEmbaCallBack), "LOOK_FIGHT");
     if (lineupButton_) {
         lineupButton_->setPosition(240, 230);
         addChild(lineupButton_, 2);
@@ -266,17 +256,7 @@ void EmbattleOperate::loadRequest() {
 }
 
 void EmbattleOperate::placeMarker(int pot) {
-    if (!marker_) {
-        marker_ = SingleGridAnimateOfMovingAround::create();
-        if (!marker_) return;
-        marker_->retain();
-    }
-    if (marker_->getParent() != potLayer_) {
-        marker_->removeFromParent();
-        potLayer_->addChild(marker_, kZMarker, kTagMarker);
-    }
-    marker_->setPosition(onGrid(pot) ? potCentre(pot) : Point());
-    marker_->setVisible(true);
+    formation::placeMarker(marker_, potLayer_, onGrid(pot) ? potCentre(pot) : Point(), kZMarker);
 }
 
 void EmbattleOperate::loadEmbattleOp() {
@@ -356,9 +336,8 @@ void EmbattleOperate::showFightStrength() {
 
 void EmbattleOperate::addAttackButton() {
     if (attackButton_) return;
-    attackButton_ = getButton(this, sel(&EmbattleOperate::attackCallBack), FIT_STR("20331", "png").c_str(),
-                              FIT_STR("20332", "png").c_str(), CCLocalizedString("GONGJI"), nullptr, nullptr,
-                              kButtonPriority, "STLiti", 16, true);
+    attackButton_ = captionButton(this, sel(&EmbattleOperate::attackCallBack), "20331", "20332", nullptr, "GONGJI",
+                                  16, kButtonPriority);
     if (!attackButton_) return;
     const Size s = attackButton_->getContentSize();
     attackButton_->setPosition(475 - s.width / 2, s.height / 2 + 5);
@@ -958,9 +937,8 @@ void EmbattleOperate::onSlotReply(ByteArray* reply) {
         body->setPosition(s.width / 2, s.height / 2 + 10);
         buyDialog_->addChild(body, 1);
     }
-    if (CCButton* buy = getButton(this, sel(&EmbattleOperate::buyCallBack), FIT_STR("20311", "png").c_str(),
-                                  FIT_STR("20312", "png").c_str(), CCLocalizedString("BUY"), nullptr, nullptr,
-                                  kButtonPriority, "STLiti", 16, true)) {
+    if (CCButton* buy =
+            captionButton(this, sel(&EmbattleOperate::buyCallBack), "20311", "20312", nullptr, "BUY", 16, kButtonPriority)) {
         buy->setPosition(s.width / 2, buy->getContentSize().height / 2 + 10);
         buyDialog_->addChild(buy, 2);
     }

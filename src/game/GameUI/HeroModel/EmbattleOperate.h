@@ -7,6 +7,7 @@
 #include "game/GameUI/common/GridScrollLayer.h"
 #include "game/GameUI/common/SingleScrollLayer.h"
 #include "game/GameUI/common/TabModelLayer.h"
+#include "game/GameUI/HeroModel/EmbattleParameters.h"
 #include "net/CmdHandleDelegate.h"
 
 namespace engine {
@@ -48,7 +49,8 @@ class EmbattleOperate : public engine::Layer,
                         public GridScrollLayerDelegate,
                         public SingleScrollLayerDelegate,
                         public CCScrollLayerDelegate,
-                        public TabModelLayerDelegate {
+                        public TabModelLayerDelegate,
+                        public EmbattleParameters {
 public:
     static constexpr float kCellW = 60;
     static constexpr float kCellH = 55;
@@ -66,22 +68,6 @@ public:
     ~EmbattleOperate() override;
     bool init() override;
 
-    virtual int getEmBattleOp() const { return emBattleOp_; }
-    virtual void setEmBattleOp(int v) { emBattleOp_ = v; }
-    virtual int16_t getCurForceId() const { return curForceId_; }
-    virtual void setCurForceId(int16_t v) { curForceId_ = v; }
-    virtual int16_t getCurBuduiId() const { return curBuduiId_; }
-    virtual void setCurBuduiId(int16_t v) { curBuduiId_ = v; }
-    virtual std::string getManageGuid() const { return manageGuid_; }
-    virtual void setManageGuid(const std::string& v) { manageGuid_ = v; }
-    virtual int16_t getOperType() const { return operType_; }
-    virtual void setOperType(int16_t v) { operType_ = v; }
-    virtual int16_t getBossId() const { return bossId_; }
-    virtual void setBossId(int16_t v) { bossId_ = v; }
-    virtual int32_t getFloorId() const { return floorId_; }
-    virtual void setFloorId(int32_t v) { floorId_ = v; }
-    virtual int32_t getBloodyId() const { return bloodyId_; }
-    virtual void setBloodyId(int32_t v) { bloodyId_ = v; }
     void tabModalLayerCloseBack() override;
     void cmdHandle(ByteArray* reply) override;
     void notifyResponseState(ByteArray*) override {}
@@ -171,14 +157,6 @@ private:
     void afterMoveGuide();
     void restoreCardTouches();
 
-    int emBattleOp_ = kEmBattleCampaign;
-    int16_t curForceId_ = 0;
-    int16_t curBuduiId_ = 0;
-    std::string manageGuid_;
-    int16_t operType_ = 0;
-    int16_t bossId_ = 0;
-    int32_t floorId_ = 0;
-    int32_t bloodyId_ = 0;
 
     engine::Layer* potLayer_ = nullptr;
     engine::Sprite* marker_ = nullptr;  // held
