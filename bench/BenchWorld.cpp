@@ -1,5 +1,9 @@
 #include "bench/BenchWorld.h"
 
+#include "bench/OffscreenFrames.h"
+#include "engine/core/Director.h"
+#include "engine/render/Renderer.h"
+#include "engine/support/FileUtils.h"
 #include "game/data/CCRmsActionHelper.h"
 #include "net/ByteArray.h"
 #include "tools/devserver/World.h"
@@ -16,6 +20,16 @@ bool loadWorldTables(std::string* error) {
         CCRmsActionHelper::doAction(v.id, &table);
     }
     return true;
+}
+
+void prepareScreen() {
+    if (engine::gl::OffscreenContext* ctx = offscreenContext()) ctx->makeCurrent();
+    engine::Director* d = engine::Director::instance();
+    d->reset();
+    d->setFrameSize(kFrameW, kFrameH);
+    if (offscreenContext()) engine::Renderer::install();
+    engine::FileUtils::shared().addSearchPath(PLACEHOLDER_ART_DIR);
+    engine::FileUtils::shared().addSearchPath(std::string(BENCH_SOURCE_DIR) + "/resources/");
 }
 
 }  // namespace bench_support

@@ -8,4 +8,9 @@ namespace bench_support {
 // be read.
 bool loadWorldTables(std::string* error);
 
+// A fresh director on the offscreen frame (drawing through the renderer when
+// there is a context), finding the placeholder pictures and the packaged
+// texts.
+void prepareScreen();
+
 }  // namespace bench_support

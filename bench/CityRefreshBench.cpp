@@ -45,13 +45,8 @@ std::string summaryBody() {
 }
 
 void BM_CitySummaryRefresh(benchmark::State& state) {
-    if (gl::OffscreenContext* ctx = bench_support::offscreenContext()) ctx->makeCurrent();
+    bench_support::prepareScreen();
     Director* d = Director::instance();
-    d->reset();
-    d->setFrameSize(bench_support::kFrameW, bench_support::kFrameH);
-    if (bench_support::offscreenContext()) Renderer::install();
-    FileUtils::shared().addSearchPath(PLACEHOLDER_ART_DIR);
-    FileUtils::shared().addSearchPath(std::string(BENCH_SOURCE_DIR) + "/resources/");
 
     std::string error;
     if (!bench_support::loadWorldTables(&error)) {

@@ -98,7 +98,7 @@ Reply changed(uint8_t code, const std::string& text, int pot) {
 
 }  // namespace
 
-bool FormationState::load(const std::string& folder, const World& world, std::string* error) {
+bool FormationState::load(const std::string& folder, const World& world, const GameState& game, std::string* error) {
     auto fail = [error](const std::string& why) {
         if (error) *error = why;
         return false;
@@ -109,8 +109,7 @@ bool FormationState::load(const std::string& folder, const World& world, std::st
     std::lock_guard<std::mutex> lock(mutex_);
     world_ = formation;
     player_ = player;
-    generals_.clear();
-    for (const json& g : listOf(world.records(7013), "generals")) generals_[intOf(g, "generalId")] = g;
+    game_ = &game;
     forces_ = listOf(world.records(7012), "forces");
     methods_ = listOf(world.records(7029), "methods");
     roleId_ = intOf(player_, "roleId");
@@ -203,19 +202,10 @@ int64_t FormationState::readyAt(Friend& f) const {
     return f.readyAt;
 }
 
-const json* FormationState::general(int generalId) const {
-    auto it = generals_.find(generalId);
-    return it == generals_.end() ? nullptr : &it->second;
-}
+const json* FormationState::general(int generalId) const { return game_ ? game_->general(generalId) : nullptr; }
 
 const json* FormationState::stage(int buduiId, int* forceId) const {
-    for (const json& f : forces_)
-        for (const json& s : listOf(f, "stages"))
-            if (intOf(s, "buduiId") == buduiId) {
-                if (forceId) *forceId = intOf(f, "forceId");
-                return &s;
-            }
-    return nullptr;
+    return game_ ? game_->stage(buduiId, forceId) : nullptr;
 }
 
 const FormationState::Hero* FormationState::hero(int generalId, int ownerId) const {
@@ -775,8 +765,7 @@ int FormationState::summonedFriend(int buduiId) const {
     return 0;
 }
 
-void FormationState::install(DevServer& server, const GameState& game, CityState& city) {
-    game_ = &game;
+void FormationState::install(DevServer& server, CityState& city) {
     city_ = &city;
     server.setHandler(1047, [this](const Request&) { return campaignFormation(); });
     server.setHandler(3516, [this](const Request& r) { return fightFormation(r); });

@@ -33,15 +33,17 @@ public:
     using Now = std::function<int64_t()>;  // seconds since the epoch
 
     // Reads formation.json and player.json of folder; false with a reason when
-    // a file is missing or names a general the world does not have.
-    bool load(const std::string& folder, const World& world, std::string* error);
+    // a file is missing or names a general the world does not have. The game
+    // state (loaded) gives the catalogue and the campaign, and must outlive
+    // this state.
+    bool load(const std::string& folder, const World& world, const GameState& game, std::string* error);
     // The clock of the friends' cool-downs (the system clock by default).
     void setClock(Now now);
 
     // Registers 1047, 3516, 3517, 1769, 1048, 1709, 3007, 3001, 3002, 3100
     // and 3010 (a guid that is no strategy's goes to the game state). The
     // states and the world must outlive the server's use of them.
-    void install(DevServer& server, const GameState& game, CityState& city);
+    void install(DevServer& server, CityState& city);
 
     Reply campaignFormation() const;          // 1047
     Reply fightFormation(const Request& r) const;   // 3516
@@ -135,7 +137,6 @@ private:
     CityState* city_ = nullptr;
     Now now_;
     mutable std::mutex mutex_;
-    std::map<int, nlohmann::json> generals_;
     nlohmann::json forces_;
     nlohmann::json methods_;
     nlohmann::json world_;    // formation.json

@@ -54,9 +54,12 @@ public:
     std::string stageReplyFault(int buduiId) const;
     static std::string battleGuid(int buduiId);
 
-private:
+    // The world's catalogue record of a general, and a campaign stage with
+    // its chapter; null when the world has none.
     const nlohmann::json* general(int generalId) const;
     const nlohmann::json* stage(int buduiId, int* forceId = nullptr) const;
+
+private:
     BattleGeneral battleGeneral(int ownerId, int generalId, int slot, int hp) const;
     BattleSide playerSide() const;
     BattleSide enemySide(int userId, const nlohmann::json& enemies) const;

@@ -82,11 +82,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     city.install(server);
-    if (!formation.load(worldPath, world, &worldError)) {
+    if (!formation.load(worldPath, world, game, &worldError)) {
         std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
         return 1;
     }
-    formation.install(server, game, city);
+    formation.install(server, city);
     guides.load(world);
     guides.install(
         server, [&world](const std::string& sid) { return world.accounts().accountOfSession(sid); },

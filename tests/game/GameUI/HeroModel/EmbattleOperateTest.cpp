@@ -48,7 +48,7 @@ protected:
     // The editor of a fresh world in mode 1.
     EmbattleOperate* campaign() {
         std::string error;
-        EXPECT_TRUE(formation_.load(devserver::World::defaultFolder(), world_, &error)) << error;
+        EXPECT_TRUE(formation_.load(devserver::World::defaultFolder(), world_, game_, &error)) << error;
         if (host_) host_->closeModalLayer(true, true);
         settle();
         return openEditor(kEmBattleCampaign);

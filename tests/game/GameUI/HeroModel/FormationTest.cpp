@@ -23,9 +23,9 @@ void FormationTest::SetUp() {
     CityTest::SetUp();
     if (HasFatalFailure()) return;
     std::string error;
-    ASSERT_TRUE(formation_.load(devserver::World::defaultFolder(), world_, &error)) << error;
+    ASSERT_TRUE(formation_.load(devserver::World::defaultFolder(), world_, game_, &error)) << error;
     formation_.setClock([this] { return serverSeconds_.load(); });
-    formation_.install(server_, game_, cityState_);
+    formation_.install(server_, cityState_);
     EmbattleOperate::m_emBaOpStat = 0;
     ForceEmbattleLayer::m_bEmbattle = -1;
     TimerManager::Instance()->startSchedule();  // as the game's start does
