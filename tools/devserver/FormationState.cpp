@@ -550,25 +550,13 @@ Reply FormationState::chapter(const Request& r) const {
     std::lock_guard<std::mutex> lock(mutex_);
     int forceId = intParam(r, "ForceId");
     if (forceId == 0 && game_) forceId = game_->currentChapter();
-    const json& campaign = objectOf(player_, "campaign");
-    for (const json& f : forces_) {
-        if (intOf(f, "forceId") != forceId) continue;
-        const json& list = listOf(f, "stages");
-        wire::WireWriter w;
-        w.i16(static_cast<int16_t>(forceId)).i16(0).i16(static_cast<int16_t>(list.size()));
-        for (const json& s : list) {
-            const int budui = intOf(s, "buduiId");
-            auto a = attempts_.find(budui);
-            auto st = stars_.find(budui);
-            w.i16(static_cast<int16_t>(budui)).u8(static_cast<uint8_t>(intOf(s, "byte1")));
-            w.u8(static_cast<uint8_t>(st == stars_.end() ? 0 : st->second));
-            w.i16(static_cast<int16_t>(a == attempts_.end() ? 0 : a->second)).i32(0).i32(0).recordEnd();
-        }
-        w.u8(0).u8(0).wstr(textOf(f, "name")).i16(static_cast<int16_t>(intOf(campaign, "stormPrice")));
-        w.i16(static_cast<int16_t>(intOf(campaign, "stormVip"))).i16(0).u8(0);
-        return data(3001, w.bytes());
-    }
-    return unknown("Unknown chapter");
+    const std::string body = game_ ? game_->chapter(forceId, [this](int buduiId) {
+        const auto a = attempts_.find(buduiId);
+        const auto s = stars_.find(buduiId);
+        return GameState::StageProgress{s == stars_.end() ? 0 : s->second, a == attempts_.end() ? 0 : a->second};
+    })
+                                   : std::string();
+    return body.empty() ? unknown("Unknown chapter") : data(3001, body);
 }
 
 BattleGeneral FormationState::battleGeneral(int ownerId, int generalId, int slot, int hp) const {

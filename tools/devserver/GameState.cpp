@@ -333,8 +333,14 @@ int GameState::currentChapter() const {
 }
 
 std::string GameState::chapter(int forceId) const {
+    const json& stages = objectOf(objectOf(player_, "campaign"), "stages");
+    return chapter(forceId, [&stages](int buduiId) {
+        return StageProgress{0, intOf(objectOf(stages, std::to_string(buduiId).c_str()), "attempts")};
+    });
+}
+
+std::string GameState::chapter(int forceId, const std::function<StageProgress(int buduiId)>& progress) const {
     const json& campaign = objectOf(player_, "campaign");
-    const json& stages = objectOf(campaign, "stages");
     for (const json& f : forces_) {
         if (intOf(f, "forceId") != forceId) continue;
         const json& list = listOf(f, "stages");
@@ -342,9 +348,9 @@ std::string GameState::chapter(int forceId) const {
         w.i16(static_cast<int16_t>(forceId)).i16(0).i16(static_cast<int16_t>(list.size()));
         for (const json& s : list) {
             const int budui = intOf(s, "buduiId");
-            const json& progress = objectOf(stages, std::to_string(budui).c_str());
-            w.i16(static_cast<int16_t>(budui)).u8(static_cast<uint8_t>(intOf(s, "byte1"))).u8(0);
-            w.i16(static_cast<int16_t>(intOf(progress, "attempts"))).i32(0).i32(0).recordEnd();
+            const StageProgress p = progress(budui);
+            w.i16(static_cast<int16_t>(budui)).u8(static_cast<uint8_t>(intOf(s, "byte1")));
+            w.u8(static_cast<uint8_t>(p.grade)).i16(static_cast<int16_t>(p.attempts)).i32(0).i32(0).recordEnd();
         }
         w.u8(0).u8(0).wstr(textOf(f, "name")).i16(static_cast<int16_t>(intOf(campaign, "stormPrice")));
         w.i16(static_cast<int16_t>(intOf(campaign, "stormVip"))).i16(0).u8(0);

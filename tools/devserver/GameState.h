@@ -4,6 +4,7 @@
 // per campaign stage, fought out from the formation and the stage's enemies.
 // Read from the player file of the world folder; the general catalogue and
 // the chapter table come from the world's tables.
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -39,6 +40,12 @@ public:
     int currentChapter() const;
     // Empty for a chapter or stage the world does not have.
     std::string chapter(int forceId) const;                   // 3001
+    // The same with each stage's best grade and attempts from progress.
+    struct StageProgress {
+        int grade = 0;
+        int attempts = 0;
+    };
+    std::string chapter(int forceId, const std::function<StageProgress(int buduiId)>& progress) const;
     std::string stageBattle(int forceId, int buduiId) const;  // 3002
     std::string storedBattle(const std::string& guid) const;  // 3010 of a stage battle
     // The intro's battle: a reply 3010 body whose record is in plot form.
