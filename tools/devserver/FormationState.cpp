@@ -553,7 +553,10 @@ Reply FormationState::chapter(const Request& r) const {
     const std::string body = game_ ? game_->chapter(forceId, [this](int buduiId) {
         const auto a = attempts_.find(buduiId);
         const auto s = stars_.find(buduiId);
-        return GameState::StageProgress{s == stars_.end() ? 0 : s->second, a == attempts_.end() ? 0 : a->second};
+        // The best grade: 1 for three stars, 3 for two, 5 for one; 0 never won.
+        const int stars = s == stars_.end() ? 0 : s->second;
+        const int grade = stars >= 3 ? 1 : stars == 2 ? 3 : stars == 1 ? 5 : 0;
+        return GameState::StageProgress{grade, a == attempts_.end() ? 0 : a->second};
     })
                                    : std::string();
     return body.empty() ? unknown("Unknown chapter") : data(3001, body);

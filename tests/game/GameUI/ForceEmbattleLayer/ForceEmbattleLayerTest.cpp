@@ -274,7 +274,7 @@ TEST_F(ForceEmbattleLayerTest, TheFightReplyClosesUpdatesThePlayerAndStartsTheBa
         EXPECT_EQ(city->vipLevel, r.vip) << "the reply's VIP level";
         const StaticData* statics = StaticData::instance();
         EXPECT_EQ(statics->stageId, kStage);
-        EXPECT_EQ(statics->stageFlag, 3) << "the stage's best grade";
+        EXPECT_EQ(statics->stageFlag, 1) << "the stage's best grade: three stars";
         EXPECT_EQ(statics->battleType, 1);
         EXPECT_TRUE(battleUp());
         EXPECT_EQ(sent(3001), chapters + 2) << "once by the reply, once on leaving";
