@@ -18,6 +18,9 @@ public:
     bool getGuideIsEnd() const { return noveiceGuideId_ <= 0; }
     virtual short getSmallStep() const { return smallStep_; }
     virtual void setSmallStep(short step) { smallStep_ = step; }
+    // The current guide is finished.
+    virtual bool getCurIsEnd() const { return curIsEnd_; }
+    virtual void setCurIsEnd(bool end) { curIsEnd_ = end; }
     // True when guide id and small step are the current ones.
     bool checkGuideIndex(short id, short step) const { return noveiceGuideId_ == id && smallStep_ == step; }
     // Takes the current step's drawing off the screen (none yet).
@@ -40,6 +43,7 @@ public:
 private:
     short noveiceGuideId_ = 0;
     short smallStep_ = 0;
+    bool curIsEnd_ = true;
     int removedGuides_ = 0;
     GuideTarget lastTarget_;
     int targets_ = 0;
