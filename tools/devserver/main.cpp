@@ -16,6 +16,7 @@
 #include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
+#include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
 
 namespace {
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     devserver::World world;  // outlives the server that answers from it
     devserver::GameState game;
     devserver::CityState city;
+    devserver::VipRefresh vip;
     devserver::DevServer server;
     std::string worldError;
     if (!world.load(worldPath, &worldError)) {
@@ -74,6 +76,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     city.install(server);
+    if (!vip.load(worldPath, world, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    vip.install(server);
     if (!scriptPath.empty()) {
         std::ifstream in(scriptPath);
         nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
