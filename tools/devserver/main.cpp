@@ -16,6 +16,8 @@
 #include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
+#include "tools/devserver/ResultServices.h"
+#include "tools/devserver/RoleCreation.h"
 #include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
 
@@ -59,6 +61,8 @@ int main(int argc, char** argv) {
     devserver::GameState game;
     devserver::CityState city;
     devserver::VipRefresh vip;
+    devserver::RoleCreation roles;
+    devserver::ResultServices results;
     devserver::DevServer server;
     std::string worldError;
     if (!world.load(worldPath, &worldError)) {
@@ -81,6 +85,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     vip.install(server);
+    roles.load(world);
+    roles.install(server, world);
+    results.install(server, game);
     if (!scriptPath.empty()) {
         std::ifstream in(scriptPath);
         nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);

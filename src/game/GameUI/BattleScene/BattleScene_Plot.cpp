@@ -251,8 +251,9 @@ void BattleScene::loadUpDown() {
     if (top) top->runAction(Sequence::create(MoveTo::create(0.6f, Point(0, win.height)), RemoveSelf::create()));
     if (plotTalks_ < 3) {
         if (bottom)
-            bottom->runAction(Sequence::create(MoveTo::create(0.6f, Point(0, -50)), RemoveSelf::create(),
-                                               CallFunc::create(this, sel(&BattleScene::realStartGame))));
+            bottom->runAction(Sequence::create(MoveTo::create(0.6f, Point(0, -50)),
+                                               CallFunc::create(this, sel(&BattleScene::realStartGame)),
+                                               RemoveSelf::create()));
         else
             realStartGame();
         return;
