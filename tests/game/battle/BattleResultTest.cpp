@@ -533,6 +533,12 @@ protected:
         }, limit);
         return seen;
     }
+    // Past the intro layer, from the fighters' fly-in.
+    Seen watchFromFlyIn(TracedBattle* b) {
+        step(2.2);
+        EXPECT_TRUE(runUntil([&] { return b->getLeftLayer() != nullptr; }, 5));
+        return watch(30);
+    }
     void companions(int type1, int level1, int type2, int level2) {
         StaticData::instance()->battleType = 1;
         devserver::BattleRecord r = twoOnTwo({action(1, kPlayer, kAren, 0, kFara, {}, {effect(0, kFara, -200)})});
@@ -548,9 +554,7 @@ protected:
 TEST_F(Companion, OnlySideTwoWithItsBonuses) {
     companions(0, 0, 2, 1);  // the tiger cub: two bonus pictures
     TracedBattle* b = start();
-    step(2.2);
-    ASSERT_TRUE(runUntil([&] { return b->getLeftLayer() != nullptr; }, 5));
-    Seen seen = watch(30);
+    Seen seen = watchFromFlyIn(b);
     ASSERT_TRUE(seen.first.count(BattleScene::kTagCastraBody));
     const double body = seen.first[BattleScene::kTagCastraBody];
     EXPECT_LT(body, 0.2 * b->getTimeUnit() + 0.3 + 0.2);
@@ -567,9 +571,7 @@ TEST_F(Companion, OnlySideTwoWithItsBonuses) {
 TEST_F(Companion, WithoutBonusPicturesItEndsAfterItsStartClip) {
     companions(1, 2, 0, 0);  // the falcon hunter: no bonus pictures
     TracedBattle* b = start();
-    step(2.2);
-    ASSERT_TRUE(runUntil([&] { return b->getLeftLayer() != nullptr; }, 5));
-    Seen seen = watch(30);
+    Seen seen = watchFromFlyIn(b);
     EXPECT_TRUE(seen.first.count(BattleScene::kTagCastraStart));
     EXPECT_FALSE(seen.first.count(1004));
     EXPECT_GT(seen.fight, 0);
@@ -586,9 +588,7 @@ TEST_F(Companion, SwitchedOffOrInATeamBattleItDoesNotPlay) {
         }
         companions(1, 1, 0, 0);
         TracedBattle* b = start();
-        step(2.2);
-        ASSERT_TRUE(runUntil([&] { return b->getLeftLayer() != nullptr; }, 5));
-        Seen seen = watch(30);
+        Seen seen = watchFromFlyIn(b);
         EXPECT_EQ(seen.first.count(BattleScene::kTagCastraBody) == 1, off != 1);
         b->removeFromParentAndCleanup(true);
     }
