@@ -19,6 +19,8 @@
 #include "tools/devserver/GameState.h"
 #include "tools/devserver/GuideProgress.h"
 #include "tools/devserver/SettingsService.h"
+#include "tools/devserver/ResultServices.h"
+#include "tools/devserver/RoleCreation.h"
 #include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
 
@@ -65,6 +67,8 @@ int main(int argc, char** argv) {
     devserver::CityState city;
     devserver::FormationState formation;
     devserver::VipRefresh vip;
+    devserver::RoleCreation roles;
+    devserver::ResultServices results;
     devserver::DevServer server;
     std::string worldError;
     if (!world.load(worldPath, &worldError)) {
@@ -102,6 +106,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     vip.install(server);
+    roles.load(world);
+    roles.install(server, world);
+    results.install(server, game);
     if (!scriptPath.empty()) {
         std::ifstream in(scriptPath);
         nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);

@@ -127,11 +127,6 @@ TEST_F(CityTest, TheSummaryDrawsPlatesMarksAndHeadUpDisplayAndTheNoticeOncePerLo
 
 TEST_F(CityTest, APendingSignInOpensThePickACardWindowInsteadOfTheNotice) {
     server_.script(1755, devserver::Reply{200, wire::replyBody(1755, signIn(1, 0, 0, "News"))});
-    // 1755 goes out with 1006 and 1005 only after 1006's answer; held back, the
-    // summary cannot overtake the sign-in state on a loaded machine.
-    devserver::Fault late;
-    late.delayMs = 300;
-    server_.setFault(1005, late);
     enterCity();
     auto* cards = dynamic_cast<SignInLayer*>(topWindow());
     ASSERT_NE(cards, nullptr) << "a window, which stops the poll";
