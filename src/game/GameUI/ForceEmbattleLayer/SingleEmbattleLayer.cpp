@@ -511,8 +511,12 @@ void SingleEmbattleLayer::showMessage(const ForceEmbattleInfo* hero) {
 
 void SingleEmbattleLayer::changeSpPoint(Node* node) {
     if (!node) return;
-    node->setPosition(node->getUserData() ? *static_cast<Point*>(node->getUserData()) : node->getPosition());
     node->setScale(1);
+    node->setPosition(fingerStart(node));
+}
+
+Point SingleEmbattleLayer::fingerStart(const Node* copy) const {
+    return Point(potCentre(0).x, potCentre(0).y - copy->getContentSize().height * 0.45f);
 }
 
 void SingleEmbattleLayer::updateRole() {
@@ -567,7 +571,7 @@ void SingleEmbattleLayer::touchNewbieGuide() {
     Sprite* copy = hero ? getCCSprite(FIT_STR(hero->headImage.c_str(), "png").c_str(), nullptr) : nullptr;
     if (!copy) return;
     removeChildByTag(kTagFingerCopy);
-    const Point start(potCentre(0).x, potCentre(0).y - copy->getContentSize().height * 0.45f);
+    const Point start = fingerStart(copy);
     copy->setScale(0.9f);
     copy->setAnchorPoint(Point(0.5f, 0));
     copy->setPosition(start);

@@ -102,6 +102,9 @@ private:
     void applyMove();
     void afterReply();
     bool guideAt(short id, short step) const;
+    // Where the tutorial's head copy starts its move: on pot 0, shown at 0.9
+    // from its bottom centre.
+    engine::Point fingerStart(const engine::Node* copy) const;
 
     int embattleType_ = kOwn;
     int16_t curBuduiId_ = 0;
