@@ -5,6 +5,7 @@
 
 #include "support/WireWriter.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/HandlerHelpers.h"
 #include "tools/devserver/World.h"
 
 namespace devserver {
@@ -12,40 +13,6 @@ namespace devserver {
 namespace {
 
 using nlohmann::json;
-
-int intOf(const json& object, const char* key, int fallback = 0) {
-    return object.is_object() && object.contains(key) && object[key].is_number_integer()
-               ? object[key].get<int>()
-               : fallback;
-}
-
-std::string textOf(const json& object, const char* key) {
-    return object.is_object() && object.contains(key) && object[key].is_string()
-               ? object[key].get<std::string>()
-               : std::string();
-}
-
-const json& objectOf(const json& object, const char* key) {
-    static const json kEmpty = json::object();
-    return object.is_object() && object.contains(key) && object[key].is_object() ? object[key] : kEmpty;
-}
-
-const json& listOf(const json& object, const char* key) {
-    static const json kEmpty = json::array();
-    return object.is_object() && object.contains(key) && object[key].is_array() ? object[key] : kEmpty;
-}
-
-Reply data(int id, const std::string& body) {
-    return Reply{200, wire::replyBody(static_cast<int16_t>(id), body)};
-}
-
-Reply unknown(const char* what) {
-    return Reply{200, wire::errorReply(0, std::string(what) + "#0")};
-}
-
-int intParam(const Request& request, const char* key) {
-    return std::atoi(request.value(key).c_str());
-}
 
 constexpr int kMaxRounds = 30;
 constexpr int kStageEnemyUserId = 0;
