@@ -29,6 +29,7 @@
 #include "game/data/TrainData.h"
 #include "game/protocol/AppDatarecive.h"
 #include "net/NetService.h"
+#include "support/LogCapture.h"
 
 using wire::WireWriter;
 
@@ -349,6 +350,19 @@ TEST_F(Routing, KeptCountsNeverExceedTheirLists) {
             }
         }
     }
+}
+
+// However a line shows them: the session id of 20005 and the refresh token of
+// 20004 are hidden from the moment they arrive.
+TEST_F(Routing, TheSessionIdAndTheRefreshTokenAreHiddenFromTheLog) {
+    replyfix::read(20005, WireWriter().u8(1).wstr("S1dFromServer").u8(1).i32(2).wstr("").wstr("").i16(0).bytes());
+    replyfix::read(20004, WireWriter().u8(1).wstr("rs").wstr("").wstr("R3fr3shT0ken").i16(0).i16(0).bytes());
+    ASSERT_EQ(NetService::Instance()->getSessionID(), "S1dFromServer");
+    ASSERT_EQ(RoleData::instance()->refreshToken, "R3fr3shT0ken");
+    testing_support::LogCapture log;
+    engine::logInfo("Sid: %s", "S1dFromServer");
+    engine::logInfo("reply {\"sid\":\"%s\",\"refresh\":\"%s\"}", "S1dFromServer", "R3fr3shT0ken");
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Sid: ***", "reply {\"sid\":\"***\",\"refresh\":\"***\"}"}));
 }
 
 TEST_F(Routing, RoleLoginHandsTheSessionToTheNetworkService) {
