@@ -1,0 +1,163 @@
+#include "SocialSceneTest.h"
+
+#include <chrono>
+#include <thread>
+
+#include "CCKit/CCButton.h"
+#include "CCKit/CCLabelExtShadow.h"
+#include "engine/core/Director.h"
+#include "engine/support/FileUtils.h"
+#include "framework/CCLocalizedString.h"
+#include "framework/TimerManager.h"
+#include "game/GameUI/SceneControl/SceneControl.h"
+#include "game/GameUI/common/CCTimerLabel.h"
+#include "game/GameUI/common/TabModelLayer.h"
+#include "game/data/ActiveWeekData.h"
+#include "game/data/BattleData.h"
+#include "game/data/BattleReportData.h"
+#include "game/data/CCRmsActionHelper.h"
+#include "game/data/Card1012Data.h"
+#include "game/data/ColorData.h"
+#include "game/data/FriendData.h"
+#include "game/data/HiddenScreenData.h"
+#include "game/data/LoginData.h"
+#include "game/data/PlayerData.h"
+#include "game/data/RMSAction7013.h"
+#include "game/data/RMSAction7028.h"
+#include "game/data/RmsDesData.h"
+#include "game/data/RmsMarketItemData.h"
+#include "game/data/StaticData.h"
+#include "net/ByteArray.h"
+#include "net/NetService.h"
+
+using namespace engine;
+
+namespace social_test {
+
+void ReplyProbe::cmdHandle(ByteArray* msg) {
+    ++seen[msg->cmd];
+    ++total;
+}
+
+void ReplyProbe::notifyResponseState(ByteArray* msg) {
+    ++seen[-msg->cmd];
+    ++total;
+}
+
+void SocialSceneTest::SetUp() {
+    ProtocolSceneTest::SetUp();
+    FileUtils::shared().addSearchPath(PLACEHOLDER_ART_DIR);
+    FileUtils::shared().addSearchPath(std::string(TEST_SOURCE_DIR) + "/resources/");
+    PurgeCCLocalizedStringCached();
+    std::string error;
+    const std::string folder = devserver::World::defaultFolder();
+    ASSERT_TRUE(world_.load(folder, &error)) << error;
+    ASSERT_TRUE(game_.load(folder, world_, &error)) << error;
+    ASSERT_TRUE(social_.load(folder, game_, &error)) << error;
+    social_.setClock([this] { return serverSeconds_.load(); });
+    world_.install(server_);
+    game_.install(server_);
+    social_.install(server_, game_);
+    ASSERT_GT(server_.start(0), 0);
+    NetService::Instance()->setServerURL("http://127.0.0.1:" + std::to_string(server_.port()) + "/game/?");
+    for (int table : {7009, 7013, 7015, 7028, 7008, 7214}) {
+        const std::string body = world_.tableBody(table);
+        ByteArray b(static_cast<unsigned>(body.size()) + 1);
+        b.copy(body.data(), static_cast<int>(body.size()));
+        ASSERT_TRUE(CCRmsActionHelper::doAction(table, &b)) << table;
+    }
+    LoginData::instance()->roleId = kSelf;
+    TimerManager::Instance()->startSchedule();
+    Director::instance()->replaceScene(SceneControl::instance()->getCCScene());
+    advance(20);
+    NetService::Instance()->addDelegate(&probe_);
+    advance(20);
+}
+
+void SocialSceneTest::TearDown() {
+    TabModelLayer::freeInstance();
+    advance(20);
+    NetService::Instance()->removeDelegate(&probe_);
+    server_.stop();
+    TimerManager::purgeInstance();
+    for (auto free : {&FriendData::freeInstance, &PlayerData::freeInstance, &BattleReportData::freeInstance,
+                      &BattleData::freeInstance, &Card1012Data::freeInstance, &HiddenScreenData::freeInstance,
+                      &ActiveWeekData::freeInstance, &RmsMarketItemData::freeInstance, &RMSAction7013::freeInstance,
+                      &RMSAction7028::freeInstance, &ColorData::freeInstance, &RmsDesData::freeInstance,
+                      &LoginData::freeInstance})
+        free();
+    PurgeCCLocalizedStringCached();
+    ProtocolSceneTest::TearDown();
+}
+
+void SocialSceneTest::elapse(double ms) {
+    // The server's cool-downs run on whole seconds of the same clock.
+    static thread_local double carry = 0;
+    carry += ms;
+    while (carry >= 1000) {
+        carry -= 1000;
+        ++serverSeconds_;
+    }
+    advance(ms);
+}
+
+void SocialSceneTest::settle() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int quiet = 0;
+    while (quiet < 4 && std::chrono::steady_clock::now() < deadline) {
+        const int before = probe_.total;
+        elapse(20);
+        const bool idle = NetService::Instance()->runningTransferCount() == 0 && probe_.total == before;
+        quiet = idle ? quiet + 1 : 0;
+        if (!idle) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void SocialSceneTest::tapNode(Node* node) {
+    ASSERT_NE(node, nullptr);
+    const Size s = node->getContentSize();
+    const Point centre = node->convertToWorldSpace(Point(s.width * node->getAnchorPoint().x, s.height * node->getAnchorPoint().y));
+    tap(centre.x, centre.y);
+    elapse(250);
+    settle();
+}
+
+std::vector<std::string> SocialSceneTest::newRequests() {
+    const std::vector<std::string> all = server_.requests();
+    std::vector<std::string> out;
+    for (size_t i = requestsSeen_; i < all.size(); ++i) {
+        const size_t q = all[i].find('?');
+        const std::string query = q == std::string::npos ? all[i] : all[i].substr(q + 1);
+        // Only the action's own items, in the order sent: without the
+        // version, device and session items the builder adds.
+        std::string kept;
+        for (const auto& [k, v] : devserver::splitQuery(query)) {
+            if (k == "ClientInnerVersion" || k == "ClientMobileType" || k == "Sid" || k.empty()) continue;
+            kept += (kept.empty() ? "" : "&") + k + "=" + v;
+        }
+        out.push_back(kept);
+    }
+    requestsSeen_ = all.size();
+    return out;
+}
+
+std::string SocialSceneTest::itemOf(const std::string& request, const std::string& key) {
+    for (const auto& [k, v] : devserver::splitQuery(request))
+        if (k == key) return v;
+    return {};
+}
+
+void SocialSceneTest::push(int id, const std::string& body) {
+    pushReply(id, body);
+    settle();
+}
+
+std::string SocialSceneTest::captionOf(CCButton* button) {
+    if (!button) return "<no button>";
+    auto* caption = dynamic_cast<CCLabelExtShadow*>(button->getChildByTag(CCButton::kTagCaption));
+    return caption ? caption->getString() : std::string();
+}
+
+std::vector<CCTimerLabel*> SocialSceneTest::timersIn(Node* node) { return all<CCTimerLabel>(node); }
+
+}  // namespace social_test

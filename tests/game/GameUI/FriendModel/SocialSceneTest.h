@@ -1,0 +1,85 @@
+#pragma once
+// The persistent in-game scene with the real dispatcher, frame loop, timer
+// service and fake clock, talking over loopback to the devserver with its
+// world, player state and social world; the placeholder pictures, the texts
+// of resources/ and the world's catalogues, tiers and designations loaded.
+#include <atomic>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ProtocolSceneTest.h"
+#include "net/CmdHandleDelegate.h"
+#include "tools/devserver/DevServer.h"
+#include "tools/devserver/GameState.h"
+#include "tools/devserver/SocialWorld.h"
+#include "tools/devserver/World.h"
+
+namespace engine {
+class Node;
+}
+class CCButton;
+class CCTimerLabel;
+
+namespace social_test {
+
+// Counts the replies the windows are offered (registered before them).
+class ReplyProbe : public CmdHandleDelegate {
+public:
+    void cmdHandle(ByteArray* msg) override;
+    void notifyResponseState(ByteArray* msg) override;
+    std::map<int, int> seen;  // reply id -> count; errors under 0
+    int total = 0;
+};
+
+class SocialSceneTest : public protocol_test::ProtocolSceneTest {
+protected:
+    static constexpr int kSelf = 501;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Frames of 20 ms until nothing is in flight and no reply came for a few
+    // frames (at most 5 s of real time).
+    void settle();
+    // Frames of ms on the fake clock, the server's clock along with it.
+    void elapse(double ms);
+    // A tap in the middle of the node, then 250 ms (past the button's
+    // repeat guard), then settle.
+    void tapNode(engine::Node* node);
+    // Requests the server got since the last call, each "ActionID=...".
+    std::vector<std::string> newRequests();
+    static std::string itemOf(const std::string& request, const std::string& key);
+    // Pushes a data reply through the dispatcher as if it came from the server.
+    void push(int id, const std::string& body);
+
+    static std::string captionOf(CCButton* button);
+    static std::vector<CCTimerLabel*> timersIn(engine::Node* node);
+    // Every node of the subtree whose class is T.
+    template <class T>
+    static std::vector<T*> all(engine::Node* root);
+
+    devserver::World world_;
+    devserver::GameState game_;
+    devserver::SocialWorld social_;
+    devserver::DevServer server_;
+    ReplyProbe probe_;
+    std::atomic<int64_t> serverSeconds_{1000000};
+    size_t requestsSeen_ = 0;
+};
+
+template <class T>
+std::vector<T*> SocialSceneTest::all(engine::Node* root) {
+    std::vector<T*> out;
+    if (!root) return out;
+    std::vector<engine::Node*> todo{root};
+    while (!todo.empty()) {
+        engine::Node* n = todo.back();
+        todo.pop_back();
+        if (auto* t = dynamic_cast<T*>(n)) out.push_back(t);
+        for (engine::Node* c : engine::each<engine::Node>(n->getChildren())) todo.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace social_test
