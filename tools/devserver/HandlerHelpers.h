@@ -12,13 +12,15 @@
 namespace devserver {
 
 inline int intOf(const nlohmann::json& object, const char* key, int fallback = 0) {
-    return object.is_object() && object.contains(key) && object[key].is_number_integer() ? object[key].get<int>()
-                                                                                         : fallback;
+    return object.is_object() && object.contains(key) && object[key].is_number_integer()
+               ? object[key].get<int>()
+               : fallback;
 }
 
 inline std::string textOf(const nlohmann::json& object, const char* key) {
-    return object.is_object() && object.contains(key) && object[key].is_string() ? object[key].get<std::string>()
-                                                                                 : std::string();
+    return object.is_object() && object.contains(key) && object[key].is_string()
+               ? object[key].get<std::string>()
+               : std::string();
 }
 
 inline const nlohmann::json& objectOf(const nlohmann::json& object, const char* key) {

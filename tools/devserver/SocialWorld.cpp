@@ -44,7 +44,9 @@ std::string resultBody(bool ok, const std::string& message) {
     return w.bytes();
 }
 
-Reply result(int id, bool ok, const std::string& message) { return data(id, resultBody(ok, message)); }
+Reply result(int id, bool ok, const std::string& message) {
+    return data(id, resultBody(ok, message));
+}
 
 std::vector<int16_t> shortsOf(const json& list) {
     std::vector<int16_t> out;
@@ -55,7 +57,9 @@ std::vector<int16_t> shortsOf(const json& list) {
 
 }  // namespace
 
-std::string SocialWorld::reportGuid(int i) { return "report-" + std::to_string(i + 1); }
+std::string SocialWorld::reportGuid(int i) {
+    return "report-" + std::to_string(i + 1);
+}
 
 bool SocialWorld::load(const std::string& folder, const GameState& game, std::string* error) {
     const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
@@ -140,7 +144,8 @@ bool SocialWorld::load(const std::string& folder, const GameState& game, std::st
     week_.clear();
     for (const json& w : listOf(doc, "weekly")) {
         const int32_t id = intOf(w, "userId");
-        if (id != self_.userId && !known(id)) return fail("social.json: unknown weekly row " + std::to_string(id));
+        if (id != self_.userId && !known(id))
+            return fail("social.json: unknown weekly row " + std::to_string(id));
         week_.push_back({id, intOf(w, "activity"), intOf(w, "lastWeek") != 0});
     }
     reports_.clear();
@@ -154,7 +159,8 @@ bool SocialWorld::load(const std::string& folder, const GameState& game, std::st
         v.title = textOf(r, "title");
         v.when = textOf(r, "when");
         v.text = textOf(r, "text");
-        if (!known(v.opponent)) return fail("social.json: report against unknown player " + std::to_string(v.opponent));
+        if (!known(v.opponent))
+            return fail("social.json: report against unknown player " + std::to_string(v.opponent));
         reports_.push_back(std::move(v));
     }
     applied_.clear();
@@ -174,11 +180,14 @@ void SocialWorld::setClock(std::function<int64_t()> nowSeconds) {
 
 int64_t SocialWorld::now() const {
     if (clock_) return clock_();
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-int32_t SocialWorld::left(int64_t end) const { return static_cast<int32_t>(std::max<int64_t>(0, end - now())); }
+int32_t SocialWorld::left(int64_t end) const {
+    return static_cast<int32_t>(std::max<int64_t>(0, end - now()));
+}
 
 const SocialWorld::Player* SocialWorld::player(int32_t userId) const {
     if (userId == self_.userId) return &self_;
@@ -202,8 +211,8 @@ Reply SocialWorld::list(const Request& r) {
     wire::WireWriter w;
     int count = 0;
     wire::WireWriter rows;
-    auto row = [&](const Player& p, const std::string& note, const std::string& text, int32_t cooldown, bool lastWeek,
-                   int32_t activity) {
+    auto row = [&](const Player& p, const std::string& note, const std::string& text, int32_t cooldown,
+                   bool lastWeek, int32_t activity) {
         rows.wstr(note).i32(p.userId).wstr(p.head).wstr(p.nickname).i16(p.level).wstr(text).i16(p.zone);
         rows.i32(cooldown).i16(0).u8(lastWeek ? 1 : 0).i16(0).i32(activity).i32(p.fightStrength).recordEnd();
         ++count;
@@ -251,7 +260,8 @@ Reply SocialWorld::interact(const Request& r) {
         auto it = friends_.find(id);
         if (it == friends_.end()) return reply(false, "You can only greet your friends.", 0);
         const std::string& name = player(id)->nickname;
-        if (left(it->second) > 0) return reply(false, "You greeted " + name + " a moment ago.", left(it->second));
+        if (left(it->second) > 0)
+            return reply(false, "You greeted " + name + " a moment ago.", left(it->second));
         it->second = now() + interactCooldown_;
         addActivity(interactActivity_);
         return reply(true, "You greeted " + name + ".", interactCooldown_);
@@ -279,7 +289,9 @@ Reply SocialWorld::operate(const Request& r) {
     const Player* p = players_.count(id) ? &players_.at(id) : nullptr;
     if (!p) return refused(id == self_.userId ? "That is you." : "There is no such player.");
     const std::string& name = p->nickname;
-    auto drop = [id](std::vector<int32_t>& order) { order.erase(std::remove(order.begin(), order.end(), id), order.end()); };
+    auto drop = [id](std::vector<int32_t>& order) {
+        order.erase(std::remove(order.begin(), order.end(), id), order.end());
+    };
     auto application = std::find_if(applications_.begin(), applications_.end(),
                                     [id](const Application& a) { return a.userId == id; });
     switch (opType) {
@@ -337,12 +349,20 @@ Reply SocialWorld::reports(const Request& r) {
     const size_t first = static_cast<size_t>(page) * static_cast<size_t>(size);
     const size_t last = std::min(reports_.size(), first + static_cast<size_t>(size));
     wire::WireWriter w;
-    w.i16(static_cast<int16_t>(reports_.size())).i16(static_cast<int16_t>(page)).i16(static_cast<int16_t>(size)).i16(0);
+    w.i16(static_cast<int16_t>(reports_.size()))
+        .i16(static_cast<int16_t>(page))
+        .i16(static_cast<int16_t>(size))
+        .i16(0);
     w.i16(static_cast<int16_t>(first < last ? last - first : 0));
     for (size_t i = first; i < last; ++i) {
         const Report& rep = reports_[i];
         const Player* p = player(rep.opponent);
-        w.wstr(rep.title).wstr(p ? p->nickname : "").wstr(rep.when).wstr(rep.text).i32(rep.opponent).wstr(rep.guid);
+        w.wstr(rep.title)
+            .wstr(p ? p->nickname : "")
+            .wstr(rep.when)
+            .wstr(rep.text)
+            .i32(rep.opponent)
+            .wstr(rep.guid);
         w.i16(rep.kind).i16(rep.mark).i16(0).u8(rep.win ? 1 : 0).i16(p ? p->level : 0);
         w.u8(enemies_.count(rep.opponent) ? 1 : 0).recordEnd();
     }
@@ -354,7 +374,8 @@ std::string SocialWorld::battle(int32_t opponent, const GameState& game, int8_t*
     if (!p || p == &self_) return {};
     BattleSide enemy = game.enemySide(p->userId, p->cards);
     enemy.name = p->nickname;
-    const BattleRecord record = fightOut(game.playerSide(), std::move(enemy), kMaxRounds, SIZE_MAX, false, grade);
+    const BattleRecord record =
+        fightOut(game.playerSide(), std::move(enemy), kMaxRounds, SIZE_MAX, false, grade);
     wire::WireWriter w;
     writeBattleRecord(w, record, false, false);
     return w.bytes();
@@ -416,7 +437,12 @@ Reply SocialWorld::profile(const Request& r) const {
     const Player* p = player(id);
     if (!p) return unknown("There is no such player");
     wire::WireWriter w;
-    w.wstr(p->passportId).i32(p->userId).i16(p->level).i32(p->fightStrength).wstr(p->nickname).i32(p->soldierId);
+    w.wstr(p->passportId)
+        .i32(p->userId)
+        .i16(p->level)
+        .i32(p->fightStrength)
+        .wstr(p->nickname)
+        .i32(p->soldierId);
     w.wstr("").i16(p->designation).i16(static_cast<int16_t>(p->designations.size()));
     for (int16_t d : p->designations) w.i16(d).recordEnd();
     auto f = friends_.find(id);
@@ -431,12 +457,14 @@ Reply SocialWorld::designation(const Request& r) {
     if (id != 0 && std::find(ownDesignations_.begin(), ownDesignations_.end(), id) == ownDesignations_.end())
         return result(1300, false, "You do not hold that designation.");
     self_.designation = id;
-    return result(1300, true, id == 0 ? "You wear no designation now." : "Your designation has been changed.");
+    return result(1300, true,
+                  id == 0 ? "You wear no designation now." : "Your designation has been changed.");
 }
 
 Reply SocialWorld::cards(const Request& r, const GameState& game) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    const Player* p = players_.count(intParam(r, "DefUserId")) ? &players_.at(intParam(r, "DefUserId")) : nullptr;
+    const Player* p =
+        players_.count(intParam(r, "DefUserId")) ? &players_.at(intParam(r, "DefUserId")) : nullptr;
     if (!p) return unknown("There is no such player");
     wire::WireWriter w;
     w.i16(0).i16(static_cast<int16_t>(p->cards.size()));
@@ -446,8 +474,11 @@ Reply SocialWorld::cards(const Request& r, const GameState& game) const {
         w.i16(++slot).u8(1).i32(intOf(g, "generalId")).i32(0).i32(0).i32(0).i32(intOf(c, "hp"));
         w.i16(static_cast<int16_t>(intOf(c, "level"))).u8(static_cast<uint8_t>(intOf(g, "quality")));
         w.i32(intOf(g, "stat2")).i32(intOf(g, "stat3")).i16(static_cast<int16_t>(intOf(g, "kind")));
-        w.i16(0).i16(static_cast<int16_t>(intOf(g, "methodId"))).wstr(textOf(g, "name")).wstr(textOf(g, "headImage"));
-        w.i16(0).wstr("").recordEnd();  // no lit karma; the owned block ends
+        w.i16(0)
+            .i16(static_cast<int16_t>(intOf(g, "methodId")))
+            .wstr(textOf(g, "name"))
+            .wstr(textOf(g, "headImage"));
+        w.i16(0).wstr("").recordEnd();                     // no lit karma; the owned block ends
         w.i16(0).i16(0).i16(0).i32(0).i32(0).recordEnd();  // no pieces, no manuals
     }
     return data(1045, w.bytes());

@@ -43,10 +43,10 @@ struct Result {
 };
 Result readResult(ByteArray* reply);
 
-// Whether the layer is on screen for replies: it and its ancestors up to its
-// window are visible and that window is the top of the window stack (a
-// window under another one, or closing, is not). A battle hides the window
-// without covering it, so its top window still hears its replies.
+// Whether the layer may act on replies: it and its ancestors below its
+// window are visible, and that window is the top of the window stack (a
+// window under another one, or closing, is not). A battle hides the top
+// window without covering it, so it still hears its replies.
 bool isShownOnTop(const engine::Node* layer);
 
 // Entry i of FriendData, or null when the list has no such row.

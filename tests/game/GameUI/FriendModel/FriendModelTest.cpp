@@ -1,8 +1,7 @@
 // The friend window: its tabs, their requests and which tab acts on a reply.
-#include "SocialSceneTest.h"
-
 #include "CCKit/CCLabelExtHTML.h"
 #include "CCKit/CCListView.h"
+#include "SocialSceneTest.h"
 #include "engine/label/LabelTTF.h"
 #include "framework/CCLocalizedString.h"
 #include "game/GameUI/FriendModel/AddFriendLayer.h"
@@ -83,7 +82,8 @@ TEST_F(FriendModelTest, ModuleIdsOpenTheirTabs) {
     const struct {
         int module, tab;
         const char* request;
-    } routes[] = {{8, 0, "2012 0"}, {9, 1, "2001 3"}, {10, 2, "2001 1"}, {11, 3, "2001 2"}, {53, 2, "2001 1"}};
+    } routes[] = {
+        {8, 0, "2012 0"}, {9, 1, "2001 3"}, {10, 2, "2001 1"}, {11, 3, "2001 2"}, {53, 2, "2001 1"}};
     for (const auto& r : routes) {
         SCOPED_TRACE(r.module);
         FriendModel* w = open(r.tab);
@@ -98,7 +98,8 @@ TEST_F(FriendModelTest, ModuleIdsOpenTheirTabs) {
 TEST_F(FriendModelTest, AHiddenModuleDropsItsTab) {
     HiddenScreenData::instance()->screens.push_back({48});
     FriendModel* w = open(0);
-    EXPECT_EQ(w->tabTitles(), (std::vector<std::string>{"REPORT_LETTER", "FRIEND_APPLY", "UIBUTTON_LETTER_4", "ENEMY_BT"}));
+    EXPECT_EQ(w->tabTitles(),
+              (std::vector<std::string>{"REPORT_LETTER", "FRIEND_APPLY", "UIBUTTON_LETTER_4", "ENEMY_BT"}));
     EXPECT_EQ(w->getTabSingleScroll()->getCurButton(4), nullptr);
     w->closeModalLayer(true, true);
     settle();
@@ -150,7 +151,8 @@ TEST_F(FriendModelTest, AnEmptyListSaysSoByItsKind) {
     AddFriendLayer* add = AddFriendLayer::create();
     settle();
     ASSERT_NE(add->getListView(), nullptr);
-    for (LabelTTF* label : all<LabelTTF>(add)) EXPECT_NE(label->getString(), CCLocalizedString("NO_FRIEND_NOW"));
+    for (LabelTTF* label : all<LabelTTF>(add))
+        EXPECT_NE(label->getString(), CCLocalizedString("NO_FRIEND_NOW"));
     // A list with rows again drops the label.
     server_.clear();
     add->closeModalLayer(true, true);

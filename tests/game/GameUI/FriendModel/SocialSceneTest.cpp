@@ -1,16 +1,20 @@
 #include "SocialSceneTest.h"
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "CCKit/CCButton.h"
 #include "CCKit/CCLabelExtShadow.h"
 #include "engine/core/Director.h"
+#include "engine/label/LabelTTF.h"
 #include "engine/support/FileUtils.h"
 #include "framework/CCLocalizedString.h"
 #include "framework/TimerManager.h"
 #include "game/GameUI/SceneControl/SceneControl.h"
 #include "game/GameUI/common/CCTimerLabel.h"
+#include "game/GameUI/common/CCTipsLayer.h"
 #include "game/GameUI/common/TabModelLayer.h"
 #include "game/data/ActiveWeekData.h"
 #include "game/data/BattleData.h"
@@ -29,6 +33,7 @@
 #include "game/data/StaticData.h"
 #include "net/ByteArray.h"
 #include "net/NetService.h"
+#include "support/TempDir.h"
 
 using namespace engine;
 
@@ -82,9 +87,9 @@ void SocialSceneTest::TearDown() {
     TimerManager::purgeInstance();
     for (auto free : {&FriendData::freeInstance, &PlayerData::freeInstance, &BattleReportData::freeInstance,
                       &BattleData::freeInstance, &Card1012Data::freeInstance, &HiddenScreenData::freeInstance,
-                      &ActiveWeekData::freeInstance, &RmsMarketItemData::freeInstance, &RMSAction7013::freeInstance,
-                      &RMSAction7028::freeInstance, &ColorData::freeInstance, &RmsDesData::freeInstance,
-                      &LoginData::freeInstance})
+                      &ActiveWeekData::freeInstance, &RmsMarketItemData::freeInstance,
+                      &RMSAction7013::freeInstance, &RMSAction7028::freeInstance, &ColorData::freeInstance,
+                      &RmsDesData::freeInstance, &LoginData::freeInstance})
         free();
     PurgeCCLocalizedStringCached();
     ProtocolSceneTest::TearDown();
@@ -115,11 +120,53 @@ void SocialSceneTest::settle() {
 
 void SocialSceneTest::tapNode(Node* node) {
     ASSERT_NE(node, nullptr);
+    CCTipsLayer::freeInstance();
     const Size s = node->getContentSize();
-    const Point centre = node->convertToWorldSpace(Point(s.width * node->getAnchorPoint().x, s.height * node->getAnchorPoint().y));
+    const Point centre = node->convertToWorldSpace(
+        Point(s.width * node->getAnchorPoint().x, s.height * node->getAnchorPoint().y));
     tap(centre.x, centre.y);
     elapse(250);
     settle();
+}
+
+void SocialSceneTest::pull(float x, float y, float dy) {
+    const int ids[] = {0};
+    float xs[] = {x};
+    float ys[] = {320 - y};
+    Director* d = Director::instance();
+    d->handleTouchesBegin(1, ids, xs, ys);
+    elapse(20);
+    const float dir = dy < 0 ? -1.0f : 1.0f;
+    float at = y + 8 * dir;
+    ys[0] = 320 - at;
+    d->handleTouchesMove(1, ids, xs, ys);
+    elapse(20);
+    float left = dy < 0 ? -dy : dy;
+    while (left > 0) {
+        const float step = left < 20 ? left : 20;
+        at += step * dir;
+        left -= step;
+        ys[0] = 320 - at;
+        d->handleTouchesMove(1, ids, xs, ys);
+        elapse(20);
+    }
+    d->handleTouchesEnd(1, ids, xs, ys);
+    elapse(250);
+    settle();
+}
+
+void SocialSceneTest::reloadSocial(const std::function<void(nlohmann::json&)>& edit) {
+    const std::string folder = devserver::World::defaultFolder();
+    std::ifstream in(folder + "social.json");
+    nlohmann::json doc = nlohmann::json::parse(in);
+    edit(doc);
+    testing_support::TempDir copy;
+    copy.write("social.json", doc.dump());
+    std::ifstream player(folder + "player.json");
+    copy.write("player.json",
+               std::string(std::istreambuf_iterator<char>(player), std::istreambuf_iterator<char>()));
+    std::string error;
+    ASSERT_TRUE(social_.load(copy.path(), game_, &error)) << error;
 }
 
 std::vector<std::string> SocialSceneTest::newRequests() {
@@ -147,9 +194,23 @@ std::string SocialSceneTest::itemOf(const std::string& request, const std::strin
     return {};
 }
 
+void SocialSceneTest::clearServer() {
+    server_.clear();
+    requestsSeen_ = 0;
+}
+
 void SocialSceneTest::push(int id, const std::string& body) {
     pushReply(id, body);
     settle();
+}
+
+std::string SocialSceneTest::takeToast() {
+    std::string out;
+    if (CCTipsLayer* toast = CCTipsLayer::current()) {
+        for (LabelTTF* l : all<LabelTTF>(toast)) out += (out.empty() ? "" : "|") + l->getString();
+        CCTipsLayer::freeInstance();
+    }
+    return out;
 }
 
 std::string SocialSceneTest::captionOf(CCButton* button) {
@@ -158,6 +219,8 @@ std::string SocialSceneTest::captionOf(CCButton* button) {
     return caption ? caption->getString() : std::string();
 }
 
-std::vector<CCTimerLabel*> SocialSceneTest::timersIn(Node* node) { return all<CCTimerLabel>(node); }
+std::vector<CCTimerLabel*> SocialSceneTest::timersIn(Node* node) {
+    return all<CCTimerLabel>(node);
+}
 
 }  // namespace social_test

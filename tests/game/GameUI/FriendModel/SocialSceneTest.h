@@ -4,12 +4,14 @@
 // world, player state and social world; the placeholder pictures, the texts
 // of resources/ and the world's catalogues, tiers and designations loaded.
 #include <atomic>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "ProtocolSceneTest.h"
 #include "net/CmdHandleDelegate.h"
+#include "nlohmann/json.hpp"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
 #include "tools/devserver/SocialWorld.h"
@@ -44,15 +46,26 @@ protected:
     void settle();
     // Frames of ms on the fake clock, the server's clock along with it.
     void elapse(double ms);
-    // A tap in the middle of the node, then 250 ms (past the button's
-    // repeat guard), then settle.
+    // A tap in the middle of the node (a toast on screen goes first, as a
+    // touch would close it), then 250 ms (past the button's repeat guard),
+    // then settle.
     void tapNode(engine::Node* node);
+    // A drag in window points: down, a first step of 8 points that the list
+    // takes as the start of the drag, then dy more in the same direction in
+    // steps of at most 20, then up; settles afterwards.
+    void pull(float x, float y, float dy);
+    // The social world again from an edited copy of the world's files.
+    void reloadSocial(const std::function<void(nlohmann::json&)>& edit);
     // Requests the server got since the last call, each "ActionID=...".
     std::vector<std::string> newRequests();
     static std::string itemOf(const std::string& request, const std::string& key);
+    // Forgets the scripted replies, faults and the request log.
+    void clearServer();
     // Pushes a data reply through the dispatcher as if it came from the server.
     void push(int id, const std::string& body);
 
+    // The texts of the toast on screen (empty without one); the toast goes.
+    std::string takeToast();
     static std::string captionOf(CCButton* button);
     static std::vector<CCTimerLabel*> timersIn(engine::Node* node);
     // Every node of the subtree whose class is T.
