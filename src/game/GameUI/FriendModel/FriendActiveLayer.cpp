@@ -221,7 +221,7 @@ void FriendActiveLayer::loadOtherPrivate() {
         strip_->setIsOnlyShow(true);
         panel_->addChild(strip_, 1);
         strip_->loadSingleScroll(static_cast<int>(ActiveWeekData::instance()->type1Grades.size()),
-                                 kSingleChooseFrame, false);
+                                 kSingleChooseScale, false);
     }
     top -= kStripHeight + 2;
     // The status box: value, rank and the rewards, placed from its centre.
@@ -254,7 +254,8 @@ void FriendActiveLayer::loadOtherPrivate() {
         if (LabelTTF* pass =
                 label(strFormatChecked(CCLocalizedString("FRIEND_ACTIVE_SURPASS_TITLE"), higherName_), 10,
                       kColorBlack)) {
-            pass->setPosition(kRewardOffset, kStatusHeight / 2 - 24);
+            pass->setAnchorPoint(Point(1, 0.5f));
+            pass->setPosition((w - 10) / 2 - 4, kStatusHeight / 2 - 24);
             statusBox_->addChild(pass);
         }
     }
@@ -310,10 +311,10 @@ void FriendActiveLayer::singleScrollLoad(SingleScrollLayer*, Node* cell, int ind
     const auto& list = ActiveWeekData::instance()->type1Grades;
     if (!cell || index < 0 || index >= static_cast<int>(list.size())) return;
     const RmsActiveWeekModelInfo& tier = list[static_cast<size_t>(index)];
-    const float h = stripRect_.size.height;
-    cell->setContentSize(Size(kTierCellWidth, h));
+    const float w = kTierCellWidth, h = stripRect_.size.height;
+    cell->setContentSize(Size(w, h));  // the strip lays its cells out by their size
     if (Sprite* plate = picture("547001")) {
-        plate->setPosition(0, h / 2 - plate->getContentSize().height / 2);
+        plate->setPosition(w / 2, h - plate->getContentSize().height / 2);
         cell->addChild(plate);
         if (LabelTTF* title = label(tier.text1, 8, kColorWhite)) {
             title->setPosition(plate->getContentSize().width / 2, plate->getContentSize().height / 2);
@@ -321,7 +322,7 @@ void FriendActiveLayer::singleScrollLoad(SingleScrollLayer*, Node* cell, int ind
         }
     }
     if (Sprite* frame = picture("547002")) {
-        frame->setPosition(0, -4);
+        frame->setPosition(w / 2, h / 2 - 4);
         cell->addChild(frame);
         const RmsMarketItemInfo* item = itemOf(tier.int4);
         if (Sprite* icon = item ? picture(item->icon.c_str()) : nullptr) {
@@ -331,7 +332,7 @@ void FriendActiveLayer::singleScrollLoad(SingleScrollLayer*, Node* cell, int ind
     }
     if (LabelTTF* second = label(tier.text2, 8, kTierTextColour)) {
         second->setAnchorPoint(Point(0.5f, 0));
-        second->setPosition(0, -h / 2);
+        second->setPosition(w / 2, 0);
         cell->addChild(second, 1);
     }
 }

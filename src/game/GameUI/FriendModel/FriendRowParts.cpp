@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "CCKit/CCButton.h"
+#include "CCKit/CCLabelExtHTML.h"
+#include "CCKit/CCLabelExtShadow.h"
 #include "CCKit/CCModalLayer.h"
 #include "engine/core/Director.h"
 #include "engine/label/LabelTTF.h"
@@ -114,6 +116,15 @@ void setCaptionState(CCButton* button, bool enabled, const char* captionKey) {
 
 // The separator under the list and the header text at its left, shared by
 // the friend and enemy tabs.
+void centreTimer(CCTimerLabel* timer) {
+    // The label draws its text from its origin: its size is that of the text,
+    // so the anchor in the middle puts the text there.
+    if (!timer) return;
+    Node* text = timer->getIsStroke() ? static_cast<Node*>(timer->getShadowLabel())
+                                      : static_cast<Node*>(timer->getRichLabel());
+    if (text) timer->setContentSize(text->getContentSize());
+}
+
 void addSeparator(Node* layer) {
     const float w = Director::instance()->getWinSize().width;
     if (NineSliceSprite* line = NineSliceSprite::create(FIT_STR("7021", "png"), Size(w - 4, 8))) {
@@ -198,6 +209,7 @@ void showCooldown(Node* cell, CCButton* button, int base, unsigned row, int cool
     if (button) timer->setPosition(button->getPosition());
     cell->addChild(timer, 10, base + static_cast<int>(row));
     timer->startTimer(cooldown);
+    centreTimer(timer);
 }
 
 ChildWindow::~ChildWindow() {

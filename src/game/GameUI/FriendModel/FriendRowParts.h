@@ -84,6 +84,9 @@ engine::Sprite* addRowBase(engine::Node* cell, const engine::Size& size);
 // 5 points apart, vertically centred.
 void layFromRight(engine::Node* cell, const engine::Size& size,
                   std::initializer_list<std::pair<CCButton*, int>> buttons);
+// Gives a started countdown the size of its text, so that its anchor in the
+// middle centres the text on its position.
+void centreTimer(CCTimerLabel* timer);
 // Hides every countdown of the cell (a reused cell holds those of other
 // rows); answers the one tagged base + row, or null.
 CCTimerLabel* hideOtherTimers(engine::Node* cell, int base, int row);

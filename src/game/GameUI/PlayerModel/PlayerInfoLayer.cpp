@@ -158,6 +158,7 @@ void PlayerInfoLayer::loadPlayerInfo() {
             timer->setPosition(fightButton_->getPosition());
             info_->addChild(timer, 10, kTagRevengeTimer);
             timer->startTimer(p->relation);
+            friend_rows::centreTimer(timer);
         }
     }
 }
@@ -186,6 +187,7 @@ void PlayerInfoLayer::loadTimerLable() {
     timer->setPosition(interactButton_->getPosition());
     info_->addChild(timer, 10, kTagInteractTimer);
     timer->startTimer(cooldown);
+    friend_rows::centreTimer(timer);
 }
 
 void PlayerInfoLayer::timerEnd(CCTimerLabel* label) {

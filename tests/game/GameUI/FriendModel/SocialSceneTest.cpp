@@ -1,14 +1,20 @@
 #include "SocialSceneTest.h"
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
 #include "CCKit/CCButton.h"
 #include "CCKit/CCLabelExtShadow.h"
+#include "CCKit/CStringHTMLCache.h"
 #include "engine/core/Director.h"
+#include "engine/gl/GLState.h"
+#include "engine/gl/Image.h"
 #include "engine/label/LabelTTF.h"
+#include "engine/render/Renderer.h"
 #include "engine/support/FileUtils.h"
 #include "framework/CCLocalizedString.h"
 #include "framework/TimerManager.h"
@@ -92,7 +98,39 @@ void SocialSceneTest::TearDown() {
                       &RmsDesData::freeInstance, &LoginData::freeInstance})
         free();
     PurgeCCLocalizedStringCached();
+    CStringHTMLCache::purgeStringHTMLCache();  // its glyph textures belong to this test's context
     ProtocolSceneTest::TearDown();
+    gl_.reset();  // after the engine let its GL names go
+}
+
+bool SocialSceneTest::startGL() {
+    CStringHTMLCache::purgeStringHTMLCache();  // glyphs made without the context
+    std::string error;
+    gl_ = gl::OffscreenContext::create(960, 640, &error);
+    if (!gl_) return false;
+    Director::instance()->setFrameSize(960, 640);
+    Renderer::install();
+    return true;
+}
+
+void SocialSceneTest::screenshot(const std::string& name) {
+    Director::instance()->drawScene();
+    std::vector<uint8_t> up(960 * 640 * 4);
+    ASSERT_TRUE(gl::readPixels({0, 0, 960, 640}, up.data()));
+    shot_.assign(up.size(), 0);
+    for (int y = 0; y < 640; ++y)
+        std::copy_n(&up[static_cast<size_t>(639 - y) * 960 * 4], 960 * 4,
+                    &shot_[static_cast<size_t>(y) * 960 * 4]);
+    const std::string folder = std::string(TEST_BINARY_DIR) + "/screenshots/";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(gl::writePNG(folder + name + ".png", shot_.data(), 960, 640));
+}
+
+std::array<int, 3> SocialSceneTest::pixel(float x, float y) const {
+    const int px = static_cast<int>(x * 2), py = 639 - static_cast<int>(y * 2);
+    if (shot_.empty() || px < 0 || px >= 960 || py < 0 || py >= 640) return {-1, -1, -1};
+    const uint8_t* p = &shot_[(static_cast<size_t>(py) * 960 + px) * 4];
+    return {p[0], p[1], p[2]};
 }
 
 void SocialSceneTest::elapse(double ms) {

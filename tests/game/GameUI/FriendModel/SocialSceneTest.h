@@ -3,13 +3,16 @@
 // service and fake clock, talking over loopback to the devserver with its
 // world, player state and social world; the placeholder pictures, the texts
 // of resources/ and the world's catalogues, tiers and designations loaded.
+#include <array>
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ProtocolSceneTest.h"
+#include "engine/gl/OffscreenContext.h"
 #include "net/CmdHandleDelegate.h"
 #include "nlohmann/json.hpp"
 #include "tools/devserver/DevServer.h"
@@ -40,6 +43,16 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+
+    // A real GLES2 context of 960 x 640 pixels (2 per point) from here on;
+    // false when none can be made. Taps are not scaled: screenshot tests
+    // act through the screens' own operations.
+    bool startGL();
+    // Draws the running scene and writes it to screenshots/NAME.png in the
+    // build tree; pixel(x, y) then reads it in window points from the
+    // bottom-left.
+    void screenshot(const std::string& name);
+    std::array<int, 3> pixel(float x, float y) const;
 
     // Frames of 20 ms until nothing is in flight and no reply came for a few
     // frames (at most 5 s of real time).
@@ -79,6 +92,8 @@ protected:
     ReplyProbe probe_;
     std::atomic<int64_t> serverSeconds_{1000000};
     size_t requestsSeen_ = 0;
+    std::unique_ptr<engine::gl::OffscreenContext> gl_;
+    std::vector<uint8_t> shot_;  // RGBA, rows from the top
 };
 
 template <class T>
