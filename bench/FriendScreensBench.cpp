@@ -64,7 +64,7 @@ void read(int id, const std::string& body) {
 }
 
 void usePlaceholders() {
-    FileUtils::shared().setSearchPaths({PLACEHOLDER_ART_DIR, std::string(TEST_SOURCE_DIR) + "/resources/"});
+    FileUtils::shared().setSearchPaths({PLACEHOLDER_ART_DIR, std::string(BENCH_SOURCE_DIR) + "/resources/"});
 }
 
 // The dispatcher reads a 2001 reply of 500 friends and the friends tab shows

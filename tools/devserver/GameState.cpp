@@ -5,14 +5,24 @@
 
 #include "support/WireWriter.h"
 #include "tools/devserver/DevServer.h"
-#include "tools/devserver/HandlerHelpers.h"
+#include "tools/devserver/JsonFields.h"
 #include "tools/devserver/World.h"
 
 namespace devserver {
 
+using namespace fields;
+
 namespace {
 
 using nlohmann::json;
+
+Reply unknown(const char* what) {
+    return Reply{200, wire::errorReply(0, std::string(what) + "#0")};
+}
+
+int intParam(const Request& request, const char* key) {
+    return std::atoi(request.value(key).c_str());
+}
 
 constexpr int kMaxRounds = 30;
 constexpr int kStageEnemyUserId = 0;
@@ -157,8 +167,9 @@ const json* GameState::stage(int buduiId, int* forceId) const {
     return nullptr;
 }
 
-std::string GameState::summary() const {
-    const json& s = objectOf(player_, "summary");
+std::string GameState::summary() const { return summaryBody(objectOf(player_, "summary")); }
+
+std::string GameState::summaryBody(const json& s) {
     wire::WireWriter w;
     w.wstr(textOf(s, "nickname"))
         .i32(intOf(s, "headId"))
@@ -275,6 +286,11 @@ std::string GameState::chapters() const {
     }
     w.i16(static_cast<int16_t>(progress.empty() ? 0 : intOf(progress.back(), "forceId")));
     return w.bytes();
+}
+
+int GameState::currentChapter() const {
+    const json& progress = listOf(objectOf(player_, "campaign"), "chapters");
+    return progress.empty() ? 0 : intOf(progress.back(), "forceId");
 }
 
 std::string GameState::chapter(int forceId) const {
@@ -416,7 +432,8 @@ void GameState::install(DevServer& server) const {
     server.setHandler(3516, [this](const Request&) { return data(3516, formationEditor()); });
     server.setHandler(3000, [this](const Request&) { return data(3000, chapters()); });
     server.setHandler(3001, [this](const Request& r) {
-        const std::string body = chapter(intParam(r, "ForceId"));
+        const int forceId = intParam(r, "ForceId");
+        const std::string body = chapter(forceId == 0 ? currentChapter() : forceId);
         return body.empty() ? unknown("Unknown chapter") : data(3001, body);
     });
     server.setHandler(3002, [this](const Request& r) {

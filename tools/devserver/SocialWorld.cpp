@@ -3,18 +3,25 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 
 #include "support/WireWriter.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
-#include "tools/devserver/HandlerHelpers.h"
+#include "tools/devserver/JsonFields.h"
 
 namespace devserver {
 
 namespace {
 
+using namespace fields;
 using nlohmann::json;
+
+int intParam(const Request& request, const char* key) { return std::atoi(request.value(key).c_str()); }
+
+// An error reply whose message the game shows as a tip.
+Reply unknown(const char* what) { return Reply{200, wire::errorReply(0, std::string(what) + "#0")}; }
 
 constexpr int kMaxRounds = 30;
 constexpr int kRevengeAttack = 2;
