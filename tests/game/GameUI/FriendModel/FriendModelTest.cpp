@@ -12,6 +12,7 @@
 #include "game/GameUI/FriendModel/FriendLayer.h"
 #include "game/GameUI/FriendModel/FriendModel.h"
 #include "game/GameUI/FriendModel/FriendRowParts.h"
+#include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/data/HiddenScreenData.h"
 #include "support/WireWriter.h"
 
@@ -78,20 +79,23 @@ TEST_F(FriendModelTest, EachTabAsksForItsListOnEveryShow) {
 }
 
 TEST_F(FriendModelTest, ModuleIdsOpenTheirTabs) {
-    // The city's routes: modules 8 to 11 on tabs 0 to 3, 53 on the friends.
+    // Modules 8 to 11 open tabs 0 to 3, module 53 the friends.
     const struct {
-        int module, tab;
+        unsigned module;
+        int tab;
         const char* request;
-    } routes[] = {
-        {8, 0, "2012 0"}, {9, 1, "2001 3"}, {10, 2, "2001 1"}, {11, 3, "2001 2"}, {53, 2, "2001 1"}};
+    } routes[] = {{8, 0, "2012 0"}, {9, 1, "2001 3"}, {10, 2, "2001 1"}, {11, 3, "2001 2"}, {53, 2, "2001 1"}};
     for (const auto& r : routes) {
         SCOPED_TRACE(r.module);
-        FriendModel* w = open(r.tab);
+        auto* w = dynamic_cast<FriendModel*>(MainCityScene::openModelByModelId(r.module));
+        ASSERT_NE(w, nullptr);
+        settle();
         EXPECT_EQ(sent(), (std::vector<std::string>{r.request}));
         EXPECT_EQ(w->getCurTab(), r.tab);
         EXPECT_EQ(w->getTabSingleScroll()->getSelectIndex(), r.tab);
         w->closeModalLayer(true, true);
         settle();
+        sent();
     }
 }
 
