@@ -18,10 +18,14 @@ namespace {
 using namespace fields;
 using nlohmann::json;
 
-int intParam(const Request& request, const char* key) { return std::atoi(request.value(key).c_str()); }
+int intParam(const Request& request, const char* key) {
+    return std::atoi(request.value(key).c_str());
+}
 
 // An error reply whose message the game shows as a tip.
-Reply unknown(const char* what) { return Reply{200, wire::errorReply(0, std::string(what) + "#0")}; }
+Reply unknown(const char* what) {
+    return Reply{200, wire::errorReply(0, std::string(what) + "#0")};
+}
 
 constexpr int kMaxRounds = 30;
 constexpr int kRevengeAttack = 2;
@@ -120,28 +124,28 @@ bool SocialWorld::load(const std::string& folder, const GameState& game, std::st
     }
     auto known = [this](int32_t id) { return players_.count(id) != 0; };
     const int64_t t = now();
-    friendOrder_.clear();
-    friends_.clear();
-    for (const json& f : listOf(doc, "friends")) {
-        const int32_t id = intOf(f, "userId");
-        if (!known(id)) return fail("social.json: unknown friend " + std::to_string(id));
-        friendOrder_.push_back(id);
-        friends_[id] = t + intOf(f, "cooldown");
-    }
+    // Friends and enemies: players in order, each with the end of a cool-down.
+    auto cooling = [&](const char* key, const char* what, std::vector<int32_t>& order,
+                       std::map<int32_t, int64_t>& ends) {
+        order.clear();
+        ends.clear();
+        for (const json& f : listOf(doc, key)) {
+            const int32_t id = intOf(f, "userId");
+            if (!known(id))
+                return fail(std::string("social.json: unknown ") + what + " " + std::to_string(id));
+            order.push_back(id);
+            ends[id] = t + intOf(f, "cooldown");
+        }
+        return true;
+    };
+    if (!cooling("friends", "friend", friendOrder_, friends_)) return false;
     applications_.clear();
     for (const json& a : listOf(doc, "applications")) {
         const int32_t id = intOf(a, "userId");
         if (!known(id)) return fail("social.json: unknown applicant " + std::to_string(id));
         applications_.push_back({id, textOf(a, "text")});
     }
-    enemyOrder_.clear();
-    enemies_.clear();
-    for (const json& e : listOf(doc, "enemies")) {
-        const int32_t id = intOf(e, "userId");
-        if (!known(id)) return fail("social.json: unknown enemy " + std::to_string(id));
-        enemyOrder_.push_back(id);
-        enemies_[id] = t + intOf(e, "cooldown");
-    }
+    if (!cooling("enemies", "enemy", enemyOrder_, enemies_)) return false;
     recommended_.clear();
     for (const json& r : listOf(doc, "recommended")) {
         const int32_t id = r.is_number_integer() ? r.get<int32_t>() : 0;

@@ -99,9 +99,8 @@ void AddFriendLayer::searchCallBack(Object*) {
 }
 
 void AddFriendLayer::addCallBack(Object* sender) {
-    auto* b = dynamic_cast<CCButton*>(sender);
-    const int row = b ? b->getButtonTagVal() - kTagApply : -1;
-    const FriendInfo* e = friendAt(row);
+    int row = -1;
+    const FriendInfo* e = friend_rows::rowOf(sender, kTagApply, &row);
     if (!e) return;
     applyRow_ = row;
     GameAction::Instance()->Action2003(5, e->userId);
@@ -117,30 +116,20 @@ void AddFriendLayer::loadAddFriendList() {
         return;
     }
     friend_rows::addSeparator(this);
-    listView_ = CCListView::create(this, Size(cellSize_.width, listHeight_), 0);
-    if (!listView_) return;
-    listView_->setDirection(1);
-    listView_->setVerticalFillOrder(CCListView::kFillTopDown);
-    listView_->setPosition(kListOrigin);
-    listView_->setDelegate(this);
-    addChild(listView_);
-    listView_->reloadData();
+    listView_ = friend_rows::addList(this, this, this, Size(cellSize_.width, listHeight_), kListOrigin);
 }
 
 CCListViewCell* AddFriendLayer::tableCellAtIndex(CCListView* view, unsigned i) {
     const FriendInfo* e = friendAt(static_cast<int>(i));
     if (!e) return nullptr;
-    CCListViewCell* cell = view->dequeueCell();
-    if (!cell) {
-        cell = CCListViewCell::create();
-        if (!cell) return nullptr;
-        cell->setContentSize(cellSize_);
-        Sprite* frame = friend_rows::addRowBase(cell, cellSize_);
+    bool fresh = false;
+    CCListViewCell* cell = friend_rows::rowCell(view, cellSize_, &fresh);
+    if (!cell) return nullptr;
+    if (fresh) {
         if (LabelTTF* text = LabelTTF::create("", "Arial", 12, Size(), gl::TextHAlign::Left)) {
             text->setColor(kColorBlack);
             text->setAnchorPoint(Point(0, 0.5f));
-            text->setPosition(frame ? frame->getPosition().x + frame->getContentSize().width / 2 + 5 : 5,
-                              cellSize_.height / 2);
+            text->setPosition(friend_rows::textLeft(cell), cellSize_.height / 2);
             cell->addChild(text, 1, friend_rows::kTagText);
         }
         if (CCButton* apply =

@@ -126,14 +126,7 @@ void BattlefieldLayer::loadBattlefieldList() {
         listView_->reloadData();
     } else {
         cellSize_ = kCell;
-        listView_ = CCListView::create(this, Size(kCell.width, kListHeight), 0);
-        if (!listView_) return;
-        listView_->setDirection(1);
-        listView_->setVerticalFillOrder(CCListView::kFillTopDown);
-        listView_->setPosition(kListOrigin);
-        listView_->setDelegate(this);
-        addChild(listView_);
-        listView_->reloadData();
+        listView_ = friend_rows::addList(this, this, this, Size(kCell.width, kListHeight), kListOrigin);
     }
     if (!reports_.empty()) return;
     emptyLabel_ = getLabel(CCLocalizedString("DESC_OF_NO_BATTLE_FIELD"), nullptr, "Arial", 14, Size(),

@@ -17,17 +17,8 @@
 using namespace engine;
 using friend_rows::friendAt;
 
-EnemyLayer::~EnemyLayer() {
-    if (!alert_) return;
-    alert_->setDelegate(nullptr);
-    alert_->release();
-}
-
 bool EnemyLayer::init() {
-    if (!FriendPubliclayer::init()) return false;
-    listHeight_ = 210;
-    listY_ = 60;
-    return true;
+    return initList(210, 60);
 }
 
 void EnemyLayer::initFriendInfo() {
@@ -44,16 +35,14 @@ void EnemyLayer::loadOtherPrivate() {
 
 CCListViewCell* EnemyLayer::tableCellAtIndex(CCListView* view, unsigned i) {
     const FriendInfo* e = friendAt(static_cast<int>(i));
-    if (!e) return nullptr;
-    CCListViewCell* cell = view->dequeueCell();
-    if (!cell) {
-        cell = CCListViewCell::create();
-        if (!cell) return nullptr;
-        cell->setContentSize(cellSize_);
-        friend_rows::addRowBase(cell, cellSize_);
+    bool fresh = false;
+    CCListViewCell* cell = e ? friend_rows::rowCell(view, cellSize_, &fresh) : nullptr;
+    if (!cell) return nullptr;
+    if (fresh) {
         if (LabelTTF* text = LabelTTF::create("", "Arial", 12, Size(), gl::TextHAlign::Left)) {
             text->setColor(kColorBlack);
             text->setAnchorPoint(Point(0, 1));
+            text->setPosition(friend_rows::textLeft(cell), cellSize_.height - 10);
             cell->addChild(text, 1, friend_rows::kTagText);
         }
         friend_rows::layFromRight(
@@ -68,17 +57,10 @@ CCListViewCell* EnemyLayer::tableCellAtIndex(CCListView* view, unsigned i) {
                                       friend_rows::kCellButtonPriority),
               kTagLook}});
     }
-    Node* frame = cell->getChildByTag(friend_rows::kTagHeadFrame);
-    friend_rows::setHeadPicture(frame, e->headImage);
-    if (auto* text = dynamic_cast<LabelTTF*>(cell->getChildByTag(friend_rows::kTagText))) {
-        const float x0 = frame ? frame->getPosition().x + frame->getContentSize().width / 2 + 5 : 5;
-        text->setPosition(x0, cellSize_.height - 10);
-        text->setString(strFormat("%s\n%s：%d\n%s：%d", e->roleName.c_str(), CCLocalizedString("LEVEL"),
-                                  e->level, CCLocalizedString("FIGHTING_STRENGTH"), e->fightStrength));
-    }
-    for (int tag : {kTagRevenge, kTagDelete, kTagLook})
-        if (auto* b = dynamic_cast<CCButton*>(cell->getChildByTag(tag)))
-            b->setButtonTagVal(tag + static_cast<int>(i));
+    friend_rows::setHeadPicture(cell->getChildByTag(friend_rows::kTagHeadFrame), e->headImage);
+    if (auto* text = dynamic_cast<LabelTTF*>(cell->getChildByTag(friend_rows::kTagText)))
+        text->setString(friend_rows::playerSummary(*e));
+    friend_rows::setRowTags(cell, i, {kTagRevenge, kTagDelete, kTagLook});
     changeTimerLable(cell, i);
     return cell;
 }
@@ -90,47 +72,25 @@ void EnemyLayer::changeTimerLable(CCListViewCell* cell, unsigned row) {
                               row, e->cooldown, "REVENGE_BT", this);
 }
 
-void EnemyLayer::redrawRow(int row) {
-    if (listView_ && row >= 0 && listView_->cellAtIndex(static_cast<unsigned>(row)))
-        listView_->updateCellAtIndex(static_cast<unsigned>(row));
-}
-
 void EnemyLayer::timerEnd(CCTimerLabel* label) {
-    if (!label || !isShown()) return;
-    const int row = label->getTag() - kTagTimerBase;
-    FriendInfo* e = friendAt(row);
-    if (!e) return;
-    e->cooldown = 0;
-    redrawRow(row);
+    endCooldown(label, kTagTimerBase);
 }
 
 void EnemyLayer::revengeCallBack(Object* sender) {
-    auto* b = dynamic_cast<CCButton*>(sender);
-    const int row = b ? b->getButtonTagVal() - kTagRevenge : -1;
-    const FriendInfo* e = friendAt(row);
+    int row = -1;
+    const FriendInfo* e = friend_rows::rowOf(sender, kTagRevenge, &row);
     if (!e) return;
     revengeRow_ = row;
     GameAction::Instance()->Action3004(e->userId, kRevengeAttack, 0);
 }
 
 void EnemyLayer::deleteCallBack(Object* sender) {
-    auto* b = dynamic_cast<CCButton*>(sender);
-    const int row = b ? b->getButtonTagVal() - kTagDelete : -1;
-    const FriendInfo* e = friendAt(row);
+    int row = -1;
+    const FriendInfo* e = friend_rows::rowOf(sender, kTagDelete, &row);
     if (!e) return;
-    CCAlertLayer* alert = CCAlertLayer::create();
-    if (!alert) return;
-    if (alert_) {  // closed some other way
-        alert_->setDelegate(nullptr);
-        alert_->release();
-    }
-    alert_ = alert;
-    alert_->retain();
-    alert_->setDelegate(this);
-    alert_->setTag(row);
-    alert_->loadAlertLayer(
+    alert_.ask(
         strFormatChecked(CCLocalizedString("DELETD_FRIEND_HINT"), CCLocalizedString("ENEMY_BT"), e->roleName),
-        "BUTTON_SURE", "BUTTON_CANCEL", nullptr, false);
+        row, this);
 }
 
 void EnemyLayer::pressSure(CCAlertLayer* alert) {
@@ -138,23 +98,15 @@ void EnemyLayer::pressSure(CCAlertLayer* alert) {
 }
 
 void EnemyLayer::pressClose(CCAlertLayer* alert) {
-    if (!alert || alert != alert_) return;
-    alert_ = nullptr;
-    alert->release();
+    alert_.closed(alert);
 }
 
 void EnemyLayer::lookCallBack(Object* sender) {
-    auto* b = dynamic_cast<CCButton*>(sender);
-    const FriendInfo* e = friendAt(b ? b->getButtonTagVal() - kTagLook : -1);
-    if (!e) return;
-    LeaveNetCommand();
-    friend_rows::openProfile(childWindow_, kPlayerEnterEnemy, e->userId, e->short1, this);
+    if (const FriendInfo* e = friend_rows::rowOf(sender, kTagLook)) lookAt(*e, kPlayerEnterEnemy, this);
 }
 
 void EnemyLayer::tabModalLayerCloseBack() {
-    childWindow_.closed();
-    IntoDealNetCommand();
-    sendAction2001(2);
+    childWindowClosed();
 }
 
 void EnemyLayer::cmdHandle(ByteArray* reply) {

@@ -23,7 +23,6 @@ public:
     static constexpr int16_t kPlayerFightType = 5;
 
     ENGINE_CREATE_FUNC(EnemyLayer)
-    ~EnemyLayer() override;
     bool init() override;
 
     CCListViewCell* tableCellAtIndex(CCListView* view, unsigned i) override;
@@ -41,12 +40,9 @@ public:
     void lookCallBack(engine::Object* sender);
     void changeTimerLable(CCListViewCell* cell, unsigned row);
 
-    CCAlertLayer* getDeleteAlert() const { return alert_; }
+    CCAlertLayer* getDeleteAlert() const { return alert_.get(); }
 
 private:
-    void redrawRow(int row);
-
     int revengeRow_ = -1;
-    CCAlertLayer* alert_ = nullptr;  // retained while open
-    friend_rows::ChildWindow childWindow_;
+    friend_rows::HeldAlert alert_;
 };

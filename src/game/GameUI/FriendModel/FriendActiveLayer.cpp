@@ -72,10 +72,7 @@ FriendActiveLayer::~FriendActiveLayer() {
 }
 
 bool FriendActiveLayer::init() {
-    if (!FriendPubliclayer::init()) return false;
-    listHeight_ = 260;
-    listY_ = 10;
-    return true;
+    return initList(260, 10);
 }
 
 void FriendActiveLayer::onExit() {

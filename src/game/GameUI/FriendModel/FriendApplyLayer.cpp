@@ -31,10 +31,7 @@ LabelTTF* addText(Node* cell, int tag, const Size& box) {
 }  // namespace
 
 bool FriendApplyLayer::init() {
-    if (!FriendPubliclayer::init()) return false;
-    listHeight_ = 260;
-    listY_ = 10;
-    return true;
+    return initList(260, 10);
 }
 
 void FriendApplyLayer::initFriendInfo() {
@@ -48,13 +45,11 @@ void FriendApplyLayer::deal2003Action() {
 CCListViewCell* FriendApplyLayer::tableCellAtIndex(CCListView* view, unsigned i) {
     const FriendInfo* e = friendAt(static_cast<int>(i));
     if (!e) return nullptr;
-    CCListViewCell* cell = view->dequeueCell();
-    if (!cell) {
-        cell = CCListViewCell::create();
-        if (!cell) return nullptr;
-        cell->setContentSize(cellSize_);
-        Sprite* frame = friend_rows::addRowBase(cell, cellSize_);
-        const float x0 = frame ? frame->getPosition().x + frame->getContentSize().width / 2 + 5 : 5;
+    bool fresh = false;
+    CCListViewCell* cell = friend_rows::rowCell(view, cellSize_, &fresh);
+    if (!cell) return nullptr;
+    if (fresh) {
+        const float x0 = friend_rows::textLeft(cell);
         CCButton* refuse = friend_rows::captionButton(this, sel(&FriendApplyLayer::refuseCallBack),
                                                       "REFUSE_BT", false, friend_rows::kCellButtonPriority);
         CCButton* agree = friend_rows::captionButton(this, sel(&FriendApplyLayer::agreeCallBack), "AGREED_TO",
@@ -83,9 +78,7 @@ CCListViewCell* FriendApplyLayer::tableCellAtIndex(CCListView* view, unsigned i)
         level->setString(std::string(CCLocalizedString("LEVEL")) + strFormat("：%d", e->level));
     if (auto* text = dynamic_cast<LabelTTF*>(cell->getChildByTag(friend_rows::kTagText)))
         text->setString(e->text2);
-    for (int tag : {kTagRefuse, kTagAgree})
-        if (auto* b = dynamic_cast<CCButton*>(cell->getChildByTag(tag)))
-            b->setButtonTagVal(tag + static_cast<int>(i));
+    friend_rows::setRowTags(cell, i, {kTagRefuse, kTagAgree});
     return cell;
 }
 

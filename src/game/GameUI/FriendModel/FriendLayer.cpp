@@ -29,10 +29,7 @@ constexpr Size kTextBox{80, 70};
 }  // namespace
 
 bool FriendLayer::init() {
-    if (!FriendPubliclayer::init()) return false;
-    listHeight_ = 210;
-    listY_ = 60;
-    return true;
+    return initList(210, 60);
 }
 
 void FriendLayer::initFriendInfo() {
@@ -58,15 +55,13 @@ void FriendLayer::loadOtherPrivate() {
 
 CCListViewCell* FriendLayer::tableCellAtIndex(CCListView* view, unsigned i) {
     const FriendInfo* e = friendAt(static_cast<int>(i));
-    if (!e) return nullptr;
-    CCListViewCell* cell = view->dequeueCell();
-    if (!cell) {
-        cell = CCListViewCell::create();
-        if (!cell) return nullptr;
-        cell->setContentSize(cellSize_);
-        friend_rows::addRowBase(cell, cellSize_);
+    bool fresh = false;
+    CCListViewCell* cell = e ? friend_rows::rowCell(view, cellSize_, &fresh) : nullptr;
+    if (!cell) return nullptr;
+    if (fresh) {
         if (CCLabelExtHTML* text = CCLabelExtHTML::create("", kTextBox, 0, "Arial", 12, kColorBlack)) {
             text->setAnchorPoint(Point(0, 1));
+            text->setPosition(friend_rows::textLeft(cell), cellSize_.height - 10);
             cell->addChild(text, 1, friend_rows::kTagText);
         }
         friend_rows::layFromRight(
@@ -81,18 +76,10 @@ CCListViewCell* FriendLayer::tableCellAtIndex(CCListView* view, unsigned i) {
                                       "LEVEL_MSG", friend_rows::kCellButtonPriority),
               kTagLeaveMsg}});
     }
-    Node* frame = cell->getChildByTag(friend_rows::kTagHeadFrame);
-    friend_rows::setHeadPicture(frame, e->headImage);
-    if (auto* text = dynamic_cast<CCLabelExtHTML*>(cell->getChildByTag(friend_rows::kTagText))) {
-        const float x0 = frame ? frame->getPosition().x + frame->getContentSize().width / 2 + 5 : 5;
-        text->setPosition(x0, cellSize_.height - 10);
-        text->reSetChildPosition(text->setUrlString(
-            strFormat("%s\n%s：%d\n%s：%d", e->roleName.c_str(), CCLocalizedString("LEVEL"), e->level,
-                      CCLocalizedString("FIGHTING_STRENGTH"), e->fightStrength)));
-    }
-    for (int tag : {kTagInteract, kTagLook, kTagLeaveMsg})
-        if (auto* b = dynamic_cast<CCButton*>(cell->getChildByTag(tag)))
-            b->setButtonTagVal(tag + static_cast<int>(i));
+    friend_rows::setHeadPicture(cell->getChildByTag(friend_rows::kTagHeadFrame), e->headImage);
+    if (auto* text = dynamic_cast<CCLabelExtHTML*>(cell->getChildByTag(friend_rows::kTagText)))
+        text->reSetChildPosition(text->setUrlString(friend_rows::playerSummary(*e)));
+    friend_rows::setRowTags(cell, i, {kTagInteract, kTagLook, kTagLeaveMsg});
     changeTimerLable(cell, i);
     return cell;
 }
@@ -104,19 +91,8 @@ void FriendLayer::changeTimerLable(CCListViewCell* cell, unsigned row) {
                               row, e->cooldown, "INTERAC_BT", this);
 }
 
-void FriendLayer::redrawRow(int row) {
-    if (listView_ && row >= 0 && listView_->cellAtIndex(static_cast<unsigned>(row)))
-        listView_->updateCellAtIndex(static_cast<unsigned>(row));
-}
-
 void FriendLayer::timerEnd(CCTimerLabel* label) {
-    // A hidden tab's rows may already be another list's.
-    if (!label || !isShown()) return;
-    const int row = label->getTag() - kTagTimerBase;
-    FriendInfo* e = friendAt(row);
-    if (!e) return;
-    e->cooldown = 0;
-    redrawRow(row);
+    endCooldown(label, kTagTimerBase);
 }
 
 void FriendLayer::sendAction2002(int opType, int defUserId) {
@@ -124,9 +100,8 @@ void FriendLayer::sendAction2002(int opType, int defUserId) {
 }
 
 void FriendLayer::interacCallBack(Object* sender) {
-    auto* b = dynamic_cast<CCButton*>(sender);
-    const int row = b ? b->getButtonTagVal() - kTagInteract : -1;
-    const FriendInfo* e = friendAt(row);
+    int row = -1;
+    const FriendInfo* e = friend_rows::rowOf(sender, kTagInteract, &row);
     if (!e) return;
     interactRow_ = row;
     interactKind_ = kKindOne;
@@ -139,16 +114,11 @@ void FriendLayer::aKeyInteracCallBack(Object*) {
 }
 
 void FriendLayer::lookCallBack(Object* sender) {
-    auto* b = dynamic_cast<CCButton*>(sender);
-    const FriendInfo* e = friendAt(b ? b->getButtonTagVal() - kTagLook : -1);
-    if (!e) return;
-    LeaveNetCommand();
-    friend_rows::openProfile(childWindow_, kPlayerEnterFriend, e->userId, e->short1, this);
+    if (const FriendInfo* e = friend_rows::rowOf(sender, kTagLook)) lookAt(*e, kPlayerEnterFriend, this);
 }
 
 void FriendLayer::leaveMsgCallBack(Object* sender) {
-    auto* b = dynamic_cast<CCButton*>(sender);
-    const FriendInfo* e = friendAt(b ? b->getButtonTagVal() - kTagLeaveMsg : -1);
+    const FriendInfo* e = friend_rows::rowOf(sender, kTagLeaveMsg);
     if (!e) return;
     auto* window = new LeaveMsgLayer();
     window->setPlayerUsername(e->roleName);
@@ -165,9 +135,7 @@ void FriendLayer::addFriendCallBack(Object*) {
 }
 
 void FriendLayer::tabModalLayerCloseBack() {
-    childWindow_.closed();
-    IntoDealNetCommand();
-    sendAction2001(1);
+    childWindowClosed();
 }
 
 void FriendLayer::cmdHandle(ByteArray* reply) {

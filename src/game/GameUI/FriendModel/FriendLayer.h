@@ -42,12 +42,8 @@ public:
     CCButton* getAllInteractButton() const { return allInteractButton_; }
 
 private:
-    // Redraws the row when its cell is in view.
-    void redrawRow(int row);
-
     int interactKind_ = 0;
     int interactRow_ = -1;
     CCButton* addFriendButton_ = nullptr;
     CCButton* allInteractButton_ = nullptr;
-    friend_rows::ChildWindow childWindow_;
 };

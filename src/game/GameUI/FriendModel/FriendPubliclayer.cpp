@@ -2,7 +2,7 @@
 
 #include "engine/label/LabelTTF.h"
 #include "framework/CCLocalizedString.h"
-#include "game/GameUI/FriendModel/FriendRowParts.h"
+#include "game/GameUI/common/CCTimerLabel.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/data/FriendData.h"
 #include "game/protocol/GameAction.h"
@@ -40,6 +40,38 @@ bool FriendPubliclayer::init() {
     cellSize_ = Size();
     emptyLabel_ = nullptr;
     return true;
+}
+
+bool FriendPubliclayer::initList(int height, int y) {
+    if (!FriendPubliclayer::init()) return false;
+    listHeight_ = height;
+    listY_ = y;
+    return true;
+}
+
+void FriendPubliclayer::redrawRow(int row) {
+    if (listView_ && row >= 0 && listView_->cellAtIndex(static_cast<unsigned>(row)))
+        listView_->updateCellAtIndex(static_cast<unsigned>(row));
+}
+
+void FriendPubliclayer::endCooldown(CCTimerLabel* label, int base) {
+    if (!label || !isShown()) return;
+    const int row = label->getTag() - base;
+    FriendInfo* e = friend_rows::friendAt(row);
+    if (!e) return;
+    e->cooldown = 0;
+    redrawRow(row);
+}
+
+void FriendPubliclayer::lookAt(const FriendInfo& e, int enterType, TabModelLayerDelegate* owner) {
+    LeaveNetCommand();
+    friend_rows::openProfile(childWindow_, enterType, e.userId, e.short1, owner);
+}
+
+void FriendPubliclayer::childWindowClosed() {
+    childWindow_.closed();
+    IntoDealNetCommand();
+    initFriendInfo();
 }
 
 unsigned FriendPubliclayer::numberOfCellsInTableView(CCListView*) {
@@ -84,14 +116,10 @@ void FriendPubliclayer::loadFriendList() {
         } else {
             cellSize_ = kPlayerCell;
         }
-        listView_ = CCListView::create(this, Size(cellSize_.width, static_cast<float>(listHeight_)), 0);
+        listView_ =
+            friend_rows::addList(this, this, this, Size(cellSize_.width, static_cast<float>(listHeight_)),
+                                 Point(kListX, static_cast<float>(listY_)));
         if (!listView_) return;
-        listView_->setDirection(1);
-        listView_->setVerticalFillOrder(CCListView::kFillTopDown);
-        listView_->setPosition(kListX, static_cast<float>(listY_));
-        listView_->setDelegate(this);
-        addChild(listView_);
-        listView_->reloadData();
         loadOtherPrivate();
     }
     if (!FriendData::instance()->friends.empty()) return;

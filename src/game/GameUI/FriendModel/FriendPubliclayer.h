@@ -1,11 +1,13 @@
 #pragma once
 #include "CCKit/CCListView.h"
 #include "engine/core/Layer.h"
+#include "game/GameUI/FriendModel/FriendRowParts.h"
 #include "net/CmdHandleDelegate.h"
 
 namespace engine {
 class LabelTTF;
 }
+class CCTimerLabel;
 
 // Base of the friend window's list tabs: a vertical list of the entries of
 // FriendData (row i is entry i, read again at every use), built when the
@@ -50,6 +52,18 @@ public:
 protected:
     // Whether the tab may act on a reply now.
     bool isShown() const;
+    // init with the list's height and bottom y.
+    bool initList(int height, int y);
+    // Redraws the row when its cell is in view.
+    void redrawRow(int row);
+    // A row's countdown (tags base + row) ended: its cool-down is over. A
+    // hidden tab's rows may already be another list's, so it does nothing.
+    void endCooldown(CCTimerLabel* label, int base);
+    // The player's profile, while this tab hears no replies.
+    void lookAt(const FriendInfo& e, int enterType, TabModelLayerDelegate* owner);
+    // The profile or add-friend window has gone: replies again, a fresh list.
+    void childWindowClosed();
+    friend_rows::ChildWindow childWindow_;
 
     CCListView* listView_ = nullptr;
     engine::Size cellSize_;

@@ -5,13 +5,16 @@
 #include "CCKit/CCButton.h"
 #include "CCKit/CCLabelExtHTML.h"
 #include "CCKit/CCLabelExtShadow.h"
+#include "CCKit/CCListView.h"
 #include "CCKit/CCModalLayer.h"
 #include "engine/core/Director.h"
 #include "engine/label/LabelTTF.h"
 #include "engine/render/NineSliceSprite.h"
 #include "engine/render/Sprite.h"
 #include "framework/CCLocalizedString.h"
+#include "framework/StringUtils.h"
 #include "game/GameUI/PlayerModel/PlayerModel.h"
+#include "game/GameUI/common/CCAlertLayer.h"
 #include "game/GameUI/common/CCTimerLabel.h"
 #include "game/GameUI/common/CCTipsLayer.h"
 #include "game/GameUI/common/GameUIHelpers.h"
@@ -61,6 +64,53 @@ FriendInfo* friendAt(int i) {
     auto& rows = FriendData::instance()->friends;
     if (i < 0 || i >= static_cast<int>(rows.size())) return nullptr;
     return &rows[static_cast<size_t>(i)];
+}
+
+FriendInfo* rowOf(Object* sender, int base, int* row) {
+    auto* b = dynamic_cast<CCButton*>(sender);
+    const int i = b ? b->getButtonTagVal() - base : -1;
+    if (row) *row = i;
+    return friendAt(i);
+}
+
+std::string playerSummary(const FriendInfo& e) {
+    return strFormat("%s\n%s：%d\n%s：%d", e.roleName.c_str(), CCLocalizedString("LEVEL"), e.level,
+                     CCLocalizedString("FIGHTING_STRENGTH"), e.fightStrength);
+}
+
+CCListView* addList(Node* parent, CCListViewDataSource* source, CCListViewDelegate* delegate,
+                    const Size& size, const Point& at) {
+    CCListView* list = CCListView::create(source, size, 0);
+    if (!list) return nullptr;
+    list->setDirection(1);
+    list->setVerticalFillOrder(CCListView::kFillTopDown);
+    list->setPosition(at);
+    list->setDelegate(delegate);
+    parent->addChild(list);
+    list->reloadData();
+    return list;
+}
+
+CCListViewCell* rowCell(CCListView* view, const Size& size, bool* fresh) {
+    *fresh = false;
+    if (CCListViewCell* cell = view->dequeueCell()) return cell;
+    CCListViewCell* cell = CCListViewCell::create();
+    if (!cell) return nullptr;
+    cell->setContentSize(size);
+    addRowBase(cell, size);
+    *fresh = true;
+    return cell;
+}
+
+float textLeft(Node* cell) {
+    Node* frame = cell ? cell->getChildByTag(kTagHeadFrame) : nullptr;
+    return frame ? frame->getPosition().x + frame->getContentSize().width / 2 + 5 : 5;
+}
+
+void setRowTags(Node* cell, unsigned row, std::initializer_list<int> tags) {
+    for (int tag : tags)
+        if (auto* b = dynamic_cast<CCButton*>(cell->getChildByTag(tag)))
+            b->setButtonTagVal(tag + static_cast<int>(row));
 }
 
 Sprite* addHeadFrame(Node* cell, float cellHeight) {
@@ -210,6 +260,35 @@ void showCooldown(Node* cell, CCButton* button, int base, unsigned row, int cool
     cell->addChild(timer, 10, base + static_cast<int>(row));
     timer->startTimer(cooldown);
     centreTimer(timer);
+}
+
+HeldAlert::~HeldAlert() {
+    drop();
+}
+
+void HeldAlert::drop() {
+    if (!alert_) return;
+    alert_->setDelegate(nullptr);
+    alert_->release();
+    alert_ = nullptr;
+}
+
+CCAlertLayer* HeldAlert::ask(const std::string& text, int tag, CCAlertDelegate* delegate) {
+    CCAlertLayer* alert = CCAlertLayer::create();
+    if (!alert) return nullptr;
+    drop();  // one closed some other way
+    alert_ = alert;
+    alert_->retain();
+    alert_->setDelegate(delegate);
+    alert_->setTag(tag);
+    alert_->loadAlertLayer(text, "BUTTON_SURE", "BUTTON_CANCEL", nullptr, false);
+    return alert_;
+}
+
+void HeldAlert::closed(CCAlertLayer* alert) {
+    if (!alert || alert != alert_) return;
+    alert_ = nullptr;
+    alert->release();
 }
 
 ChildWindow::~ChildWindow() {

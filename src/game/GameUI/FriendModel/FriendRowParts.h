@@ -14,7 +14,13 @@ class Sprite;
 class CCTimerLabel;
 class CCTimerLabelDelegate;
 class ByteArray;
+class CCAlertDelegate;
+class CCAlertLayer;
 class CCButton;
+class CCListView;
+class CCListViewCell;
+class CCListViewDataSource;
+class CCListViewDelegate;
 class TabModelLayer;
 class TabModelLayerDelegate;
 struct FriendInfo;
@@ -51,6 +57,22 @@ bool isShownOnTop(const engine::Node* layer);
 
 // Entry i of FriendData, or null when the list has no such row.
 FriendInfo* friendAt(int i);
+// The entry of the row whose button (tag value base + row) sent; its row in
+// *row. Null for another sender or a row no longer there.
+FriendInfo* rowOf(engine::Object* sender, int base, int* row = nullptr);
+// The row text of a player: nickname, level and fighting strength.
+std::string playerSummary(const FriendInfo& e);
+
+// A vertical list filled from the top, at the point in parent.
+CCListView* addList(engine::Node* parent, CCListViewDataSource* source, CCListViewDelegate* delegate,
+                    const engine::Size& size, const engine::Point& at);
+// A recycled cell of the list, or a new one of the size on the row
+// background with its head frame (then *fresh is set).
+CCListViewCell* rowCell(CCListView* view, const engine::Size& size, bool* fresh);
+// The x of a row's texts: 5 points right of its head frame.
+float textLeft(engine::Node* cell);
+// The buttons of the cell with these child tags carry the row: tag + row.
+void setRowTags(engine::Node* cell, unsigned row, std::initializer_list<int> tags);
 
 // The row's head frame "20101" (tag 6001), centred at (frame width / 2 + 20,
 // cell height / 2) in whole points; null without the picture.
@@ -114,6 +136,26 @@ public:
 
 private:
     TabModelLayer* window_ = nullptr;  // retained
+};
+
+// The confirmation a screen asks with its own alert: held while open, and
+// told to forget the screen when the screen goes first.
+class HeldAlert {
+public:
+    HeldAlert() = default;
+    ~HeldAlert();
+    HeldAlert(const HeldAlert&) = delete;
+    HeldAlert& operator=(const HeldAlert&) = delete;
+
+    // An alert of text with the sure and cancel buttons, the tag and the delegate.
+    CCAlertLayer* ask(const std::string& text, int tag, CCAlertDelegate* delegate);
+    // From the delegate's pressClose: the alert is done.
+    void closed(CCAlertLayer* alert);
+    CCAlertLayer* get() const { return alert_; }
+
+private:
+    void drop();
+    CCAlertLayer* alert_ = nullptr;  // retained
 };
 
 // Opens the profile window of a player (enter type, user id, zone id) on its

@@ -45,12 +45,6 @@ const char* friendCaption(int op) {
 
 }  // namespace
 
-PlayerInfoLayer::~PlayerInfoLayer() {
-    if (!alert_) return;
-    alert_->setDelegate(nullptr);
-    alert_->release();
-}
-
 bool PlayerInfoLayer::init() {
     if (!Layer::init()) return false;
     friend_rows::addPanel(this);
@@ -218,18 +212,8 @@ void PlayerInfoLayer::friendCallBack(Object*) {
         GameAction::Instance()->Action2003(kOpApply, p->int2);
         return;
     }
-    CCAlertLayer* alert = CCAlertLayer::create();
-    if (!alert) return;
-    if (alert_) {
-        alert_->setDelegate(nullptr);
-        alert_->release();
-    }
-    alert_ = alert;
-    alert_->retain();
-    alert_->setDelegate(this);
     const char* list = CCLocalizedString(friendOp_ == kOpDeleteFriend ? "UIBUTTON_LETTER_4" : "ENEMY_BT");
-    alert_->loadAlertLayer(strFormatChecked(CCLocalizedString("DELETD_FRIEND_HINT"), list, p->roleName),
-                           "BUTTON_SURE", "BUTTON_CANCEL", nullptr, false);
+    alert_.ask(strFormatChecked(CCLocalizedString("DELETD_FRIEND_HINT"), list, p->roleName), 0, this);
 }
 
 void PlayerInfoLayer::pressSure(CCAlertLayer*) {
@@ -237,9 +221,7 @@ void PlayerInfoLayer::pressSure(CCAlertLayer*) {
 }
 
 void PlayerInfoLayer::pressClose(CCAlertLayer* alert) {
-    if (!alert || alert != alert_) return;
-    alert_ = nullptr;
-    alert->release();
+    alert_.closed(alert);
 }
 
 void PlayerInfoLayer::interacCallBack(Object*) {
@@ -271,14 +253,8 @@ void PlayerInfoLayer::setUpCallBack(Object*) {
         prompt->setPosition(kChooserRow.width / 2, height - 12);
         chooser_->addChild(prompt, 2);
     }
-    chooserList_ = CCListView::create(this, Size(kChooserRow.width, kChooserListHeight), 0);
-    if (chooserList_) {
-        chooserList_->setDirection(1);
-        chooserList_->setVerticalFillOrder(CCListView::kFillTopDown);
-        chooserList_->setDelegate(this);
-        chooser_->addChild(chooserList_, 1);
-        chooserList_->reloadData();
-    }
+    chooserList_ =
+        friend_rows::addList(chooser_, this, this, Size(kChooserRow.width, kChooserListHeight), Point());
     chooserHidden_ = false;
 }
 

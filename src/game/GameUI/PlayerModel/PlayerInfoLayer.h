@@ -3,6 +3,7 @@
 
 #include "CCKit/CCListView.h"
 #include "engine/core/Layer.h"
+#include "game/GameUI/FriendModel/FriendRowParts.h"
 #include "game/GameUI/PlayerModel/PlayerEnterType.h"
 #include "game/GameUI/common/CCAlertLayer.h"
 #include "game/GameUI/common/CCTimerLabel.h"
@@ -30,7 +31,6 @@ public:
     static constexpr int16_t kPlayerFightType = 5;
 
     ENGINE_CREATE_FUNC(PlayerInfoLayer)
-    ~PlayerInfoLayer() override;
     bool init() override;
 
     virtual int getPlayerUserID() const { return userId_; }
@@ -72,7 +72,7 @@ public:
     CCLabelExtHTML* getDesignationLabel() const { return desLabel_; }
     int getFriendOperation() const { return friendOp_; }
     engine::Node* getChooser() const { return chooser_; }
-    CCAlertLayer* getDeleteAlert() const { return alert_; }
+    CCAlertLayer* getDeleteAlert() const { return alert_.get(); }
 
 private:
     static constexpr engine::Size kChooserRow{160, 20};
@@ -91,5 +91,5 @@ private:
     bool chooserHidden_ = true;
     int chosenRow_ = 0;
     engine::Point chooserOrigin_;
-    CCAlertLayer* alert_ = nullptr;  // retained while open
+    friend_rows::HeldAlert alert_;
 };

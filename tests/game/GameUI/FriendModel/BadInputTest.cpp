@@ -20,13 +20,7 @@ namespace {
 
 class BadInputTest : public SocialSceneTest {
 protected:
-    FriendModel* open(int tab) {
-        auto* w = new FriendModel();
-        w->init();
-        w->setTabIndex(tab, Point(), 0, false);
-        settle();
-        return w;
-    }
+    FriendModel* open(int tab) { return openFriendWindow(tab); }
     void cut(int id, size_t keep) {
         devserver::Fault f;
         f.mode = devserver::FaultMode::Truncate;

@@ -19,12 +19,8 @@ namespace {
 class BattlefieldTest : public SocialSceneTest {
 protected:
     BattlefieldLayer* open() {
-        auto* w = new FriendModel();
-        w->init();
-        w->setTabIndex(FriendModel::kTabReports, Point(), 0, false);
-        settle();
-        window_ = w;
-        return w->getBattlefieldLayer();
+        window_ = openFriendWindow(FriendModel::kTabReports);
+        return window_->getBattlefieldLayer();
     }
     // The pages asked for since the last call.
     std::vector<int> pages() {

@@ -48,10 +48,7 @@ std::string ranking(const std::vector<Rank>& rows) {
 class FriendActiveTest : public SocialSceneTest {
 protected:
     FriendActiveLayer* open() {
-        window_ = new FriendModel();
-        window_->init();
-        window_->setTabIndex(FriendModel::kTabActivity, Point(), 0, false);
-        settle();
+        window_ = openFriendWindow(FriendModel::kTabActivity);
         return window_->getFriendActiveLayer();
     }
     static std::string labelText(Node* root, const std::string& prefix) {

@@ -23,14 +23,7 @@ namespace {
 
 class FriendModelTest : public SocialSceneTest {
 protected:
-    // As the city's navigation opens it: construct, init, select the tab.
-    FriendModel* open(int tab) {
-        auto* w = new FriendModel();
-        w->init();
-        w->setTabIndex(tab, Point(), 0, false);
-        settle();
-        return w;
-    }
+    FriendModel* open(int tab) { return openFriendWindow(tab); }
     void tapTab(FriendModel* w, int visibleIndex) {
         SingleScrollLayer* strip = w->getTabSingleScroll();
         ASSERT_NE(strip, nullptr);
@@ -84,7 +77,8 @@ TEST_F(FriendModelTest, ModuleIdsOpenTheirTabs) {
         unsigned module;
         int tab;
         const char* request;
-    } routes[] = {{8, 0, "2012 0"}, {9, 1, "2001 3"}, {10, 2, "2001 1"}, {11, 3, "2001 2"}, {53, 2, "2001 1"}};
+    } routes[] = {
+        {8, 0, "2012 0"}, {9, 1, "2001 3"}, {10, 2, "2001 1"}, {11, 3, "2001 2"}, {53, 2, "2001 1"}};
     for (const auto& r : routes) {
         SCOPED_TRACE(r.module);
         auto* w = dynamic_cast<FriendModel*>(MainCityScene::openModelByModelId(r.module));

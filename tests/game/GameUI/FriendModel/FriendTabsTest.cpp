@@ -29,10 +29,7 @@ namespace {
 class FriendTabsTest : public SocialSceneTest {
 protected:
     FriendModel* open(int tab) {
-        auto* w = new FriendModel();
-        w->init();
-        w->setTabIndex(tab, Point(), 0, false);
-        settle();
+        FriendModel* w = openFriendWindow(tab);
         newRequests();
         return w;
     }

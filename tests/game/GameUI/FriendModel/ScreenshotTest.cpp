@@ -38,13 +38,7 @@ protected:
         SocialSceneTest::SetUp();
         if (!startGL()) GTEST_SKIP() << "no offscreen GLES2 context";
     }
-    FriendModel* open(int tab) {
-        auto* w = new FriendModel();
-        w->init();
-        w->setTabIndex(tab, Point(), 0, false);
-        settle();
-        return w;
-    }
+    FriendModel* open(int tab) { return openFriendWindow(tab); }
     // A point inside the node near its lower-left corner, in window points.
     static Point inside(Node* n, float dx = 4, float dy = 4) { return n->convertToWorldSpace(Point(dx, dy)); }
     std::array<int, 3> at(const Point& p) const { return pixel(p.x, p.y); }

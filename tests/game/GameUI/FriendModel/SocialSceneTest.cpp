@@ -18,6 +18,7 @@
 #include "engine/support/FileUtils.h"
 #include "framework/CCLocalizedString.h"
 #include "framework/TimerManager.h"
+#include "game/GameUI/FriendModel/FriendModel.h"
 #include "game/GameUI/SceneControl/SceneControl.h"
 #include "game/GameUI/common/CCTimerLabel.h"
 #include "game/GameUI/common/CCTipsLayer.h"
@@ -142,6 +143,14 @@ void SocialSceneTest::elapse(double ms) {
         ++serverSeconds_;
     }
     advance(ms);
+}
+
+FriendModel* SocialSceneTest::openFriendWindow(int tab) {
+    auto* w = new FriendModel();
+    w->init();
+    w->setTabIndex(tab, Point(), 0, false);
+    settle();
+    return w;
 }
 
 void SocialSceneTest::settle() {

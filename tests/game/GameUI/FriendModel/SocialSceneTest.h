@@ -25,6 +25,7 @@ class Node;
 }
 class CCButton;
 class CCTimerLabel;
+class FriendModel;
 
 namespace social_test {
 
@@ -53,6 +54,10 @@ protected:
     // bottom-left.
     void screenshot(const std::string& name);
     std::array<int, 3> pixel(float x, float y) const;
+
+    // The friend window as the city's navigation opens it (construct, init,
+    // select the tab), settled.
+    FriendModel* openFriendWindow(int tab);
 
     // Frames of 20 ms until nothing is in flight and no reply came for a few
     // frames (at most 5 s of real time).
