@@ -93,7 +93,8 @@ TEST_F(ScreenshotTest, Profile) {
     PlayerInfoLayer* info = w->getPlayerInfoLayer();
     screenshot("profile");
     EXPECT_TRUE(near(at(inside(imageOf(info->getFriendButton()))), colourOf("20301")));
-    EXPECT_TRUE(near(at(Point(20, 240 - 6)), colourOf("1104")));  // the card's top-left corner
+    // The card: Mira's soldier portrait over its face.
+    EXPECT_TRUE(near(at(Point(20, 240 - 6)), colourOf("s2")));
 }
 
 }  // namespace
