@@ -120,6 +120,22 @@ TEST_F(FriendTabsTest, AReusedCellHidesTheCountdownOfItsLastRow) {
     EXPECT_EQ(shownTimers(row(friends, 8)), (std::vector<int>{FriendLayer::kTagTimerBase + 8}));
 }
 
+TEST_F(FriendTabsTest, ACountdownEndingInAHiddenTabLeavesTheShownList) {
+    // Tomas (friend row 1) cools down for 5 s; Sela (enemy row 1) for 600.
+    reloadSocial([](nlohmann::json& doc) { doc["friends"][1]["cooldown"] = 5; });
+    FriendModel* w = open(FriendModel::kTabFriends);
+    ASSERT_EQ(shownTimers(row(w->getFriendLayer(), 1)), (std::vector<int>{FriendLayer::kTagTimerBase + 1}));
+    tapNode(w->getTabSingleScroll()->getCurButton(FriendModel::kTabEnemies));
+    ASSERT_EQ(FriendData::instance()->friends[1].roleName, "Sela Dorn");
+    elapse(6000);  // Tomas's countdown ends behind the enemies
+    EXPECT_GT(FriendData::instance()->friends[1].cooldown, 500);
+    EXPECT_EQ(button(row(w->getEnemyLayer(), 1), EnemyLayer::kTagRevenge)->getState(),
+              CCButton::kStateDisabled);
+    tapNode(w->getTabSingleScroll()->getCurButton(FriendModel::kTabFriends));
+    EXPECT_EQ(button(row(w->getFriendLayer(), 1), FriendLayer::kTagInteract)->getState(),
+              CCButton::kStateNormal);
+}
+
 TEST_F(FriendTabsTest, GreetingEveryoneReloadsTheList) {
     FriendModel* w = open(FriendModel::kTabFriends);
     FriendLayer* friends = w->getFriendLayer();
