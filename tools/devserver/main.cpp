@@ -16,6 +16,10 @@
 #include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
+#include "tools/devserver/GuideProgress.h"
+#include "tools/devserver/SettingsService.h"
+#include "tools/devserver/ResultServices.h"
+#include "tools/devserver/RoleCreation.h"
 #include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/SocialWorld.h"
 #include "tools/devserver/World.h"
@@ -58,8 +62,12 @@ int main(int argc, char** argv) {
 
     devserver::World world;  // outlives the server that answers from it
     devserver::GameState game;
+    devserver::GuideProgress guides;
+    devserver::SettingsService settings;
     devserver::CityState city;
     devserver::VipRefresh vip;
+    devserver::RoleCreation roles;
+    devserver::ResultServices results;
     devserver::SocialWorld social;
     devserver::DevServer server;
     std::string worldError;
@@ -78,16 +86,29 @@ int main(int argc, char** argv) {
         return 1;
     }
     city.install(server);
+    guides.load(world);
+    guides.install(
+        server, [&world](const std::string& sid) { return world.accounts().accountOfSession(sid); },
+        [&city] { return city.summary(); });
+    if (!settings.load(worldPath, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    settings.install(server, {[&world](const std::string& sid) { return world.accounts().accountOfSession(sid); },
+                              [&world](const std::string& account) { return world.accounts().known(account); }});
     if (!vip.load(worldPath, world, &worldError)) {
         std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
         return 1;
     }
     vip.install(server);
+    roles.load(world);
+    roles.install(server, world);
+    results.install(server, game);
     if (!social.load(worldPath, game, &worldError)) {
         std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
         return 1;
     }
-    social.install(server, game);
+    social.install(server, game);  // after the result screen's stand-in: the friend operations are the world's
     if (!scriptPath.empty()) {
         std::ifstream in(scriptPath);
         nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
