@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
 #include "tools/devserver/JsonFields.h"
+#include "tools/devserver/ReplyHelpers.h"
 #include "tools/devserver/World.h"
 
 namespace devserver {
@@ -40,20 +40,6 @@ int intParam(const Request& r, const char* key) { return std::atoi(r.value(key).
 bool onGrid(int pot) { return pot >= 0 && pot < kPots; }
 bool isOpen(int mask, int pot) { return onGrid(pot) && (mask >> pot & 1) != 0; }
 
-// A query value as the game sent it percent-encoded (the report guids).
-std::string decoded(const std::string& raw) {
-    std::string out;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        const auto hex = [](char h) { return std::isxdigit(static_cast<unsigned char>(h)) != 0; };
-        if (raw[i] == '%' && i + 2 < raw.size() && hex(raw[i + 1]) && hex(raw[i + 2])) {
-            out += static_cast<char>(std::stoi(raw.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += raw[i];
-        }
-    }
-    return out;
-}
 
 Reply unknown(const std::string& what) { return Reply{200, wire::errorReply(0, what + "#0")}; }
 
@@ -699,7 +685,7 @@ Reply FormationState::sweep(const Request& r) {
 
 Reply FormationState::report(const Request& r) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    const std::string guid = decoded(r.value("Guid"));
+    const std::string guid = percentDecoded(r.value("Guid"));
     for (const auto& [budui, list] : objectOf(world_, "strategies").items()) {
         for (const json& s : list) {
             if (textOf(s, "guid") != guid) continue;
@@ -718,6 +704,7 @@ Reply FormationState::report(const Request& r) const {
             return data(3010, w.bytes());
         }
     }
+    if (otherReports_) return otherReports_(r);
     const std::string body = game_ ? game_->storedBattle(guid) : std::string();
     return body.empty() ? unknown("Unknown battle") : data(3010, body);
 }
@@ -756,8 +743,9 @@ int FormationState::summonedFriend(int buduiId) const {
     return 0;
 }
 
-void FormationState::install(DevServer& server, CityState& city) {
+void FormationState::install(DevServer& server, CityState& city, Handler otherReports) {
     city_ = &city;
+    otherReports_ = std::move(otherReports);
     server.setHandler(1047, [this](const Request&) { return campaignFormation(); });
     server.setHandler(3516, [this](const Request& r) { return fightFormation(r); });
     server.setHandler(3517, [this](const Request& r) { return eliteLineUp(r); });

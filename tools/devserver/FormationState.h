@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tools/devserver/BattleRecordWriter.h"
+#include "tools/devserver/DevServer.h"
 
 namespace devserver {
 
@@ -25,8 +26,6 @@ class CityState;
 class DevServer;
 class GameState;
 class World;
-struct Reply;
-struct Request;
 
 class FormationState {
 public:
@@ -41,9 +40,10 @@ public:
     void setClock(Now now);
 
     // Registers 1047, 3516, 3517, 1769, 1048, 1709, 3007, 3001, 3002, 3100
-    // and 3010 (a guid that is no strategy's goes to the game state). The
-    // states and the world must outlive the server's use of them.
-    void install(DevServer& server, CityState& city);
+    // and 3010: a guid that is no strategy's goes to otherReports, or
+    // without one to the game state's stage records. The states and the
+    // world must outlive the server's use of them.
+    void install(DevServer& server, CityState& city, Handler otherReports = {});
 
     Reply campaignFormation() const;          // 1047
     Reply fightFormation(const Request& r) const;   // 3516
@@ -135,6 +135,7 @@ private:
 
     const GameState* game_ = nullptr;
     CityState* city_ = nullptr;
+    Handler otherReports_;
     Now now_;
     mutable std::mutex mutex_;
     nlohmann::json forces_;

@@ -61,6 +61,10 @@ public:
     std::string stageReplyFault(int buduiId) const;
     static std::string battleGuid(int buduiId);
 
+    // The player's formation as a battle side, and a side of the generals
+    // listed as {"generalId", "slot", "hp"} (each a general of the catalogue).
+    BattleSide playerSide() const;
+    BattleSide enemySide(int userId, const nlohmann::json& enemies) const;
     // The world's catalogue record of a general, and a campaign stage with
     // its chapter; null when the world has none.
     const nlohmann::json* general(int generalId) const;
@@ -68,8 +72,6 @@ public:
 
 private:
     BattleGeneral battleGeneral(int ownerId, int generalId, int slot, int hp) const;
-    BattleSide playerSide() const;
-    BattleSide enemySide(int userId, const nlohmann::json& enemies) const;
 
     nlohmann::json player_;
     std::map<int, nlohmann::json> generals_;  // the world's general catalogue by id

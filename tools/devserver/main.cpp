@@ -22,6 +22,7 @@
 #include "tools/devserver/ResultServices.h"
 #include "tools/devserver/RoleCreation.h"
 #include "tools/devserver/VipRefresh.h"
+#include "tools/devserver/SocialWorld.h"
 #include "tools/devserver/World.h"
 
 namespace {
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     devserver::VipRefresh vip;
     devserver::RoleCreation roles;
     devserver::ResultServices results;
+    devserver::SocialWorld social;
     devserver::DevServer server;
     std::string worldError;
     if (!world.load(worldPath, &worldError)) {
@@ -86,11 +88,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     city.install(server);
-    if (!formation.load(worldPath, world, game, &worldError)) {
-        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
-        return 1;
-    }
-    formation.install(server, city);
     guides.load(world);
     guides.install(
         server, [&world](const std::string& sid) { return world.accounts().accountOfSession(sid); },
@@ -109,6 +106,17 @@ int main(int argc, char** argv) {
     roles.load(world);
     roles.install(server, world);
     results.install(server, game);
+    if (!social.load(worldPath, game, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    social.install(server, game);  // after the result screen's stand-in: the friend operations are the world's
+    if (!formation.load(worldPath, world, game, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    // After the social world: strategy reports first, the world's reports otherwise.
+    formation.install(server, city, [&social, &game](const devserver::Request& r) { return social.replay(r, game); });
     if (!scriptPath.empty()) {
         std::ifstream in(scriptPath);
         nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);

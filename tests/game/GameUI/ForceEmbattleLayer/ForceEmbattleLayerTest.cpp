@@ -135,7 +135,7 @@ TEST_F(ForceEmbattleLayerTest, TheScreenOpensOnTheStageInTheViewLastShown) {
     EXPECT_TRUE(w->viewButton(ForceEmbattleLayer::kViewSummon)->isDisabled());
     ASSERT_NE(w->getSummonList(), nullptr);
     EXPECT_EQ(caption(rowButton(w, 0)), CCLocalizedString("SUMMON_BT"));
-    EXPECT_TRUE(rowButton(w, 1)->isDisabled()) << "Old Zhao rests";
+    EXPECT_TRUE(rowButton(w, 1)->isDisabled()) << "Wren Ashby rests";
     ASSERT_NE(w->getSummonList()->cellAtIndex(1)->getChildByTag(ForceEmbattleLayer::kTagCountdownBase + 1), nullptr);
 
     tapAt(nodePoint(w->viewButton(ForceEmbattleLayer::kViewEnemy)));
@@ -394,14 +394,14 @@ TEST_F(ForceEmbattleLayerTest, AFriendIsSummonedOntoTheServersPotAndRemovedAgain
 
     w->summonCallBack(rowButton(w, 0));
     settle();
-    EXPECT_EQ(sentWith(1048, "FightId=1101&PotIdx=0&GernalID=0&PotIdX2=0&Optype=5&InviteUserId=502"), 1);
+    EXPECT_EQ(sentWith(1048, "FightId=1101&PotIdx=0&GernalID=0&PotIdX2=0&Optype=5&InviteUserId=604"), 1);
     EXPECT_EQ(formation_.summonedFriend(kStage), 100005);
     ASSERT_TRUE(icon(own, 0)) << "on the first open empty pot";
     const ForceEmbattleInfo* f = ForceEmbattleData::instance()->getForceEmbattleInfoByPotId(true, 0);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->generalId, 100005);
-    EXPECT_EQ(f->int4, 502) << "the friend's user id marks him";
-    EXPECT_EQ(f->text2, "Mei Lin");
+    EXPECT_EQ(f->int4, 604) << "the friend's user id marks him";
+    EXPECT_EQ(f->text2, "Joren Pike");
     EXPECT_EQ(own->getSelectedPot(), 0);
     EXPECT_EQ(caption(rowButton(w, 0)), CCLocalizedString("DOWN_BATTLE"));
     EXPECT_EQ(ForceEmbattleData::instance()->invites[0].short8, 1);
@@ -416,7 +416,7 @@ TEST_F(ForceEmbattleLayerTest, AFriendIsSummonedOntoTheServersPotAndRemovedAgain
     const auto& ours = ForceEmbattleData::instance()->ours;
     EXPECT_TRUE(std::any_of(ours.begin(), ours.end(),
                             [](const ForceEmbattleInfo& h) {
-                                return h.int4 == 502 && static_cast<uint8_t>(h.pot) == formation::kOffGrid;
+                                return h.int4 == 604 && static_cast<uint8_t>(h.pot) == formation::kOffGrid;
                             }));
 }
 

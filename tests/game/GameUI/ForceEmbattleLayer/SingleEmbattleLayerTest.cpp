@@ -219,7 +219,8 @@ TEST_F(SingleEmbattleLayerTest, TheFirstStageTutorialsMoveTheHeroesThemselves) {
         // Then the overlay opens on pot 4, mirrored, and tells the grid.
         EXPECT_EQ(guide->getDelegate(), g);
         EXPECT_TRUE(guide->getNoArrow());
-        EXPECT_EQ(guide->getTargetSize().width, stageId == 1103 ? 55 + 120 : 55) << "pot 4, widened by pots 1 to 7 in 1020";
+        const float pot = g->getPotLayer()->getChildByTag(formation::kTagPotBase + 4)->getContentSize().width;
+        EXPECT_EQ(guide->getTargetSize().width, stageId == 1103 ? pot + 120 : pot) << "pot 4, widened by pots 1 to 7 in 1020";
         if (stageId == 1103) {
             EXPECT_EQ(guide->getNoveiceGuideId(), 1020);
         }
