@@ -35,4 +35,17 @@ inline Reply data(int id, const std::string& body) {
     return Reply{200, wire::replyBody(static_cast<int16_t>(id), body)};
 }
 
+// An error reply. Its text starts with a full-width bracket: the game shows
+// an error reply's text from its first character outside printable ASCII.
+inline Reply refused(const std::string& text, int code) {
+    return Reply{200, wire::errorReply(0, "【" + text + "】#" + std::to_string(code))};
+}
+
+// A result reply's start: the result byte and the message; the caller adds the rest.
+inline wire::WireWriter result(uint8_t code, const std::string& message) {
+    wire::WireWriter w;
+    w.u8(code).wstr(message);
+    return w;
+}
+
 }  // namespace devserver::fields

@@ -16,6 +16,8 @@
 #include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
+#include "tools/devserver/RewardState.h"
+#include "tools/devserver/ShopState.h"
 #include "tools/devserver/World.h"
 
 namespace {
@@ -57,6 +59,8 @@ int main(int argc, char** argv) {
     devserver::World world;  // outlives the server that answers from it
     devserver::GameState game;
     devserver::CityState city;
+    devserver::RewardState rewards;
+    devserver::ShopState shops;
     devserver::DevServer server;
     std::string worldError;
     if (!world.load(worldPath, &worldError)) {
@@ -74,6 +78,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     city.install(server);
+    if (!rewards.load(worldPath, world, city, &worldError) || !shops.load(worldPath, world, city, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    rewards.install(server);
+    shops.install(server);
     if (!scriptPath.empty()) {
         std::ifstream in(scriptPath);
         nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
