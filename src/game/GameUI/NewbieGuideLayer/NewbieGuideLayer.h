@@ -6,6 +6,15 @@ namespace engine {
 class Node;
 }
 
+// Told that the guided target (or, with touch-anywhere, any point) was touched.
+class NewbieGuideDelegate {
+public:
+    virtual void touchNewbieGuide() {}
+
+protected:
+    ~NewbieGuideDelegate() = default;
+};
+
 // The tutorial overlay's process-wide state, as far as the kit widgets ask
 // about it: the running guide id (0 or less: the tutorial is over).
 class NewbieGuideLayer : public engine::Layer {
@@ -22,6 +31,13 @@ public:
     bool checkGuideIndex(short id, short step) const { return noveiceGuideId_ == id && smallStep_ == step; }
     // Takes the current step's drawing off the screen (none yet).
     void removeCurGuide() { ++removedGuides_; }
+    void resetSmallStep() { smallStep_ = 0; }
+    bool getCurIsEnd() const { return curIsEnd_; }
+    void setCurIsEnd(bool v) { curIsEnd_ = v; }
+    NewbieGuideDelegate* getDelegate() const { return delegate_; }
+    void setDelegate(NewbieGuideDelegate* d) { delegate_ = d; }
+    bool getTouchAnyWhere() const { return touchAnyWhere_; }
+    void setTouchAnyWhere(bool v) { touchAnyWhere_ = v; }
     int removedGuideCount() const { return removedGuides_; }
 
     // The next step's target: a node, a rectangle centred on a point, or the
@@ -41,6 +57,9 @@ private:
     short noveiceGuideId_ = 0;
     short smallStep_ = 0;
     int removedGuides_ = 0;
+    bool curIsEnd_ = false;
+    NewbieGuideDelegate* delegate_ = nullptr;  // not held
+    bool touchAnyWhere_ = false;
     GuideTarget lastTarget_;
     int targets_ = 0;
 };
