@@ -41,7 +41,13 @@ CCLabelExtShadow* addShadowLabel(Node* parent, const std::string& text, const ch
     if (!l) return nullptr;
     l->setTextColor(textColour);
     l->setStrokeColor(strokeColour);
-    return put(parent, l, place);
+    // Its text is drawn centred on its origin: the place's anchor is met by
+    // moving it, with the node's own anchor at its origin.
+    const Size s = l->getContentSize();
+    Place centred = place;
+    centred.at = place.at + Point((0.5f - place.anchor.x) * s.width, (0.5f - place.anchor.y) * s.height);
+    centred.anchor = Point(0, 0);
+    return put(parent, l, centred);
 }
 
 Sprite* addPicture(Node* parent, const char* base, const Place& place) {

@@ -38,7 +38,7 @@ struct Place {
 engine::LabelTTF* addLabel(engine::Node* parent, const std::string& text, const char* font, float size,
                            const engine::ccColor3B& colour, const Place& place, float width = 0,
                            engine::gl::TextHAlign align = engine::gl::TextHAlign::Left);
-// A shadowed label with a stroke colour.
+// A shadowed label with a stroke colour, its text placed by the anchor.
 CCLabelExtShadow* addShadowLabel(engine::Node* parent, const std::string& text, const char* font, float size,
                                  const engine::ccColor3B& textColour, const engine::ccColor3B& strokeColour,
                                  const Place& place);
