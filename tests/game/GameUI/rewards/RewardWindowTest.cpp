@@ -1,7 +1,11 @@
 #include "RewardWindowTest.h"
 
 #include "CCKit/CCLabelExtShadow.h"
+#include "engine/gl/TextureCache.h"
 #include "engine/label/LabelTTF.h"
+#include "engine/render/Sprite.h"
+#include "engine/support/FileUtils.h"
+#include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/CCTipsLayer.h"
 #include "support/WireWriter.h"
 #include "tools/devserver/DevServer.h"
@@ -60,6 +64,12 @@ bool RewardWindowTest::hasText(Node* root, const std::string& text) {
     for (const std::string& t : textsBelow(root))
         if (t == text) return true;
     return false;
+}
+
+bool RewardWindowTest::showsPicture(Node* node, const char* base) {
+    auto* sprite = dynamic_cast<Sprite*>(node);
+    const std::string path = FileUtils::shared().fullPathForFilename(FIT_STR(base, "png"));
+    return sprite && sprite->getTexture() && sprite->getTexture() == gl::TextureCache::shared().addImage(path);
 }
 
 std::string RewardWindowTest::toastText() {

@@ -49,6 +49,8 @@ protected:
     // Every label text below root, depth first.
     static std::vector<std::string> textsBelow(engine::Node* root);
     static bool hasText(engine::Node* root, const std::string& text);
+    // Whether a sprite shows the picture of a base name.
+    static bool showsPicture(engine::Node* node, const char* base);
     // The shown toast's text, "" without one.
     static std::string toastText();
 
