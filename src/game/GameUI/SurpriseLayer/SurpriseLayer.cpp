@@ -131,7 +131,7 @@ bool SurpriseLayer::initFrame() {
     const char* title = "w_5015";
     if (kind_ == kKindSignIn) title = "w_5018";
     if (kind_ == kKindAfterEncounter) title = BattleData::instance()->result != 0 ? "w_5019" : "w_5017";
-    addPicture(this, title, {Point(150, 240), {0.5f, 0.5f}, 2});
+    addPicture(this, title, {Point(150, 240), {0.5f, 0.5f}, 2, kTagTitle});
     addBox(this, "1008", Size(250, 72), {Point(150, 176), {0.5f, 0.5f}, 1});
     return true;
 }

@@ -36,6 +36,7 @@ public:
     static constexpr int kTagCount = 108;
     static constexpr int kTagEffect = 109;
     static constexpr int kTagShowcase = 110;
+    static constexpr int kTagTitle = 111;
     static constexpr int kTagEquipment = 201;
     static constexpr int kTagManual = 1001;
     static constexpr int kTagFragment = 1002;
