@@ -202,13 +202,13 @@ void ActivitiesLayer::showActivity(int index) {
     if (Node* caption = getChildByTag(kTagRewardCaption)) caption->setVisible(!a.text3.empty());
     if (goTo_) {
         goTo_->setVisible(a.byte1 >= kFirstGoToKind && a.byte1 <= kLastGoToKind);
-        goTo_->setTag(a.byte1);
+        goTo_->setButtonTagVal(a.byte1);  // the kind; its node tag stays clear of the layer's own
     }
 }
 
 void ActivitiesLayer::goToCallBack(Object* sender) {
-    auto* button = dynamic_cast<Node*>(sender);
-    const int module = button ? moduleOfKind(button->getTag()) : 0;
+    auto* button = dynamic_cast<CCButton*>(sender);
+    const int module = button ? moduleOfKind(button->getButtonTagVal()) : 0;
     if (module == 0) return;
     RetainGuard<ActivitiesLayer> keep(this);
     for (Node* n = getParent(); n; n = n->getParent())

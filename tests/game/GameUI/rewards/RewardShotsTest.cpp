@@ -30,13 +30,6 @@ protected:
         frames(400);  // past every pop-in
         city_test::OffscreenShots<RewardWindowTest>::shoot("reward-shots", name);
     }
-    void showTab(TabModelLayer* w, int tab) {
-        SingleScrollLayer* strip = w->getTabSingleScroll();
-        ASSERT_NE(strip, nullptr);
-        strip->setSelectIndex(tab);
-        w->singleScrollClick(strip);
-        settle();
-    }
     void closeTop() {
         if (TabModelLayer* w = topWindow()) w->closeModalLayer(true, true);
         settle();

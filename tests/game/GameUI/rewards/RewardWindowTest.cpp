@@ -6,6 +6,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/support/FileUtils.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/SingleScrollLayer.h"
+#include "game/GameUI/common/TabModelLayer.h"
 #include "game/GameUI/common/CCTipsLayer.h"
 #include "support/WireWriter.h"
 #include "tools/devserver/DevServer.h"
@@ -32,6 +34,15 @@ void RewardWindowTest::tapButton(Node* button) {
     ASSERT_NE(button, nullptr);
     const Point at = button->convertToWorldSpace(Point());
     tap(at.x, at.y);
+}
+
+void RewardWindowTest::showTab(TabModelLayer* window, int index) {
+    ASSERT_NE(window, nullptr);
+    SingleScrollLayer* strip = window->getTabSingleScroll();
+    ASSERT_NE(strip, nullptr);
+    strip->setSelectIndex(index);
+    window->singleScrollClick(strip);
+    settle();
 }
 
 Node* RewardWindowTest::findTag(Node* root, int tag) {

@@ -13,6 +13,7 @@
 
 namespace engine {
 class Node;
+
 }
 
 namespace reward_test {
@@ -39,6 +40,8 @@ protected:
     // origin is its centre).
     void tapCentre(engine::Node* node);
     void tapButton(engine::Node* button);
+    // Shows tab index (the strip's position) of a window, as a touch on it does.
+    void showTab(TabModelLayer* window, int index);
     // Frames of at most 100 ms over ms of fake time, then every answer handled.
     void frames(double ms) { advance(ms); }
 
