@@ -3,11 +3,25 @@
 #include "CCKit/CCLabelExtShadow.h"
 #include "engine/gl/TextureCache.h"
 #include "engine/label/LabelTTF.h"
+#include "framework/TimerManager.h"
 #include "engine/render/Sprite.h"
 #include "engine/support/FileUtils.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/SingleScrollLayer.h"
 #include "game/GameUI/common/TabModelLayer.h"
+#include "game/data/ActivitiesData.h"
+#include "game/data/BattleData.h"
+#include "game/data/ChampionLuckyData.h"
+#include "game/data/ChampionShipData.h"
+#include "game/data/CollectData.h"
+#include "game/data/CollectItemData.h"
+#include "game/data/DelicacyData.h"
+#include "game/data/GemStoreData.h"
+#include "game/data/PawnData.h"
+#include "game/data/ShopData.h"
+#include "game/data/SignInSurpriseData.h"
+#include "game/data/SkillSynData.h"
+#include "game/data/SpiritShopData.h"
 #include "game/GameUI/common/CCTipsLayer.h"
 #include "support/WireWriter.h"
 #include "tools/devserver/DevServer.h"
@@ -18,9 +32,23 @@ namespace reward_test {
 
 void RewardWindowTest::SetUp() {
     CityTest::SetUp();
+    // Countdowns count, as after the application's start.
+    TimerManager::Instance()->startSchedule();
     if (HasFatalFailure() || !entersCity()) return;
     enterCity();
     closeAlerts();
+}
+
+void RewardWindowTest::TearDown() {
+    CityTest::TearDown();
+    TimerManager::purgeInstance();
+    // The holders these windows read or fill, fresh for the next test.
+    for (auto free : {&ActivitiesData::freeInstance, &BattleData::freeInstance, &ChampionLuckyData::freeInstance,
+                      &ChampionShipData::freeInstance, &CollectData::freeInstance, &CollectItemData::freeInstance,
+                      &DelicacyData::freeInstance, &GemStoreData::freeInstance, &PawnData::freeInstance,
+                      &ShopData::freeInstance, &SignInSurpriseData::freeInstance, &SkillSynData::freeInstance,
+                      &SpiritShopData::freeInstance})
+        free();
 }
 
 void RewardWindowTest::tapCentre(Node* node) {

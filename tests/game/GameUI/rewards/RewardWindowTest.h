@@ -21,6 +21,7 @@ namespace reward_test {
 class RewardWindowTest : public city_test::CityTest {
 protected:
     void SetUp() override;
+    void TearDown() override;
     // False for a fixture that enters the city itself.
     virtual bool entersCity() const { return true; }
 

@@ -42,12 +42,6 @@ public:
 
 class SignInLayerTest : public RewardWindowTest {
 protected:
-    void TearDown() override {
-        ChampionLuckyData::freeInstance();
-        ChampionShipData::freeInstance();
-        SkillSynData::freeInstance();
-        RewardWindowTest::TearDown();
-    }
     SignInLayer* open(int actionId, char kind) {
         SignInLayer* w = SignInLayer::create(actionId, kind);
         settle();
@@ -253,6 +247,7 @@ TEST_F(SignInLayerTest, TheSignInSurpriseOpensAtTheFinishAndItsCloseClosesTheWin
     ASSERT_TRUE(w->isFinished());
     auto* box = onScene<SurpriseLayer>();
     ASSERT_NE(box, nullptr);
+    frames(400);  // its contents and pop-in
     EXPECT_EQ(box->getTarget(), w);
     EXPECT_TRUE(box->isFilled());
     Node* close = box->getChildByTag(SurpriseLayer::kTagClose);
@@ -276,6 +271,7 @@ TEST_F(SignInLayerTest, TheSurprisesOtherButtonsLeaveTheWindowOpen) {
     frames(1800);
     auto* box = onScene<SurpriseLayer>();
     ASSERT_NE(box, nullptr);
+    frames(400);  // its contents and pop-in
     tapButton(box->getChildByTag(SurpriseLayer::kTagVoucher));
     settle();
     EXPECT_EQ(onScene<SurpriseLayer>(), nullptr);

@@ -31,11 +31,6 @@ public:
 
 class SurpriseLayerTest : public RewardWindowTest {
 protected:
-    void TearDown() override {
-        SignInSurpriseData::freeInstance();
-        BattleData::freeInstance();
-        RewardWindowTest::TearDown();
-    }
     static void guide(short id, short step) {
         NewbieGuideLayer::instance()->setNoveiceGuideId(id);
         NewbieGuideLayer::instance()->setSmallStep(step);
