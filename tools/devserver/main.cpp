@@ -16,8 +16,13 @@
 #include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
+#include "tools/devserver/GuideProgress.h"
+#include "tools/devserver/ResultServices.h"
 #include "tools/devserver/RewardState.h"
+#include "tools/devserver/RoleCreation.h"
+#include "tools/devserver/SettingsService.h"
 #include "tools/devserver/ShopState.h"
+#include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
 
 namespace {
@@ -58,9 +63,14 @@ int main(int argc, char** argv) {
 
     devserver::World world;  // outlives the server that answers from it
     devserver::GameState game;
+    devserver::GuideProgress guides;
+    devserver::SettingsService settings;
     devserver::CityState city;
     devserver::RewardState rewards;
     devserver::ShopState shops;
+    devserver::VipRefresh vip;
+    devserver::RoleCreation roles;
+    devserver::ResultServices results;
     devserver::DevServer server;
     std::string worldError;
     if (!world.load(worldPath, &worldError)) {
@@ -84,6 +94,24 @@ int main(int argc, char** argv) {
     }
     rewards.install(server);
     shops.install(server);
+    guides.load(world);
+    guides.install(
+        server, [&world](const std::string& sid) { return world.accounts().accountOfSession(sid); },
+        [&city] { return city.summary(); });
+    if (!settings.load(worldPath, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    settings.install(server, {[&world](const std::string& sid) { return world.accounts().accountOfSession(sid); },
+                              [&world](const std::string& account) { return world.accounts().known(account); }});
+    if (!vip.load(worldPath, world, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    vip.install(server);
+    roles.load(world);
+    roles.install(server, world);
+    results.install(server, game);
     if (!scriptPath.empty()) {
         std::ifstream in(scriptPath);
         nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);

@@ -56,8 +56,8 @@ void CollectLayer::onEnter() {
 
 void CollectLayer::onExit() {
     LeaveNetCommand();
-    NewbieGuideLayer* guide = NewbieGuideLayer::instance();
-    if (guide->getDelegate() == this) guide->setDelegate(nullptr);
+    if (NewbieGuideLayer* guide = NewbieGuideLayer::existing(); guide && guide->getDelegate() == this)
+        guide->setDelegate(nullptr);
     TabModelLayer::onExit();
 }
 

@@ -154,10 +154,12 @@ TEST_F(CollectLayerTest, TheLevyTutorialCoversTheScreenAndAnyTouchEndsIt) {
     MainCityData::instance()->pendingGuideId = CollectLayer::kGuide;
     CollectLayer* w = open();
     NewbieGuideLayer* guide = NewbieGuideLayer::instance();
-    EXPECT_TRUE(guide->checkGuideIndex(CollectLayer::kGuide, 1));
+    // Step 1 shown over the whole screen; the overlay counts on to the next.
+    EXPECT_TRUE(guide->checkGuideIndex(CollectLayer::kGuide, 2));
     EXPECT_EQ(guide->getDelegate(), w);
     EXPECT_TRUE(guide->getTouchAnyWhere());
-    EXPECT_EQ(guide->lastGuideTarget().kind, NewbieGuideLayer::GuideTarget::Kind::Screen);
+    EXPECT_NE(guide->getMask(), nullptr);
+    EXPECT_EQ(guide->getTargetSize(), Size());
     w->touchNewbieGuide();
     EXPECT_EQ(MainCityData::instance()->pendingGuideId, -1);
     w->closeModalLayer(true, true);

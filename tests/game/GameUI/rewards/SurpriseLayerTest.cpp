@@ -188,16 +188,19 @@ TEST_F(SurpriseLayerTest, TheTutorialPointerGoesOnTheActionButtonAfterThePopIn) 
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " step " << c.step);
         guide(c.id, c.step);
-        const int before = NewbieGuideLayer::instance()->guideTargetCount();
+        NewbieGuideLayer* overlay = NewbieGuideLayer::instance();
         SurpriseLayer* box = SurpriseLayer::createWithItemSurprise(205, "st-1", 1, 1);
         frames(200);
-        EXPECT_EQ(NewbieGuideLayer::instance()->guideTargetCount(), before) << "not before the pop-in";
+        EXPECT_EQ(overlay->getSmallStep(), c.step) << "not before the pop-in";
         frames(200);
-        EXPECT_EQ(NewbieGuideLayer::instance()->guideTargetCount(), before + (c.pointer ? 1 : 0));
+        // A pointed step is the next one, over the action button.
+        EXPECT_EQ(overlay->getSmallStep(), c.step + (c.pointer ? 1 : 0));
         if (c.pointer) {
-            EXPECT_EQ(NewbieGuideLayer::instance()->lastGuideTarget().node, box->getChildByTag(201));
+            EXPECT_EQ(overlay->getTargetSize(), box->getChildByTag(201)->getContentSize());
+            EXPECT_EQ(overlay->getTargetCentre(), box->getChildByTag(201)->getPosition());
         }
         box->closeCallBack(nullptr);
+        NewbieGuideLayer::freeInstance();
     }
 }
 
