@@ -44,7 +44,9 @@ void ShopGoodsView::reloadGrid(GridScrollLayer* grid, int count) {
     grid->setChooseType(kChooseTypeMoving);
     grid->setAllCount(count);
     grid->setSelectIndex(selected);
-    grid->initGridScroll(false);
+    // The selected page at once, the others a moment later: a long list
+    // still shows within its first frame.
+    grid->initGridScroll(true);
 }
 
 void ShopGoodsView::loadCell(Node* cell, const Goods& g) {

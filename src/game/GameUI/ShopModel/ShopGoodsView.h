@@ -35,7 +35,8 @@ public:
     // The grid of a goods tab over rect: three columns, gaps 16 and 24, cell
     // frames, the selected cell reported as its page is built.
     static void setUpGrid(GridScrollLayer* grid, const engine::Rect& rect, int rows, int startY);
-    // Rebuilds the grid with count cells, keeping the selection.
+    // Rebuilds the grid with count cells, keeping the selection; the
+    // selected page first, the others 0.01 s later.
     static void reloadGrid(GridScrollLayer* grid, int count);
     static void loadCell(engine::Node* cell, const Goods& goods);
     // Empties the container and fills it; the sold-out mark on the icon when asked.
