@@ -315,8 +315,8 @@ void SurpriseLayer::cmdHandle(ByteArray* msg) {
         awaitingContents_ = false;
         readContents(msg);
         loadSignInSurprise();
-    } else if (msg->cmd == 1046 && awaitingUse_) {
-        awaitingUse_ = false;
+    } else if (msg->cmd == 1046 && expectingUse_) {
+        expectingUse_ = awaitingUse_ = false;
         (void)msg->read_uchar();
         floatingTip(msg->read_wstring());
         close(true);
@@ -324,6 +324,9 @@ void SurpriseLayer::cmdHandle(ByteArray* msg) {
 }
 
 void SurpriseLayer::notifyResponseState(ByteArray*) {
+    // The error may be the use's (the guide's report goes with it): the piece
+    // can be sent again, and its answer is still taken.
+    awaitingUse_ = false;
     if (!awaitingContents_ || closing_) return;
     RetainGuard<SurpriseLayer> keep(this);
     awaitingContents_ = false;
@@ -404,7 +407,7 @@ void SurpriseLayer::actionCallBack(Object* sender) {
         default:
             return;
     }
-    awaitingUse_ = true;
+    awaitingUse_ = expectingUse_ = true;
     GameAction::Instance()->Action1046(5, 0, "", storageId_.c_str(), storageItemKind_);
 }
 

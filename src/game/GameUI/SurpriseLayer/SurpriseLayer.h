@@ -50,7 +50,8 @@ public:
     ~SurpriseLayer() override;
 
     void cmdHandle(ByteArray* msg) override;
-    // An error reply while the contents are awaited: the unfilled box goes.
+    // An error reply: a use can be sent again; while the contents are
+    // awaited, the unfilled box goes.
     void notifyResponseState(ByteArray* msg) override;
     virtual SignInLayer* getSignInLayer() const { return signInLayer_; }
     virtual void setSignInLayer(SignInLayer* layer);
@@ -106,7 +107,8 @@ private:
     engine::ObjectSelector selector_ = nullptr;
     SignInLayer* signInLayer_ = nullptr;  // held
     bool awaitingContents_ = false;
-    bool awaitingUse_ = false;
+    bool awaitingUse_ = false;   // a use is out: no second one
+    bool expectingUse_ = false;  // a use was sent: its answer is taken
     bool filled_ = false;
     bool closing_ = false;
 };

@@ -91,6 +91,21 @@ TEST_F(SurpriseLayerTest, KeptContentsServeTheSameSurpriseWhileItCountsDownElseT
     EXPECT_EQ(SignInData::instance()->surpriseId, 0) << "the city took the gift";
 }
 
+TEST_F(SurpriseLayerTest, AReceivedSurpriseIsAskedForAgainEvenWhileItsKeptCountdownRuns) {
+    SurpriseLayer* box = SurpriseLayer::createWithSignInSurprise(7, 3);
+    settle();
+    box->closeCallBack(nullptr);
+    ASSERT_GT(SignInSurpriseData::instance()->readyAt, clock_.epochSeconds());
+    // The city's claim succeeded (whatever the kept countdown says).
+    wire::WireWriter claim;
+    claim.u8(0).wstr("").i16(0);
+    pushReply(1751, claim.bytes());
+    SignInData::instance()->surpriseId = 7;
+    SurpriseLayer::createWithSignInSurprise(7, 3);
+    settle();
+    EXPECT_EQ(sent(1750), 2);
+}
+
 TEST_F(SurpriseLayerTest, TheCountdownNeverStartsBelowZero) {
     wire::WireWriter w;
     w.i32(203).i32(-30).wstr("late").i16(0).u8(0);
