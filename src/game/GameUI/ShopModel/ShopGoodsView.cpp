@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "CCKit/CCButton.h"
 #include "CCKit/CCLabelExtShadow.h"
 #include "CCKit/ScrollView.h"
+#include "engine/core/Director.h"
 #include "engine/label/LabelTTF.h"
 #include "engine/render/Sprite.h"
 #include "framework/CCLocalizedString.h"
@@ -12,6 +14,7 @@
 #include "game/GameUI/common/GridScrollLayer.h"
 #include "game/GameUI/common/WindowParts.h"
 #include "game/data/EquipData.h"
+#include "game/data/MainCityData.h"
 #include "game/data/RmsMarketItemData.h"
 
 using namespace engine;
@@ -28,13 +31,41 @@ void scaleToHeight(Node* n, float height) {
 
 }  // namespace
 
-void ShopGoodsView::setUpGrid(GridScrollLayer* grid, const Rect& rect, int rows, int startY) {
-    if (!grid) return;
+ShopGoodsView::Frame ShopGoodsView::loadFrame(Node* layer, const char* currency, int32_t balance, Object* target,
+                                              ObjectSelector buy) {
+    Frame f;
+    const float w = Director::instance()->getWinSize().width;
+    addBox(layer, "1009", Size(200, 268), {Point(w - 110, 6), {0.5f, 0}});
+    f.detail = Node::create();
+    f.detail->setContentSize(Size(200, 268));
+    f.detail->setAnchorPoint(Point(0.5f, 0));
+    f.detail->setPosition(w - 108, 10);
+    layer->addChild(f.detail, 1, kTagDetail);
+    addPicture(layer, currency, {Point(306, 258), {1, 0.5f}, 1});
+    f.balance = addLabel(layer, strFormat("%d", balance), "Arial", 12, kBlack, {Point(308, 258), {0, 0.5f}, 1, kTagBalance});
+    addPicture(layer, "9101", {Point(400, 258), {1, 0.5f}, 1});
+    f.premium = addLabel(layer, strFormat("%d", MainCityData::instance()->premium), "Arial", 12, kBlack,
+                         {Point(402, 258), {0, 0.5f}, 1, kTagPremium});
+    if (CCButton* b = captionButton(target, buy, "BUY")) {
+        b->setPosition(400, 30);
+        layer->addChild(b, 2, kTagBuy);
+    }
+    return f;
+}
+
+GridScrollLayer* ShopGoodsView::addGrid(Node* layer, GridScrollLayerDelegate* delegate, const Rect& rect, int rows,
+                                        int startY, const Point& at) {
+    GridScrollLayer* grid = GridScrollLayer::create();
+    if (!grid) return nullptr;
+    grid->setDelegate(delegate);
     grid->setMustParameters(rect, rows, 3, 0, kScrollTypeHorizontal, false);
     grid->setDisStartY(startY);
     grid->setHorizntalDisW(16);
     grid->setVerticalDisH(24);
     grid->setPageTextColor(kBlack);
+    grid->setPosition(at);
+    layer->addChild(grid, 1, kTagGrid);
+    return grid;
 }
 
 void ShopGoodsView::reloadGrid(GridScrollLayer* grid, int count) {

@@ -4,10 +4,14 @@
 
 #include "engine/base/Geometry.h"
 
+#include "engine/base/Selector.h"
+
 namespace engine {
+class LabelTTF;
 class Node;
-}
+}  // namespace engine
 class GridScrollLayer;
+class GridScrollLayerDelegate;
 struct RmsMarketItemInfo;
 
 // What the mall's goods and the spirit shop draw alike: a goods cell (icon,
@@ -24,6 +28,12 @@ public:
     static constexpr int kTagDescription = 5;
     static constexpr int kTagPrice = 6;
     static constexpr int kTagCellPrice = 7;
+    // On the layer.
+    static constexpr int kTagGrid = 1;
+    static constexpr int kTagDetail = 2;
+    static constexpr int kTagBalance = 3;
+    static constexpr int kTagPremium = 4;
+    static constexpr int kTagBuy = 5;
 
     struct Goods {
         const RmsMarketItemInfo* item = nullptr;  // nothing is drawn without it
@@ -32,9 +42,19 @@ public:
         int32_t price = 0;
     };
 
-    // The grid of a goods tab over rect: three columns, gaps 16 and 24, cell
-    // frames, the selected cell reported as its page is built.
-    static void setUpGrid(GridScrollLayer* grid, const engine::Rect& rect, int rows, int startY);
+    struct Frame {
+        engine::Node* detail = nullptr;
+        engine::LabelTTF* balance = nullptr;
+        engine::LabelTTF* premium = nullptr;
+    };
+    // The right panel with its detail container, the balance line (the
+    // layer's currency, then the player's ZEV coins) and the buy button.
+    static Frame loadFrame(engine::Node* layer, const char* currency, int32_t balance, engine::Object* target,
+                           engine::ObjectSelector buy);
+    // The goods grid over rect, placed at a point: three columns, gaps 16
+    // and 24, cell frames, the selected cell reported as its page is built.
+    static GridScrollLayer* addGrid(engine::Node* layer, GridScrollLayerDelegate* delegate, const engine::Rect& rect,
+                                    int rows, int startY, const engine::Point& at);
     // Rebuilds the grid with count cells, keeping the selection; the
     // selected page first, the others 0.01 s later.
     static void reloadGrid(GridScrollLayer* grid, int count);

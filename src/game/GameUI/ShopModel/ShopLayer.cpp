@@ -41,30 +41,12 @@ ShopLayer* ShopLayer::create() {
 
 bool ShopLayer::init() {
     if (!Layer::init()) return false;
-    const float w = Director::instance()->getWinSize().width;
-    addBox(this, "1009", Size(200, 268), {Point(w - 110, 6), {0.5f, 0}});
-    detail_ = Node::create();
-    detail_->setContentSize(Size(200, 268));
-    detail_->setAnchorPoint(Point(0.5f, 0));
-    detail_->setPosition(w - 108, 10);
-    addChild(detail_, 1, kTagDetail);
-
-    const MainCityData* city = MainCityData::instance();
-    addPicture(this, "9102", {Point(306, 258), {1, 0.5f}, 1});
-    gold_ = addLabel(this, strFormat("%d", city->coins), "Arial", 12, kBlack, {Point(308, 258), {0, 0.5f}, 1, kTagGold});
-    addPicture(this, "9101", {Point(400, 258), {1, 0.5f}, 1});
-    premium_ = addLabel(this, strFormat("%d", city->premium), "Arial", 12, kBlack, {Point(402, 258), {0, 0.5f}, 1, kTagPremium});
-
-    if (CCButton* buy = captionButton(this, sel(&ShopLayer::BuyButtonBack), "BUY")) {
-        buy->setPosition(400, 30);
-        addChild(buy, 2, kTagBuy);
-    }
-    grid_ = GridScrollLayer::create();
-    if (grid_) {
-        grid_->setDelegate(this);
-        ShopGoodsView::setUpGrid(grid_, Rect(30, 0, 210, 270), 3, 20);
-        addChild(grid_, 1, kTagGrid);
-    }
+    const ShopGoodsView::Frame f = ShopGoodsView::loadFrame(this, "9102", MainCityData::instance()->coins, this,
+                                                            sel(&ShopLayer::BuyButtonBack));
+    detail_ = f.detail;
+    gold_ = f.balance;
+    premium_ = f.premium;
+    grid_ = ShopGoodsView::addGrid(this, this, Rect(30, 0, 210, 270), 3, 20, Point());
     return true;
 }
 

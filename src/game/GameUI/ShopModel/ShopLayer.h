@@ -15,11 +15,7 @@ class LabelTTF;
 // balances come from the purchase's answer.
 class ShopLayer : public engine::Layer, public GridScrollLayerDelegate, public CmdHandleDelegate {
 public:
-    static constexpr int kTagGrid = 1;
-    static constexpr int kTagDetail = 2;
-    static constexpr int kTagGold = 3;
-    static constexpr int kTagPremium = 4;
-    static constexpr int kTagBuy = 5;
+    static constexpr int kTagBuy = 5;  // as ShopGoodsView lays it out
 
     static ShopLayer* create();
     bool init() override;

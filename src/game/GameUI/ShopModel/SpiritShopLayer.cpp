@@ -47,24 +47,10 @@ SpiritShopLayer::~SpiritShopLayer() {
 
 bool SpiritShopLayer::init() {
     if (!Layer::init()) return false;
-    const float w = Director::instance()->getWinSize().width;
-    addBox(this, "1009", Size(200, 268), {Point(w - 110, 6), {0.5f, 0}});
-    detail_ = Node::create();
-    detail_->setContentSize(Size(200, 268));
-    detail_->setAnchorPoint(Point(0.5f, 0));
-    detail_->setPosition(w - 108, 10);
-    addChild(detail_, 1, kTagDetail);
-
-    addPicture(this, kSpirit, {Point(306, 258), {1, 0.5f}, 1});
-    spirit_ = addLabel(this, "0", "Arial", 12, kBlack, {Point(308, 258), {0, 0.5f}, 1, kTagSpirit});
-    addPicture(this, "9101", {Point(400, 258), {1, 0.5f}, 1});
-    premium_ = addLabel(this, strFormat("%d", MainCityData::instance()->premium), "Arial", 12, kBlack,
-                        {Point(402, 258), {0, 0.5f}, 1, kTagPremium});
-
-    if (CCButton* buy = captionButton(this, sel(&SpiritShopLayer::BuyButtonBack), "BUY")) {
-        buy->setPosition(400, 30);
-        addChild(buy, 2, kTagBuy);
-    }
+    const ShopGoodsView::Frame f = ShopGoodsView::loadFrame(this, kSpirit, 0, this, sel(&SpiritShopLayer::BuyButtonBack));
+    detail_ = f.detail;
+    spirit_ = f.balance;
+    premium_ = f.premium;
     refresh_ = textButton(this, sel(&SpiritShopLayer::RefreshButtonBack), "");
     if (refresh_) {
         refresh_->setPosition(140, 30);
@@ -85,13 +71,7 @@ bool SpiritShopLayer::init() {
         addChild(countdown_, 1, kTagCountdown);
     }
 
-    grid_ = GridScrollLayer::create();
-    if (grid_) {
-        grid_->setDelegate(this);
-        ShopGoodsView::setUpGrid(grid_, Rect(30, 0, 210, 200), 2, 5);
-        grid_->setPosition(0, 50);
-        addChild(grid_, 1, kTagGrid);
-    }
+    grid_ = ShopGoodsView::addGrid(this, this, Rect(30, 0, 210, 200), 2, 5, Point(0, 50));
     return true;
 }
 

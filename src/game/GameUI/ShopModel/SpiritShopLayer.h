@@ -18,11 +18,7 @@ class SpiritShopLayer : public engine::Layer,
                         public CmdHandleDelegate,
                         public CCTimerLabelDelegate {
 public:
-    static constexpr int kTagGrid = 1;
-    static constexpr int kTagDetail = 2;
-    static constexpr int kTagSpirit = 3;
-    static constexpr int kTagPremium = 4;
-    static constexpr int kTagBuy = 5;
+    static constexpr int kTagBuy = 5;  // as ShopGoodsView lays it out
     static constexpr int kTagRefresh = 6;
     static constexpr int kTagCountdown = 10086;
     static constexpr int kFirstRefreshPrice = 10;

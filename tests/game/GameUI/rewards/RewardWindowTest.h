@@ -18,6 +18,13 @@ class Node;
 
 namespace reward_test {
 
+// Counts its calls: a close target and selector.
+class Closed : public engine::Object {
+public:
+    void called(engine::Object*) { ++calls; }
+    int calls = 0;
+};
+
 class RewardWindowTest : public city_test::CityTest {
 protected:
     void SetUp() override;

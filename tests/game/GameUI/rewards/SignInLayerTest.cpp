@@ -33,13 +33,6 @@ std::string pick(uint8_t left, int32_t item, int32_t count) {
     return w.bytes();
 }
 
-// Counts its calls; the window's close callback.
-class Closed : public Object {
-public:
-    void called(Object*) { ++calls; }
-    int calls = 0;
-};
-
 class SignInLayerTest : public RewardWindowTest {
 protected:
     SignInLayer* open(int actionId, char kind) {

@@ -23,12 +23,6 @@ using namespace engine;
 namespace reward_test {
 namespace {
 
-class Closed : public Object {
-public:
-    void called(Object*) { ++calls; }
-    int calls = 0;
-};
-
 class SurpriseLayerTest : public RewardWindowTest {
 protected:
     static void guide(short id, short step) {
