@@ -52,6 +52,7 @@ TEST_F(RewardShotsTest, EachMainWindow) {
     // Taps are in the 480 x 320 frame, not this one: the pick goes straight to the window.
     cards->getGrid()->setSelectIndex(4);
     cards->gridScrollClick(cards->getGrid());
+    settle();  // the answer first, then the second the others wait
     frames(2500);
     shoot("pick-a-card-turned");
     ASSERT_TRUE(cards->isFinished());
