@@ -23,6 +23,7 @@
 #include "tools/devserver/SettingsService.h"
 #include "tools/devserver/ShopState.h"
 #include "tools/devserver/VipRefresh.h"
+#include "tools/devserver/SocialWorld.h"
 #include "tools/devserver/World.h"
 
 namespace {
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     devserver::VipRefresh vip;
     devserver::RoleCreation roles;
     devserver::ResultServices results;
+    devserver::SocialWorld social;
     devserver::DevServer server;
     std::string worldError;
     if (!world.load(worldPath, &worldError)) {
@@ -112,6 +114,11 @@ int main(int argc, char** argv) {
     roles.load(world);
     roles.install(server, world);
     results.install(server, game);
+    if (!social.load(worldPath, game, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    social.install(server, game);  // after the result screen's stand-in: the friend operations are the world's
     if (!scriptPath.empty()) {
         std::ifstream in(scriptPath);
         nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
