@@ -45,10 +45,21 @@ public:
 
     // The summary as it stands.
     nlohmann::json summary() const;
-    // Another state's request changes the summary (a fight, a sweep):
-    // change runs under the state's lock, then the gained experience raises
+    // Changes the summary under the state's lock, for the player's other
+    // states that spend or give what it holds; gained experience then raises
     // the level as the city's own gifts do.
-    void changeSummary(const std::function<void(nlohmann::json&)>& change, int gainedExp = 0);
+    void editSummary(const std::function<void(nlohmann::json&)>& edit, int gainedExp = 0);
+
+    // The sign-in surprise on offer: its id (0: none), when it opens (0: its
+    // countdown has not started) and its gift.
+    struct Surprise {
+        int32_t id = 0;
+        int64_t readyAt = 0;
+        nlohmann::json gift;
+    };
+    Surprise surprise() const;
+    // The state's clock.
+    int64_t seconds() const { return now(); }
 
 private:
     void gainExp(int exp);

@@ -40,9 +40,6 @@ int intParam(const Request& r, const char* key) { return std::atoi(r.value(key).
 bool onGrid(int pot) { return pot >= 0 && pot < kPots; }
 bool isOpen(int mask, int pot) { return onGrid(pot) && (mask >> pot & 1) != 0; }
 
-
-Reply unknown(const std::string& what) { return Reply{200, wire::errorReply(0, what + "#0")}; }
-
 int64_t systemNow() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -72,11 +69,6 @@ FormationState::Pot* potOf(FormationState::Formation& f, int pot) {
     return nullptr;
 }
 
-wire::WireWriter result(uint8_t code, const std::string& text) {
-    wire::WireWriter w;
-    w.u8(code).wstr(text);
-    return w;
-}
 
 Reply changed(uint8_t code, const std::string& text, int pot) {
     return data(1048, result(code, text).u8(static_cast<uint8_t>(pot)).bytes());
@@ -351,21 +343,21 @@ Reply FormationState::fightFormation(const Request& r) const {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = formations_.find(r.value("FightType"));
     if (it == formations_.end() || it->first == "campaign" || it->first == "elite" || it->first == "bloody")
-        return unknown("Unknown fight type");
+        return refused("Unknown fight type", 0);
     return data(3516, fightBody(it->second));
 }
 
 Reply FormationState::eliteLineUp(const Request& r) const {
     std::lock_guard<std::mutex> lock(mutex_);
     const json& enemies = listOf(objectOf(objectOf(world_, "elite"), r.value("ForceId").c_str()), r.value("BuduiID").c_str());
-    if (enemies.empty()) return unknown("Unknown elite stage");
+    if (enemies.empty()) return refused("Unknown elite stage", 0);
     return lineUpReply(3517, formations_.at("elite"), enemies);
 }
 
 Reply FormationState::bloodyLineUp(const Request& r) const {
     std::lock_guard<std::mutex> lock(mutex_);
     const json& enemies = listOf(objectOf(objectOf(world_, "bloody"), r.value("FloorId").c_str()), r.value("BloodyId").c_str());
-    if (enemies.empty()) return unknown("Unknown bloody army");
+    if (enemies.empty()) return refused("Unknown bloody army", 0);
     return lineUpReply(1769, formations_.at("bloody"), enemies);
 }
 
@@ -486,7 +478,7 @@ Reply FormationState::stageLineUp(const Request& r) {
     const int forceId = intParam(r, "ForceId");
     const int buduiId = intParam(r, "BuduiID");
     int chapterOf = 0;
-    if (!stage(buduiId, &chapterOf) || chapterOf != forceId) return unknown("Unknown stage");
+    if (!stage(buduiId, &chapterOf) || chapterOf != forceId) return refused("Unknown stage", 0);
     const LineUp& l = lineUpOf(forceId, buduiId);
     wire::WireWriter w;
     w.i16(static_cast<int16_t>(l.own.fightId)).i16(static_cast<int16_t>(l.own.mask));
@@ -545,7 +537,7 @@ Reply FormationState::chapter(const Request& r) const {
         return GameState::StageProgress{grade, a == attempts_.end() ? 0 : a->second};
     })
                                    : std::string();
-    return body.empty() ? unknown("Unknown chapter") : data(3001, body);
+    return body.empty() ? refused("Unknown chapter", 0) : data(3001, body);
 }
 
 BattleGeneral FormationState::battleGeneral(int ownerId, int generalId, int slot, int hp) const {
@@ -584,15 +576,15 @@ Reply FormationState::fight(const Request& r) {
     const bool storm = intParam(r, "ForceFight") == 1;
     int chapterOf = 0;
     const json* s = stage(buduiId, &chapterOf);
-    if (!s || chapterOf != forceId) return unknown("Unknown stage");
+    if (!s || chapterOf != forceId) return refused("Unknown stage", 0);
     const json summary = city_->summary();
     const json& campaign = objectOf(player_, "campaign");
-    if (intOf(summary, "stamina") < 1) return unknown("Not enough stamina");
+    if (intOf(summary, "stamina") < 1) return refused("Not enough stamina", 0);
     int& left = attempts_[buduiId];
-    if (!storm && left <= 0) return unknown("No attempts left today");
+    if (!storm && left <= 0) return refused("No attempts left today", 0);
     const int flowers = intOf(campaign, "stormPrice");
-    if (storm && intOf(summary, "vipLevel") < intOf(campaign, "stormVip")) return unknown("Your VIP level is too low");
-    if (storm && intOf(summary, "resource") < flowers) return unknown("Not enough flowers");
+    if (storm && intOf(summary, "vipLevel") < intOf(campaign, "stormVip")) return refused("Your VIP level is too low", 0);
+    if (storm && intOf(summary, "resource") < flowers) return refused("Not enough flowers", 0);
 
     LineUp& l = lineUpOf(forceId, buduiId);
     int8_t grade = 0;
@@ -610,7 +602,7 @@ Reply FormationState::fight(const Request& r) {
             if (p.ownerId == f.userId) f.readyAt = now() + kFriendRest;
     l.own.pots.erase(std::remove_if(l.own.pots.begin(), l.own.pots.end(), [](const Pot& p) { return p.ownerId != 0; }),
                      l.own.pots.end());
-    city_->changeSummary(
+    city_->editSummary(
         [&](json& sum) {
             sum["stamina"] = std::max(0, intOf(sum, "stamina") - 1);
             if (storm) sum["resource"] = intOf(sum, "resource") - flowers;
@@ -671,7 +663,7 @@ Reply FormationState::sweep(const Request& r) {
     if (!drops.empty()) gains.push_back({kGainItem, intOf(drops[0], "itemId"), 1});
     if (!paid) --freeSweeps_;
     --attempts_[buduiId];
-    city_->changeSummary(
+    city_->editSummary(
         [&](json& sum) {
             sum["stamina"] = std::max(0, intOf(sum, "stamina") - 1);
             sum["coins"] = intOf(sum, "coins") + gold;
@@ -706,7 +698,7 @@ Reply FormationState::report(const Request& r) const {
     }
     if (otherReports_) return otherReports_(r);
     const std::string body = game_ ? game_->storedBattle(guid) : std::string();
-    return body.empty() ? unknown("Unknown battle") : data(3010, body);
+    return body.empty() ? refused("Unknown battle", 0) : data(3010, body);
 }
 
 // ---------------------------------------------------------------- tests' view

@@ -216,7 +216,7 @@ TEST_F(ForceEmbattleLayerTest, AStormAttackNeedsTheVipLevelThenTheFlowersThenAYe
     EXPECT_EQ(alertButtons(a), 2);
     settle();
     EXPECT_EQ(sentWith(3002, ""), 0) << "nothing before the yes";
-    cityState_.changeSummary([](nlohmann::json& s) { s["vipLevel"] = 2; });
+    cityState_.editSummary([](nlohmann::json& s) { s["vipLevel"] = 2; });
     a->sureCallBack(nullptr);
     settle();
     EXPECT_EQ(sentWith(3002, "ForceId=1&BuduiID=103&ForceFight=1"), 1);

@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneCapture.h"
 #include "game/GameUI/ForceEmbattleLayer/ForceEmbattleLayer.h"
+#include "game/GameUI/ForceEmbattleLayer/FormationHelpers.h"
 #include "game/GameUI/ForceEmbattleLayer/SingleEmbattleLayer.h"
 #include "game/GameUI/HeroModel/EmbattleOperate.h"
 #include "game/GameUI/HeroModel/FormationTest.h"
@@ -86,6 +87,7 @@ TEST_F(FormationRenderTest, TheEditorShowsItsPotsHeroesAndCards) {
     expectPicture(potPoint(e, 0) + Point(0, 20), "20101", "an open empty pot");
     expectPicture(inHead(potPoint(e, 4)), "h100002", "the hero on pot 4");
     expectPicture(inHead(potPoint(e, 7)), "h100003", "the hero on pot 7");
+    expectPicture(inHead(potPoint(e, 1)), "491001401", "the marker on the lord's pot");
     expectShaded(inHead(cardPoint(e, 0)), "h100001", "the lord's card, shaded: he is in the formation");
     expectPicture(cardPoint(e, 3) + Point(0, 22), "20101", "an empty slot's frame");
 
@@ -93,8 +95,9 @@ TEST_F(FormationRenderTest, TheEditorShowsItsPotsHeroesAndCards) {
     drag(cardPoint(e, 0), potPoint(e, 0));
     settle();
     shoot("editor-after-drop");
-    expectPicture(inHead(potPoint(e, 0)), "h100001", "the lord on pot 0");
+    expectPicture(inHead(potPoint(e, 4)), "h100002", "the hero on pot 4, where he was");
     expectPicture(potPoint(e, 1) + Point(0, 20), "20101", "pot 1, left open");
+    ASSERT_NE(e->getPotLayer()->getChildByTag(formation::kTagHeroBase + 0), nullptr) << "the lord on pot 0";
 }
 
 TEST_F(FormationRenderTest, ThePreBattleScreenShowsBothLineUps) {
@@ -110,7 +113,8 @@ TEST_F(FormationRenderTest, ThePreBattleScreenShowsBothLineUps) {
     SingleEmbattleLayer* own = w->ownGrid();
     SingleEmbattleLayer* enemy = w->enemyGrid();
     auto at = [](SingleEmbattleLayer* g, int pot) { return g->getPotLayer()->convertToWorldSpace(g->potCentre(pot)); };
-    expectPicture(inHead(at(own, 1)), "h100001", "the lord");
+    expectPicture(inHead(at(own, 4)), "h100002", "the hero on pot 4");
+    expectPicture(inHead(at(own, 1)), "491001401", "the marker on the lord's pot");
     expectPicture(at(own, 3) + Point(-11, 11), "20102", "the closed pot");
     expectPicture(at(own, 0) + Point(0, 20), "20101", "an open empty pot");
     expectPicture(inHead(at(enemy, 4)), "h100004", "the stage's enemy");
@@ -118,7 +122,7 @@ TEST_F(FormationRenderTest, ThePreBattleScreenShowsBothLineUps) {
 
     w->setRelatedVisible(ForceEmbattleLayer::kViewSummon);
     shoot("pre-battle-friends");
-    expectPicture(at(own, 1) + Point(-15, 15), "h100001", "the lord, still");
+    expectPicture(inHead(at(own, 7)), "h100003", "the hero on pot 7, still");
 }
 
 }  // namespace
