@@ -577,6 +577,8 @@ Reply FormationState::fight(const Request& r) {
     int chapterOf = 0;
     const json* s = stage(buduiId, &chapterOf);
     if (!s || chapterOf != forceId) return refused("Unknown stage", 0);
+    const std::string fault = game_->stageReplyFault(buduiId);
+    if (fault == "error") return GameState::refusedBattle();
     const json summary = city_->summary();
     const json& campaign = objectOf(player_, "campaign");
     if (intOf(summary, "stamina") < 1) return refused("Not enough stamina", 0);
@@ -618,8 +620,10 @@ Reply FormationState::fight(const Request& r) {
     w.i16(static_cast<int16_t>(won ? drops.size() : 0));
     if (won)
         for (const json& d : drops) w.wstr(textOf(d, "text")).i32(intOf(d, "itemId")).i32(1).recordEnd();
+    if (fault == "truncated") return data(3002, w.raw(GameState::truncatedRecord(record)).bytes());
     writeBattleRecord(w, record, false, false);
-    w.wstr(GameState::battleGuid(buduiId)).wstr(textOf(*s, "name")).wstr("").i32(0).wstr("").i8(0).wstr("");
+    w.wstr(GameState::battleGuid(buduiId)).wstr(textOf(*s, "name")).wstr("").i32(game_->campaignValue(buduiId));
+    w.wstr("").i8(0).wstr("");
     w.i16(static_cast<int16_t>(won ? drops.size() : 0));
     if (won)
         for (const json& d : drops) w.i32(intOf(d, "itemId")).i32(1).i8(0).recordEnd();

@@ -20,18 +20,6 @@ Reply unknown(const char* what) {
     return Reply{200, wire::errorReply(0, std::string(what) + "#0")};
 }
 
-// The answer of a stage whose battle is switched to an error reply.
-Reply refused() {
-    return Reply{200, wire::errorReply(0, "The battle cannot be fought now.#1")};
-}
-
-// A record cut in the middle of its actions, as a dropped connection leaves it.
-std::string truncatedRecord(const BattleRecord& record) {
-    wire::WireWriter whole;
-    writeBattleRecord(whole, record, false, false);
-    return whole.bytes().substr(0, whole.bytes().size() / 2);
-}
-
 int intParam(const Request& request, const char* key) {
     return std::atoi(request.value(key).c_str());
 }
@@ -429,6 +417,22 @@ std::string GameState::stageReplyFault(int buduiId) const {
                   "reply");
 }
 
+Reply GameState::refusedBattle() {
+    return Reply{200, wire::errorReply(0, "The battle cannot be fought now.#1")};
+}
+
+// As a dropped connection leaves it.
+std::string GameState::truncatedRecord(const BattleRecord& record) {
+    wire::WireWriter whole;
+    writeBattleRecord(whole, record, false, false);
+    return whole.bytes().substr(0, whole.bytes().size() / 2);
+}
+
+int GameState::campaignValue(int buduiId) const {
+    return intOf(objectOf(objectOf(objectOf(player_, "campaign"), "stages"), std::to_string(buduiId).c_str()),
+                 "campaignValue");
+}
+
 std::string GameState::battleGuid(int buduiId) {
     return "stage-" + std::to_string(buduiId);
 }
@@ -451,11 +455,7 @@ std::string GameState::stageBattle(int forceId, int buduiId) const {
         for (const json& d : drops) w.wstr(textOf(d, "text")).i32(intOf(d, "itemId")).i32(1).recordEnd();
     if (stageReplyFault(buduiId) == "truncated") return w.raw(truncatedRecord(record)).bytes();
     writeBattleRecord(w, record, false, false);
-    // A stage's "campaignValue" (0 by default): 1 or more has the result
-    // screen ask to add the friend who helped.
-    const json& progress =
-        objectOf(objectOf(objectOf(player_, "campaign"), "stages"), std::to_string(buduiId).c_str());
-    w.wstr(battleGuid(buduiId)).wstr(textOf(*s, "name")).wstr("").i32(intOf(progress, "campaignValue"));
+    w.wstr(battleGuid(buduiId)).wstr(textOf(*s, "name")).wstr("").i32(campaignValue(buduiId));
     w.wstr("").i8(0).wstr("");
     w.i16(static_cast<int16_t>(won ? drops.size() : 0));
     if (won)
@@ -509,7 +509,7 @@ void GameState::install(DevServer& server) const {
         return body.empty() ? unknown("Unknown chapter") : data(3001, body);
     });
     server.setHandler(3002, [this](const Request& r) {
-        if (stageReplyFault(intParam(r, "BuduiID")) == "error") return refused();
+        if (stageReplyFault(intParam(r, "BuduiID")) == "error") return refusedBattle();
         const std::string body = stageBattle(intParam(r, "ForceId"), intParam(r, "BuduiID"));
         return body.empty() ? unknown("Unknown stage") : data(3002, body);
     });
@@ -518,7 +518,7 @@ void GameState::install(DevServer& server) const {
         for (const json& f : forces_)
             for (const json& s : listOf(f, "stages"))
                 if (battleGuid(intOf(s, "buduiId")) == guid && stageReplyFault(intOf(s, "buduiId")) == "error")
-                    return refused();
+                    return refusedBattle();
         const std::string body = storedBattle(guid);
         return body.empty() ? unknown("Unknown battle") : data(3010, body);
     });

@@ -15,6 +15,7 @@
 namespace devserver {
 
 class DevServer;
+struct Reply;
 class World;
 
 class GameState {
@@ -59,6 +60,13 @@ public:
     // A stage's "reply" switch: "error" answers its 3002 and 3010 with an
     // error reply, "truncated" cuts their record in the middle.
     std::string stageReplyFault(int buduiId) const;
+    // The error reply of a battle switched to "error", and a record cut in
+    // the middle of its actions for "truncated".
+    static Reply refusedBattle();
+    static std::string truncatedRecord(const BattleRecord& record);
+    // A stage's "campaignValue" (0 by default): 1 or more has the result
+    // screen ask to add the friend who helped.
+    int campaignValue(int buduiId) const;
     static std::string battleGuid(int buduiId);
 
     // The player's formation as a battle side, and a side of the generals

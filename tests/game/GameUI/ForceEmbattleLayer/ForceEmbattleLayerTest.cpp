@@ -23,6 +23,7 @@
 #include "game/GameUI/common/CCAlertLayer.h"
 #include "game/GameUI/common/CCMyListView.h"
 #include "game/GameUI/common/CCTipsLayer.h"
+#include "game/data/BattleData.h"
 #include "game/data/ForceData.h"
 #include "game/data/ForceEmbattleData.h"
 #include "game/data/MainCityData.h"
@@ -279,6 +280,29 @@ TEST_F(ForceEmbattleLayerTest, TheFightReplyClosesUpdatesThePlayerAndStartsTheBa
         EXPECT_TRUE(battleUp());
         EXPECT_EQ(sent(3001), chapters + 2) << "once by the reply, once on leaving";
         EXPECT_NE(topWindow(), w);
+        SceneControl::instance()->changeLayer(2);
+        server_.clear();
+        settle();
+    }
+}
+
+// The server's own fight reply keeps the stage's campaign value (the result
+// screen's question about the helping friend) and its reply switches.
+TEST_F(ForceEmbattleLayerTest, TheServersFightKeepsTheStagesCampaignValue) {
+    const struct {
+        int stage;
+        int campaignValue;
+    } rows[] = {{101, 0}, {102, 1}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.stage);
+        BattleData::instance()->campaignValue = -1;
+        ForceEmbattleLayer* w = open(r.stage);
+        ASSERT_NE(w, nullptr);
+        w->attackCallBack(nullptr);
+        settle();
+        EXPECT_EQ(sentWith(3002, "BuduiID=" + std::to_string(r.stage) + "&ForceFight=0"), 1);
+        EXPECT_TRUE(battleUp());
+        EXPECT_EQ(BattleData::instance()->campaignValue, r.campaignValue);
         SceneControl::instance()->changeLayer(2);
         server_.clear();
         settle();
