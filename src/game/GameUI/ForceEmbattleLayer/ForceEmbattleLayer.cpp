@@ -579,11 +579,7 @@ void ForceEmbattleLayer::loadHeroMethods(int pot) {
     if (!hero) return;
     potId_ = pot;
     skillIndex_ = selectedSkillIndex(hero->skills);
-    if (skillStrip_) {
-        skillStrip_->setSelectIndex(std::max(0, skillIndex_));
-        skillStrip_->setIsOnlyShow(skillIndex_ >= 0);
-        skillStrip_->loadSingleScroll(kSkillCells, kSingleChooseMarker, true);
-    }
+    loadSkillStrip(skillStrip_, std::max(0, skillIndex_), skillIndex_ >= 0);
     skillTargetEffect();
 }
 

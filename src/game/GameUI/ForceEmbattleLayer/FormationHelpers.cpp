@@ -16,6 +16,7 @@
 #include "game/GameUI/common/CCTipsLayer.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/GridScrollLayer.h"
+#include "game/GameUI/common/SingleScrollLayer.h"
 #include "game/data/CardInfo.h"
 #include "game/data/MainCityData.h"
 #include "game/data/RMSAction7029.h"
@@ -109,6 +110,15 @@ void placeMarker(Sprite*& marker, Node* layer, const Point& at, int z) {
     }
     marker->setPosition(at);
     marker->setVisible(true);
+}
+
+void loadSkillStrip(SingleScrollLayer* strip, int selection, bool onlyShow) {
+    if (!strip) return;
+    strip->setSelectIndex(selection);
+    strip->setIsOnlyShow(onlyShow);
+    strip->loadSingleScroll(kSkillCells, kSingleChooseMarker, true);
+    // It keeps its place when it moves to another cell.
+    if (Sprite* marker = strip->getAnimateSprite()) marker->setPosition(kSkillCellSize.width / 2, kSkillCellSize.height / 2);
 }
 
 void fillSkillCell(Node* cell, const SkillInfo* skill) {

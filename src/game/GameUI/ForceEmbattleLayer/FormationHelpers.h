@@ -17,6 +17,7 @@ class Sprite;
 class ByteArray;
 class CCButton;
 class CCModalLayer;
+class SingleScrollLayer;
 struct SkillInfo;
 
 namespace formation {
@@ -87,6 +88,10 @@ CCButton* viewButton(engine::Object* target, engine::ObjectSelector selector, co
 // a point, shown.
 void placeMarker(engine::Sprite*& marker, engine::Node* layer, const engine::Point& at, int z);
 
+// The skill strip rebuilt with its four cells and the moving marker on the
+// selection; onlyShow keeps that selection from telling the delegate. The
+// marker sits centred on its cell, which has a size of its own.
+void loadSkillStrip(SingleScrollLayer* strip, int selection, bool onlyShow);
 // Cell k of a skill strip: the skill's item icon with its name, marked when
 // it is the active skill and dimmed otherwise; an empty slot without a skill.
 void fillSkillCell(engine::Node* cell, const SkillInfo* skill);

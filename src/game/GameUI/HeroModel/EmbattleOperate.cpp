@@ -551,9 +551,7 @@ void EmbattleOperate::setSkillInfo() {
         skillStrip_->setShowRect(Rect(50, 0, 320, 80));
         addChild(skillStrip_, 2);
     }
-    skillStrip_->setSelectIndex(skillIndex_);
-    skillStrip_->setIsOnlyShow(true);
-    skillStrip_->loadSingleScroll(kSkillCells, kSingleChooseMarker, true);
+    loadSkillStrip(skillStrip_, skillIndex_, true);
 }
 
 void EmbattleOperate::singleScrollLoad(SingleScrollLayer*, Node* cell, int index) {

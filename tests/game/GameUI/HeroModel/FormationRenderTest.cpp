@@ -17,6 +17,7 @@
 #include "game/GameUI/ForceEmbattleLayer/SingleEmbattleLayer.h"
 #include "game/GameUI/HeroModel/EmbattleOperate.h"
 #include "game/GameUI/HeroModel/FormationTest.h"
+#include "game/GameUI/common/SingleScrollLayer.h"
 #include "game/protocol/GameAction.h"
 #include "tools/placeholder-art/PlaceholderArt.h"
 
@@ -71,6 +72,25 @@ protected:
         const uint8_t* px = shot_.at(std::clamp(x, 0, shot_.width - 1), std::clamp(y, 0, shot_.height - 1));
         EXPECT_TRUE(render_test::nearPixel({px[0], px[1], px[2], px[3]}, want, 12)) << what;
     }
+    // The moving selection marker in any of its frames.
+    void expectMarker(const Point& p, const char* what) {
+        const int x = static_cast<int>(p.x * 2), y = static_cast<int>((320 - p.y) * 2);
+        const uint8_t* px = shot_.at(std::clamp(x, 0, shot_.width - 1), std::clamp(y, 0, shot_.height - 1));
+        const Pixel got{px[0], px[1], px[2], px[3]};
+        for (int frame = 1; frame <= 8; ++frame) {
+            uint8_t rgb[3];
+            placeholder_art::placeholderColour("49100140" + std::to_string(frame), rgb);
+            if (render_test::nearPixel(got, {rgb[0], rgb[1], rgb[2], 255}, 12)) return;
+        }
+        ADD_FAILURE() << what << ": no marker at " << p.x << "," << p.y << ", but " << render_test::describe(got);
+    }
+    // The centre of a skill strip's cell k on the screen.
+    static Point skillCell(SingleScrollLayer* strip, int k) {
+        const Node* cell = strip ? strip->getCurButton(k) : nullptr;
+        if (!cell) return Point(-100, -100);
+        const Size s = cell->getContentSize();
+        return cell->convertToWorldSpace(Point(s.width / 2, s.height / 2));
+    }
     // A point inside a head picture, clear of its badge and its name.
     static Point inHead(const Point& centre) { return centre + Point(-15, 15); }
 
@@ -89,6 +109,8 @@ TEST_F(FormationRenderTest, TheEditorShowsItsPotsHeroesAndCards) {
     expectPicture(inHead(potPoint(e, 7)), "h100003", "the hero on pot 7");
     expectPicture(inHead(potPoint(e, 1)), "491001401", "the marker on the lord's pot");
     expectShaded(inHead(cardPoint(e, 0)), "h100001", "the lord's card, shaded: he is in the formation");
+    expectMarker(skillCell(e->getSkillStrip(), 0), "the marker on the lord's active skill, centred");
+    expectMarker(skillCell(e->getSkillStrip(), 0) + Point(-27, 27), "the whole marker over the skill's cell");
     expectPicture(cardPoint(e, 3) + Point(0, 22), "20101", "an empty slot's frame");
 
     // After a drop the server's formation is drawn: the card's hero on pot 0.
@@ -119,6 +141,7 @@ TEST_F(FormationRenderTest, ThePreBattleScreenShowsBothLineUps) {
     expectPicture(at(own, 0) + Point(0, 20), "20101", "an open empty pot");
     expectPicture(inHead(at(enemy, 4)), "h100004", "the stage's enemy");
     expectPicture(at(enemy, 0) + Point(-11, 11), "20102", "an enemy pot without an enemy");
+    expectMarker(skillCell(w->getSkillStrip(), 0), "the marker on the lord's active skill, centred");
 
     w->setRelatedVisible(ForceEmbattleLayer::kViewSummon);
     shoot("pre-battle-friends");
