@@ -15,9 +15,13 @@
 #include "game/GameUI/ForceEmbattleLayer/ForceEmbattleLayer.h"
 #include "game/GameUI/ForceEmbattleLayer/FormationHelpers.h"
 #include "game/GameUI/ForceEmbattleLayer/SingleEmbattleLayer.h"
+#include "game/GameUI/ForceListModel/ForceListModel.h"
+#include "game/GameUI/HeroModel/EmbattleLayer.h"
 #include "game/GameUI/HeroModel/EmbattleOperate.h"
 #include "game/GameUI/HeroModel/FormationTest.h"
+#include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/common/SingleScrollLayer.h"
+#include "game/data/Card1012Data.h"
 #include "game/protocol/GameAction.h"
 #include "tools/placeholder-art/PlaceholderArt.h"
 
@@ -120,6 +124,66 @@ TEST_F(FormationRenderTest, TheEditorShowsItsPotsHeroesAndCards) {
     expectPicture(inHead(potPoint(e, 4)), "h100002", "the hero on pot 4, where he was");
     expectPicture(potPoint(e, 1) + Point(0, 20), "20101", "pot 1, left open");
     ASSERT_NE(e->getPotLayer()->getChildByTag(formation::kTagHeroBase + 0), nullptr) << "the lord on pot 0";
+}
+
+// The campaign window's formation tab played as a player plays it: the tab
+// tapped, heroes dragged between, off and onto pots, a skill picked; the
+// server keeps each change, so the tab shows them when it is opened again.
+TEST_F(FormationRenderTest, TheCampaignFormationTabIsPlayedAndTheServerKeepsIt) {
+    auto* campaign = dynamic_cast<ForceListModel*>(MainCityScene::openModelByModelId(17));
+    ASSERT_NE(campaign, nullptr);
+    settle();
+    auto openTab = [&] {
+        SingleScrollLayer* tabs = campaign->getTabSingleScroll();
+        Node* tab = tabs ? tabs->getCurButton(1) : nullptr;
+        ASSERT_NE(tab, nullptr);
+        const Size s = tab->getContentSize();
+        tapAt(tab->convertToWorldSpace(Point(s.width / 2, s.height / 2)));
+        settle();
+    };
+    openTab();
+    auto* layer = dynamic_cast<EmbattleLayer*>(campaign->tabLayer(1));
+    EmbattleOperate* e = layer ? layer->getEditor() : nullptr;
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(layer->isVisible());
+    shoot("campaign-formation-tab");
+    expectPicture(inHead(potPoint(e, 4)), "h100002", "the hero on pot 4");
+    expectPicture(inHead(potPoint(e, 7)), "h100003", "the hero on pot 7");
+    expectPicture(potPoint(e, 3) + Point(-11, 11), "20102", "the closed pot");
+
+    drag(potPoint(e, 4), potPoint(e, 0));  // between pots
+    settle();
+    drag(potPoint(e, 7), Point(240, 300));  // off the grid
+    settle();
+    drag(cardPoint(e, 2), potPoint(e, 8));  // a card onto a pot
+    settle();
+    EXPECT_EQ(formation_.pots(1), (std::map<int, int>{{0, 100002}, {1, 100001}, {8, 100003}}));
+    tapAt(potPoint(e, 1));
+    settle();
+    tapAt(skillCell(e->getSkillStrip(), 1));  // the lord's second skill
+    settle();
+    EXPECT_EQ(sentWith(1709, "StorageId=mn-1003-a"), 1);
+
+    // Away and back: the tab loads again from the server.
+    campaign->closeModalLayer(true, true);
+    settle();
+    campaign = dynamic_cast<ForceListModel*>(MainCityScene::openModelByModelId(17));
+    ASSERT_NE(campaign, nullptr);
+    settle();
+    openTab();
+    layer = dynamic_cast<EmbattleLayer*>(campaign->tabLayer(1));
+    e = layer ? layer->getEditor() : nullptr;
+    ASSERT_NE(e, nullptr);
+    shoot("campaign-formation-tab-played");
+    expectPicture(inHead(potPoint(e, 0)), "h100002", "moved to pot 0");
+    expectPicture(inHead(potPoint(e, 8)), "h100003", "dropped from the cards on pot 8");
+    expectPicture(potPoint(e, 7) + Point(0, 20), "20101", "pot 7, left open");
+    expectPicture(potPoint(e, 4) + Point(0, 20), "20101", "pot 4, left open");
+    const CardInfo* lord = Card1012Data::instance()->getCardInfoByGenarlId(100001);
+    ASSERT_NE(lord, nullptr);
+    ASSERT_EQ(lord->skills.size(), 2u);
+    EXPECT_EQ(lord->skills[1].byte1, 1) << "the picked skill, kept";
+    EXPECT_EQ(lord->methodId, 1003);
 }
 
 TEST_F(FormationRenderTest, ThePreBattleScreenShowsBothLineUps) {
