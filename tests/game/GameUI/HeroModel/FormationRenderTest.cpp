@@ -57,10 +57,14 @@ protected:
         EXPECT_TRUE(gl::writePNG(folder + name + ".png", shot_.pixels.data(), shot_.width, shot_.height));
     }
     // The picture a point of the window shows, by its placeholder colour.
-    void expectPicture(const Point& p, const std::string& picture, const char* what) {
+    // The shot's pixel under a point of the window.
+    Pixel pixelAt(const Point& p) const {
         const int x = static_cast<int>(p.x * 2), y = static_cast<int>((320 - p.y) * 2);
         const uint8_t* px = shot_.at(std::clamp(x, 0, shot_.width - 1), std::clamp(y, 0, shot_.height - 1));
-        const Pixel got{px[0], px[1], px[2], px[3]};
+        return {px[0], px[1], px[2], px[3]};
+    }
+    void expectPicture(const Point& p, const std::string& picture, const char* what) {
+        const Pixel got = pixelAt(p);
         uint8_t rgb[3];
         placeholder_art::placeholderColour(picture, rgb);
         const Pixel want{rgb[0], rgb[1], rgb[2], 255};
@@ -72,15 +76,11 @@ protected:
         uint8_t rgb[3];
         placeholder_art::placeholderColour(picture, rgb);
         const Pixel want{rgb[0] * 135 / 255, rgb[1] * 135 / 255, rgb[2] * 135 / 255, 255};
-        const int x = static_cast<int>(p.x * 2), y = static_cast<int>((320 - p.y) * 2);
-        const uint8_t* px = shot_.at(std::clamp(x, 0, shot_.width - 1), std::clamp(y, 0, shot_.height - 1));
-        EXPECT_TRUE(render_test::nearPixel({px[0], px[1], px[2], px[3]}, want, 12)) << what;
+        EXPECT_TRUE(render_test::nearPixel(pixelAt(p), want, 12)) << what;
     }
     // The moving selection marker in any of its frames.
     void expectMarker(const Point& p, const char* what) {
-        const int x = static_cast<int>(p.x * 2), y = static_cast<int>((320 - p.y) * 2);
-        const uint8_t* px = shot_.at(std::clamp(x, 0, shot_.width - 1), std::clamp(y, 0, shot_.height - 1));
-        const Pixel got{px[0], px[1], px[2], px[3]};
+        const Pixel got = pixelAt(p);
         for (int frame = 1; frame <= 8; ++frame) {
             uint8_t rgb[3];
             placeholder_art::placeholderColour("49100140" + std::to_string(frame), rgb);
