@@ -112,6 +112,7 @@ TEST_F(FormationRenderTest, TheEditorShowsItsPotsHeroesAndCards) {
     expectPicture(inHead(potPoint(e, 4)), "h100002", "the hero on pot 4");
     expectPicture(inHead(potPoint(e, 7)), "h100003", "the hero on pot 7");
     expectPicture(inHead(potPoint(e, 1)), "491001401", "the marker on the lord's pot");
+    expectMarker(potPoint(e, 1) + Point(27, -27), "the whole marker over the lord's pot");
     expectShaded(inHead(cardPoint(e, 0)), "h100001", "the lord's card, shaded: he is in the formation");
     expectMarker(skillCell(e->getSkillStrip(), 0), "the marker on the lord's active skill, centred");
     expectMarker(skillCell(e->getSkillStrip(), 0) + Point(-27, 27), "the whole marker over the skill's cell");
@@ -124,6 +125,8 @@ TEST_F(FormationRenderTest, TheEditorShowsItsPotsHeroesAndCards) {
     expectPicture(inHead(potPoint(e, 4)), "h100002", "the hero on pot 4, where he was");
     expectPicture(potPoint(e, 1) + Point(0, 20), "20101", "pot 1, left open");
     ASSERT_NE(e->getPotLayer()->getChildByTag(formation::kTagHeroBase + 0), nullptr) << "the lord on pot 0";
+    expectMarker(potPoint(e, 0) + Point(-27, 27), "the whole marker on the lord's new pot");
+    expectMarker(potPoint(e, 0) + Point(27, -27), "the whole marker on the lord's new pot");
 }
 
 // The campaign window's formation tab played as a player plays it: the tab
@@ -201,6 +204,7 @@ TEST_F(FormationRenderTest, ThePreBattleScreenShowsBothLineUps) {
     auto at = [](SingleEmbattleLayer* g, int pot) { return g->getPotLayer()->convertToWorldSpace(g->potCentre(pot)); };
     expectPicture(inHead(at(own, 4)), "h100002", "the hero on pot 4");
     expectPicture(inHead(at(own, 1)), "491001401", "the marker on the lord's pot");
+    expectMarker(at(own, 1) + Point(27, -27), "the whole marker over the lord's pot");
     expectPicture(at(own, 3) + Point(-11, 11), "20102", "the closed pot");
     expectPicture(at(own, 0) + Point(0, 20), "20101", "an open empty pot");
     expectPicture(inHead(at(enemy, 4)), "h100004", "the stage's enemy");
