@@ -17,3 +17,8 @@ void NewbieGuideLayer::freeInstance() {
     gInstance->release();
     gInstance = nullptr;
 }
+
+void NewbieGuideLayer::setGuideIndex(const engine::Point& centre, const engine::Size&) {
+    lastCentre_ = centre;
+    ++targets_;
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/base/Geometry.h"
 #include "engine/core/Layer.h"
 
 // The tutorial overlay's process-wide state, as far as the kit widgets ask
@@ -18,9 +19,22 @@ public:
     // Takes the current step's drawing off the screen (none yet).
     void removeCurGuide() { ++removedGuides_; }
     int removedGuideCount() const { return removedGuides_; }
+    // The current guide has been reported as finished.
+    bool getCurIsEnd() const { return curIsEnd_; }
+    virtual void setCurIsEnd(bool end) { curIsEnd_ = end; }
+    // The next step's target: a rectangle centred on a point, or the
+    // window's close button. Until the overlay draws steps they are only
+    // counted.
+    void setGuideIndex(const engine::Point& centre, const engine::Size& size);
+    void rectRightClose() { ++targets_; }
+    int guideTargetCount() const { return targets_; }
+    const engine::Point& lastGuideCentre() const { return lastCentre_; }
 
 private:
     short noveiceGuideId_ = 0;
     short smallStep_ = 0;
     int removedGuides_ = 0;
+    bool curIsEnd_ = true;
+    int targets_ = 0;
+    engine::Point lastCentre_;
 };

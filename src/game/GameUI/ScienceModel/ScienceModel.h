@@ -1,0 +1,8 @@
+#pragma once
+#include "game/GameUI/common/TabModelLayer.h"
+
+// Technologies.
+class ScienceModel : public TabModelLayer {
+public:
+    bool init() override;
+};
