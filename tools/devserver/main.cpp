@@ -15,6 +15,7 @@
 
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
+#include "tools/devserver/StorageState.h"
 #include "tools/devserver/World.h"
 
 namespace {
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
 
     devserver::World world;  // outlives the server that answers from it
     devserver::GameState game;
+    devserver::StorageState storage;
     devserver::DevServer server;
     std::string worldError;
     if (!world.load(worldPath, &worldError)) {
@@ -67,6 +69,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     game.install(server);
+    if (!storage.load(worldPath, world, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    storage.install(server);
     if (!scriptPath.empty()) {
         std::ifstream in(scriptPath);
         nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
