@@ -155,7 +155,8 @@ int64_t StorageState::goldDelta() const {
 void StorageState::install(DevServer& server) {
     summary_ = server.handler(1005);
     server.setHandler(1005, [this](const Request& r) { return summary(r); });
-    for (int id : {1003, 1007, 1010, 1026, 1027, 1045, 1046, 1120, 1230, 1231, 1700, 1701, 1710, 2013, 4002, 4006, 4010})
+    for (int id : {1003, 1007, 1010, 1026, 1027, 1045, 1046, 1071, 1120, 1230, 1231, 1700, 1701, 1710, 2013,
+                   4002, 4006, 4010})
         server.setHandler(id, [this](const Request& r) { return answer(r); });
 }
 
@@ -238,6 +239,12 @@ Reply StorageState::dispatch(const Request& r, int64_t purse) {
         case 1027: return putHero(r);
         case 1045: return cards();
         case 1046: return wear(r);
+        case 1071: {
+            // A finished tutorial step the storage reports: no guide follows.
+            wire::WireWriter w;
+            w.i16(0).wstr("");
+            return fields::data(1071, w.bytes());
+        }
         case 1120: return bind(r);
         case 1230: return gemList();
         case 1231: return compose(r);
