@@ -6,6 +6,7 @@
 // the chapter table come from the world's tables.
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 #include "tools/devserver/BattleRecordWriter.h"
@@ -21,16 +22,21 @@ public:
     // names a general, stage or chapter the world does not have.
     bool load(const std::string& folder, const World& world, std::string* error);
 
-    // Registers 1005, 1012, 1047, 3516, 3000, 3001, 3002 and 3010. The state
-    // must outlive the server's use of them.
+    // Registers 1005, 1012, 1047, 3516, 3000, 3001 (chapter 0: the current
+    // one), 3002 and 3010. The state must outlive the server's use of them.
+    // A city state installed afterwards answers 1005 from its own summary.
     void install(DevServer& server) const;
 
     // Reply bodies, without the reply header.
     std::string summary() const;             // 1005
+    // A 1005 body of a summary object as player.json gives it.
+    static std::string summaryBody(const nlohmann::json& summary);
     std::string cards() const;               // 1012
     std::string cardsAndFormations() const;  // 1047
     std::string formationEditor() const;     // 3516
     std::string chapters() const;            // 3000
+    // The chapter the player is at (the last one of the progress list).
+    int currentChapter() const;
     // Empty for a chapter or stage the world does not have.
     std::string chapter(int forceId) const;                   // 3001
     std::string stageBattle(int forceId, int buduiId) const;  // 3002
@@ -39,7 +45,13 @@ public:
     std::string introBattle() const;
 
     // The record of a stage (empty when the stage is unknown) and its grade.
+    // A stage's entry may set "rounds" (the cap, 30 by default), "damage"
+    // (the divisor of a strike, 4 by default) and a "friend": a general of
+    // another player fighting on the player's side.
     BattleRecord stageRecord(int buduiId, int8_t* grade = nullptr) const;
+    // A stage's "reply" switch: "error" answers its 3002 and 3010 with an
+    // error reply, "truncated" cuts their record in the middle.
+    std::string stageReplyFault(int buduiId) const;
     static std::string battleGuid(int buduiId);
 
 private:
@@ -53,13 +65,30 @@ private:
     std::map<int, nlohmann::json> generals_;  // the world's general catalogue by id
     nlohmann::json forces_;                   // the world's chapters with their stages
     nlohmann::json methods_;                  // the world's method catalogue
+    std::set<int16_t> wholeField_;            // methods of range type 1
 };
 
-// Fights a battle out: in each round every standing general, slot by slot,
-// side 1 before side 2 at each slot, strikes the first standing enemy. Stops
-// when a side has no standing general, after maxRounds rounds or after
-// maxActions actions. Rounds are numbered from 1 unless plot (then 0).
-// The grade is 1, 3 or 5 for a victory losing 0, 1 or more generals, else 0.
+// How a fight goes. Every standing general, slot by slot, side 1 before
+// side 2 at each slot, strikes the first standing enemy for its maxHp /
+// damageDivisor. Each action raises the attacker's anger by 50; at 100 it
+// strikes with its method instead, for twice the damage, and a method of
+// wholeField hits every standing enemy. Every fifth action is critical
+// (strike flag, one and a half times the damage). A general of type 2 that
+// survives a plain strike answers it (effect kind 3) for an eighth of its
+// own maxHp.
+struct FightRules {
+    int maxRounds = 30;
+    size_t maxActions = SIZE_MAX;
+    bool plot = false;  // rounds 0
+    int damageDivisor = 4;
+    std::set<int16_t> wholeField;
+};
+
+// Fights a battle out by the rules. Stops when a side has no standing
+// general, after maxRounds rounds or after maxActions actions. Rounds are
+// numbered from 1 unless plot (then 0). The grade is 1, 3 or 5 for a victory
+// losing 0, 1 or more generals, else 0.
+BattleRecord fightOut(BattleSide side1, BattleSide side2, const FightRules& rules, int8_t* grade);
 BattleRecord fightOut(BattleSide side1, BattleSide side2, int maxRounds, size_t maxActions, bool plot,
                       int8_t* grade);
 

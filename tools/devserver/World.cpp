@@ -222,6 +222,11 @@ Reply World::roleLogin(const Request& request, const DevServer& server) {
     return data(20005, w.bytes());
 }
 
+bool World::hasSession(const std::string& sessionId) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sessions_.count(sessionId) != 0;
+}
+
 void World::install(DevServer& server) {
     server.setHandler(kVersionListId, [this](const Request& r) { return versionList(r); });
     for (const TableVersion& v : versions_)

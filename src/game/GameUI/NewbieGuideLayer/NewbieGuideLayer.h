@@ -2,6 +2,10 @@
 #include "engine/base/Geometry.h"
 #include "engine/core/Layer.h"
 
+namespace engine {
+class Node;
+}
+
 // The tutorial overlay's process-wide state, as far as the kit widgets ask
 // about it: the running guide id (0 or less: the tutorial is over).
 class NewbieGuideLayer : public engine::Layer {
@@ -22,19 +26,27 @@ public:
     // The current guide has been reported as finished.
     bool getCurIsEnd() const { return curIsEnd_; }
     virtual void setCurIsEnd(bool end) { curIsEnd_ = end; }
-    // The next step's target: a rectangle centred on a point, or the
-    // window's close button. Until the overlay draws steps they are only
-    // counted.
-    void setGuideIndex(const engine::Point& centre, const engine::Size& size);
+    // The next step over the window's close button; only counted too.
     void rectRightClose() { ++targets_; }
+
+    // The next step's target: a node, a rectangle centred on a point, or the
+    // whole screen (null). Until the overlay draws steps they are only kept.
+    struct GuideTarget {
+        enum class Kind { None, Node, Rect, Screen } kind = Kind::None;
+        const engine::Node* node = nullptr;  // not held; compare only
+        engine::Point centre;
+        engine::Size size;
+    };
+    void setGuideIndex(engine::Node* node);
+    void setGuideIndex(const engine::Point& centre, const engine::Size& size);
+    const GuideTarget& lastGuideTarget() const { return lastTarget_; }
     int guideTargetCount() const { return targets_; }
-    const engine::Point& lastGuideCentre() const { return lastCentre_; }
 
 private:
     short noveiceGuideId_ = 0;
     short smallStep_ = 0;
     int removedGuides_ = 0;
     bool curIsEnd_ = true;
+    GuideTarget lastTarget_;
     int targets_ = 0;
-    engine::Point lastCentre_;
 };

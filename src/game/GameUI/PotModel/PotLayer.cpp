@@ -13,9 +13,9 @@
 #include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/PotModel/PotHelpers.h"
 #include "game/GameUI/PotModel/SetNameLayer.h"
+#include "game/GameUI/RollMenuLayer/RollMenuLayer.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/HeroCardLayer.h"
-#include "game/data/HiddenScreenData.h"
 #include "game/data/RmsGemData.h"
 #include "game/data/RmsMarketItemData.h"
 #include "game/data/SharedRecords.h"
@@ -73,12 +73,6 @@ const Route* routeOf(int op) {
     for (const Route& r : kRoutes)
         if (r.op == op) return &r;
     return nullptr;
-}
-
-bool isHiddenModule(short id) {
-    for (const HiddenScreenInfo& s : HiddenScreenData::instance()->screens)
-        if (s.moduleId == id) return true;
-    return false;
 }
 
 // The bind button of each bind state (0 unbound, 1 bound, 2 unbinding, 3
@@ -354,7 +348,7 @@ std::string PotLayer::loadItemDesc(ItemInfoLayer* popup) {
 CCButton* PotLayer::button(int op) {
     CCButton* b = pot::captionButton(this, sel(&PotLayer::itemInfoCallBack), captionOf(op), op);
     if (!b) return nullptr;
-    if (const Route* r = routeOf(op); r && isHiddenModule(r->hiddenModule)) b->setDisable(true);
+    if (const Route* r = routeOf(op); r && RollMenuLayer::checkIsHidden(r->hiddenModule)) b->setDisable(true);
     return b;
 }
 

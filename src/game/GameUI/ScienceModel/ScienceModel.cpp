@@ -1,8 +1,6 @@
 #include "game/GameUI/ScienceModel/ScienceModel.h"
 
 bool ScienceModel::init() {
-    initWithBg("");
-    loadButton(21, true, true);
-    tabTitles_ = {"SCIENCE_TITLE"};
+    initWindow({.buttonModuleId = 0, .help = true, .panel = true}, {"SCIENCE_TITLE"}, {21});
     return true;
 }
