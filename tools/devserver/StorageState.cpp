@@ -545,16 +545,22 @@ Reply StorageState::dismiss(const Request& r) {
 
 // ---------------------------------------------------------------- items
 
+StorageState::Held StorageState::held(int itemId) {
+    for (const char* key : {"items", "souls"}) {
+        json& list = storage_[key];
+        if (json* e = find(list, "itemId", itemId)) return {&list, e, std::string(key) == "souls"};
+    }
+    return {};
+}
+
 Reply StorageState::use(const Request& r) {
     const int itemId = valueOf(r, "ShopId");
     json& list = storage_["items"];
-    json& souls = storage_["souls"];
-    json* stack = find(list, "itemId", itemId);
-    json* soul = stack ? nullptr : find(souls, "itemId", itemId);
-    if (!stack && !soul) return refusal(4002, "You have no such item.");
-    json* holder = stack ? &list : &souls;
-    json* entry = stack ? stack : soul;
-    const int kind = stack ? intOf(*stack, "kind") : kKindSoulStone;
+    const Held h = held(itemId);
+    if (!h.entry) return refusal(4002, "You have no such item.");
+    json* holder = h.list;
+    json* entry = h.entry;
+    const int kind = h.soul ? kKindSoulStone : intOf(*entry, "kind");
     std::vector<std::array<int, 3>> gained;  // id, count, kind
     std::string message;
     auto spend = [&](int n) {
@@ -614,15 +620,11 @@ Reply StorageState::use(const Request& r) {
 
 Reply StorageState::sell(const Request& r) {
     const int itemId = valueOf(r, "ShopId");
-    json& list = storage_["items"];
-    json& souls = storage_["souls"];
-    json* stack = find(list, "itemId", itemId);
-    json* soul = stack ? nullptr : find(souls, "itemId", itemId);
-    if (valueOf(r, "Optype") != 2 || (!stack && !soul)) return refusal(4006, "You have no such item.");
-    json* entry = stack ? stack : soul;
-    const int32_t gained = saleValue(itemId) * intOf(*entry, "count");
+    const Held h = held(itemId);
+    if (valueOf(r, "Optype") != 2 || !h.entry) return refusal(4006, "You have no such item.");
+    const int32_t gained = saleValue(itemId) * intOf(*h.entry, "count");
     goldDelta_ += gained;
-    erase(stack ? list : souls, entry);
+    erase(*h.list, h.entry);
     wire::WireWriter w = result(kOk, "Sold for " + std::to_string(gained) + " gold.");
     w.i32(gained).i32(0);
     return fields::data(4006, w.bytes());
@@ -698,6 +700,19 @@ Reply StorageState::wearManual(const Request& r) {
 
 // ---------------------------------------------------------------- cards
 
+namespace {
+
+// A manual a card wears: its slot, storage id, item, method and level, the
+// flag bytes before the level-up flag (1045 has two, 1710 three).
+void wornManual(wire::WireWriter& w, const json& m, int flagsBefore) {
+    w.i16(static_cast<int16_t>(intOf(m, "slot"))).wstr(textOf(m, "storageId")).i32(intOf(m, "itemId"));
+    w.i32(intOf(m, "methodId")).i16(static_cast<int16_t>(intOf(m, "level", 1)));
+    for (int i = 0; i < flagsBefore; ++i) w.i8(0);
+    w.i8(static_cast<int8_t>(intOf(m, "canLevel"))).recordEnd();
+}
+
+}  // namespace
+
 Reply StorageState::cards() {
     wire::WireWriter w;
     w.i16(0).i16(static_cast<int16_t>(cards_.size()));
@@ -720,11 +735,7 @@ Reply StorageState::cards() {
         w.i16(0);
         const json& manuals = listOf(c, "manuals");
         w.i16(static_cast<int16_t>(manuals.size()));
-        for (const json& m : manuals) {
-            w.i16(static_cast<int16_t>(intOf(m, "slot"))).wstr(textOf(m, "storageId")).i32(intOf(m, "itemId"));
-            w.i32(intOf(m, "methodId")).i16(static_cast<int16_t>(intOf(m, "level", 1))).i8(0).i8(0);
-            w.i8(static_cast<int8_t>(intOf(m, "canLevel"))).recordEnd();
-        }
+        for (const json& m : manuals) wornManual(w, m, 2);
         w.i32(0).i32(0).recordEnd();
     }
     return fields::data(1045, w.bytes());
@@ -739,11 +750,7 @@ Reply StorageState::cardSkills() const {
         w.i16(static_cast<int16_t>(intOf(c, "cardId")));
         const json& manuals = listOf(c, "manuals");
         w.i16(static_cast<int16_t>(manuals.size()));
-        for (const json& m : manuals) {
-            w.i16(static_cast<int16_t>(intOf(m, "slot"))).wstr(textOf(m, "storageId")).i32(intOf(m, "itemId"));
-            w.i32(intOf(m, "methodId")).i16(static_cast<int16_t>(intOf(m, "level", 1))).i8(0).i8(0).i8(0);
-            w.i8(static_cast<int8_t>(intOf(m, "canLevel"))).recordEnd();
-        }
+        for (const json& m : manuals) wornManual(w, m, 3);
         w.i32(generalId).i32(0).i32(0).i32(0).i32(intOf(c, "hp"));
         w.i16(static_cast<int16_t>(intOf(c, "level", 1))).i8(static_cast<int8_t>(intOf(g, "quality"))).i8(0);
         w.i16(0).i16(0).i16(0).i16(0).i16(static_cast<int16_t>(intOf(c, "descId")));

@@ -76,6 +76,13 @@ private:
     bool inBattle(int generalId) const;
     int levelOf(int generalId) const;
     nlohmann::json* card(int cardId);
+    // An item stack of the storage, or souls of a hero, by item id.
+    struct Held {
+        nlohmann::json* list = nullptr;
+        nlohmann::json* entry = nullptr;
+        bool soul = false;
+    };
+    Held held(int itemId);
     void addHero(int generalId);
     std::string newStorageId(char prefix);
     int64_t now() const { return now_ ? now_() : 0; }

@@ -46,7 +46,7 @@ TEST_F(BadInputTest, ShortOrEmptyListsGiveEmptyGrids) {
             ASSERT_NE(window->getShownLayer(), nullptr);
             // Every cell draws as it can; a touch on the first finds nothing.
             if (GridScrollLayer* grid = shownGrid(window))
-                if (Node* cell = showCell(grid, 0)) tapNode(cell);
+                if (Node* cell = showCell(grid, 0)) tapMiddle(cell);
             settle();
             EXPECT_EQ(popup(), nullptr);
             unscript();
@@ -66,10 +66,10 @@ TEST_F(BadInputTest, TouchesDuringAWaitDoNothing) {
     Node* locked = showCell(shownGrid(window), 30);
     Node* open = showCell(shownGrid(window), 20);
     ASSERT_NE(locked, nullptr);
-    tapNode(locked);
+    tapMiddle(locked);
     for (int i = 0; i < 3; ++i) {
-        tapNode(open);
-        tapNode(locked);
+        tapMiddle(open);
+        tapMiddle(locked);
     }
     settle();
     EXPECT_EQ(sent(1003), 1);
@@ -85,7 +85,7 @@ TEST_F(BadInputTest, ClosingTheWindowDuringTheChoiceIsSafe) {
     PotModel* window = topStorage();
     ASSERT_NE(window, nullptr);
     advance(350);
-    tapNode(showCell(shownGrid(window), equipIndex("E1")));
+    tapMiddle(showCell(shownGrid(window), equipIndex("E1")));
     ASSERT_NE(popup(), nullptr);
     server_.setFault(1046, devserver::Fault{300, devserver::FaultMode::None, 0});
     press(popup(), PotLayer::kOpWear);

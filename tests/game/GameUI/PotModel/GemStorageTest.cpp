@@ -36,17 +36,11 @@ protected:
                     if (auto* d = dynamic_cast<GemCompLayer*>(inner)) found = d;
         return found;
     }
-    void select(GemPotLayer* gems, int index) {
-        advance(350);
-        Node* cell = showCell(gems->getGrid(), index);
-        ASSERT_NE(cell, nullptr);
-        tapNode(cell);
-    }
     void pressPanel(GemPotLayer* gems, const std::string& caption) {
         for (Node* child : each<Node>(gems->getPanel()->getChildren()))
             if (auto* b = dynamic_cast<CCButton*>(child); b && hasText(b, caption)) {
                 clock_.advanceMicros(300000);
-                tapNode(b);
+                tapMiddle(b);
                 return;
             }
         ADD_FAILURE() << "no button " << caption;
@@ -72,7 +66,7 @@ TEST_F(GemStorageTest, SliderRangeAndHint) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.shopId);
-        select(gems, gemIndex(row.shopId));
+        tapCell(gemIndex(row.shopId));
         pressPanel(gems, "Synthesis");
         GemCompLayer* d = dialog();
         ASSERT_NE(d, nullptr);
@@ -113,13 +107,13 @@ TEST_F(GemStorageTest, SliderRangeAndHint) {
 // dialog keeps its own copy of the gem while the list is replaced.
 TEST_F(GemStorageTest, MaximumComposeAndReload) {
     GemPotLayer* gems = openGems();
-    select(gems, gemIndex(401));
+    tapCell(gemIndex(401));
     pressPanel(gems, "Synthesis");
     GemCompLayer* d = dialog();
     ASSERT_NE(d, nullptr);
     GemPotData::forceInstance();  // a reply replaced the list meanwhile
     clock_.advanceMicros(300000);
-    tapNode(d->getMaxButton());
+    tapMiddle(d->getMaxButton());
     EXPECT_EQ(d->getSlider()->getValue(), 3);
     EXPECT_EQ(d->getHint()->getUrlString().find("Uses 9 x "), 0u) << d->getHint()->getUrlString();
     EXPECT_NE(d->getHint()->getUrlString().find("for 3 x "), std::string::npos);
@@ -143,7 +137,7 @@ TEST_F(GemStorageTest, MaximumComposeAndReload) {
 TEST_F(GemStorageTest, ComposeAllKeepsTheSelection) {
     GemPotLayer* gems = openGems();
     const int selected = gemIndex(411);
-    select(gems, selected);
+    tapCell(selected);
     EXPECT_EQ(gems->getGrid()->getSelectIndex(), selected);
     pressPanel(gems, "Compose all");
     settle();

@@ -24,17 +24,6 @@ protected:
         settle();
         return dynamic_cast<HeroHouseLayer*>(window->getShownLayer());
     }
-    void choose(int index) {
-        advance(350);
-        Node* cell = showCell(shownGrid(topStorage()), index);
-        ASSERT_NE(cell, nullptr) << index;
-        tapNode(cell);
-        ASSERT_NE(popup(), nullptr);
-    }
-    void resetWorld() {
-        std::string error;
-        ASSERT_TRUE(storage_.load(devserver::World::defaultFolder(), world_, &error)) << error;
-    }
 };
 
 // Catalogue qualities 3 and 4 ask first; quality 2 goes at once.
@@ -46,7 +35,7 @@ TEST_F(HeroStorageTest, DismissalAsksFirstForTheBestQualities) {
     } rows[] = {{100005, 4, true}, {100008, 3, true}, {100007, 2, false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.generalId);
-        resetWorld();
+        resetStorage();
         openHeroes();
         choose(heroIndex(row.generalId));
         EXPECT_EQ(buttonCaptions(popup()), (std::vector<std::string>{"Dismiss", "Advance"}));
@@ -107,11 +96,11 @@ TEST_F(HeroStorageTest, TheAlertActsOnTheHeroItAskedAbout) {
     script(1026, none.bytes());
     GameAction::Instance()->ActionRequest(1026);
     settle();
-    const size_t requests = server_.requests().size();
+    const size_t before = requests().size();
     heroes->recruitCallBack(nullptr);
     heroes->synCallBack(nullptr);
     settle();
-    EXPECT_EQ(server_.requests().size(), requests);
+    EXPECT_EQ(requests().size(), before);
 }
 
 // Souls synthesise into their hero; the list comes again.

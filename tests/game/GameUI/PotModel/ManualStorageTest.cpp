@@ -22,13 +22,6 @@ protected:
         settle();
         return dynamic_cast<MethodPotLayer*>(window->getShownLayer());
     }
-    void choose(int index) {
-        advance(350);
-        Node* cell = showCell(shownGrid(topStorage()), index);
-        ASSERT_NE(cell, nullptr) << index;
-        tapNode(cell);
-        ASSERT_NE(popup(), nullptr);
-    }
 };
 
 TEST_F(ManualStorageTest, LevellingOnlyForAManualThatMayLevelUp) {

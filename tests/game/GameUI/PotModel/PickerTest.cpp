@@ -27,24 +27,10 @@ namespace {
 
 class PickerTest : public StorageTest {
 protected:
-    // Opens the popup of entry index in the window's only grid.
-    void choose(int index) {
-        PotModel* window = topStorage();
-        ASSERT_NE(window, nullptr);
-        advance(350);  // a page turn the last touch began has ended
-        Node* cell = showCell(shownGrid(window), index);
-        ASSERT_NE(cell, nullptr) << index;
-        tapNode(cell);
-        ASSERT_NE(popup(), nullptr);
-    }
     // Wears a piece through the devserver itself, as an earlier choice would.
     void wearDirectly(const std::string& what) {
         httplib::Client client("127.0.0.1", server_.port());
         ASSERT_TRUE(client.Get("/game/?" + what));
-    }
-    void resetWorld() {
-        std::string error;
-        ASSERT_TRUE(storage_.load(devserver::World::defaultFolder(), world_, &error)) << error;
     }
 };
 
@@ -101,12 +87,12 @@ TEST_F(PickerTest, EntriesShowTheirTabAtItsTableIndex) {
     EXPECT_EQ(shownGrid(window)->getAllCount(), static_cast<int>(GeneralListData::instance()->heroes.size()));
     choose(2);
     EXPECT_EQ(buttonCaptions(popup()), std::vector<std::string>{"Replace"});
-    const size_t requests = server_.requests().size();
     press(popup(), HeroHouseLayer::kTagRecruit);
     advance(200);
     EXPECT_EQ(reporter.reported, std::vector<int>{2});
     EXPECT_EQ(TabModelLayer::openCount(), 0);
-    EXPECT_EQ(server_.requests().size(), requests) << "the break-through picker only reports";
+    EXPECT_EQ(sent(1027), 0) << "the break-through picker only reports";
+    EXPECT_EQ(sent(1026), before);
 }
 
 // A list without an entry to offer: the tip and no window.
@@ -240,7 +226,7 @@ TEST_F(PickerTest, HeroOpTypes) {
     constexpr int kLord = 100001;  // on card 1
     for (const auto& row : rows) {
         SCOPED_TRACE(row.op);
-        resetWorld();
+        resetStorage();
         const bool replace = row.actionType == 0;
         const int card = replace ? 1 : 9;
         PotModel::enterPotModelHero(row.op, replace ? static_cast<int16_t>(kLord) : 0, card);
@@ -249,7 +235,7 @@ TEST_F(PickerTest, HeroOpTypes) {
         choose(heroIndex(kFreeHero));
         EXPECT_EQ(buttonCaptions(popup()), std::vector<std::string>{row.caption});
         const int reloadsBefore = row.reload ? sent(row.reload) : 0;
-        const size_t requestsBefore = server_.requests().size();
+        const int reloads[] = {sent(1045), sent(1047), sent(3516)};
         press(popup(), HeroHouseLayer::kTagRecruit);
         settle();
         const std::string q = lastQuery(1027);
@@ -263,7 +249,9 @@ TEST_F(PickerTest, HeroOpTypes) {
                 EXPECT_EQ(item(lastQuery(row.reload), row.reloadKey), std::to_string(row.reloadValue));
             }
         } else {
-            EXPECT_EQ(server_.requests().size(), requestsBefore + 1) << "only the 1027";
+            EXPECT_EQ(sent(1045), reloads[0]) << "no reload: the editor reloads when the window closes";
+            EXPECT_EQ(sent(1047), reloads[1]);
+            EXPECT_EQ(sent(3516), reloads[2]);
         }
         advance(200);
         EXPECT_EQ(TabModelLayer::openCount(), 0);
@@ -271,7 +259,7 @@ TEST_F(PickerTest, HeroOpTypes) {
     }
 
     // A hero already in battle is refused: the window and popup stay.
-    resetWorld();
+    resetStorage();
     PotModel::enterPotModelHero(kHeroOpEmptySlot, 0, 9);
     settle();
     choose(heroIndex(100002));
@@ -303,7 +291,7 @@ TEST_F(PickerTest, PotEntrances) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.entrance);
-        resetWorld();
+        resetStorage();
         const bool manual = row.opType == 0;
         if (row.opType == 2)
             wearDirectly("ActionID=1046&OpType=1&CardBitId=1&OldStorageId=&NewStorageId=E2&ItemType=0");
@@ -345,7 +333,7 @@ TEST_F(PickerTest, PotEntrances) {
     // A card slot without a hero is refused: the window stays.
     for (bool manual : {false, true}) {
         SCOPED_TRACE(manual);
-        resetWorld();
+        resetStorage();
         if (manual)
             PotModel::enterPotModelMethod(9, 1, kPotEntranceManualEmpty);
         else

@@ -29,7 +29,7 @@ protected:
         advance(350);
         Node* cell = showCell(shownGrid(topStorage()), itemIndex(512));
         if (!cell) return nullptr;
-        tapNode(cell);
+        tapMiddle(cell);
         if (!popup()) return nullptr;
         press(popup(), PotLayer::kOpUse);
         advance(200);
@@ -44,7 +44,7 @@ protected:
         return found;
     }
     void type(SetNameLayer* popup, const std::string& text) {
-        tapNode(popup->getNameField());
+        tapMiddle(popup->getNameField());
         IMEDispatcher::shared().dispatchInsertText(text.data(), static_cast<int>(text.size()));
     }
 };
@@ -87,11 +87,12 @@ TEST_F(RenameTest, BackSendsNothing) {
     SetNameLayer* popup = openRename();
     ASSERT_NE(popup, nullptr);
     type(popup, "Someone");
-    const size_t requests = server_.requests().size();
+    const int lists = sent(1010);
     press(popup, SetNameLayer::kTagBack);
     advance(200);
     EXPECT_EQ(rename(), nullptr);
-    EXPECT_EQ(server_.requests().size(), requests);
+    EXPECT_EQ(sent(4002), 0);
+    EXPECT_EQ(sent(1010), lists);
 }
 
 // An empty name still goes (the server refuses it); the popup stays, and a

@@ -75,13 +75,6 @@ protected:
         EXPECT_NE(cell, nullptr) << index;
         return cell ? cell->convertToWorldSpace(Point(30, 30)) : Point();
     }
-    void tapCell(int index) {
-        advance(350);
-        Node* cell = showCell(shownGrid(topStorage()), index);
-        ASSERT_NE(cell, nullptr);
-        tapNode(cell);
-        advance(350);
-    }
 
     std::unique_ptr<gl::OffscreenContext> context_;
 };

@@ -35,39 +35,36 @@ Node* showCell(GridScrollLayer* grid, int index) {
     return cell;
 }
 
-int heroIndex(int generalId) {
-    const auto& heroes = GeneralListData::instance()->heroes;
-    for (size_t i = 0; i < heroes.size(); ++i)
-        if (heroes[i]->generalId == generalId) return static_cast<int>(i);
+namespace {
+
+// The position of the first record for which match holds; -1 when none.
+template <class List, class Match>
+int indexWhere(const List& list, Match match) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (match(list[i])) return static_cast<int>(i);
     return -1;
+}
+
+}  // namespace
+
+int heroIndex(int generalId) {
+    return indexWhere(GeneralListData::instance()->heroes, [&](const auto& h) { return h->generalId == generalId; });
 }
 
 int equipIndex(const std::string& storageId) {
-    const auto& equips = PotData::instance()->equips;
-    for (size_t i = 0; i < equips.size(); ++i)
-        if (equips[i]->storageId == storageId) return static_cast<int>(i);
-    return -1;
+    return indexWhere(PotData::instance()->equips, [&](const auto& e) { return e->storageId == storageId; });
 }
 
 int itemIndex(int itemId) {
-    const auto& items = PotData::instance()->items;
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i]->itemId == itemId) return static_cast<int>(i);
-    return -1;
+    return indexWhere(PotData::instance()->items, [&](const auto& i) { return i->itemId == itemId; });
 }
 
 int manualIndex(const std::string& storageId) {
-    const auto& skills = SkillData::instance()->skills;
-    for (size_t i = 0; i < skills.size(); ++i)
-        if (skills[i].name == storageId) return static_cast<int>(i);
-    return -1;
+    return indexWhere(SkillData::instance()->skills, [&](const SkillInfo& s) { return s.name == storageId; });
 }
 
 int gemIndex(int shopId) {
-    const auto& gems = GemPotData::instance()->gems;
-    for (size_t i = 0; i < gems.size(); ++i)
-        if (gems[i].shopId == shopId) return static_cast<int>(i);
-    return -1;
+    return indexWhere(GemPotData::instance()->gems, [&](const GemInfo& g) { return g.shopId == shopId; });
 }
 
 }  // namespace storage_test

@@ -44,12 +44,6 @@ protected:
         window->singleScrollClick(strip);
         settle();
     }
-    void tapCell(int index) {
-        advance(350);  // a page turn the last touch began has ended
-        Node* cell = showCell(shownGrid(topStorage()), index);
-        ASSERT_NE(cell, nullptr) << index;
-        tapNode(cell);
-    }
     void closePopup() {
         if (ItemInfoLayer* p = popup()) p->closeSecModelLayer();
         advance(200);
