@@ -29,6 +29,12 @@ using namespace engine;
 constexpr int kEntries = 90;
 constexpr int kOpen = 60;
 
+std::string numbered(const char* prefix, int n) {
+    std::string text(prefix);
+    text.append(std::to_string(n));
+    return text;
+}
+
 std::string listBody() {
     const int equipIds[] = {211, 212, 213, 214, 201, 202, 203, 204};
     const int itemIds[] = {101, 518, 511, 512, 513, 514, 515, 516, 517};
@@ -36,14 +42,14 @@ std::string listBody() {
     w.i16(kOpen).i32(0).i16(kEntries);
     for (int i = 0; i < kEntries; ++i) {
         const int id = equipIds[i % std::size(equipIds)];
-        w.wstr("E" + std::to_string(i)).i32(id).i32(1 + i % 7).i16(static_cast<int16_t>(1 + i % 10));
-        w.wstr("Attack +" + std::to_string(i)).wstr("Life +" + std::to_string(3 * i)).i8(static_cast<int8_t>(i % 4));
+        w.wstr(numbered("E", i)).i32(id).i32(1 + i % 7).i16(static_cast<int16_t>(1 + i % 10));
+        w.wstr(numbered("Attack +", i)).wstr(numbered("Life +", 3 * i)).i8(static_cast<int8_t>(i % 4));
         w.i32(i % 4 == 2 ? 600 : 0).i32(100 + i).i32(i % 5 == 0 ? 401 : 0).recordEnd();
     }
     w.i32(0).i16(0).i32(kEntries);
     for (int i = 0; i < kEntries; ++i) {
         const int id = itemIds[i % std::size(itemIds)];
-        w.wstr("I" + std::to_string(i)).i32(id).i32(1 + i).i16(1).i16(static_cast<int16_t>(id == 101 ? 1 : 100)).recordEnd();
+        w.wstr(numbered("I", i)).i32(id).i32(1 + i).i16(1).i16(static_cast<int16_t>(id == 101 ? 1 : 100)).recordEnd();
     }
     w.i16(0);
     return w.bytes();

@@ -2,14 +2,16 @@
 // The devserver's world: a small catalogue described by the data files of a
 // world folder (tools/devserver/world). From them it writes the configuration
 // tables and their version list, and it answers the login road: the server
-// list (21005, main endpoint), the account's roles (20004) and the role login
-// (20005, login endpoint).
+// list (21005, main endpoint) and the accounts' road (login endpoint, see
+// Accounts).
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "tools/devserver/Accounts.h"
 
 namespace devserver {
 
@@ -32,8 +34,8 @@ public:
     // reason when a file is missing or malformed or a table is missing.
     bool load(const std::string& folder, std::string* error);
 
-    // Registers the handlers of the version list, the tables and the login
-    // road. The world must outlive the server's use of them.
+    // Registers the handlers of the version list, the tables, the server list
+    // and the accounts. The world must outlive the server's use of them.
     void install(DevServer& server);
 
     // The table ids with their versions, in the order of the versions file.
@@ -45,12 +47,12 @@ public:
     // Whether a session id was given out by a role login.
     bool hasSession(const std::string& sessionId) const;
 
+    Accounts& accounts() { return accounts_; }
+
 private:
     Reply tableReply(int tableId) const;
     Reply versionList(const Request& request) const;
     Reply serverList(const DevServer& server) const;
-    Reply roles(const Request& request);
-    Reply roleLogin(const Request& request, const DevServer& server);
 
     std::map<int, nlohmann::json> tables_;
     std::map<int, std::string> bodies_;  // as served: compressed when flagged
@@ -58,10 +60,7 @@ private:
     std::vector<TableVersion> versions_;
     nlohmann::json versionFile_;
     nlohmann::json login_;
-
-    mutable std::mutex mutex_;
-    std::map<std::string, std::string> roleSessions_;  // account id -> role session of its last 20004
-    std::map<std::string, std::string> sessions_;      // session id -> account id
+    Accounts accounts_;
 };
 
 }  // namespace devserver

@@ -17,6 +17,7 @@
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
 #include "tools/devserver/StorageState.h"
+#include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
 
 namespace {
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     devserver::GameState game;
     devserver::CityState city;
     devserver::StorageState storage;
+    devserver::VipRefresh vip;
     devserver::DevServer server;
     std::string worldError;
     if (!world.load(worldPath, &worldError)) {
@@ -76,6 +78,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     city.install(server);
+    if (!vip.load(worldPath, world, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    vip.install(server);
     // After the states that answer 1005: the storage shows its rename and gold in it.
     if (!storage.load(worldPath, world, &worldError)) {
         std::fprintf(stderr, "devserver: %s\n", worldError.c_str());

@@ -31,8 +31,6 @@ public:
 
     // Shows the waiting overlay; does nothing until the overlay is plugged in.
     static void setOverlayHook(std::function<void()> show);
-    // The device id of the host; empty until the host bridge is plugged in.
-    static void setDeviceIdHook(std::function<std::string()> deviceId);
 
     void readRetailID();
     void selectLine(char line);
