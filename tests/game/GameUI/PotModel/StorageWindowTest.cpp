@@ -9,6 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "framework/CCLocalizedString.h"
+#include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/PotModel/HeroHouseLayer.h"
 #include "game/GameUI/PotModel/MethodPotLayer.h"
@@ -90,6 +91,33 @@ TEST_F(StorageWindowTest, HiddenModulesDropTabs) {
     ASSERT_NE(pot, nullptr);
     EXPECT_EQ(pot->getItemType(), PotLayer::kItemTypeEquips);
     EXPECT_TRUE(hasText(pot, "Steel Sword"));
+}
+
+// The city's storage modules: 5 and 59 the items, 6 the heroes, wherever
+// hidden tabs put them.
+TEST_F(StorageWindowTest, TheCitysModulesOpenTheirTab) {
+    const struct {
+        std::initializer_list<int> hidden;
+        unsigned module;
+        int tab;
+        bool answered;
+    } rows[] = {
+        {{}, 5, PotModel::kTabItems, true},
+        {{}, 6, PotModel::kTabHeroes, true},
+        {{5}, 6, PotModel::kTabHeroes, true},
+        {{}, 59, PotModel::kTabItems, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.module);
+        hide(row.hidden);
+        TabModelLayer* answer = MainCityScene::openModelByModelId(row.module);
+        settle();
+        ASSERT_NE(topStorage(), nullptr);
+        EXPECT_EQ(answer, row.answered ? topStorage() : nullptr);
+        EXPECT_EQ(topStorage()->getCurTab(), row.tab);
+        topStorage()->closeModalLayer(true, true);
+        advance(200);
+    }
 }
 
 // The heroes and manuals ask for their list every time they show; the
