@@ -103,14 +103,18 @@ TEST_F(SceneControlTest, ReturnToCityGuidesShowTheCityAndSend1006) {
     for (short guide : {220, 150, 190}) {
         SCOPED_TRACE(guide);
         server.clear();
-        NewbieGuideLayer::instance()->setNoveiceGuideId(guide);
-        NewbieGuideLayer::instance()->setSmallStep(0);
-        const int removed = NewbieGuideLayer::instance()->removedGuideCount();
+        // A step on the screen, and the guide back at its return-to-city step.
+        NewbieGuideLayer* overlay = NewbieGuideLayer::instance();
+        overlay->setNoveiceGuideId(guide);
+        overlay->setSmallStep(1);
+        overlay->setGuideIndex(nullptr);
+        ASSERT_NE(overlay->getMask(), nullptr);
+        overlay->setSmallStep(0);
         control->changeLayer(1);
         control->changeLayer(2);
         EXPECT_EQ(shown(), (std::vector<bool>{true, true, true, false}));
         EXPECT_EQ(StaticData::instance()->cityShown, 1);
-        EXPECT_EQ(NewbieGuideLayer::instance()->removedGuideCount(), removed + 1);
+        EXPECT_EQ(overlay->getMask(), nullptr);
         EXPECT_TRUE(transport_test::pumpUntil([&] { return requests1006() == 1; }));
     }
     NewbieGuideLayer::instance()->setSmallStep(1);  // another step of the guide

@@ -19,25 +19,6 @@ namespace {
 
 using nlohmann::json;
 
-// Error texts start with a full-width bracket: the game shows an error
-// reply's text from its first character outside printable ASCII.
-Reply refused(const std::string& text, int code) {
-    return Reply{200, wire::errorReply(0, "【" + text + "】#" + std::to_string(code))};
-}
-
-// A result reply: the result byte and the message, then the rest.
-wire::WireWriter result(uint8_t code, const std::string& message) {
-    wire::WireWriter w;
-    w.u8(code).wstr(message);
-    return w;
-}
-
-int64_t systemNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 int32_t clamp32(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }

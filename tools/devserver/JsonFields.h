@@ -1,7 +1,13 @@
 #pragma once
 // Reading the world files' records: a missing or mistyped field reads as its
-// fallback, never throws. And the data reply of a body.
+// fallback, never throws. And the data, result and refusal replies, the
+// random tokens the servers give out and the states' default clock.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 
 #include "support/WireWriter.h"
@@ -33,6 +39,37 @@ inline const nlohmann::json& listOf(const nlohmann::json& object, const char* ke
 
 inline Reply data(int id, const std::string& body) {
     return Reply{200, wire::replyBody(static_cast<int16_t>(id), body)};
+}
+
+// The start of a result reply: the result byte (0: success) and the
+// message; the reply's own fields follow.
+inline wire::WireWriter result(uint8_t code, const std::string& message) {
+    wire::WireWriter w;
+    w.u8(code).wstr(message);
+    return w;
+}
+
+// Seconds since the epoch on the system clock, the states' default clock.
+inline int64_t systemNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// An error reply with its code. The text starts with a full-width bracket:
+// the game shows an error text from its first character outside printable
+// ASCII. Code 10 sends the game back to its login.
+inline Reply refused(const std::string& text, int code) {
+    return Reply{200, wire::errorReply(0, "【" + text + "】#" + std::to_string(code))};
+}
+
+// 16 hexadecimal digits.
+inline std::string randomToken() {
+    static std::mutex m;
+    static std::mt19937_64 rng{std::random_device{}()};
+    std::lock_guard<std::mutex> lock(m);
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(rng()));
+    return text;
 }
 
 }  // namespace devserver::fields

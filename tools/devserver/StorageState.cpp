@@ -21,19 +21,9 @@ using nlohmann::json;
 using fields::intOf;
 using fields::listOf;
 using fields::objectOf;
+using fields::result;
+using fields::systemNow;
 using fields::textOf;
-
-int64_t systemNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-// A result reply: the result byte and the message, then the rest.
-wire::WireWriter result(uint8_t code, const std::string& message) {
-    wire::WireWriter w;
-    w.u8(code).wstr(message);
-    return w;
-}
 
 Reply refusal(int id, const std::string& message) {
     return fields::data(id, result(1, message).bytes());
@@ -155,8 +145,8 @@ int64_t StorageState::goldDelta() const {
 void StorageState::install(DevServer& server) {
     summary_ = server.handler(1005);
     server.setHandler(1005, [this](const Request& r) { return summary(r); });
-    for (int id : {1003, 1007, 1010, 1026, 1027, 1045, 1046, 1071, 1120, 1230, 1231, 1700, 1701, 1710, 2013,
-                   4002, 4006, 4010})
+    for (int id : {1003, 1007, 1010, 1026, 1027, 1045, 1046, 1120, 1230, 1231, 1700, 1701, 1710, 2013, 4002, 4006,
+                   4010})
         server.setHandler(id, [this](const Request& r) { return answer(r); });
 }
 
@@ -239,12 +229,6 @@ Reply StorageState::dispatch(const Request& r, int64_t purse) {
         case 1027: return putHero(r);
         case 1045: return cards();
         case 1046: return wear(r);
-        case 1071: {
-            // A finished tutorial step the storage reports: no guide follows.
-            wire::WireWriter w;
-            w.i16(0).wstr("");
-            return fields::data(1071, w.bytes());
-        }
         case 1120: return bind(r);
         case 1230: return gemList();
         case 1231: return compose(r);

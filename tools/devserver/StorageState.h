@@ -30,9 +30,8 @@ public:
     // The clock of the unbinding countdowns (the system clock by default).
     void setClock(Now now);
 
-    // Registers 1003, 1007, 1010, 1026, 1027, 1045, 1046, 1071 (the storage's
-    // tutorial reports), 1120, 1230, 1231, 1700, 1701, 1710, 2013, 4002,
-    // 4006 and 4010, and wraps the 1005
+    // Registers 1003, 1007, 1010, 1026, 1027, 1045, 1046, 1120, 1230, 1231,
+    // 1700, 1701, 1710, 2013, 4002, 4006 and 4010, and wraps the 1005
     // handler registered before it: the summary then shows the storage's
     // rename and gold. The state must outlive the server's use.
     void install(DevServer& server);

@@ -305,19 +305,26 @@ TEST_F(StorageWindowTest, GuidesReportTheirEnd) {
     guide->setNoveiceGuideId(190);
     guide->setSmallStep(1);
     guide->setCurIsEnd(false);
-    PotModel* window = open(PotModel::kTabItems);
-    EXPECT_GE(guide->guideTargetCount(), 1) << "the first cell is pointed at";
+    PotModel* window = PotModel::openStorage(PotModel::kTabItems);
+    settle();
+    // The first cell is pointed at, and the step moves on.
+    Node* first = showCell(shownGrid(window), 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(guide->getTargetCentre(), first->convertToWorldSpace(Point(30, 30)));
+    EXPECT_TRUE(guide->checkGuideIndex(190, 2));
 
-    guide->setSmallStep(2);
-    const int targets = guide->guideTargetCount();
-    tapCell(itemIndex(101));
+    // The guided touch uses the item at once, then the close button is next.
+    const int32_t itemId = PotData::instance()->items.front()->itemId;
+    tapMiddle(first);
     settle();
     EXPECT_EQ(popup(), nullptr);
-    EXPECT_EQ(item(lastQuery(4002), "ShopId"), "101");
-    EXPECT_EQ(guide->guideTargetCount(), targets + 1) << "the close button next";
+    EXPECT_EQ(item(lastQuery(4002), "ShopId"), std::to_string(itemId));
+    EXPECT_TRUE(guide->checkGuideIndex(190, 3));
+    const Size win = Director::instance()->getWinSize();
+    EXPECT_GT(guide->getTargetCentre().x, win.width - 40);
+    EXPECT_GT(guide->getTargetCentre().y, win.height - 40);
     dropToast();
 
-    guide->setSmallStep(3);
     window->closeCallBack(nullptr);
     settle();
     EXPECT_EQ(item(lastQuery(1071), "NoviceType"), "1");
