@@ -131,7 +131,7 @@ TEST_F(ScreenshotTest, GemComposeDialog) {
     const gl::Screenshot shot = shoot("storage-gem-compose");
     // The dialog's 280 x 200 panel at the centre, the slider's track on it.
     expectPicture(shot, Point(112, 245), "1006");
-    expectPicture(shot, Point(170, 60 + 110 + 21 * 200.0f / 267 / 2), "1331");
+    expectPicture(shot, Point(170, 60 + 110 + 21 * 200.0f / 268 / 2), "1331");
 }
 
 TEST_F(ScreenshotTest, RenamePopup) {
