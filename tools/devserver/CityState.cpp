@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <fstream>
 
 #include "support/WireWriter.h"
 #include "tools/devserver/DevServer.h"
@@ -34,9 +33,8 @@ constexpr int kBuyConfirm = 2;
 }  // namespace
 
 bool CityState::load(const std::string& folder, const World& world, std::string* error) {
-    const std::string path = (folder.empty() || folder.back() == '/' ? folder : folder + "/") + "player.json";
-    std::ifstream in(path);
-    const json player = in ? json::parse(in, nullptr, false) : json();
+    std::string path;
+    const json player = playerFile(folder, &path);
     if (!player.is_object() || !player.contains("city") || !player["city"].is_object()) {
         if (error) *error = "no city object in " + path;
         return false;

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <vector>
 
 #include "support/WireWriter.h"
@@ -21,6 +20,7 @@ using nlohmann::json;
 using fields::intOf;
 using fields::listOf;
 using fields::objectOf;
+using fields::playerFile;
 using fields::result;
 using fields::systemNow;
 using fields::textOf;
@@ -96,9 +96,8 @@ constexpr int kKindSoulStone = 114;
 }  // namespace
 
 bool StorageState::load(const std::string& folder, const World& world, std::string* error) {
-    const std::string path = (folder.empty() || folder.back() == '/' ? folder : folder + "/") + "player.json";
-    std::ifstream in(path);
-    const json player = in ? json::parse(in, nullptr, false) : json();
+    std::string path;
+    const json player = playerFile(folder, &path);
     if (!player.is_object() || !player.contains("storage") || !player["storage"].is_object()) {
         if (error) *error = "no storage object in " + path;
         return false;
