@@ -6,6 +6,7 @@
 #include "game/GameUI/SceneControl/SceneControl.h"
 #include "game/GameUI/common/CCAlertLayer.h"
 #include "game/data/StaticData.h"
+#include "game/data/TeamBattleData.h"
 #include "net/NetService.h"
 #include "net/transport/TransportTestSupport.h"
 #include "tools/devserver/DevServer.h"
@@ -79,6 +80,8 @@ TEST_F(SceneControlTest, BattleSwitchesByType) {
         {4, false, {false, false, false, false}},  // leaves visibility alone
         {7, false, {false, false, false, false}},
     };
+    // A team battle needs a battle in its queue.
+    TeamBattleData::forceInstance()->battles.emplace_back();
     for (const auto* steps : {&singleBattle, &teamBattle}) {
         city->setVisible(true);
         bar->setVisible(true);
@@ -97,6 +100,7 @@ TEST_F(SceneControlTest, BattleSwitchesByType) {
     }
     EXPECT_EQ(StaticData::instance()->cityShown, 0);
     EXPECT_EQ(requests1006(), 0u);
+    TeamBattleData::freeInstance();
 }
 
 TEST_F(SceneControlTest, ReturnToCityGuidesShowTheCityAndSend1006) {

@@ -18,6 +18,8 @@
 #include "tools/devserver/GameState.h"
 #include "tools/devserver/GuideProgress.h"
 #include "tools/devserver/SettingsService.h"
+#include "tools/devserver/ResultServices.h"
+#include "tools/devserver/RoleCreation.h"
 #include "tools/devserver/StorageState.h"
 #include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
@@ -65,6 +67,8 @@ int main(int argc, char** argv) {
     devserver::CityState city;
     devserver::StorageState storage;
     devserver::VipRefresh vip;
+    devserver::RoleCreation roles;
+    devserver::ResultServices results;
     devserver::DevServer server;
     std::string worldError;
     if (!world.load(worldPath, &worldError)) {
@@ -97,6 +101,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     vip.install(server);
+    roles.load(world);
+    roles.install(server, world);
+    results.install(server, game);
     // After the states that answer 1005: the storage shows its rename and gold in it.
     if (!storage.load(worldPath, world, &worldError)) {
         std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
