@@ -30,11 +30,13 @@ namespace {
 class ScreenshotTest : public StorageTest {
 protected:
     void SetUp() override {
-        StorageTest::SetUp();
-        if (HasFatalFailure()) return;
+        // The context comes first: the city entered below loads its
+        // pictures into it.
         std::string error;
         context_ = gl::OffscreenContext::create(960, 640, &error);
         if (!context_) GTEST_SKIP() << "no offscreen GLES2 context: " << error;
+        StorageTest::SetUp();
+        if (HasFatalFailure()) return;
         Director::instance()->setFrameSize(960, 640);
         Renderer::install();
     }
@@ -91,6 +93,9 @@ TEST_F(ScreenshotTest, ItemsPageWithALockedRow) {
     expectPicture(shot, locked + Point(0, 12), "20102");
     expectPicture(shot, Point(cellCentre(35).x, locked.y) + Point(0, 12), "20102");
     expectPicture(shot, open + Point(0, 24), "20101");
+    // The window's close button at the top right, drawn although the city
+    // under the window loaded it first.
+    expectPicture(shot, Point(464, 314), "20201");
 }
 
 TEST_F(ScreenshotTest, EquipmentPicker) {
