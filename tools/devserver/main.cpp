@@ -22,6 +22,7 @@
 #include "tools/devserver/RoleCreation.h"
 #include "tools/devserver/StorageState.h"
 #include "tools/devserver/VipRefresh.h"
+#include "tools/devserver/SocialWorld.h"
 #include "tools/devserver/World.h"
 
 namespace {
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     devserver::VipRefresh vip;
     devserver::RoleCreation roles;
     devserver::ResultServices results;
+    devserver::SocialWorld social;
     devserver::DevServer server;
     std::string worldError;
     if (!world.load(worldPath, &worldError)) {
@@ -104,6 +106,11 @@ int main(int argc, char** argv) {
     roles.load(world);
     roles.install(server, world);
     results.install(server, game);
+    if (!social.load(worldPath, game, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    social.install(server, game);  // after the result screen's stand-in: the friend operations are the world's
     // After the states that answer 1005: the storage shows its rename and gold in it.
     if (!storage.load(worldPath, world, &worldError)) {
         std::fprintf(stderr, "devserver: %s\n", worldError.c_str());

@@ -75,7 +75,9 @@ protected:
     Point cellCentre(int index) {
         Node* cell = showCell(shownGrid(topStorage()), index);
         EXPECT_NE(cell, nullptr) << index;
-        return cell ? cell->convertToWorldSpace(Point(30, 30)) : Point();
+        if (!cell) return Point();
+        const Size c = cell->getContentSize();
+        return cell->convertToWorldSpace(Point(c.width / 2, c.height / 2));
     }
 
     std::unique_ptr<gl::OffscreenContext> context_;
@@ -90,9 +92,10 @@ TEST_F(ScreenshotTest, ItemsPageWithALockedRow) {
     const Point open = cellCentre(20);
     advance(100);
     const gl::Screenshot shot = shoot("storage-items-locked-row");
-    expectPicture(shot, locked + Point(0, 12), "20102");
-    expectPicture(shot, Point(cellCentre(35).x, locked.y) + Point(0, 12), "20102");
-    expectPicture(shot, open + Point(0, 24), "20101");
+    // Above the placeholders' names, inside their frames.
+    expectPicture(shot, locked + Point(0, 10), "20102");
+    expectPicture(shot, Point(cellCentre(35).x, locked.y) + Point(0, 10), "20102");
+    expectPicture(shot, open + Point(0, 18), "20101");
     // The window's close button at the top right, drawn although the city
     // under the window loaded it first.
     expectPicture(shot, Point(464, 314), "20201");

@@ -310,7 +310,8 @@ TEST_F(StorageWindowTest, GuidesReportTheirEnd) {
     // The first cell is pointed at, and the step moves on.
     Node* first = showCell(shownGrid(window), 0);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(guide->getTargetCentre(), first->convertToWorldSpace(Point(30, 30)));
+    const Size cell = first->getContentSize();
+    EXPECT_EQ(guide->getTargetCentre(), first->convertToWorldSpace(Point(cell.width / 2, cell.height / 2)));
     EXPECT_TRUE(guide->checkGuideIndex(190, 2));
 
     // The guided touch uses the item at once, then the close button is next.
