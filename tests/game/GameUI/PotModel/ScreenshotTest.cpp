@@ -124,8 +124,11 @@ TEST_F(ScreenshotTest, HeroPopup) {
     const gl::Screenshot shot = shoot("storage-hero-popup");
     // The panel (360 x 240, centred) below the text and left of the buttons.
     expectPicture(shot, Point(260, 70), "1006");
-    // The card's face of the hero's quality (5) at its lower left.
-    expectPicture(shot, popup()->getCard()->convertToWorldSpace(Point(10, 10)), "1105");
+    // The card: the hero's soldier portrait over its face, above its name.
+    Node* head = popup()->getCard()->getChildByTag(HeroCardLayer::kTagHead);
+    ASSERT_NE(head, nullptr);
+    const Size h = head->getContentSize();
+    expectPicture(shot, head->convertToWorldSpace(Point(h.width / 2, h.height * 0.85f)), "s2");
 }
 
 TEST_F(ScreenshotTest, GemComposeDialog) {
