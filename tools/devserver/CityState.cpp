@@ -60,6 +60,16 @@ json CityState::summary() const {
     return summary_;
 }
 
+void CityState::editSummary(const std::function<void(json&)>& edit) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (edit) edit(summary_);
+}
+
+CityState::Surprise CityState::surprise() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return Surprise{surpriseId_, surpriseReadyAt_, objectOf(city_, "surprise")};
+}
+
 Reply CityState::summaryReply(const Request& r) {
     // A summary only for a logged-in role: the game goes back to its login.
     if (!world_ || !world_->hasSession(r.value("Sid"))) return refused("Please log in again", 10);

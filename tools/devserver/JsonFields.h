@@ -50,14 +50,6 @@ inline Reply data(int id, const std::string& body) {
     return Reply{200, wire::replyBody(static_cast<int16_t>(id), body)};
 }
 
-// The start of a result reply: the result byte (0: success) and the
-// message; the reply's own fields follow.
-inline wire::WireWriter result(uint8_t code, const std::string& message) {
-    wire::WireWriter w;
-    w.u8(code).wstr(message);
-    return w;
-}
-
 // Seconds since the epoch on the system clock, the states' default clock.
 inline int64_t systemNow() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -79,6 +71,13 @@ inline std::string randomToken() {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(rng()));
     return text;
+}
+
+// A result reply's start: the result byte and the message; the caller adds the rest.
+inline wire::WireWriter result(uint8_t code, const std::string& message) {
+    wire::WireWriter w;
+    w.u8(code).wstr(message);
+    return w;
 }
 
 }  // namespace devserver::fields

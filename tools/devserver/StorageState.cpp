@@ -143,11 +143,12 @@ int64_t StorageState::goldDelta() const {
 
 void StorageState::install(DevServer& server) {
     summary_ = server.handler(1005);
-    othersCards_ = server.handler(1045);
     server.setHandler(1005, [this](const Request& r) { return summary(r); });
     for (int id : {1003, 1007, 1010, 1026, 1027, 1045, 1046, 1120, 1230, 1231, 1700, 1701, 1710, 2013, 4002, 4006,
-                   4010})
+                   4010}) {
+        if (Handler before = server.handler(id)) previous_[id] = std::move(before);
         server.setHandler(id, [this](const Request& r) { return answer(r); });
+    }
 }
 
 namespace {
@@ -214,8 +215,11 @@ int64_t StorageState::gold(const Request& r) const {
 }
 
 Reply StorageState::answer(const Request& r) {
-    // Another player's cards are not the storage's to answer.
-    if (r.id == 1045 && valueOf(r, "DefUserId") != 0 && othersCards_) return othersCards_(r);
+    // Another player's cards, and a piece worn from elsewhere than the
+    // pickers, are not the storage's to answer.
+    const bool others = (r.id == 1045 && valueOf(r, "DefUserId") != 0) ||
+                        (r.id == 1046 && valueOf(r, "OpType") != 1 && valueOf(r, "OpType") != 2);
+    if (auto before = previous_.find(r.id); others && before != previous_.end()) return before->second(r);
     // The summary handler is asked outside the state's lock.
     const int64_t purse = (r.id == 1007) ? gold(r) : 0;
     std::lock_guard<std::mutex> lock(mutex_);

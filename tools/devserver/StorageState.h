@@ -31,9 +31,10 @@ public:
     void setClock(Now now);
 
     // Registers 1003, 1007, 1010, 1026, 1027, 1045, 1046, 1120, 1230, 1231,
-    // 1700, 1701, 1710, 2013, 4002, 4006 and 4010 (1045 for the player's own
-    // cards; another player's go to the 1045 handler registered before), and
-    // wraps the 1005 handler registered before it: the summary then shows the
+    // 1700, 1701, 1710, 2013, 4002, 4006 and 4010, leaving another player's
+    // cards (1045) and wearing from elsewhere than a picker (1046 beyond
+    // OpType 1 and 2) to the handlers registered before it; and wraps the
+    // 1005 handler registered before it: the summary then shows the
     // storage's rename and gold. The state must outlive the server's use.
     void install(DevServer& server);
 
@@ -89,8 +90,8 @@ private:
 
     mutable std::mutex mutex_;
     Now now_;
-    Handler summary_;      // the 1005 handler installed before this state
-    Handler othersCards_;  // the 1045 handler installed before it: other players' cards
+    Handler summary_;                   // the 1005 handler installed before this state
+    std::map<int, Handler> previous_;   // the handlers of its ids installed before it
     nlohmann::json storage_;
     nlohmann::json cards_;
     std::string nickname_;  // empty until a rename
