@@ -143,6 +143,11 @@ TEST_F(ScreenshotTest, GemComposeDialog) {
     // The dialog's 280 x 200 panel at the centre, the slider's track on it.
     expectPicture(shot, Point(112, 245), "1006");
     expectPicture(shot, Point(170, 60 + 110 + 21 * 200.0f / 268 / 2), "1331");
+    // The hint's line below the slider is text over the panel, not a box.
+    int panel = 0, samples = 0;
+    for (float x = 122; x < 300; x += 2, ++samples)
+        if (render_test::nearPixel(at(shot, x, 60 + 92), colourOf("1006"), 40)) ++panel;
+    EXPECT_GT(panel, samples / 3) << panel << " of " << samples << " samples show the panel";
 }
 
 TEST_F(ScreenshotTest, RenamePopup) {

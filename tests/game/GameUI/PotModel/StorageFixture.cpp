@@ -5,6 +5,7 @@
 #include "CCKit/CCButton.h"
 #include "CCKit/CCLabelExtShadow.h"
 #include "CCKit/CCModalLayer.h"
+#include "CCKit/CStringHTMLCache.h"
 #include "StorageTestSupport.h"
 #include "engine/base/Array.h"
 #include "engine/core/Director.h"
@@ -68,6 +69,9 @@ void StorageTest::TearDown() {
     for (auto free : {&PotData::freeInstance, &GeneralListData::freeInstance, &SkillData::freeInstance,
                       &GemPotData::freeInstance})
         free();
+    // Its textures belong to this test's context: a later test with a
+    // context of its own would draw them as black boxes.
+    CStringHTMLCache::purgeStringHTMLCache();
     CityTest::TearDown();
 }
 
