@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "engine/gl/Screenshot.h"
 #include "engine/render/SceneCapture.h"
 #include "engine/render/RenderFixture.h"
@@ -56,6 +60,51 @@ TEST_F(TabModelLayerRenderTest, FrameTitleStripAndButtons) {
     EXPECT_NEAR(close.maxX, 959, 2);
     EXPECT_NEAR(close.minY, 0, 2);
     EXPECT_NEAR(close.maxY, 39, 2);
+}
+
+TEST_F(TabModelLayerRenderTest, TabTitlesSitOnTheirTabs) {
+    using render_test::Pixel;
+    writePicture("1001@2x.png", 960, 640, Pixel{255, 0, 0, 255});
+    writePicture("20391@2x.png", 160, 60, Pixel{0, 255, 0, 255});  // tabs 80 x 30
+    writePicture("20392@2x.png", 160, 60, Pixel{0, 255, 0, 255});
+    runScene();
+    auto* w = new TabModelLayer();
+    w->init();
+    w->tabTitles() = {"WWW", "MMM", "HHH"};
+    w->setTabIndex(0, Point(), 0, false);
+
+    gl::Screenshot shot;
+    ASSERT_TRUE(renderSceneToImage(&shot));
+    const Ink tabs = inkOf(shot, isGreen);
+    ASSERT_GT(tabs.count, 0);
+    // The tabs' column ranges, from a row above the titles.
+    std::vector<std::pair<int, int>> spans;
+    for (int x = 0, y = tabs.minY + 2; x < shot.width; ++x) {
+        if (!isGreen(shot.at(x, y))) continue;
+        if (spans.empty() || x > spans.back().second + 1) spans.push_back({x, x});
+        spans.back().second = x;
+    }
+    ASSERT_EQ(spans.size(), 3u);
+    for (const auto& [x0, x1] : spans) {
+        SCOPED_TRACE(x0);
+        // White text pixels over the tab and 10 points to either side.
+        Ink title;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = std::max(0, x0 - 20); x <= std::min(shot.width - 1, x1 + 20); ++x) {
+                if (!isWhite(shot.at(x, y))) continue;
+                ++title.count;
+                title.minX = std::min(title.minX, x), title.maxX = std::max(title.maxX, x);
+                title.minY = std::min(title.minY, y), title.maxY = std::max(title.maxY, y);
+            }
+        ASSERT_GT(title.count, 20);
+        // The text lies on its tab, centred on it.
+        EXPECT_GT(title.minX, x0);
+        EXPECT_LT(title.maxX, x1);
+        EXPECT_GT(title.minY, tabs.minY);
+        EXPECT_LT(title.maxY, tabs.maxY);
+        EXPECT_NEAR((title.minX + title.maxX) / 2.0, (x0 + x1) / 2.0, 4);
+        EXPECT_NEAR((title.minY + title.maxY) / 2.0, (tabs.minY + tabs.maxY) / 2.0, 4);
+    }
 }
 
 }  // namespace
