@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "CCKit/CCButton.h"
+#include "CCKit/CCLabelExtShadow.h"
+#include "CCKit/CCScrollButton.h"
 #include "engine/render/NineSliceSprite.h"
 #include "engine/render/Sprite.h"
 #include "kit/a/KitTest.h"
@@ -166,6 +168,43 @@ TEST_F(SingleScrollLayerTest, SlotAndSelectionFrameSitOnTheirButtons) {
         const Point f = boxCentre(frame);
         EXPECT_NEAR(f.x, c.x, 2);
         EXPECT_NEAR(f.y, c.y, 2);
+    }
+}
+
+TEST_F(SingleScrollLayerTest, TabTitlesAndTouchesFollowTheDrawnTabs) {
+    SingleScrollLayer* s = strip(3, kSingleChooseTab, 420, 10);
+    for (int i : {2, 0, 1}) {
+        SCOPED_TRACE(i);
+        auto* tab = dynamic_cast<CCScrollButton*>(s->getCurButton(i));
+        ASSERT_NE(tab, nullptr);
+        // The face drawn now, in window points.
+        Node* face = tab->imageForState(tab->getState());
+        ASSERT_NE(face, nullptr);
+        const Rect b = face->boundingBox();
+        const Point lo = tab->convertToWorldSpace(Point(b.getMinX(), b.getMinY()));
+        const Point hi = tab->convertToWorldSpace(Point(b.getMaxX(), b.getMaxY()));
+        EXPECT_FLOAT_EQ(hi.x - lo.x, 96);
+        EXPECT_FLOAT_EQ(hi.y - lo.y, 30);
+        // The title's text is centred on its origin.
+        CCLabelExtShadow* title = nullptr;
+        for (Node* n : each<Node>(tab->getChildren()))
+            if (auto* t = dynamic_cast<CCLabelExtShadow*>(n)) title = t;
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->getString(), std::string(1, static_cast<char>('A' + i)));
+        const Point t = title->convertToWorldSpace(Point());
+        EXPECT_FLOAT_EQ(t.x, (lo.x + hi.x) / 2);
+        EXPECT_FLOAT_EQ(t.y, (lo.y + hi.y) / 2);
+        // Touches just inside the face's corners take the tab; in the gap after it, nothing.
+        const int before = s->getSelectIndex();
+        tap(hi.x + 4, (lo.y + hi.y) / 2);
+        wait(300);
+        EXPECT_EQ(s->getSelectIndex(), before);
+        for (const Point& p : {Point(lo.x + 2, lo.y + 2), Point(hi.x - 2, hi.y - 2)}) {
+            s->setSelectIndex(i == 0 ? 1 : 0);
+            tap(p.x, p.y);
+            wait(300);
+            EXPECT_EQ(s->getSelectIndex(), i) << p.x << ", " << p.y;
+        }
     }
 }
 
