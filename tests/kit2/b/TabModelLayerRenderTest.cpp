@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,20 +22,27 @@ protected:
         TabModelLayer::freeInstance();
         GLRenderTest::TearDown();
     }
+    // A red background and green tabs 80 x 30 (the pictures must exist before
+    // the scene runs), then a window with these tab titles.
+    TabModelLayer* window(const std::vector<std::string>& titles) {
+        using render_test::Pixel;
+        writePicture("1001@2x.png", 960, 640, Pixel{255, 0, 0, 255});
+        writePicture("20391@2x.png", 160, 60, Pixel{0, 255, 0, 255});
+        writePicture("20392@2x.png", 160, 60, Pixel{0, 255, 0, 255});
+        runScene();
+        auto* w = new TabModelLayer();
+        w->init();
+        w->tabTitles() = titles;
+        return w;
+    }
 };
 
 TEST_F(TabModelLayerRenderTest, FrameTitleStripAndButtons) {
     using render_test::Pixel;
-    writePicture("1001@2x.png", 960, 640, Pixel{255, 0, 0, 255});  // background
-    writePicture("7021@2x.png", 60, 30, Pixel{0, 0, 255, 255});    // bottom frame 15 high
-    writePicture("20391@2x.png", 160, 60, Pixel{0, 255, 0, 255});  // tabs 80 x 30
-    writePicture("20392@2x.png", 160, 60, Pixel{0, 255, 0, 255});
+    writePicture("7021@2x.png", 60, 30, Pixel{0, 0, 255, 255});  // bottom frame 15 high
     writePicture("20201@2x.png", 40, 40, Pixel{255, 255, 255, 255});  // close 20 x 20
     writePicture("20202@2x.png", 40, 40, Pixel{255, 255, 255, 255});
-    runScene();
-    auto* w = new TabModelLayer();
-    w->init();
-    w->tabTitles() = {"", "", ""};
+    TabModelLayer* w = window({"", "", ""});
     w->loadButton(0, true, false);
     w->setTabIndex(0, Point(), 0, false);
 
@@ -63,14 +71,7 @@ TEST_F(TabModelLayerRenderTest, FrameTitleStripAndButtons) {
 }
 
 TEST_F(TabModelLayerRenderTest, TabTitlesSitOnTheirTabs) {
-    using render_test::Pixel;
-    writePicture("1001@2x.png", 960, 640, Pixel{255, 0, 0, 255});
-    writePicture("20391@2x.png", 160, 60, Pixel{0, 255, 0, 255});  // tabs 80 x 30
-    writePicture("20392@2x.png", 160, 60, Pixel{0, 255, 0, 255});
-    runScene();
-    auto* w = new TabModelLayer();
-    w->init();
-    w->tabTitles() = {"WWW", "MMM", "HHH"};
+    TabModelLayer* w = window({"WWW", "MMM", "HHH"});
     w->setTabIndex(0, Point(), 0, false);
 
     gl::Screenshot shot;
