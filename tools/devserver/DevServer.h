@@ -83,6 +83,8 @@ public:
 
     // Handler table, one entry per request id; later issues add ids.
     void setHandler(int id, Handler handler);
+    // The handler registered for id, or an empty one.
+    Handler handler(int id) const;
     void script(int id, Reply reply);
     void setFault(int id, Fault fault);
     void clear();

@@ -40,10 +40,6 @@ int intParam(const Request& r, const char* key) { return std::atoi(r.value(key).
 bool onGrid(int pot) { return pot >= 0 && pot < kPots; }
 bool isOpen(int mask, int pot) { return onGrid(pot) && (mask >> pot & 1) != 0; }
 
-int64_t systemNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string readFile(const std::string& folder, const char* name, json& out) {
     const std::string path = (folder.empty() || folder.back() == '/' ? folder : folder + "/") + name;

@@ -23,6 +23,7 @@
 #include "tools/devserver/RoleCreation.h"
 #include "tools/devserver/SettingsService.h"
 #include "tools/devserver/ShopState.h"
+#include "tools/devserver/StorageState.h"
 #include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/SocialWorld.h"
 #include "tools/devserver/World.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     devserver::FormationState formation;
     devserver::RewardState rewards;
     devserver::ShopState shops;
+    devserver::StorageState storage;
     devserver::VipRefresh vip;
     devserver::RoleCreation roles;
     devserver::ResultServices results;
@@ -127,6 +129,12 @@ int main(int argc, char** argv) {
     }
     // After the social world: strategy reports first, the world's reports otherwise.
     formation.install(server, city, [&social, &game](const devserver::Request& r) { return social.replay(r, game); });
+    // After the states that answer 1005: the storage shows its rename and gold in it.
+    if (!storage.load(worldPath, world, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    storage.install(server);
     if (!scriptPath.empty()) {
         std::ifstream in(scriptPath);
         nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);

@@ -117,8 +117,6 @@ void loadSkillStrip(SingleScrollLayer* strip, int selection, bool onlyShow) {
     strip->setSelectIndex(selection);
     strip->setIsOnlyShow(onlyShow);
     strip->loadSingleScroll(kSkillCells, kSingleChooseMarker, true);
-    // It keeps its place when it moves to another cell.
-    if (Sprite* marker = strip->getAnimateSprite()) marker->setPosition(kSkillCellSize.width / 2, kSkillCellSize.height / 2);
 }
 
 void fillSkillCell(Node* cell, const SkillInfo* skill) {
@@ -128,9 +126,13 @@ void fillSkillCell(Node* cell, const SkillInfo* skill) {
     // A strip without frames gives its buttons no size of their own.
     if (cell->getContentSize().width == 0 || cell->getContentSize().height == 0) cell->setContentSize(kSkillCellSize);
     const Size size = cell->getContentSize();
+    // The cell's box: a scroll button's is centred on its origin.
+    const Point a = cell->getAnchorPoint(), inPoints = cell->getAnchorPointInPoints();
+    const Point corner(inPoints.x - size.width * a.x, inPoints.y - size.height * a.y);
+    const Point centre = corner + Point(size.width / 2, size.height / 2);
     if (!skill) {
         if (Sprite* slot = getCCSprite(FIT_STR("20102", "png").c_str(), nullptr)) {
-            slot->setPosition(size.width / 2, size.height / 2);
+            slot->setPosition(centre);
             cell->addChild(slot, 0, kTagSkillIcon);
         }
         if (button) button->setIsCanClick(false);
@@ -141,14 +143,14 @@ void fillSkillCell(Node* cell, const SkillInfo* skill) {
     Sprite* icon = getShopCCSprite(item ? item->icon.c_str() : "", skill->int1, false, item ? item->quality : 0);
     float iconWidth = 0;
     if (icon) {
-        icon->setPosition(size.width / 2, size.height / 2);
+        icon->setPosition(centre);
         cell->addChild(icon, 0, kTagSkillIcon);
         iconWidth = icon->getContentSize().width;
     }
     if (LabelTTF* name = getLabel(item ? item->name.c_str() : "", nullptr, "Arial", 10, Size(), gl::TextHAlign::Center)) {
         const float w = std::max(iconWidth, name->getContentSize().width + 4);
         if (LayerColor* strip = LayerColor::create(ccColor4B{0, 0, 0, 128}, w, kSkillNameStrip)) {
-            strip->setPosition(size.width / 2 - w / 2, 8 - kSkillNameStrip / 2);
+            strip->setPosition(centre.x - w / 2, corner.y + 8 - kSkillNameStrip / 2);
             name->setPosition(w / 2, kSkillNameStrip / 2);
             strip->addChild(name);
             cell->addChild(strip, 2, kTagSkillName);
@@ -157,10 +159,11 @@ void fillSkillCell(Node* cell, const SkillInfo* skill) {
     if (skill->byte1 == 1) {
         if (Sprite* mark = getCCSprite(FIT_STR("yaoji_bg_7", "png").c_str(), nullptr)) {
             mark->setAnchorPoint(Point(0, 0));
-            mark->setPosition(0, size.height / 2 - mark->getContentSize().height);
+            mark->setPosition(corner.x, corner.y + size.height / 2 - mark->getContentSize().height);
             cell->addChild(mark, 3, kTagSkillMark);
         }
     } else if (LayerColor* dim = LayerColor::create(ccColor4B{1, 1, 1, 70}, size.width, size.height)) {
+        dim->setPosition(corner);
         cell->addChild(dim, 4, kTagSkillDim);
     }
 }

@@ -89,8 +89,7 @@ CCButton* viewButton(engine::Object* target, engine::ObjectSelector selector, co
 void placeMarker(engine::Sprite*& marker, engine::Node* layer, const engine::Point& at, int z);
 
 // The skill strip rebuilt with its four cells and the moving marker on the
-// selection; onlyShow keeps that selection from telling the delegate. The
-// marker sits centred on its cell, which has a size of its own.
+// selection; onlyShow keeps that selection from telling the delegate.
 void loadSkillStrip(SingleScrollLayer* strip, int selection, bool onlyShow);
 // Cell k of a skill strip: the skill's item icon with its name, marked when
 // it is the active skill and dimmed otherwise; an empty slot without a skill.

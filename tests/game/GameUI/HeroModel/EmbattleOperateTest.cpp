@@ -259,6 +259,7 @@ TEST_F(EmbattleOperateTest, ALiftBeforeTheLongPressDragsNothingAndAnEmptySlotOpe
     EXPECT_EQ(topWindow(), host_) << "a hero cell opens nothing";
 
     tapAt(cardPoint(e, 3));
+    settle();  // the picker shows with the storage's heroes
     auto* picker = dynamic_cast<PotModel*>(topWindow());
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->getheroOpType(), kHeroOpFormation1);
@@ -288,6 +289,7 @@ TEST_F(EmbattleOperateTest, ThePickerCarriesTheModesCodeAndClosingItReloadsTheOp
         EmbattleOperate* e = openEditor(r.mode);
         ASSERT_NE(e, nullptr);
         tapAt(cardPoint(e, 4));
+        settle();
         auto* picker = dynamic_cast<PotModel*>(topWindow());
         ASSERT_NE(picker, nullptr);
         EXPECT_EQ(picker->getheroOpType(), r.op);

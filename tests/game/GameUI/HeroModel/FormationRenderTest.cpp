@@ -40,7 +40,6 @@ protected:
         context_ = gl::OffscreenContext::create(960, 640, &error_);
         if (!context_) GTEST_SKIP() << "no offscreen GLES2 context: " << error_;
         Director::instance()->setFrameSize(960, 640);
-        viewScale_ = 2;
         Renderer::install();
         enterTheCity();  // its pictures load into the context
     }
@@ -89,12 +88,7 @@ protected:
         ADD_FAILURE() << what << ": no marker at " << p.x << "," << p.y << ", but " << render_test::describe(got);
     }
     // The centre of a skill strip's cell k on the screen.
-    static Point skillCell(SingleScrollLayer* strip, int k) {
-        const Node* cell = strip ? strip->getCurButton(k) : nullptr;
-        if (!cell) return Point(-100, -100);
-        const Size s = cell->getContentSize();
-        return cell->convertToWorldSpace(Point(s.width / 2, s.height / 2));
-    }
+    Point skillCell(SingleScrollLayer* strip, int k) const { return nodePoint(strip ? strip->getCurButton(k) : nullptr); }
     // A point inside a head picture, clear of its badge and its name.
     static Point inHead(const Point& centre) { return centre + Point(-15, 15); }
 
@@ -140,8 +134,7 @@ TEST_F(FormationRenderTest, TheCampaignFormationTabIsPlayedAndTheServerKeepsIt) 
         SingleScrollLayer* tabs = campaign->getTabSingleScroll();
         Node* tab = tabs ? tabs->getCurButton(1) : nullptr;
         ASSERT_NE(tab, nullptr);
-        const Size s = tab->getContentSize();
-        tapAt(tab->convertToWorldSpace(Point(s.width / 2, s.height / 2)));
+        tapAt(nodePoint(tab));
         settle();
     };
     openTab();

@@ -26,6 +26,9 @@ void FormationTest::SetUp() {
     ASSERT_TRUE(formation_.load(devserver::World::defaultFolder(), world_, game_, &error)) << error;
     formation_.setClock([this] { return serverSeconds_.load(); });
     formation_.install(server_, cityState_);
+    // The hero picker asks the storage for its heroes.
+    ASSERT_TRUE(storage_.load(devserver::World::defaultFolder(), world_, &error)) << error;
+    storage_.install(server_);
     EmbattleOperate::m_emBaOpStat = 0;
     ForceEmbattleLayer::m_bEmbattle = -1;
     TimerManager::Instance()->startSchedule();  // as the game's start does
@@ -82,8 +85,7 @@ Point FormationTest::nodePoint(const Node* node) const {
     return node ? node->convertToWorldSpaceAR(Point()) : Point(-100, -100);
 }
 
-void FormationTest::drag(const Point& start, const Point& end) {
-    const Point from = onView(start), to = onView(end);
+void FormationTest::drag(const Point& from, const Point& to) {
     down(from.x, from.y);
     for (int i = 0; i < 5; ++i) runFrames(1000.0 / 30);  // frames past the long press
     const int steps = 4;

@@ -9,6 +9,7 @@
 #include "engine/base/Geometry.h"
 #include "game/GameUI/CityTest.h"
 #include "tools/devserver/FormationState.h"
+#include "tools/devserver/StorageState.h"
 
 class EmbattleLayer;
 class EmbattleOperate;
@@ -48,24 +49,17 @@ protected:
     engine::Point nodePoint(const engine::Node* node) const;
     // A press held past the long press, moved to the end point, released.
     void drag(const engine::Point& from, const engine::Point& to);
-    void tapAt(const engine::Point& p) {
-        const engine::Point v = onView(p);
-        tap(v.x, v.y);
-    }
-    // A point of the 480 x 320 window as the touch of a frame viewScale_
-    // times as large.
-    engine::Point onView(const engine::Point& p) const {
-        return engine::Point(p.x * viewScale_, 320 - (320 - p.y) * viewScale_);
-    }
+    // The city fixture's touches take points of the 480 x 320 window.
+    void tapAt(const engine::Point& p) { tap(p.x, p.y); }
     // Requests of an id whose query holds every item of `items`.
     int sentWith(int actionId, const std::string& items) const;
     // The toast's text, empty when none shows.
     static std::string toastText();
 
     devserver::FormationState formation_;
+    devserver::StorageState storage_;
     TabModelLayer* host_ = nullptr;
     EmbattleLayer* layer_ = nullptr;
-    float viewScale_ = 1;
 };
 
 }  // namespace formation_test
