@@ -9,18 +9,17 @@
 #include <functional>
 #include <string>
 
+#include "bench/BenchWorld.h"
 #include "bench/OffscreenFrames.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/support/FileUtils.h"
 #include "framework/CCLocalizedString.h"
 #include "game/GameUI/PotModel/PotLayer.h"
-#include "game/data/CCRmsActionHelper.h"
 #include "game/data/PotData.h"
 #include "game/protocol/AppDatarecive.h"
 #include "net/ByteArray.h"
 #include "support/WireWriter.h"
-#include "tools/devserver/World.h"
 
 namespace {
 
@@ -65,16 +64,8 @@ struct Storage {
         FileUtils::shared().addSearchPath(PLACEHOLDER_ART_DIR);
         FileUtils::shared().addSearchPath(std::string(BENCH_SOURCE_DIR) + "/resources/");
         setLocalizedLanguage(0);
-        devserver::World world;
         std::string error;
-        if (!world.load(devserver::World::defaultFolder(), &error)) return false;
-        for (const auto& v : world.versions()) {
-            const std::string b = world.tableBody(v.id);
-            ByteArray table(static_cast<unsigned>(b.size() + 1));
-            table.copy(b.data(), static_cast<int>(b.size()));
-            CCRmsActionHelper::doAction(v.id, &table);
-        }
-        return true;
+        return bench_support::loadWorldTables(&error);
     }
     void fresh(Scene* scene) {
         if (layer) layer->removeFromParentAndCleanup(true);
