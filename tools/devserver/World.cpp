@@ -1,7 +1,9 @@
 #include "tools/devserver/World.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <fstream>
 #include <random>
 
@@ -139,16 +141,19 @@ Reply World::versionList(const Request& request) const {
     nlohmann::json list = versionFile_;
     list.erase("tables");
     nlohmann::json entries = nlohmann::json::array();
-    for (const TableVersion& v : versions_)
-        entries.push_back({{"tableId", v.id}, {"version", v.version}, {"versionText", std::to_string(v.version)},
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const TableVersion& v : versions_) {
+        if (emptyList_) break;
+        auto bump = bumps_.find(v.id);
+        const int version = v.version + (bump == bumps_.end() ? 0 : bump->second);
+        entries.push_back({{"tableId", v.id}, {"version", version}, {"versionText", std::to_string(version)},
                            {"zipFlag", v.zip}});
-    list["entries"] = entries;
-    // The account of the session, which the game keeps as its passport id.
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto session = sessions_.find(request.value("Sid"));
-        list["passportId"] = session == sessions_.end() ? std::string() : session->second;
     }
+    list["entries"] = entries;
+    for (const auto& [key, value] : listOverrides_.items()) list[key] = value;
+    // The account of the session, which the game keeps as its passport id.
+    auto session = sessions_.find(request.value("Sid"));
+    list["passportId"] = session == sessions_.end() ? std::string() : session->second;
     std::string body, error;
     if (!encodeTable(kVersionListId, list, body, &error)) return Reply{200, wire::errorReply(0, error + "#0")};
     return data(kVersionListId, body);
@@ -222,7 +227,60 @@ Reply World::roleLogin(const Request& request, const DevServer& server) {
     return data(20005, w.bytes());
 }
 
+bool World::readListSwitches(const nlohmann::json& section, std::function<void()>* commit, std::string* why) {
+    if (!section.is_object()) return (*why = "not an object", false);
+    nlohmann::json overrides = nlohmann::json::object();
+    std::optional<bool> empty;
+    for (const auto& [key, value] : section.items()) {
+        if ((key == "force" || key == "pictures") && value.is_number_unsigned() && value.get<unsigned>() < 256)
+            overrides[key == "force" ? "forceFlag" : "picturesFlag"] = value;
+        else if (key == "notice" && value.is_string())
+            overrides["noticeText"] = value;
+        else if (key == "empty" && value.is_boolean())
+            empty = value.get<bool>();
+        else
+            return (*why = "bad switch \"" + key + "\"", false);
+    }
+    *commit = [this, overrides, empty] {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& [key, value] : overrides.items()) listOverrides_[key] = value;
+        if (empty) emptyList_ = *empty;
+    };
+    return true;
+}
+
+bool World::readBumps(const nlohmann::json& section, std::function<void()>* commit, std::string* why) {
+    if (!section.is_array()) return (*why = "not a list of table ids", false);
+    std::vector<int> ids;
+    for (const auto& id : section) {
+        const bool known = id.is_number_integer() && std::any_of(versions_.begin(), versions_.end(), [&](const TableVersion& v) {
+                               return v.id == id.get<int>();
+                           });
+        if (!known) return (*why = "unknown table " + id.dump(), false);
+        ids.push_back(id.get<int>());
+    }
+    *commit = [this, ids] {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (int id : ids) ++bumps_[id];
+    };
+    return true;
+}
+
 void World::install(DevServer& server) {
+    server.addScriptSection(
+        "version_list",
+        [this](const nlohmann::json& s, std::function<void()>* c, std::string* why) { return readListSwitches(s, c, why); },
+        [this] {
+            std::lock_guard<std::mutex> lock(mutex_);
+            listOverrides_ = nlohmann::json::object();
+            emptyList_ = false;
+        });
+    server.addScriptSection(
+        "bump", [this](const nlohmann::json& s, std::function<void()>* c, std::string* why) { return readBumps(s, c, why); },
+        [this] {
+            std::lock_guard<std::mutex> lock(mutex_);
+            bumps_.clear();
+        });
     server.setHandler(kVersionListId, [this](const Request& r) { return versionList(r); });
     for (const TableVersion& v : versions_)
         server.setHandler(v.id, [this, id = v.id](const Request&) { return tableReply(id); });

@@ -4,6 +4,7 @@
 // tables and their version list, and it answers the login road: the server
 // list (21005, main endpoint), the account's roles (20004) and the role login
 // (20005, login endpoint).
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -33,7 +34,13 @@ public:
     bool load(const std::string& folder, std::string* error);
 
     // Registers the handlers of the version list, the tables and the login
-    // road. The world must outlive the server's use of them.
+    // road, and the script sections that change the version list:
+    //   "version_list": {"force": 1, "pictures": 1, "notice": "text", "empty": true}
+    //     overrides of the force flag, the pictures flag and the notice; an
+    //     empty list has no entries;
+    //   "bump": [7010, ...] raises each table's version by one.
+    // A clear of the server undoes them.
+    // The world must outlive the server's use of them.
     void install(DevServer& server);
 
     // The table ids with their versions, in the order of the versions file.
@@ -49,6 +56,8 @@ private:
     Reply serverList(const DevServer& server) const;
     Reply roles(const Request& request);
     Reply roleLogin(const Request& request, const DevServer& server);
+    bool readListSwitches(const nlohmann::json& section, std::function<void()>* commit, std::string* why);
+    bool readBumps(const nlohmann::json& section, std::function<void()>* commit, std::string* why);
 
     std::map<int, nlohmann::json> tables_;
     std::map<int, std::string> bodies_;  // as served: compressed when flagged
@@ -60,6 +69,9 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, std::string> roleSessions_;  // account id -> role session of its last 20004
     std::map<std::string, std::string> sessions_;      // session id -> account id
+    nlohmann::json listOverrides_ = nlohmann::json::object();  // forceFlag, picturesFlag, noticeText
+    bool emptyList_ = false;
+    std::map<int, int> bumps_;  // table id -> added to its version
 };
 
 }  // namespace devserver

@@ -2,8 +2,8 @@
 // Serves the game's protocol on 127.0.0.1 until SIGINT or SIGTERM. The default
 // port is the one the packaged RetailConfig.plist names; port 0 picks a free
 // port. The chosen port is printed on the first line.
-// The world (tables, version list, login road) comes from DIR, by default
-// the world folder of the source tree.
+// The world (tables, version list, login road, resource packages) comes
+// from DIR, by default the world folder of the source tree.
 #include <signal.h>
 
 #include <cstdio>
@@ -15,6 +15,7 @@
 
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
+#include "tools/devserver/Packages.h"
 #include "tools/devserver/World.h"
 
 namespace {
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
 
     devserver::World world;  // outlives the server that answers from it
     devserver::GameState game;
+    devserver::Packages packages;
     devserver::DevServer server;
     std::string worldError;
     if (!world.load(worldPath, &worldError)) {
@@ -67,6 +69,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     game.install(server);
+    if (!packages.load(worldPath, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    packages.install(server);
     if (!scriptPath.empty()) {
         std::ifstream in(scriptPath);
         nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
