@@ -31,6 +31,10 @@ std::function<void()>& overlayHook() {
     static std::function<void()> hook;
     return hook;
 }
+std::function<void()>& revisitHook() {
+    static std::function<void()> hook;
+    return hook;
+}
 std::function<std::string()>& deviceIdHook() {
     static std::function<std::string()> hook;
     return hook;
@@ -85,6 +89,12 @@ GameAction::GameAction() = default;
 
 void GameAction::setOverlayHook(std::function<void()> show) { overlayHook() = std::move(show); }
 void GameAction::setDeviceIdHook(std::function<std::string()> deviceId) { deviceIdHook() = std::move(deviceId); }
+void GameAction::setRevisitHook(std::function<void()> resend) { revisitHook() = std::move(resend); }
+
+void GameAction::revisitAction() {
+    // The hook may replace itself.
+    if (std::function<void()> resend = revisitHook()) resend();
+}
 
 std::string GameAction::deviceId() const { return deviceIdHook() ? T(deviceIdHook()()) : std::string(); }
 

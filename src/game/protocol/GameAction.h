@@ -33,6 +33,9 @@ public:
     static void setOverlayHook(std::function<void()> show);
     // The device id of the host; empty until the host bridge is plugged in.
     static void setDeviceIdHook(std::function<std::string()> deviceId);
+    // What the time-out alert's reconnect button does (revisitAction): nothing
+    // until a screen that can send its request again plugs itself in.
+    static void setRevisitHook(std::function<void()> resend);
 
     void readRetailID();
     void selectLine(char line);
@@ -41,7 +44,7 @@ public:
     void ActionRequest(int id);
     void RmsAction(int id);
     void RmsAction7003();
-    void revisitAction() {}
+    void revisitAction();
     void sendGameAction() {}
 
     std::string getRetailID() const { return _retailID; }

@@ -1,6 +1,10 @@
 #pragma once
 #include "engine/core/Layer.h"
 
+namespace engine {
+class Scene;
+}
+
 // The city view (tag 100001 of the running scene). For now only what the
 // window stack calls; the city itself comes with the shell.
 class MainCityScene : public engine::Layer {
@@ -8,6 +12,8 @@ public:
     static constexpr int kTagInScene = 100001;
 
     ENGINE_CREATE_FUNC(MainCityScene)
+    // The persistent scene, given a city view at tag 100001 when it has none.
+    static engine::Scene* scene();
     // true stops the city poll, false restarts it.
     virtual void stopScheduler(bool stop);
     bool isSchedulerStopped() const { return schedulerStopped_; }
