@@ -116,12 +116,13 @@ void LoadingTest::writeRoleClip(int steps) {
     MotionFileWriter w;
     w.animations = {{0, steps - 1}};
     for (int i = 0; i < steps; ++i) w.steps.push_back({0, 0, 0, 0});
-    w.frames = {{{0, -40, -60, 0}}};
-    w.images = {{{0, 0, 80, 120}}};
+    // 160 x 240 points, about the size of the role over the voice button.
+    w.frames = {{{0, -160, -240, 0}}};
+    w.images = {{{0, 0, 320, 480}}};
     const std::vector<uint8_t> bytes = w.bytes();
     std::ofstream(dir_.path() + DataProgressScene::kRoleAnimation + "@2x.anu", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    writePicture(std::string(DataProgressScene::kRoleAnimation) + "@2x.png", 160, 240, kRole);
+    writePicture(std::string(DataProgressScene::kRoleAnimation) + "@2x.png", 320, 480, kRole);
 }
 
 void LoadingTest::script(const nlohmann::json& doc) {
