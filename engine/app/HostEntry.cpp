@@ -27,6 +27,8 @@ struct State {
     Application* app = nullptr;
     int64_t lastFrameMicros = -1;
     std::unique_ptr<gl::OffscreenContext> offscreen;
+    std::unique_ptr<FakeClock> virtualClock;
+    Clock* clockBefore = nullptr;  // in use before the virtual clock
 };
 
 State& state() {
@@ -47,6 +49,8 @@ void resetForTests() {
     s.started = false;
     s.lastFrameMicros = -1;
     s.offscreen.reset();
+    if (s.virtualClock && &Clock::current() == s.virtualClock.get()) Clock::install(s.clockBefore);
+    s.virtualClock.reset();
     Keyboard::shared().setHostHandler(nullptr);
     Keyboard::shared().reset();
 }
@@ -149,6 +153,20 @@ void engineTextDeleteBackward(void) {
 }
 void engineTextReturn(void) {
     Keyboard::shared().pressReturn();
+}
+
+void engineUseVirtualClock(void) {
+    auto& s = state();
+    if (s.virtualClock) return;
+    Clock& now = Clock::current();
+    s.clockBefore = &now;
+    s.virtualClock = std::make_unique<FakeClock>(now.wallMicros(), now.monotonicMicros());
+    Clock::install(s.virtualClock.get());
+}
+
+void engineAdvanceVirtualClock(double seconds) {
+    auto& s = state();
+    if (s.virtualClock && seconds > 0) s.virtualClock->advanceSeconds(seconds);
 }
 
 double engineAnimationInterval(void) {

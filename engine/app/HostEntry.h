@@ -47,6 +47,14 @@ ENGINE_ENTRY void engineTextReturn(void);
 
 // ---- services
 
+// From now on the engine's clock (wall and monotonic time together) stands
+// still but for engineAdvanceVirtualClock: frames then see exactly the time
+// the host gives them, however long they take. It starts at the present
+// time. Calls after the first do nothing.
+ENGINE_ENTRY void engineUseVirtualClock(void);
+// Moves the virtual clock on; nothing without one or for seconds <= 0.
+ENGINE_ENTRY void engineAdvanceVirtualClock(double seconds);
+
 // Seconds between frames the director asks for.
 ENGINE_ENTRY double engineAnimationInterval(void);
 // The frame last drawn (the bound framebuffer) as a PNG; 1 on success.

@@ -27,7 +27,8 @@ bool isSensitiveKey(std::string_view key) {
     std::string k;
     k.reserve(key.size());
     for (char c : key) k.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    static const char* const words[] = {"sid", "pass", "pwd", "token", "secret", "key", "sign", "session"};
+    static const char* const words[] = {"sid", "pass", "pwd", "token", "secret", "key", "sign", "session",
+                                        "udid", "cardno"};
     for (const char* w : words)
         if (k.find(w) != std::string::npos) return true;
     return false;

@@ -24,7 +24,7 @@ public:
     static void write(LogLevel level, std::string_view message);
 
     // Hides values of sensitive query items (Sid, passwords, tokens, keys,
-    // signatures) and every registered secret.
+    // signatures, device ids, card numbers) and every registered secret.
     static std::string redact(std::string_view text);
 };
 

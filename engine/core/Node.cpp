@@ -268,15 +268,18 @@ void Node::visit() {
     MatrixStack& mv = MatrixStack::modelView();
     mv.push();
     transform();
-    // The children's count is read each time: a draw may change the tree.
-    unsigned i = 0;
-    for (; i < children_->count(); ++i) {
-        auto* child = static_cast<Node*>(children_->objectAtIndex(i));
-        if (child->zOrder_ >= 0) break;
+    // A draw or a visit may remove any node, this one included: the node
+    // and a snapshot of its children are held through the walk.
+    RetainGuard<Node> keep(this);
+    bool drawn = false;
+    forEachChild(this, children_, [&](Node* child) {
+        if (!drawn && child->zOrder_ >= 0) {
+            draw();
+            drawn = true;
+        }
         child->visit();
-    }
-    draw();
-    for (; i < children_->count(); ++i) static_cast<Node*>(children_->objectAtIndex(i))->visit();
+    });
+    if (!drawn) draw();
     mv.pop();
 }
 

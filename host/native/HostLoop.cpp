@@ -10,10 +10,15 @@
 #include <system_error>
 #include <thread>
 
+#include "ReplyWait.h"
 #include "engine/app/HostEntry.h"
+#include "src/platform/HostQueries.h"
 
 #ifndef PALVORIN_PACKAGED_RESOURCES
 #define PALVORIN_PACKAGED_RESOURCES ""
+#endif
+#ifndef PALVORIN_PLACEHOLDER_ART
+#define PALVORIN_PLACEHOLDER_ART ""
 #endif
 
 namespace host {
@@ -21,6 +26,9 @@ namespace host {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long a fast run waits for replies on the way before it goes on.
+constexpr std::chrono::milliseconds kReplyWaitLimit{5000};
 
 void say(const char* fmt, const std::string& what) {
     std::fprintf(stderr, fmt, what.c_str());
@@ -207,7 +215,10 @@ int runHost(const HostOptions& o, const Script& script, const std::function<void
     }
     for (const std::string& dir : o.resourceDirs) engineAddResourceFolder(dir.c_str());
     engineAddResourceFolder(PALVORIN_PACKAGED_RESOURCES);
+    // The pictures that are not ours: placeholders drawn by the build.
+    engineAddResourceFolder(PALVORIN_PLACEHOLDER_ART);
     if (!o.dataDir.empty()) engineSetWritableFolder(o.dataDir.c_str());
+    if (o.fast) engineUseVirtualClock();
     const std::string language = o.language.empty() ? languageFromEnvironment() : o.language;
     engineSetLanguage(language.c_str());
 
@@ -234,6 +245,10 @@ int runHost(const HostOptions& o, const Script& script, const std::function<void
 
     size_t next = 0;  // the script's next action
     auto tick = Clock::now();
+    ReplyWait replies(
+        gameTransfersRunning, kReplyWaitLimit,
+        [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); },
+        [](const std::string& line) { say("%s", line); });
     for (long frame = 1; status == 0; ++frame) {
         if (!o.headless && !window.pump()) break;
         if (beforeFrame) beforeFrame();
@@ -249,6 +264,13 @@ int runHost(const HostOptions& o, const Script& script, const std::function<void
         if (!o.headless) window.swap();
         if (last) break;
 
+        if (o.fast) {
+            // The next frame comes at once, one interval later on the
+            // virtual clock, and with the replies that came meanwhile.
+            replies.afterFrame(frame);
+            engineAdvanceVirtualClock(engineAnimationInterval());
+            continue;
+        }
         // One frame per animation interval; a late frame does not make the
         // next ones hurry.
         const auto interval = std::chrono::duration_cast<Clock::duration>(

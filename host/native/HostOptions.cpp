@@ -79,6 +79,10 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* out, st
             o.headless = true;
             continue;
         }
+        if (arg == "--fast") {
+            o.fast = true;
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             o.help = true;
             continue;
@@ -108,6 +112,10 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* out, st
             return false;
         }
     }
+    if (o.fast && !o.headless) {
+        *error = "--fast needs --headless";
+        return false;
+    }
     *out = std::move(o);
     return true;
 }
@@ -116,6 +124,8 @@ const char* hostUsage() {
     return "usage: DesktopHost [options]\n"
            "  --size WxH            surface size in pixels (960x640)\n"
            "  --headless            draw offscreen (EGL pbuffer), no window\n"
+           "  --fast                headless: frames back to back on a virtual clock, one\n"
+           "                        animation interval each; waits for replies on the way\n"
            "  --script FILE         taps, drags, text and screenshots at given frames\n"
            "  --frames N            stop after N frames\n"
            "  --screenshot-dir DIR  PNGs of the last frame (last.png) and of the script's screenshots\n"

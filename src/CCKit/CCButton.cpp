@@ -258,9 +258,12 @@ void CCButton::ccTouchEnded(Touch* touch, Event*) {
     RetainGuard<CCButton> keep(this);
     if (delegate_) delegate_->CCButtonTouchEnded(this);
     if (!disabled_ && touched_) {
+        // Tested at the pressed size: a button without a pressed picture
+        // has grown, and the finger is still on what is drawn.
+        const bool inside = containsTouchLocation(touch);
         if (!getIsToggle() && state_ != kStateNormal) setState(kStateNormal);
         const bool repeated = repeating_;
-        if (containsTouchLocation(touch) && !repeated) {
+        if (inside && !repeated) {
             touched_ = false;
             click();
         }

@@ -51,6 +51,7 @@ bool CCLabelExtHTML::initWithString(const std::string& markup, const Size& size,
                                     const std::string& fontName, int fontSize, const ccColor3B& colour) {
     if (!Node::init()) return false;
     labelSize_.width = size.width;
+    autoWidth_ = size.width == 0;
     setStringColor(colour);
     setKCCTextAlignment(alignment);
     setFontName(fontName);
@@ -67,7 +68,7 @@ CCLabelExtHTML::Rows CCLabelExtHTML::setUrlString(const std::string& markup) {
     touched_ = nullptr;
     removeAllChildrenWithCleanup(true);
     records_ = CStringHTMLCache::shareStringHTMLCache()->creatLabelExtHTML(markup, fontSize_);
-    if (labelSize_.width == 0) labelSize_.width = kAutoWidth;
+    if (autoWidth_ || labelSize_.width == 0) labelSize_.width = kAutoWidth;
     return getRowVector();
 }
 
@@ -344,6 +345,7 @@ void CCLabelExtHTML::rebuild() {
     removeAllChildrenWithCleanup(true);
     outlines_.clear();
     touched_ = nullptr;
+    if (autoWidth_) labelSize_.width = kAutoWidth;
     reSetChildPosition(getRowVector());
 }
 

@@ -29,7 +29,8 @@ public:
 };
 
 // Rich-text markup shown as one sprite per character or picture, in rows
-// inside a fixed width (0 becomes 1024 and shrinks to a one-line text).
+// inside a fixed width (0: every text is laid out at 1024 and a one-line
+// text shrinks the label to it).
 // Reveals its glyphs one by one on request, can show a blinking caret, and
 // reports taps on glyphs to a target and selector. Touches are not
 // swallowed.
@@ -59,7 +60,10 @@ public:
     virtual engine::ccColor3B getStringColor() const { return stringColor_; }
     virtual void setStringColor(const engine::ccColor3B& c) { stringColor_ = c; }
     virtual engine::Size getLabelSize() const { return labelSize_; }
-    virtual void setLabelSize(const engine::Size& s) { labelSize_ = s; }
+    virtual void setLabelSize(const engine::Size& s) {
+        labelSize_ = s;
+        autoWidth_ = s.width == 0;
+    }
     virtual std::string getFontName() const { return fontName_; }
     virtual void setFontName(const std::string& f) { fontName_ = f; }
     // Pixels: the creation size times the content scale.
@@ -121,6 +125,7 @@ private:
     bool hasUnderline_ = false;
     engine::ccColor3B stringColor_ = engine::kColorWhite;
     engine::Size labelSize_;
+    bool autoWidth_ = false;  // made (or set) with width 0
     std::string fontName_;
     int fontSize_ = 0;
     int alignment_ = 0;

@@ -104,6 +104,8 @@ void CCModalLayer::didAnimationEnd() {
 }
 
 void CCModalLayer::dimiss(float t) {
+    if (dismissing_ || purged_) return;
+    dismissing_ = true;
     RetainGuard<CCModalLayer> keep(this);
     stopAllActions();
     NotificationCenter::shared().postNotification("FORCE_KEYBOARD_HIDE");
@@ -126,6 +128,8 @@ void CCModalLayer::dimiss(float t) {
 }
 
 void CCModalLayer::purge() {
+    if (purged_) return;
+    purged_ = true;
     RetainGuard<CCModalLayer> keep(this);
     if (delegate_) delegate_->notifyCCModalLayerDidDimiss(this);
     removeFromParentAndCleanup(true);

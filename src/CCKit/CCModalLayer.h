@@ -73,8 +73,10 @@ public:
     void addCCModalLayerToScene();
     void didAnimationEnd();
     // Posts "FORCE_KEYBOARD_HIDE", then closes; without animation the layer
-    // is gone before it returns.
+    // is gone before it returns. Only the first call (before any purge)
+    // does anything.
     void dimiss(float t);
+    // Reports DidDimiss and removes the layer; once only.
     void purge();
     void close(engine::Object* sender);
     bool isAnimated() const { return animated_; }
@@ -87,4 +89,6 @@ private:
     engine::Node* closeButton_ = nullptr;
     kCCModalLayerShowType showType_ = kCCModalLayerShowTypeDropIn;
     bool animated_ = false;
+    bool dismissing_ = false;
+    bool purged_ = false;
 };

@@ -84,12 +84,13 @@ Point CCScrollLayerExt::lockedDelta(Point d) const {
 }
 
 bool CCScrollLayerExt::ccTouchBegan(Touch* touch, Event*) {
-    if (!isVisibleUpToRoot(this) || touchDispatch_) return false;
-    trackedTouch_ = touch;
-    lastPoint_ = beginPoint_ = touch->getLocation();
+    // One finger drives the view; a second one is refused.
+    if (!isVisibleUpToRoot(this) || touchDispatch_ || trackedTouch_) return false;
     const Point local = convertTouchToNodeSpace(touch);
     const Rect area(0, 0, contentSize_.width * getScaleX(), contentSize_.height * getScaleY());
     if (!area.containsPoint(local)) return false;
+    trackedTouch_ = touch;
+    lastPoint_ = beginPoint_ = touch->getLocation();
     if (contentLayer_) contentLayer_->stopAllActions();
     beginMicros_ = Clock::current().monotonicMicros();
     isTouch_ = true;
@@ -134,6 +135,13 @@ void CCScrollLayerExt::ccTouchCancelled(Touch* touch, Event*) {
     lastPoint_ = Point();
     trackedTouch_ = nullptr;
     isTouch_ = false;
+}
+
+void CCScrollLayerExt::onExit() {
+    // Off the dispatcher the tracked touch never ends here.
+    trackedTouch_ = nullptr;
+    isTouch_ = false;
+    Layer::onExit();
 }
 
 void CCScrollLayerExt::easeContentTo(const Point& target, CallSelector then) {

@@ -58,6 +58,7 @@ public:
     void ccTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void ccTouchEnded(engine::Touch* touch, engine::Event* event) override;
     void ccTouchCancelled(engine::Touch* touch, engine::Event* event) override;
+    void onExit() override;
     void visit() override;
 
     void setContentLayerSize(const engine::Size& size);

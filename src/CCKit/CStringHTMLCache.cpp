@@ -149,18 +149,19 @@ std::vector<CStringHTML> CStringHTMLCache::getStringHTMLVector(const std::string
 std::vector<CStringHTML> CStringHTMLCache::creatLabelExtHTML(const std::string& markup, int defaultFontSize) {
     defaultFontSize_ = defaultFontSize;
     std::vector<CStringHTML> records;
-    std::string copy = markup;
-    while (!copy.empty()) {
-        const size_t open = copy.find(kSegmentOpen);
-        const size_t close = open == std::string::npos ? std::string::npos : copy.find(kSegmentClose, open);
+    // One walk over the text: each segment and plain run is copied once.
+    size_t at = 0;
+    while (at < markup.size()) {
+        const size_t open = markup.find(kSegmentOpen, at);
+        const size_t close = open == std::string::npos ? std::string::npos : markup.find(kSegmentClose, open);
         if (close == std::string::npos) {
-            getStringHTMLVector(wrapText(copy), records);
+            getStringHTMLVector(wrapText(markup.substr(at)), records);
             break;
         }
-        if (open > 0) getStringHTMLVector(wrapText(copy.substr(0, open)), records);
+        if (open > at) getStringHTMLVector(wrapText(markup.substr(at, open - at)), records);
         const size_t inner = open + std::char_traits<char>::length(kSegmentOpen);
-        getStringHTMLVector(copy.substr(inner, close - inner), records);
-        copy = copy.substr(close + std::char_traits<char>::length(kSegmentClose));
+        getStringHTMLVector(markup.substr(inner, close - inner), records);
+        at = close + std::char_traits<char>::length(kSegmentClose);
     }
     if (records.empty()) getStringHTMLVector(wrapText(markup), records);
     return records;

@@ -86,6 +86,8 @@ void TimerManager::removeTimer(int id, engine::Object* target) {
 }
 
 void TimerManager::handleRemoveAll() {
+    // Inside a tick the rest of its walk skips them.
+    for (auto* t : engine::each<TimerStruct>(timers_)) t->active = false;
     timers_->removeAllObjects();
     removals_->removeAllObjects();
 }

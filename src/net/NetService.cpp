@@ -3,14 +3,20 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <typeinfo>
 
 #include "engine/base/Log.h"
+#include "framework/DeploymentSettings.h"
 #include "net/ByteArray.h"
 #include "net/CmdHandleDelegate.h"
 #include "net/ConnThread.h"
 #include "net/NetworkOperation.h"
+#include "net/ReplyFraming.h"
+#include "net/UrlCoding.h"
 
 namespace {
 
@@ -46,6 +52,22 @@ bool contains(const std::vector<CmdHandleDelegate*>& list, CmdHandleDelegate* d)
     return std::find(list.begin(), list.end(), d) != list.end();
 }
 
+// The deployment setting of the longest response body; the built-in limit
+// when it is missing or not a positive whole number.
+size_t responseLimitSetting() {
+    const std::string text = DeploymentSettings::shared().value(NetService::kMaxResponseBytesSetting);
+    if (text.empty()) return NetworkOperation::kMaxResponseBytes;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+    if (errno == ERANGE || *end != '\0' || v == 0 || text[0] == '-' || v > SIZE_MAX) {
+        engine::logWarn("setting %s: \"%s\" is not a byte count; %zu kept", NetService::kMaxResponseBytesSetting,
+                        text.c_str(), NetworkOperation::kMaxResponseBytes);
+        return NetworkOperation::kMaxResponseBytes;
+    }
+    return static_cast<size_t>(v);
+}
+
 }  // namespace
 
 NetService* NetService::Instance() {
@@ -64,7 +86,9 @@ void NetService::purgeInstance() {
 }
 
 NetService::NetService()
-    : connectTimeoutMs_(NetworkOperation::kConnectTimeoutMs), totalTimeoutMs_(NetworkOperation::kTotalTimeoutMs) {
+    : connectTimeoutMs_(NetworkOperation::kConnectTimeoutMs),
+      totalTimeoutMs_(NetworkOperation::kTotalTimeoutMs),
+      maxResponseBytes_(responseLimitSetting()) {
     curl_global_init(CURL_GLOBAL_ALL);
 }
 
@@ -79,7 +103,10 @@ NetService::~NetService() {
 
 void NetService::sendAction(const std::string& text) { startTransfer(text); }
 
-void NetService::sendSidAction(const std::string& text) { startTransfer(text + "&" + sessionKey_ + "=" + sessionId_); }
+// The session id comes from the server: escaped, it cannot add or cut items.
+void NetService::sendSidAction(const std::string& text) {
+    startTransfer(text + "&" + sessionKey_ + "=" + queryValue(sessionId_));
+}
 
 void NetService::startTransfer(const std::string& text) {
     std::vector<std::string> items;
@@ -112,10 +139,12 @@ void NetService::startTransfer(const std::string& text) {
         op = std::move(idle_.front());
         idle_.erase(idle_.begin());
         op->setTimeouts(connectTimeoutMs_, totalTimeoutMs_);
+        op->setMaxResponseBytes(maxResponseBytes_);
         op->reconnect(url.c_str());
     } else {
         op = std::make_unique<NetworkOperation>(url);
         op->setTimeouts(connectTimeoutMs_, totalTimeoutMs_);
+        op->setMaxResponseBytes(maxResponseBytes_);
     }
     new_.push_back({std::move(op), generation_});
 }
@@ -193,6 +222,12 @@ void NetService::bookTransfers() {
         if (t.op->getStatus() == NetworkOperation::kNew) t.op->start();
 }
 
+size_t NetService::runningTransferCount() const {
+    return static_cast<size_t>(std::count_if(active_.begin(), active_.end(), [](const Transfer& t) {
+        return t.op->getStatus() == NetworkOperation::kNew || t.op->getStatus() == NetworkOperation::kPending;
+    }));
+}
+
 void NetService::applyDelegateChanges() {
     delegates_.erase(std::remove(delegates_.begin(), delegates_.end(), nullptr), delegates_.end());
     for (CmdHandleDelegate* d : pendingAdd_)
@@ -251,19 +286,7 @@ void NetService::queue(std::unique_ptr<ByteArray> msg, uint64_t generation) {
 }
 
 void NetService::queueResponse(const std::string& body, uint64_t generation) {
-    // A data reply needs its 4-byte header, an error reply its 2-byte id.
-    if (body.size() < 2 || body.size() > static_cast<size_t>(INT_MAX) - 2) return;
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(body.data());
-    int16_t id = static_cast<int16_t>(b[0] | (b[1] << 8));
-    size_t offset = id >= 1 ? 4 : 2;
-    if (body.size() < offset) return;
-    auto msg = std::make_unique<ByteArray>(static_cast<unsigned>(body.size() - offset) + 2);
-    msg->cmd = id;
-    msg->type = 1;
-    msg->tag = -1;
-    msg->kind = id >= 1 ? 1 : 0;
-    msg->copy(body.data() + offset, static_cast<int>(body.size() - offset));
-    queue(std::move(msg), generation);
+    if (std::unique_ptr<ByteArray> msg = frameReply(body)) queue(std::move(msg), generation);
 }
 
 void NetService::queueFailure(int code, uint64_t generation) {
@@ -290,6 +313,8 @@ void NetService::clearCmdVector() {
 }
 
 void NetService::clearAllOperation() {
+    // Every transfer in flight aborts at once; then each is stopped.
+    for (Transfer& t : active_) t.op->cancel();
     for (Transfer& t : active_) t.op->stop();
     for (Transfer& t : new_) t.op->stop();
     for (auto& op : idle_) op->stop();

@@ -20,6 +20,8 @@ public:
     static const size_t kMaxIdleTransfers = 6;
     // Longer queries are sent whole, with a warning.
     static const size_t kLongRequest = 2047;
+    // Deployment setting: the longest response body, in bytes.
+    static constexpr const char* kMaxResponseBytesSetting = "MaxResponseBytes";
 
     static NetService* Instance();
     // The service if it was created, without creating it.
@@ -35,7 +37,7 @@ public:
     const std::string& getSessionID() const { return sessionId_; }
 
     void sendAction(const std::string& text);
-    // Appends "&<session key>=<session id>".
+    // Appends "&<session key>=<session id>", the id escaped (queryValue).
     void sendSidAction(const std::string& text);
     void startTransfer(const std::string& text);
 
@@ -63,7 +65,14 @@ public:
 
     // Time-outs of the transfers started from now on.
     void setTimeouts(long connectMs, long totalMs);
+    // The longest response body of the transfers started from now on; a
+    // longer one fails its transfer. From the deployment setting at first.
+    void setMaxResponseBytes(size_t bytes) { maxResponseBytes_ = bytes; }
+    size_t maxResponseBytes() const { return maxResponseBytes_; }
     size_t idleTransferCount() const { return idle_.size(); }
+    // Transfers started by a pump and not yet finished: their replies are on
+    // the way. Those sent since the last pump are not counted.
+    size_t runningTransferCount() const;
 
     // Persistent connections.
     void newSocket(const std::string& host, int port, int tag, float connectTimeOut, float receiveWait,
@@ -112,4 +121,5 @@ private:
     uint64_t generation_ = 1;
     long connectTimeoutMs_;
     long totalTimeoutMs_;
+    size_t maxResponseBytes_;
 };

@@ -80,9 +80,14 @@ void NetworkOperation::reconnect(const char* url) {
 }
 
 void NetworkOperation::stop() {
+    // Before the lock: the worker holds it for the whole transfer.
+    cancel();
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!running_ && !thread_.joinable()) return;
+        if (!running_ && !thread_.joinable()) {
+            abort_.store(false, std::memory_order_relaxed);  // nothing was in flight
+            return;
+        }
         running_ = false;
         status_.store(kStopped, std::memory_order_release);
     }
@@ -137,14 +142,30 @@ int NetworkOperation::perform() {
     curl_easy_setopt(curl_, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(curl_, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &NetworkOperation::progressProxy);
+    curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
+    const size_t maxBytes = maxResponseBytes_.load();
+    // Refuses an announced length at once; writeProxy catches the others.
+    curl_easy_setopt(curl_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
 
     engine::logDebug("HTTP GET %s", url_.c_str());
     int result = CURLE_OK;
     for (int attempt = 1; attempt <= kMaxTries; ++attempt) {
         response_.clear();
+        tooLarge_ = false;
         error[0] = '\0';
         result = curl_easy_perform(curl_);
         if (result == CURLE_OK) break;
+        if (abort_.load(std::memory_order_relaxed)) {
+            engine::logDebug("HTTP transfer stopped");
+            break;
+        }
+        if (tooLarge_ || result == CURLE_FILESIZE_EXCEEDED) {
+            result = CURLE_FILESIZE_EXCEEDED;
+            engine::logError("HTTP response longer than %zu bytes: transfer failed", maxBytes);
+            break;
+        }
         bool again = result == CURLE_COULDNT_CONNECT || (result == CURLE_OPERATION_TIMEDOUT && nothingSent(curl_));
         engine::logInfo("HTTP try %d of %d failed: curl %d (%s)%s", attempt, kMaxTries, result,
                         error[0] ? error : curl_easy_strerror(static_cast<CURLcode>(result)),
@@ -152,13 +173,24 @@ int NetworkOperation::perform() {
         if (!again) break;
     }
     curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, nullptr);
+    if (result != CURLE_OK) std::string().swap(response_);
     return result;
 }
 
 size_t NetworkOperation::writeProxy(char* data, size_t size, size_t count, void* transfer) {
-    size_t n = size * count;
-    static_cast<NetworkOperation*>(transfer)->response_.append(data, n);
+    auto* op = static_cast<NetworkOperation*>(transfer);
+    const size_t n = size * count;
+    const size_t max = op->maxResponseBytes_.load();
+    if (op->response_.size() > max || n > max - op->response_.size()) {
+        op->tooLarge_ = true;
+        return 0;  // ends the transfer with CURLE_WRITE_ERROR
+    }
+    op->response_.append(data, n);
     return n;
+}
+
+int NetworkOperation::progressProxy(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<NetworkOperation*>(transfer)->abort_.load(std::memory_order_relaxed) ? 1 : 0;
 }
 
 void NetworkOperation::failSetupForTesting(int handles, int threads) {

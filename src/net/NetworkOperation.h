@@ -16,6 +16,8 @@ public:
     static const long kConnectTimeoutMs = 5000;
     static const long kTotalTimeoutMs = 60000;
     static const int kMaxTries = 3;
+    // Longer response bodies fail the transfer (CURLE_FILESIZE_EXCEEDED).
+    static const size_t kMaxResponseBytes = 16 * 1024 * 1024;
 
     explicit NetworkOperation(const std::string& url);
     virtual ~NetworkOperation();
@@ -33,12 +35,19 @@ public:
     const std::string& getResponse() const { return response_; }
     // libcurl result of the last try; valid once the status is 4.
     int getResult() const { return result_; }
+    // Aborts the transfer in flight (within about a second: libcurl's
+    // progress callback), then ends the worker and releases the handle.
     void stop();
+    // Asks the transfer in flight to abort without waiting for it; stop()
+    // still ends the worker. Lets several transfers abort together.
+    void cancel() { abort_.store(true, std::memory_order_relaxed); }
     void execute();
     static size_t writeProxy(char* data, size_t size, size_t count, void* transfer);
+    static int progressProxy(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
     // Used by the next transfer this object performs.
     void setTimeouts(long connectMs, long totalMs);
+    void setMaxResponseBytes(size_t bytes) { maxResponseBytes_.store(bytes); }
 
     // Percent-encoding of query values (UrlCoding.h).
     static std::string urlEncode(const std::string& text);
@@ -60,6 +69,9 @@ private:
     std::string url_;
     std::string response_;
     bool running_ = false;  // guarded by mutex_
+    bool tooLarge_ = false;  // the worker's, during a transfer
+    std::atomic<bool> abort_{false};
+    std::atomic<size_t> maxResponseBytes_{kMaxResponseBytes};
     std::atomic<long> connectTimeoutMs_{kConnectTimeoutMs};
     std::atomic<long> totalTimeoutMs_{kTotalTimeoutMs};
 };

@@ -7,3 +7,7 @@
 std::string urlEncode(const std::string& text);
 // The byte's high and low nibble as two lowercase hex digits.
 std::string char2hex(char c);
+// Query-safe form of a raw value: "&", "=", "%", "#", "+", space, control
+// bytes and bytes from 0x80 become "%xx"; all else stays. Null gives "".
+std::string queryValue(const char* text);
+inline std::string queryValue(const std::string& text) { return queryValue(text.c_str()); }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/base/Log.h"
 #include "game/data/ColorData.h"
 #include "game/data/EquipData.h"
 #include "game/data/RMSAction7013.h"
@@ -69,5 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ByteArray body(static_cast<unsigned>(size - 3));
     body.copy(reinterpret_cast<const char*>(data + 3), static_cast<int>(size - 3));
     read(&body);
+    // The login replies register their secrets; each input starts without them.
+    engine::Log::clearSecrets();
     return 0;
 }

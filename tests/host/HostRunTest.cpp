@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -53,7 +54,7 @@ TEST(HostRunTest, HeadlessRunDrawsTheGalleryAndFollowsTheScript) {
                                          "at 2 screenshot index\n"
                                          "at 3 tap 60 130\n"
                                          "at 6 screenshot sprites\n");
-    const HostRun run = runHost("--headless --size 720x480 --frames 8 --data-dir " + dir.file("data") +
+    const HostRun run = runHost("--headless --fast --size 720x480 --frames 8 --data-dir " + dir.file("data") +
                                 " --script " + script + " --screenshot-dir " + dir.file("shots"));
     ASSERT_TRUE(run.ok) << run.out;
     EXPECT_EQ(run.out.find("WARNING in native method"), std::string::npos) << run.out;
@@ -77,6 +78,30 @@ TEST(HostRunTest, HeadlessRunDrawsTheGalleryAndFollowsTheScript) {
     EXPECT_TRUE(near(pixelAt(sprites, 9, 9), kTile));
     EXPECT_TRUE(near(pixelAt(last, 9, 9), kTile));
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("data")));
+}
+
+TEST(HostRunTest, AFastRunTakesAsLongAsItsWorkNotItsFrames) {
+    testing_support::TempDir dir;
+    // 900 frames: 30 s of the game's time at 30 frames a second.
+    const std::string script = dir.write("long.txt",
+                                         "at 870 screenshot early\n"
+                                         "at 880 tap 60 130\n"
+                                         "at 890 screenshot late\n");
+    const auto start = std::chrono::steady_clock::now();
+    const HostRun run = runHost("--headless --fast --size 720x480 --frames 900 --script " + script +
+                                " --screenshot-dir " + dir.file("shots"));
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(run.ok) << run.out;
+    // Paced frames alone would take the full 30 s.
+    EXPECT_LT(took, std::chrono::seconds(30));
+    engine::gl::Image early, late;
+    ASSERT_TRUE(early.initWithFile(dir.file("shots/early.png")));
+    ASSERT_TRUE(late.initWithFile(dir.file("shots/late.png")));
+    EXPECT_EQ(late.width(), 720);
+    // The index until the tap late in the run, then the first scene.
+    EXPECT_TRUE(near(pixelAt(early, 20, 70), kTile));
+    EXPECT_TRUE(near(pixelAt(early, 9, 9), kBackground));
+    EXPECT_TRUE(near(pixelAt(late, 9, 9), kTile));
 }
 
 TEST(HostRunTest, BadScriptLineStopsTheRunBeforeItStarts) {

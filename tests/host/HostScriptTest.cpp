@@ -93,10 +93,11 @@ TEST(HostOptionsTest, OptionsAndTheirValues) {
     ASSERT_TRUE(host::parseHostOptions(
         {"--headless", "--size", "720x480", "--frames=12", "--script", "s.txt", "--screenshot-dir",
          "/tmp/shots", "--resources", "a", "--resources=b", "--data-dir", "/tmp/data", "--language", "fr",
-         "--account", "acc 1", "--device-id", "dev"},
+         "--account", "acc 1", "--device-id", "dev", "--fast"},
         &o, &error))
         << error;
     EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.fast);
     EXPECT_EQ(o.width, 720);
     EXPECT_EQ(o.height, 480);
     EXPECT_EQ(o.frames, 12);
@@ -110,6 +111,7 @@ TEST(HostOptionsTest, OptionsAndTheirValues) {
 
     ASSERT_TRUE(host::parseHostOptions({}, &o, &error));
     EXPECT_FALSE(o.headless);
+    EXPECT_FALSE(o.fast);
     EXPECT_EQ(o.width, 960);
     EXPECT_EQ(o.height, 640);
     EXPECT_FALSE(o.frames);
@@ -129,6 +131,7 @@ TEST(HostOptionsTest, BadOptionsAreRefused) {
         {{"--size", "99999x640"}, "bad value \"99999x640\" for --size"},
         {{"--size=x"}, "bad value \"x\" for --size"},
         {{"--data-dir="}, "bad value \"\" for --data-dir"},
+        {{"--fast", "--frames", "9"}, "--fast needs --headless"},
     };
     for (const auto& c : cases) {
         HostOptions o;

@@ -7,9 +7,11 @@
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/common/CCAlertLayer.h"
 #include "game/GameUI/common/CCTipsLayer.h"
+#include "game/GameUI/common/TabModelLayer.h"
 #include "game/protocol/ActionLoadLayer.h"
 #include "game/protocol/AppDatarecive.h"
 #include "game/protocol/GameAction.h"
+#include "kit2/b/ClosingOwner.h"
 #include "net/NetService.h"
 #include "net/transport/TransportTestSupport.h"
 
@@ -117,6 +119,53 @@ TEST_F(DispatchTest, ShopAndRechargeAlertsOpenTheirModules) {
         alerts()[0]->sureCallBack(nullptr);
         EXPECT_EQ(MainCityScene::lastOpenedModelId(), module);
         EXPECT_TRUE(alerts().empty());
+    }
+}
+
+// Counts the poll's restarts.
+class City : public MainCityScene {
+public:
+    ENGINE_CREATE_FUNC(City)
+    void stopScheduler(bool stop) override {
+        if (!stop && isSchedulerStopped()) ++resumes;
+        MainCityScene::stopScheduler(stop);
+    }
+    int resumes = 0;
+};
+
+TEST_F(DispatchTest, LogoutAndTheShopAlertsCloseEveryWindowOnce) {
+    struct Case {
+        const char* text;
+        bool logout;  // its alert's only button
+    };
+    for (const Case& c : {Case{"gold#11", false}, Case{"shop#12", false}, Case{"bye#10", true}}) {
+        SCOPED_TRACE(c.text);
+        City* city = City::create();
+        RetainGuard<City> keepCity(city);  // the logout drops the scene
+        Director::instance()->getRunningScene()->addChild(city, 0, MainCityScene::kTagInScene);
+        kit_test::ClosingOwner ownerOfA, ownerOfB;
+        auto* a = new TabModelLayer();
+        a->init();
+        auto* b = new TabModelLayer();
+        b->init();
+        a->setDelegate(&ownerOfA);
+        b->setDelegate(&ownerOfB);
+        ownerOfA.child = b;
+        advance(20);
+        pushError(-1, c.text);
+        advance(20);
+        ASSERT_EQ(alerts().size(), 1u);
+        if (c.logout)
+            alerts()[0]->midCallBack(nullptr);
+        else
+            alerts()[0]->sureCallBack(nullptr);
+        advance(20);
+        EXPECT_EQ(ownerOfA.closes, 1);
+        EXPECT_EQ(ownerOfB.closes, 1);
+        EXPECT_EQ(city->resumes, 0);
+        EXPECT_TRUE(TabModelLayer::isAllClose());
+        EXPECT_TRUE(TabModelLayer::windowStack().empty());
+        city->removeFromParent();
     }
 }
 

@@ -70,6 +70,19 @@ TEST_F(TimerManagerTest, TimerRemovedInsideItsOwnCallback) {
     EXPECT_EQ(b.counts, (std::vector<int>{4, 3}));
 }
 
+TEST_F(TimerManagerTest, RemoveAllInsideACallbackStopsTheRestOfTheTick) {
+    timers().addTimer(a.timer(1, 5));
+    timers().addTimer(b.timer(1, 5));
+    a.onTick = [this] { timers().handleRemoveAll(); };
+    timers().handleLoop(1.1f);
+    EXPECT_EQ(a.counts, std::vector<int>{4});
+    EXPECT_TRUE(b.counts.empty()) << "a later timer of the same tick is not called back";
+    EXPECT_EQ(timers().timerCount(), 0u);
+    timers().handleLoop(1.1f);
+    EXPECT_EQ(a.counts.size(), 1u);
+    EXPECT_TRUE(b.counts.empty());
+}
+
 TEST_F(TimerManagerTest, SecondTimerWithTheSameOwnerAndIdIsNotAdded) {
     timers().addTimer(a.timer(1, 5));
     timers().addTimer(a.timer(1, 9));

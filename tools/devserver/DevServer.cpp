@@ -89,8 +89,11 @@ int leadingInt(const std::string& text) {
 
 bool parseReply(const nlohmann::json& entry, Reply& reply, std::string& why) {
     if (entry.contains("status")) {
-        if (!entry["status"].is_number_integer()) return (why = "bad status", false);
-        reply.status = entry["status"].get<int>();
+        // Anything else would go out as an invalid status line.
+        const nlohmann::json& status = entry["status"];
+        if (!status.is_number_integer()) return (why = "bad status", false);
+        if (status < 100 || status > 599) return (why = "status " + status.dump() + " is not 100 to 599", false);
+        reply.status = status.get<int>();
     }
     if (entry.contains("hex")) {
         if (!entry["hex"].is_string() || !parseHex(entry["hex"].get<std::string>(), reply.body))
@@ -367,7 +370,13 @@ bool DevServer::loadScript(const nlohmann::json& doc, std::string* error) {
 
 std::vector<std::string> DevServer::requests() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return log_;
+    return {log_.begin(), log_.end()};
+}
+
+void DevServer::setLogLimit(size_t limit) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    logLimit_ = limit;
+    while (log_.size() > logLimit_) log_.pop_front();
 }
 
 Reply DevServer::answer(const Request& request, Fault& fault) {
@@ -387,6 +396,7 @@ Reply DevServer::answer(const Request& request, Fault& fault) {
 void DevServer::record(const std::string& target) {
     std::lock_guard<std::mutex> lock(mutex_);
     log_.push_back(target);
+    while (log_.size() > logLimit_) log_.pop_front();
 }
 
 bool DevServer::pause(int ms) {

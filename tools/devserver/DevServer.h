@@ -6,7 +6,8 @@
 // after login). A request names its handler with its ActionID item. Replies
 // come from the handler table, or from scripted replies that take precedence;
 // per-id fault switches change how a reply is delivered. Every request is
-// recorded (path and raw query) for tests.
+// recorded (path and raw query) for tests; the log keeps the latest
+// requests only (setLogLimit).
 //
 // Other folders (say /downzip/...) serve files through path handlers.
 //
@@ -15,6 +16,7 @@
 //   POST /_control/script  JSON document (see loadScript), merged in
 //   POST /_control/clear   forgets scripted replies, faults, switches and the log
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,6 +80,8 @@ struct Fault {
 
 class DevServer {
 public:
+    static constexpr size_t kDefaultLogLimit = 10000;
+
     DevServer();
     ~DevServer();
     DevServer(const DevServer&) = delete;
@@ -104,12 +108,15 @@ public:
     //                "3002": {"error": "Not enough gold#12", "id": -3}},
     //    "faults":  {"3001": {"delay_ms": 200, "mode": "truncate", "keep": 3}}}
     // modes: "empty", "truncate", "http500", "close"; "error" replies use id 0
-    // unless "id" is given. Sections added with addScriptSection are read too.
-    // Returns false with a reason on a malformed document.
+    // unless "id" is given; a status is 100 to 599. Sections added with
+    // addScriptSection are read too. Returns false with a reason on a
+    // malformed document.
     bool loadScript(const nlohmann::json& doc, std::string* error);
 
-    // Recorded requests (path and raw query), oldest first.
+    // Recorded requests (path and raw query), oldest first: the latest
+    // `limit` ones (kDefaultLogLimit at first).
     std::vector<std::string> requests() const;
+    void setLogLimit(size_t limit);
 
 private:
     Reply answer(const Request& request, Fault& fault);
@@ -128,7 +135,8 @@ private:
     std::map<int, Handler> handlers_;
     std::map<int, Reply> scripted_;
     std::map<int, Fault> faults_;
-    std::vector<std::string> log_;
+    std::deque<std::string> log_;
+    size_t logLimit_ = kDefaultLogLimit;
     std::map<std::string, PathHandler> paths_;
     std::map<std::string, std::pair<ScriptSection, std::function<void()>>> sections_;
 };

@@ -18,6 +18,6 @@ struct ActivityInfo {
 // Activities (reply 1020).
 class ActivitiesData : public DataSingleton<ActivitiesData> {
 public:
-    int16_t count = 0;  // as sent
+    int16_t count = 0;  // activities read; iterate the list
     std::vector<ActivityInfo> activities;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -6,6 +7,47 @@
 #include "game/data/BattleStruct.h"
 #include "game/data/DataSingleton.h"
 #include "game/data/SharedRecords.h"
+
+// A list of an action (its states, its effects) read like a vector: the
+// records sit in the battle record's storage, so a run is valid while its
+// record lives; copying a record binds the copy's runs to the copy.
+template <class T>
+class RecordRun {
+public:
+    using value_type = T;
+    using size_type = size_t;
+    using iterator = T*;
+    using const_iterator = const T*;
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T* begin() { return data_; }
+    T* end() { return data_ + size_; }
+    const T* begin() const { return data_; }
+    const T* end() const { return data_ + size_; }
+    T* data() { return data_; }
+    const T* data() const { return data_; }
+    T& operator[](size_t i) { return data_[i]; }
+    const T& operator[](size_t i) const { return data_[i]; }
+    T& front() { return data_[0]; }
+    const T& front() const { return data_[0]; }
+    T& back() { return data_[size_ - 1]; }
+    const T& back() const { return data_[size_ - 1]; }
+
+    // For the record's reader: the run is the size records from offset in
+    // the storage, and base is where the storage now starts.
+    void place(size_t offset, size_t size) {
+        data_ = nullptr;
+        offset_ = static_cast<uint32_t>(offset);
+        size_ = static_cast<uint32_t>(size);
+    }
+    void bind(T* base) { data_ = size_ ? base + offset_ : nullptr; }
+
+private:
+    T* data_ = nullptr;
+    uint32_t offset_ = 0;
+    uint32_t size_ = 0;
+};
 
 // A positional state flag: entry b is 1 while state b is active.
 struct CurStatInfo {
@@ -19,7 +61,7 @@ struct EffectGernal {
 
     int32_t ownerId = 0;
     int32_t generalId = 0;
-    std::vector<CurStatInfo> states;
+    RecordRun<CurStatInfo> states;
     int8_t kind = 0;    // 0 none, 1-4 state marks
     int32_t value = 0;  // signed change of strength
     int16_t anger = 0;  // anger after the action
@@ -34,12 +76,12 @@ struct BattleLog {
     int8_t strike = 0;  // non-zero: the hits on the opposing side are critical
     int16_t skillId = 0;
     int16_t skillValue = 0;
-    std::vector<CurStatInfo> states;
+    RecordRun<CurStatInfo> states;
     int32_t targetOwnerId = 0;
     int32_t targetGeneralId = 0;
-    std::vector<EffectGernal> effects1;  // on side-1 generals
-    std::vector<EffectGernal> effects2;  // on side-2 generals
-    int32_t round = 0;                   // 0 in a plot battle
+    RecordRun<EffectGernal> effects1;  // on side-1 generals
+    RecordRun<EffectGernal> effects2;  // on side-2 generals
+    int32_t round = 0;                 // 0 in a plot battle
 };
 
 struct BufferInfo {
@@ -50,10 +92,8 @@ struct TipsInfo {
     int8_t value = 0;
 };
 
-// The battle record: one per process, replaced by every battle reply and
-// kept after the battle for the result screen and replays.
-class BattleData : public DataSingleton<BattleData> {
-public:
+// The members of the battle record.
+struct BattleRecordValues {
     int8_t result = 0;
     std::string message;
     int8_t grade = 0;  // 1-2 three stars, 3-4 two, 5 one, 0 or above 5 defeat
@@ -98,4 +138,27 @@ public:
     std::vector<TipsInfo> tipsList;
     std::vector<_MOVE_ITEM_INFO_> gainList1;
     std::vector<_MOVE_ITEM_INFO_> gainList2;
+
+    // The storage of the actions' runs: every effect, and every state of an
+    // action or an effect, in reading order.
+    std::vector<EffectGernal> effectStore;
+    std::vector<CurStatInfo> stateStore;
+};
+
+// The battle record: one per process, replaced by every battle reply and
+// kept after the battle for the result screen and replays. A record is a
+// value: a copy holds its own storage. The storage of a record that goes is
+// kept for the next one (the next reply reads into it without allocating).
+class BattleData : public DataSingleton<BattleData>, public BattleRecordValues {
+public:
+    BattleData();
+    BattleData(const BattleData& other);
+    BattleData(BattleData&& other) noexcept = default;
+    BattleData& operator=(const BattleData& other);
+    BattleData& operator=(BattleData&& other) noexcept = default;
+    ~BattleData();
+
+    // Points every run of the actions at the storage as it now is; the
+    // reader calls it once a body is read.
+    void bindRuns();
 };

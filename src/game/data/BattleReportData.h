@@ -27,6 +27,6 @@ public:
     int16_t short2 = 0;
     int16_t short3 = 0;
     int16_t short4 = 0;
-    int16_t count = 0;  // as sent
+    int16_t count = 0;  // reports read; iterate the list
     std::vector<BattleReportInfo> reports;
 };

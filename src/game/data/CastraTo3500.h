@@ -17,7 +17,7 @@ public:
     int16_t short2 = 0;
     int32_t int2 = 0;
     std::string text1;
-    int16_t count = 0;  // as sent
+    int16_t count = 0;  // castras read; iterate the list
     std::string text2;
     uint8_t byte1 = 0;
     std::vector<CastratoInfo> castras;

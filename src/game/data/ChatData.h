@@ -47,7 +47,8 @@ public:
     int16_t short4 = 0;
     int16_t short5 = 0;
     int16_t short6 = 0;
+    // Chat entries read (both the same); iterate the list.
     int16_t total = 0;
-    int16_t count = 0;  // chat entries as sent (the same as total)
+    int16_t count = 0;
     std::vector<ChatInfo> chats;
 };

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace records {
@@ -14,6 +15,23 @@ auto firstMatch(const Seq& seq, Pred pred) -> const typename Seq::value_type* {
     for (const auto& record : seq)
         if (pred(record)) return &record;
     return nullptr;
+}
+
+// Sorts seq exactly as std::sort with less(key(a), key(b)) would, but takes
+// each record's key once: for keys that need a catalogue lookup.
+template <class Seq, class KeyOf, class Less>
+void sortByKey(Seq& seq, KeyOf key, Less less) {
+    using Key = decltype(key(*seq.begin()));
+    std::vector<std::pair<Key, typename Seq::value_type>> keyed;
+    keyed.reserve(seq.size());
+    for (auto& record : seq) {
+        Key k = key(record);
+        keyed.emplace_back(std::move(k), std::move(record));
+    }
+    std::sort(keyed.begin(), keyed.end(),
+              [&less](const auto& a, const auto& b) { return less(a.first, b.first); });
+    auto out = seq.begin();
+    for (auto& entry : keyed) *out++ = std::move(entry.second);
 }
 
 // Ids joined by "#" ("11#12#13"), each part read as a decimal number (an empty

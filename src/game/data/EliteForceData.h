@@ -22,8 +22,8 @@ struct EliteForceInfo {
     int16_t floorId = 0;
     int8_t byte1 = 0;
     int8_t byte2 = 0;
-    int16_t stageCount = 0;  // as sent
-    int16_t giftCount = 0;   // as sent
+    int16_t stageCount = 0;  // stages read; iterate the list
+    int16_t giftCount = 0;   // gifts read; iterate the list
     // Position in stages of the last stage whose byte1 is non-zero and
     // byte2 zero; -1 when none.
     int16_t currentStage = -1;
@@ -44,6 +44,6 @@ public:
     int32_t int3 = 0;
     int8_t byte2 = 0;
     std::string text3;
-    int16_t count = 0;  // floors as sent
+    int16_t count = 0;  // floors read; iterate the list
     std::vector<EliteForceInfo> floors;
 };

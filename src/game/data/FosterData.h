@@ -57,7 +57,7 @@ public:
     int16_t short1 = 0;
     int16_t short2 = 0;
     int32_t int1 = 0;
-    uint8_t count = 0;  // fostering entries as sent
+    uint8_t count = 0;  // fostering entries read; iterate the list
     std::vector<FosterInfo> fosters;
     std::vector<FosterFreeInfo> frees;
 

@@ -1,5 +1,8 @@
 #include "game/data/GeneralListData.h"
 
+#include <functional>
+
+#include "game/data/DataLookup.h"
 #include "game/data/GenarlInfo.h"
 #include "game/data/RMSAction7013.h"
 #include "game/data/RmsMarketItemData.h"
@@ -40,4 +43,14 @@ bool GeneralListData::cmpGeneral(const GeneralListInfo* a, const GeneralListInfo
 
 bool GeneralListData::cmpSoul(const GeneralSoulInfo* a, const GeneralSoulInfo* b) {
     return soulQuality(a) > soulQuality(b);
+}
+
+void GeneralListData::sortHeroes() {
+    records::sortByKey(
+        heroes, [](const auto& hero) { return generalQuality(hero.get()); }, std::greater<int>());
+}
+
+void GeneralListData::sortSouls() {
+    records::sortByKey(
+        souls, [](const auto& soul) { return soulQuality(soul.get()); }, std::greater<int>());
 }

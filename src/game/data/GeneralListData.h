@@ -63,4 +63,8 @@ public:
     // Descending catalogue quality; a missing catalogue entry counts as quality 0.
     static bool cmpGeneral(const GeneralListInfo* a, const GeneralListInfo* b);
     static bool cmpSoul(const GeneralSoulInfo* a, const GeneralSoulInfo* b);
+    // Sort heroes with cmpGeneral and souls with cmpSoul, looking each
+    // record's catalogue entry up once.
+    void sortHeroes();
+    void sortSouls();
 };

@@ -21,6 +21,6 @@ public:
     int8_t byte2 = 0;
     int32_t int1 = 0;
     int8_t byte3 = 0;
-    int16_t count = 0;  // as sent
+    int16_t count = 0;  // technologies read; iterate the list
     std::vector<GotScienceInfo> sciences;
 };

@@ -22,7 +22,7 @@ struct EffectOfMapInfo {
 // One map of the hero collection.
 struct HeroesMapInfo {
     int32_t mapId = 0;
-    int16_t itemCount = 0;  // as sent
+    int16_t itemCount = 0;  // item ids read; iterate the list
     int16_t mapType = 0;    // the holder's map type, the second catalogue key
     std::vector<EffectOfMapInfo> effects;
     int32_t int1 = 0;

@@ -25,6 +25,6 @@ struct InheritHeroInfo {
 // Heroes that can inherit (reply 1200).
 class InheritHeroData : public DataSingleton<InheritHeroData> {
 public:
-    int16_t count = 0;
+    int16_t count = 0;  // heroes read; iterate the list
     std::vector<InheritHeroInfo> heroes;
 };

@@ -17,6 +17,6 @@ struct InheritModelInfo {
 // Inheritance modes (reply 1200).
 class InheritModelData : public DataSingleton<InheritModelData> {
 public:
-    int16_t count = 0;
+    int16_t count = 0;  // models read; iterate the list
     std::vector<InheritModelInfo> models;
 };

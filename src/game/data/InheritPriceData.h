@@ -13,6 +13,6 @@ struct InheritPriceInfo {
 // Inheritance prices (reply 1200).
 class InheritPriceData : public DataSingleton<InheritPriceData> {
 public:
-    int16_t count = 0;
+    int16_t count = 0;  // prices read; iterate the list
     std::vector<InheritPriceInfo> prices;
 };

@@ -23,6 +23,6 @@ public:
     int16_t short3 = 0;
     int16_t short4 = 0;
     int16_t short5 = 0;
-    int16_t count = 0;  // messages as sent
+    int16_t count = 0;  // messages read; iterate the list
     std::vector<PlayerLeaveInfo> messages;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/data/ColorData.h"
+#include "game/data/DataLookup.h"
 #include "game/data/EquipData.h"
 #include "game/data/RmsMarketItemData.h"
 
@@ -25,6 +26,34 @@ int qualityOf(const RmsMarketItemInfo* item) {
     return item ? item->quality : 0;
 }
 
+// The sort keys of the two lists: what their comparisons read from a record
+// and its catalogue entry.
+struct SortKey {
+    int first = 0;    // equipment: catalogue type; items: sortGroup
+    int quality = 0;  // catalogue quality
+};
+
+const RmsMarketItemInfo* itemOf(const EquipInPotInfo* e) {
+    return e ? e->item() : nullptr;
+}
+const RmsMarketItemInfo* itemOf(const ItemInPotInfo* i) {
+    return i ? i->item() : nullptr;
+}
+
+SortKey equipKey(const EquipInPotInfo* e) {
+    const RmsMarketItemInfo* item = itemOf(e);
+    return {typeOf(item), qualityOf(item)};
+}
+SortKey itemKey(const ItemInPotInfo* i) {
+    return {i ? i->sortGroup : 0, qualityOf(itemOf(i))};
+}
+
+// Both lists: ascending first key, then descending quality.
+bool keyBefore(const SortKey& a, const SortKey& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return a.quality > b.quality;
+}
+
 }  // namespace
 
 const RmsMarketItemInfo* EquipInPotInfo::item() const {
@@ -38,10 +67,7 @@ void EquipInPotInfo::getOtherInfos() {
 }
 
 bool EquipInPotInfo::cmp(const EquipInPotInfo* a, const EquipInPotInfo* b) {
-    const RmsMarketItemInfo* ia = a ? a->item() : nullptr;
-    const RmsMarketItemInfo* ib = b ? b->item() : nullptr;
-    if (typeOf(ia) != typeOf(ib)) return typeOf(ia) < typeOf(ib);
-    return qualityOf(ia) > qualityOf(ib);
+    return keyBefore(equipKey(a), equipKey(b));
 }
 
 const RmsMarketItemInfo* ItemInPotInfo::item() const {
@@ -53,10 +79,17 @@ void ItemInPotInfo::getOtherInfos() {
 }
 
 bool ItemInPotInfo::cmp(const ItemInPotInfo* a, const ItemInPotInfo* b) {
-    const int ga = a ? a->sortGroup : 0;
-    const int gb = b ? b->sortGroup : 0;
-    if (ga != gb) return ga < gb;
-    return qualityOf(a ? a->item() : nullptr) > qualityOf(b ? b->item() : nullptr);
+    return keyBefore(itemKey(a), itemKey(b));
+}
+
+void PotData::sortEquips() {
+    records::sortByKey(
+        equips, [](const auto& e) { return equipKey(e.get()); }, keyBefore);
+}
+
+void PotData::sortItems() {
+    records::sortByKey(
+        items, [](const auto& i) { return itemKey(i.get()); }, keyBefore);
 }
 
 void PotData::clearAllEquipPieces() {

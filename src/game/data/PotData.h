@@ -58,6 +58,11 @@ public:
     std::vector<std::unique_ptr<EquipInPotInfo>> equips;
     std::vector<std::unique_ptr<ItemInPotInfo>> items;
 
+    // Sort equips with EquipInPotInfo::cmp and items with ItemInPotInfo::cmp,
+    // looking each record's catalogue entry up once.
+    void sortEquips();
+    void sortItems();
+
     // Takes the equipment pieces (catalogue type 202) out of equips, keeping
     // the order of the rest. The removed records stay alive until the holder
     // goes, so pointers a screen took before stay valid.

@@ -27,7 +27,7 @@ public:
     int16_t short2 = 0;
     int16_t short3 = 0;
     int16_t short4 = 0;
-    int16_t count = 0;  // rows as sent
+    int16_t count = 0;  // rows read; iterate the list
     std::string text2;  // read after the rows
     std::vector<RankInfo> rows;
 };

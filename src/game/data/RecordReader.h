@@ -17,7 +17,9 @@
 namespace records {
 
 // The trailing skip count of a record.
-inline void endRecord(ByteArray& body) { body.rd_skip(body.read_short()); }
+inline void endRecord(ByteArray& body) {
+    body.rd_skip(body.read_short());
+}
 
 // The fewest bytes one record can take: what reading it from zeros consumes
 // (every text and nested list then takes just its count). `read` must only
@@ -61,6 +63,15 @@ void readRecords(ByteArray& body, int64_t count, Seq& out, ReadFields read) {
     }
 }
 
+// Reads `sent` records (bounded as above) into out, for a holder that keeps
+// the list's count beside it: the kept count is the number of records read,
+// so it never runs past the list.
+template <class Count, class Seq, class ReadFields>
+void readCounted(ByteArray& body, int64_t sent, Count& count, Seq& out, ReadFields read) {
+    readRecords(body, sent, out, read);
+    count = static_cast<Count>(out.size());
+}
+
 // A list with an int16 count.
 template <class Seq, class ReadFields>
 void readList(ByteArray& body, Seq& out, ReadFields read) {
@@ -100,6 +111,8 @@ inline bool readWholeText(ByteArray& body, std::string& out) {
 }
 
 // A field the client reads and drops.
-inline void ignoreShort(ByteArray& body) { (void)body.read_short(); }
+inline void ignoreShort(ByteArray& body) {
+    (void)body.read_short();
+}
 
 }  // namespace records

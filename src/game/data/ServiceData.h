@@ -24,6 +24,6 @@ struct ServiceInfo {
 // The server list.
 class ServiceData : public DataSingleton<ServiceData> {
 public:
-    int16_t count = 0;
+    int16_t count = 0;  // the count as received; iterate the list
     std::deque<ServiceInfo> servers;
 };

@@ -63,7 +63,7 @@ public:
     int32_t int5 = 0;
     int32_t int6 = 0;
     TrainHeader header;
-    int16_t count = 0;  // training entries as sent
+    int16_t count = 0;  // training entries read; iterate the list
     std::vector<TrainInfo> trains;
 
     // Heroes still training (remaining above 0).

@@ -19,30 +19,33 @@ constexpr int kMinEffectBytes = 4 + 4 + 1 + 1 + 4 + 2 + 1 + 2;
 constexpr int kMinActionBytes = 1 + 4 + 4 + 1 + 2 + 2 + 1 + 4 + 4 + 1 + 1 + 2;
 constexpr int kRoundBytes = 2 + 4;
 
-void readStates(replies::WireCursor& c, std::vector<CurStatInfo>& out) {
+// States and effects go to the record's storage; their runs are bound to
+// it once the body is read.
+void readStates(replies::WireCursor& c, std::vector<CurStatInfo>& store, RecordRun<CurStatInfo>& run) {
     const int n = c.bounded(c.i8(), kMinStateBytes);
-    if (n == 0) return;
-    out.reserve(out.size() + static_cast<size_t>(n));
+    const size_t first = store.size();
     for (int i = 0; i < n; ++i) {
-        out.push_back(CurStatInfo{c.i8()});
+        store.push_back(CurStatInfo{c.i8()});
         c.endRecord();
     }
+    run.place(first, static_cast<size_t>(n));
 }
 
-void readEffects(replies::WireCursor& c, std::vector<EffectGernal>& out) {
+void readEffects(replies::WireCursor& c, BattleData& d, RecordRun<EffectGernal>& run) {
     const int n = c.bounded(c.i8(), kMinEffectBytes);
-    out.reserve(out.size() + static_cast<size_t>(n));
+    const size_t first = d.effectStore.size();
     for (int i = 0; i < n; ++i) {
-        EffectGernal& e = out.emplace_back();
+        EffectGernal& e = d.effectStore.emplace_back();
         e.ownerId = c.i32();
         e.generalId = c.i32();
-        readStates(c, e.states);
+        readStates(c, d.stateStore, e.states);
         e.kind = c.i8();
         e.value = c.i32();
         e.anger = c.i16();
         e.dead = c.i8();
         c.endRecord();
     }
+    run.place(first, static_cast<size_t>(n));
 }
 
 // A plot record's general has no bonuses: the int16 after its anger is the
@@ -103,23 +106,23 @@ void readSide(ByteArray& b, BattleStruct& side, int8_t sideNo, SideTail tail, bo
 // A plot record's actions carry no round. The actions are the bulk of a
 // record, so they are read through an inline cursor.
 template <bool Plot>
-void readActions(ByteArray& b, std::vector<BattleLog>& logs) {
+void readActions(ByteArray& b, BattleData& d) {
     replies::WireCursor c(b);
     const int n = c.bounded(c.i16(), kMinActionBytes + (Plot ? 0 : kRoundBytes));
-    logs.reserve(logs.size() + static_cast<size_t>(n));
+    d.logs.reserve(d.logs.size() + static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        BattleLog& a = logs.emplace_back();
+        BattleLog& a = d.logs.emplace_back();
         a.side = c.i8();
         a.attackerOwnerId = c.i32();
         a.attackerGeneralId = c.i32();
         a.strike = c.i8();
         a.skillId = c.i16();
         a.skillValue = c.i16();
-        readStates(c, a.states);
+        readStates(c, d.stateStore, a.states);
         a.targetOwnerId = c.i32();
         a.targetGeneralId = c.i32();
-        readEffects(c, a.effects1);
-        readEffects(c, a.effects2);
+        readEffects(c, d, a.effects1);
+        readEffects(c, d, a.effects2);
         if constexpr (!Plot) {
             (void)c.i16();
             a.round = c.i32();
@@ -134,7 +137,7 @@ void readBody(ByteArray& b, BattleData& d, bool shortForm) {
                    shortForm);
     readSide<Plot>(b, d.side2, 2, {d.side2Value, d.side2CastraType, d.side2CastraLevel, d.side2CastraFlag},
                    shortForm);
-    readActions<Plot>(b, d.logs);
+    readActions<Plot>(b, d);
     if (shortForm) {
         endRecord(b);
         return;
@@ -186,6 +189,7 @@ void AppDatarecive::doBattleStruct(ByteArray* body, BattleData* target, bool sho
         readBody<true>(*body, *target, shortForm);
     else
         readBody<false>(*body, *target, shortForm);
+    target->bindRuns();
 }
 
 void AppDatarecive::doAction3002(ByteArray* body) {

@@ -8,8 +8,8 @@
 #include "game/protocol/ReplyReading.h"
 
 using records::ignoreShort;
+using records::readCounted;
 using records::readList;
-using records::readRecords;
 
 void AppDatarecive::doAction3000(ByteArray* body) {
     ForceReleaseData* d = ForceReleaseData::forceInstance();
@@ -54,19 +54,16 @@ void AppDatarecive::doAction3400(ByteArray* body) {
     d->int2 = b.read_int();
     d->text1 = b.read_wstring();
     d->text2 = b.read_wstring();
-    d->count = b.read_short();
-    readRecords(b, d->count, d->floors, [](ByteArray& r, EliteForceInfo& f) {
+    readCounted(b, b.read_short(), d->count, d->floors, [](ByteArray& r, EliteForceInfo& f) {
         f.floorId = r.read_short();
         f.byte1 = r.read_byte();
         f.byte2 = r.read_byte();
-        f.stageCount = r.read_short();
-        readRecords(r, f.stageCount, f.stages, [](ByteArray& s, EliteBuduiInfo& stage) {
+        readCounted(r, r.read_short(), f.stageCount, f.stages, [](ByteArray& s, EliteBuduiInfo& stage) {
             stage.buduiId = s.read_short();
             stage.byte1 = s.read_byte();
             stage.byte2 = s.read_byte();
         });
-        f.giftCount = r.read_short();
-        readRecords(r, f.giftCount, f.gifts, [](ByteArray& s, EliteGiftInfo& g) {
+        readCounted(r, r.read_short(), f.giftCount, f.gifts, [](ByteArray& s, EliteGiftInfo& g) {
             g.short1 = s.read_short();
             g.int1 = s.read_int();
             g.int2 = s.read_int();

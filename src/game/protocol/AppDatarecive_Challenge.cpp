@@ -15,6 +15,7 @@
 #include "game/protocol/ReplyReading.h"
 
 using records::ignoreShort;
+using records::readCounted;
 using records::readList;
 using records::readList32;
 using records::readRecords;
@@ -88,8 +89,7 @@ void AppDatarecive::doAction6003(ByteArray* body) {
     d->short2 = b.read_short();
     d->short3 = b.read_short();
     d->short4 = b.read_short();
-    d->count = b.read_short();
-    readRecords(b, d->count, d->ranks, [](ByteArray& r, ArenaRankInfo& k) {
+    readCounted(b, b.read_short(), d->count, d->ranks, [](ByteArray& r, ArenaRankInfo& k) {
         k.int1 = r.read_int();
         k.int2 = r.read_int();
         k.short1 = r.read_short();

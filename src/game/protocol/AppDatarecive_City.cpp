@@ -90,15 +90,6 @@ void AppDatarecive::doAction1057(ByteArray* body) {
     d->relation = b.read_int();
 }
 
-namespace {
-
-void sortHeroes(GeneralListData& d) {
-    std::sort(d.heroes.begin(), d.heroes.end(),
-              [](const auto& a, const auto& b) { return GeneralListData::cmpGeneral(a.get(), b.get()); });
-}
-
-}  // namespace
-
 void AppDatarecive::doAction1026(ByteArray* body) {
     GeneralListData* d = GeneralListData::forceInstance();
     if (!body) return;
@@ -129,9 +120,8 @@ void AppDatarecive::doAction1026(ByteArray* body) {
         s.itemId = r.read_int();
         s.count = r.read_int();
     });
-    sortHeroes(*d);
-    std::sort(d->souls.begin(), d->souls.end(),
-              [](const auto& x, const auto& y) { return GeneralListData::cmpSoul(x.get(), y.get()); });
+    d->sortHeroes();
+    d->sortSouls();
 }
 
 void AppDatarecive::doAction1814(ByteArray* body) {
@@ -167,7 +157,7 @@ void AppDatarecive::doAction1814(ByteArray* body) {
         s.count = r.read_int();
         s.int1 = r.read_int();
     });
-    sortHeroes(*d);
+    d->sortHeroes();
     // The lord hero goes first; the others keep their sorted order.
     const int32_t lord = MainCityData::instance()->headId;
     auto it = std::find_if(d->heroes.begin(), d->heroes.end(),
@@ -196,8 +186,7 @@ void AppDatarecive::doAction1010(ByteArray* body) {
     for (auto& e : d->equips) e->getOtherInfos();
     d->short3 = replies::low16(b.read_int());
     d->short4 = b.read_short();
-    std::sort(d->equips.begin(), d->equips.end(),
-              [](const auto& x, const auto& y) { return EquipInPotInfo::cmp(x.get(), y.get()); });
+    d->sortEquips();
     readOwnedRecords(b, b.read_int(), d->items, [](ByteArray& r, ItemInPotInfo& i) {
         i.storageId = r.read_wstring();
         i.itemId = r.read_int();
@@ -206,7 +195,6 @@ void AppDatarecive::doAction1010(ByteArray* body) {
         i.sortGroup = r.read_short();
     });
     for (auto& i : d->items) i->getOtherInfos();
-    std::sort(d->items.begin(), d->items.end(),
-              [](const auto& x, const auto& y) { return ItemInPotInfo::cmp(x.get(), y.get()); });
+    d->sortItems();
     d->short2 = b.read_short();
 }

@@ -1,9 +1,5 @@
 // The dispatcher object: the pump's schedule, data replies, error replies and
 // transport failures, and the way back to the login scene.
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "framework/CCLocalizedString.h"
@@ -89,29 +85,6 @@ void AppDatarecive::LeaveNetCommand() {
 void AppDatarecive::cmdHandle(ByteArray* msg) {
     ActionLoadLayer::freeInstance();
     if (msg) readReply(msg->cmd, msg);
-}
-
-AppDatarecive::ErrorText AppDatarecive::splitErrorText(const std::string& text) {
-    ErrorText out;
-    const size_t hash = text.rfind('#');
-    std::string message = text;
-    if (hash != std::string::npos) {
-        message = text.substr(0, hash);
-        const std::string digits = text.substr(hash + 1);
-        errno = 0;
-        long code = std::strtol(digits.c_str(), nullptr, 10);
-        if (errno == ERANGE || code > INT_MAX || code < INT_MIN) code = 0;
-        out.code = static_cast<int>(code);
-    }
-    size_t start = 0;
-    while (start < message.size()) {
-        const unsigned char c = static_cast<unsigned char>(message[start]);
-        if (c < 0x20 || c > 0x7F) break;
-        ++start;
-    }
-    // A message in ASCII alone would vanish; it is shown whole.
-    out.message = start < message.size() ? message.substr(start) : message;
-    return out;
 }
 
 void AppDatarecive::notifyResponseState(ByteArray* msg) {

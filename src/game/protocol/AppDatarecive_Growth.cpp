@@ -14,8 +14,8 @@
 #include "game/protocol/ReplyReading.h"
 
 using records::ignoreShort;
+using records::readCounted;
 using records::readList;
-using records::readRecords;
 
 void AppDatarecive::doAction1028(ByteArray* body) {
     TrainData* d = TrainData::forceInstance();
@@ -26,8 +26,7 @@ void AppDatarecive::doAction1028(ByteArray* body) {
     d->header.int1 = b.read_int();
     d->header.byte3 = b.read_uchar();
     d->slots = b.read_uchar();
-    d->count = b.read_short();
-    readRecords(b, d->count, d->trains, [](ByteArray& r, TrainInfo& t) {
+    readCounted(b, b.read_short(), d->count, d->trains, [](ByteArray& r, TrainInfo& t) {
         t.generalId = r.read_int();
         t.level = r.read_short();
         t.int1 = r.read_int();
@@ -69,8 +68,7 @@ void AppDatarecive::doAction1043(ByteArray* body) {
     FosterData* d = FosterData::forceInstance();
     if (!body) return;
     ByteArray& b = *body;
-    d->count = b.read_uchar();
-    readRecords(b, d->count, d->fosters, [](ByteArray& r, FosterInfo& f) {
+    readCounted(b, b.read_uchar(), d->count, d->fosters, [](ByteArray& r, FosterInfo& f) {
         f.id = r.read_int();
         f.short1 = r.read_short();
         f.int1 = r.read_int();
@@ -105,8 +103,7 @@ void AppDatarecive::doAction1200(ByteArray* body) {
     InheritHeroData* heroes = InheritHeroData::forceInstance();
     if (!body) return;
     ByteArray& b = *body;
-    models->count = b.read_short();
-    readRecords(b, models->count, models->models, [](ByteArray& r, InheritModelInfo& m) {
+    readCounted(b, b.read_short(), models->count, models->models, [](ByteArray& r, InheritModelInfo& m) {
         m.modelId = r.read_short();
         m.name = r.read_wstring();
         m.byte1 = r.read_uchar();
@@ -114,14 +111,12 @@ void AppDatarecive::doAction1200(ByteArray* body) {
         m.byte2 = r.read_uchar();
         m.short1 = r.read_short();
     });
-    prices->count = b.read_short();
-    readRecords(b, prices->count, prices->prices, [](ByteArray& r, InheritPriceInfo& p) {
+    readCounted(b, b.read_short(), prices->count, prices->prices, [](ByteArray& r, InheritPriceInfo& p) {
         p.int1 = r.read_int();
         p.int2 = r.read_int();
         p.short1 = r.read_short();
     });
-    heroes->count = b.read_short();
-    readRecords(b, heroes->count, heroes->heroes, [](ByteArray& r, InheritHeroInfo& h) {
+    readCounted(b, b.read_short(), heroes->count, heroes->heroes, [](ByteArray& r, InheritHeroInfo& h) {
         h.generalId = r.read_int();
         for (int16_t* s : {&h.short1, &h.short2, &h.short3, &h.short4, &h.short5, &h.short6, &h.short7,
                            &h.short8, &h.short9, &h.short10})
@@ -140,8 +135,8 @@ void AppDatarecive::doAction1410(ByteArray* body) {
     readList(b, d->maps, [mapType = d->mapType](ByteArray& r, HeroesMapInfo& m) {
         m.mapId = r.read_int();
         m.mapType = mapType;
-        m.itemCount = r.read_short();
-        readRecords(r, m.itemCount, m.itemIds, [](ByteArray& s, int32_t& id) { id = s.read_int(); });
+        readCounted(r, r.read_short(), m.itemCount, m.itemIds,
+                    [](ByteArray& s, int32_t& id) { id = s.read_int(); });
         readList(r, m.effects, [&m](ByteArray& s, EffectOfMapInfo& e) {
             e.effectId = s.read_short();
             e.byte1 = s.read_byte();
@@ -179,8 +174,7 @@ void AppDatarecive::doAction1015(ByteArray* body) {
     d->byte2 = b.read_byte();
     d->int1 = b.read_int();
     d->byte3 = b.read_byte();
-    d->count = b.read_short();
-    readRecords(b, d->count, d->sciences, [](ByteArray& r, GotScienceInfo& s) {
+    readCounted(b, b.read_short(), d->count, d->sciences, [](ByteArray& r, GotScienceInfo& s) {
         s.kjId = r.read_short();
         s.byte1 = r.read_byte();
         s.name = r.read_wstring();
@@ -214,8 +208,8 @@ void AppDatarecive::doAction3500(ByteArray* body) {
     d->int1 = b.read_int();
     d->short2 = b.read_short();
     d->int2 = b.read_int();
-    d->count = b.read_short();
-    readRecords(b, d->count, d->castras, [](ByteArray& r, CastratoInfo& c) { c.value = r.read_short(); });
+    readCounted(b, b.read_short(), d->count, d->castras,
+                [](ByteArray& r, CastratoInfo& c) { c.value = r.read_short(); });
     d->text1 = b.read_wstring();
     d->text2 = b.read_wstring();
     d->byte1 = b.read_uchar();

@@ -15,8 +15,8 @@
 #include "game/protocol/ReplyReading.h"
 
 using records::endRecord;
+using records::readCounted;
 using records::readList;
-using records::readRecords;
 
 void AppDatarecive::doAction1018(ByteArray* body) {
     QuickTaskData* d = QuickTaskData::forceInstance();
@@ -34,8 +34,7 @@ void AppDatarecive::doAction1018(ByteArray* body) {
 void AppDatarecive::doAction1020(ByteArray* body) {
     ActivitiesData* d = ActivitiesData::forceInstance();
     if (!body) return;
-    d->count = body->read_short();
-    readRecords(*body, d->count, d->activities, [](ByteArray& r, ActivityInfo& a) {
+    readCounted(*body, body->read_short(), d->count, d->activities, [](ByteArray& r, ActivityInfo& a) {
         a.text1 = r.read_wstring();
         a.text2 = r.read_wstring();
         a.text3 = r.read_wstring();

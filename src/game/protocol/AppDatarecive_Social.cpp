@@ -12,8 +12,8 @@
 
 using records::endRecord;
 using records::ignoreShort;
+using records::readCounted;
 using records::readList;
-using records::readRecords;
 
 void AppDatarecive::doAction2001(ByteArray* body) {
     FriendData* d = FriendData::forceInstance();
@@ -57,8 +57,7 @@ void AppDatarecive::doAction2007(ByteArray* body) {
     d->short3 = b.read_short();
     d->short4 = b.read_short();
     d->short5 = b.read_short();
-    d->count = b.read_short();
-    readRecords(b, d->count, d->messages, [](ByteArray& r, PlayerLeaveInfo& m) {
+    readCounted(b, b.read_short(), d->count, d->messages, [](ByteArray& r, PlayerLeaveInfo& m) {
         m.userId = r.read_int();
         m.name = r.read_wstring();
         m.content = r.read_wstring();
@@ -78,9 +77,7 @@ void AppDatarecive::doAction2010(ByteArray* body) {
     d->short4 = b.read_short();
     d->short5 = b.read_short();
     d->short6 = b.read_short();
-    d->total = b.read_short();
-    d->count = d->total;
-    readRecords(b, d->count, d->chats, [](ByteArray& r, ChatInfo& c) {
+    readCounted(b, b.read_short(), d->count, d->chats, [](ByteArray& r, ChatInfo& c) {
         c.userId = r.read_int();
         c.name = r.read_wstring();
         c.int1 = r.read_int();
@@ -110,6 +107,7 @@ void AppDatarecive::doAction2010(ByteArray* body) {
         c.text5 = r.read_wstring();
         c.short7 = r.read_short();
     });
+    d->total = d->count;
     d->short1 = b.read_short();
     d->short2 = b.read_short();
     d->int1 = b.read_int();
@@ -123,8 +121,7 @@ void AppDatarecive::doAction2012(ByteArray* body) {
     d->short2 = b.read_short();
     d->short3 = b.read_short();
     d->short4 = b.read_short();
-    d->count = b.read_short();
-    readRecords(b, d->count, d->reports, [](ByteArray& r, BattleReportInfo& p) {
+    readCounted(b, b.read_short(), d->count, d->reports, [](ByteArray& r, BattleReportInfo& p) {
         p.text1 = r.read_wstring();
         p.text2 = r.read_wstring();
         p.text3 = r.read_wstring();
@@ -164,8 +161,7 @@ void AppDatarecive::doAction6005(ByteArray* body) {
     d->short2 = b.read_short();
     d->short3 = b.read_short();
     d->short4 = b.read_short();
-    d->count = b.read_short();
-    readRecords(b, d->count, d->rows, [](ByteArray& r, RankInfo& row) {
+    readCounted(b, b.read_short(), d->count, d->rows, [](ByteArray& r, RankInfo& row) {
         row.int1 = r.read_int();
         row.int2 = r.read_int();
         row.int3 = r.read_int();

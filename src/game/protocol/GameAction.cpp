@@ -98,25 +98,7 @@ void GameAction::revisitAction() {
 
 std::string GameAction::deviceId() const { return deviceIdHook() ? T(deviceIdHook()()) : std::string(); }
 
-std::string GameAction::queryValue(const char* text) {
-    std::string out;
-    if (!text) return out;
-    for (const char* p = text; *p; ++p) {
-        unsigned char b = static_cast<unsigned char>(*p);
-        bool escape = b < 0x20 || b >= 0x7F;
-        switch (b) {
-            case '&': case '=': case '%': case '#': case '+': case ' ': escape = true; break;
-            default: break;
-        }
-        if (escape) {
-            out += '%';
-            out += char2hex(*p);
-        } else {
-            out += *p;
-        }
-    }
-    return out;
-}
+std::string GameAction::queryValue(const char* text) { return ::queryValue(text); }
 
 void GameAction::readRetailID() {
     if (!m_dic) {

@@ -55,8 +55,7 @@ public:
     std::string getUrlStr() const;
     int getGameType() const { return kGameType; }
 
-    // Query-safe form of a free-text value: "&", "=", "%", "#", "+", space,
-    // control bytes and bytes from 0x80 become "%xx"; all else stays.
+    // Query-safe form of a free-text value (::queryValue, UrlCoding.h).
     static std::string queryValue(const char* text);
 
     // Login and main server.

@@ -108,10 +108,10 @@ void LoginReplies::doAction21001(ByteArray* body) {
 void LoginReplies::doAction21005(ByteArray* body) {
     ServiceData* data = ServiceData::forceInstance();
     if (!body) return;
-    readList(*body, data->servers, [](ByteArray& b, ServiceInfo& s) {
+    data->count = body->read_short();
+    records::readRecords(*body, data->count, data->servers, [](ByteArray& b, ServiceInfo& s) {
         s.name = b.read_wstring();
         s.url = b.read_wstring();
         s.state = b.read_byte();
     });
-    data->count = static_cast<int16_t>(data->servers.size());
 }

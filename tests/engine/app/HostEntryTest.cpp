@@ -127,6 +127,29 @@ TEST_F(HostEntryTest, FramesTakeTheRealTimeButNotTheTimeInTheBackground) {
     EXPECT_EQ(record.dts, (std::vector<float>{0, 0.25f, 0.5f, 0, 0.125f}));
 }
 
+TEST_F(HostEntryTest, OnTheVirtualClockFramesTakeTheTimeTheHostGives) {
+    clock.setWallMicros(1700000000LL * 1000000);
+    engineUseVirtualClock();
+    const int64_t wall = Clock::current().wallMicros(), mono = Clock::current().monotonicMicros();
+    EXPECT_EQ(wall, 1700000000LL * 1000000);  // it starts at the present time
+    engineUseVirtualClock();                  // a second call keeps the clock
+    ASSERT_EQ(engineRendererInit(960, 640), 1);
+    engineRendererFrame();
+    clock.advanceSeconds(5);  // the time outside no longer counts
+    engineAdvanceVirtualClock(0.5);
+    engineRendererFrame();
+    engineAdvanceVirtualClock(-1);
+    engineRendererFrame();
+    engineAdvanceVirtualClock(0.25);
+    engineRendererFrame();
+    EXPECT_EQ(record.dts, (std::vector<float>{0, 0.5f, 0, 0.25f}));
+    EXPECT_EQ(Clock::current().wallMicros() - wall, 750000);
+    EXPECT_EQ(Clock::current().monotonicMicros() - mono, 750000);
+
+    hostentry::resetForTests();  // gives the clock back
+    EXPECT_EQ(&Clock::current(), &clock);
+}
+
 TEST_F(HostEntryTest, BackgroundPausesAndForegroundResumesTheSound) {
     ASSERT_EQ(engineRendererInit(960, 640), 1);
     testing_support::TempDir dir;

@@ -194,6 +194,8 @@ TEST(LogTest, RedactsSecretsInEveryLine) {
         {"RefreshToken=zzz", "RefreshToken=***"},
         {"plain text = fine", "plain text = fine"},
         {"sessionKey=", "sessionKey="},
+        {"ActionID=30005&pa8_cardNo=4111111111111111&Amount=5", "ActionID=30005&pa8_cardNo=***&Amount=5"},
+        {"Udid=d1&UdId=d2&BindUdid=d3&Zone=1", "Udid=***&UdId=***&BindUdid=***&Zone=1"},
     };
     for (const auto& c : cases) EXPECT_EQ(Log::redact(c.in), c.out) << c.in;
     testing_support::LogCapture cap;

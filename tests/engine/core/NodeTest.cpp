@@ -222,6 +222,64 @@ TEST_F(NodeTest, VisitDrawsNegativeZThenSelfThenRestAndSkipsInvisible) {
     EXPECT_EQ(MatrixStack::modelView().depth(), depth);
 }
 
+TEST_F(NodeTest, AChildLeavingWhileDrawnOrVisitedIsHeldAndTheNextStillDraws) {
+    enum When { kInDraw, kInVisit, kParentInDraw };
+    struct Leaver : Tracer {
+        When when = kInDraw;
+        void visit() override {
+            if (when == kInVisit) removeFromParentAndCleanup(true);
+            Tracer::visit();
+        }
+        void draw() override {
+            Tracer::draw();
+            if (when == kInDraw)
+                removeFromParentAndCleanup(true);
+            else if (when == kParentInDraw)
+                getParent()->removeFromParentAndCleanup(true);
+        }
+    };
+    struct Case {
+        When when;
+        int z;
+        Log drawn;
+    };
+    const Case cases[] = {
+        {kInDraw, -1, {"draw back", "draw leaver", "draw root", "draw front"}},
+        {kInDraw, 0, {"draw back", "draw root", "draw leaver", "draw front"}},
+        {kInVisit, -1, {"draw back", "draw leaver", "draw root", "draw front"}},
+        {kInVisit, 0, {"draw back", "draw root", "draw leaver", "draw front"}},
+        {kParentInDraw, 0, {"draw back", "draw root", "draw leaver", "draw front"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.when << " " << c.z);
+        log.clear();
+        auto* holder = new Node();
+        holder->init();
+        Tracer* root = Tracer::make(&log, "root");
+        holder->addChild(root);
+        root->addChild(Tracer::make(&log, "back"), -2);
+        auto* leaver = new Leaver();
+        leaver->log = &log;
+        leaver->name = "leaver";
+        leaver->when = c.when;
+        leaver->init();
+        root->addChild(leaver, c.z);
+        leaver->release();
+        root->addChild(Tracer::make(&log, "front"), 1);
+        AutoreleasePool::shared().drain();  // the parents alone hold them
+        holder->visit();
+        Log drawn;
+        for (const std::string& e : log)
+            if (e.rfind("draw ", 0) == 0) drawn.push_back(e);
+        EXPECT_EQ(drawn, c.drawn);
+        if (c.when != kParentInDraw) {
+            EXPECT_EQ(childNames(root), "backfront");
+        }
+        EXPECT_EQ(holder->getChildrenCount(), c.when == kParentInDraw ? 0u : 1u);
+        holder->release();
+    }
+}
+
 TEST_F(NodeTest, DrawSeesTheNodesWorldTransformOnTheModelViewStack) {
     struct Probe : Node {
         Mat4 seen;

@@ -37,7 +37,8 @@ std::string roles20007(uint8_t result, const std::vector<std::tuple<int32_t, std
     return w.bytes();
 }
 
-std::string roleLogin(uint8_t result, const std::string& sid, uint8_t hasRole, int32_t zone, const std::string& url) {
+std::string roleLogin(uint8_t result, const std::string& sid, uint8_t hasRole, int32_t zone,
+                      const std::string& url) {
     WireWriter w;
     w.u8(result).wstr(sid).u8(hasRole).i32(zone).wstr("ignored").wstr(url).i16(0);
     return w.bytes();
@@ -81,6 +82,13 @@ TEST(LoginReplies, ServerListIsReplacedWhole) {
     read(LoginReplies::doAction21005, none.bytes());
     EXPECT_TRUE(ServiceData::instance()->servers.empty());
     EXPECT_EQ(ServiceData::instance()->count, 0);
+
+    // The count is kept as received; the server list holds what came.
+    WireWriter cut;
+    cut.i16(5);
+    read(LoginReplies::doAction21005, cut.bytes());
+    EXPECT_EQ(ServiceData::instance()->count, 5);
+    EXPECT_TRUE(ServiceData::instance()->servers.empty());
 }
 
 TEST(LoginReplies, ResourcePackages) {
@@ -179,7 +187,15 @@ TEST(LoginReplies, CutRoleLoginKeepsTheSession) {
 
 TEST(LoginReplies, DeviceAccountsOnlyFillAnEmptyList) {
     WireWriter w;
-    w.i16(3).wstr("guest-1").u8(0).recordEnd(1, kFiller).wstr("marked").u8(1).recordEnd().wstr("guest-2").u8(0);
+    w.i16(3)
+        .wstr("guest-1")
+        .u8(0)
+        .recordEnd(1, kFiller)
+        .wstr("marked")
+        .u8(1)
+        .recordEnd()
+        .wstr("guest-2")
+        .u8(0);
     w.recordEnd();
     w.i16(0);
     AccountData::forceInstance();

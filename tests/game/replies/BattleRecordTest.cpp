@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "ReplyFixtures.h"
@@ -536,15 +537,22 @@ TEST_F(BattleRecord, TeamReplyWithZeroOneAndThreeBattles) {
                 ASSERT_EQ(b.side1.generals.size(), 1u);
                 EXPECT_EQ(b.side1.generals[0].generalId, 100001 + i);
                 EXPECT_EQ(b.side1CastraType, 0);  // short form
-                EXPECT_EQ(b.logs.size(), 2u);
+                ASSERT_EQ(b.logs.size(), 2u);
                 EXPECT_EQ(b.logs[1].round, 2);
+                // Each battle's actions read from that battle's own storage.
+                ASSERT_EQ(b.logs[1].effects2.size(), 2u);
+                EXPECT_EQ(b.logs[1].effects2[0].value, -450);
+                ASSERT_EQ(b.logs[1].effects2[0].states.size(), 2u);
+                EXPECT_EQ(b.logs[1].effects2[0].states[1].value, 1);
                 EXPECT_TRUE(b.closingText.empty());
             }
         }
     }
 }
 
-// The record is a value: a copy is deep and outlives the holder.
+// The record is a value: a copy is deep and outlives the holder. The next
+// reply reads into the storage the replaced record left, and copies keep
+// their own.
 TEST_F(BattleRecord, RecordsCopyDeeply) {
     replyfix::read(3002, reply3002());
     const BattleData copy = *BattleData::instance();
@@ -553,4 +561,16 @@ TEST_F(BattleRecord, RecordsCopyDeeply) {
     EXPECT_EQ(copy.logs[1].effects2[0].value, -450);
     EXPECT_EQ(copy.gainList2[0].id, 100003);
     EXPECT_TRUE(BattleData::instance()->logs.empty());
+
+    replyfix::read(3002, reply3002());
+    BattleData assigned;
+    assigned = *BattleData::instance();
+    setPlot(1);
+    replyfix::read(3010, reply3010({false, true}));
+    setPlot(0);
+    expectBodyFields(copy, {});
+    expectBodyFields(assigned, {});
+    expectBodyFields(*BattleData::instance(), {false, true});
+    BattleData moved(std::move(assigned));
+    expectBodyFields(moved, {});
 }

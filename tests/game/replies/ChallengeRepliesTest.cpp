@@ -216,6 +216,11 @@ TEST(ChallengeReplies, ArenaUsersMessagesAndRanks) {
     EXPECT_EQ(r->ranks[0].text2, "t2");
     EXPECT_EQ(r->ranks[0].byte2, 7);
     EXPECT_EQ(r->ranks[0].int3, 8);
+
+    // Five ranks announced, none sent: the kept count is the ranks read.
+    replyfix::read(6003, arenaRanks(5, 0));
+    EXPECT_EQ(ArenaRankData::instance()->count, 0);
+    EXPECT_TRUE(ArenaRankData::instance()->ranks.empty());
 }
 
 TEST(ChallengeReplies, WorldBossChallengeRewardsAndPoints) {

@@ -1,6 +1,9 @@
 // Player summary, city, hero list and storage replies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "ReplyFixtures.h"
@@ -423,4 +426,86 @@ TEST_F(CityReplies, StorageEntriesWithoutCatalogueEntrySortAsTypeZero) {
         };
         EXPECT_LE(k(*items[i - 1]), k(*items[i])) << i;
     }
+}
+
+// The sorts take each record's catalogue entry once, yet order exactly as a
+// sort with the holders' comparisons does (ties and missing entries
+// included): the same records sorted here with cmp give the same order.
+TEST_F(CityReplies, SortsOrderAsTheComparisonsDo) {
+    constexpr int kCount = 300;
+    const int32_t ids[] = {1, 2, 10, 11, 20, 21, 22, 30, 999};
+    const int32_t generals[] = {100001, 100002, 100003, 7, 555};
+    auto idAt = [&](int i) { return ids[(i * 7 + i / 5) % std::size(ids)]; };
+    auto generalAt = [&](int i) { return generals[(i * 3 + i / 4) % std::size(generals)]; };
+
+    WireWriter w;
+    w.i16(0).i32(0).i16(kCount);
+    for (int i = 0; i < kCount; ++i) equip(w, std::to_string(i), idAt(i));
+    w.i32(0).i16(0).i32(kCount);
+    for (int i = 0; i < kCount; ++i) item(w, std::to_string(i), idAt(i + 3), static_cast<int16_t>(i % 3));
+    w.i16(0);
+    ASSERT_EQ(replyfix::read(1010, w.bytes()), 0);
+    WireWriter h;
+    h.u8(0).i16(kCount);
+    for (int i = 0; i < kCount; ++i) hero1026(h, generalAt(i), i);
+    h.u8(0).i16(kCount);
+    for (int i = 0; i < kCount; ++i) h.wstr("s").i32(idAt(i + 1)).i32(i).recordEnd();
+    ASSERT_EQ(replyfix::read(1026, h.bytes()), 0);
+
+    // The wire order of each list, sorted with the comparison.
+    auto expected = [&](auto make, auto cmp) {
+        using T = std::remove_reference_t<decltype(*make(0))>;
+        std::vector<std::unique_ptr<T>> records;
+        for (int i = 0; i < kCount; ++i) records.push_back(make(i));
+        std::sort(records.begin(), records.end(),
+                  [&](const auto& a, const auto& b) { return cmp(a.get(), b.get()); });
+        return records;
+    };
+    auto sameOrder = [](const auto& got, const auto& want, auto tag) {
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(tag(*got[i]), tag(*want[i])) << i;
+    };
+    const PotData* pot = PotData::instance();
+    sameOrder(pot->equips,
+              expected(
+                  [&](int i) {
+                      auto e = std::make_unique<EquipInPotInfo>();
+                      e->storageId = std::to_string(i);
+                      e->itemId = idAt(i);
+                      return e;
+                  },
+                  EquipInPotInfo::cmp),
+              [](const EquipInPotInfo& e) { return e.storageId; });
+    sameOrder(pot->items,
+              expected(
+                  [&](int i) {
+                      auto e = std::make_unique<ItemInPotInfo>();
+                      e->storageId = std::to_string(i);
+                      e->itemId = idAt(i + 3);
+                      e->sortGroup = static_cast<int16_t>(i % 3);
+                      return e;
+                  },
+                  ItemInPotInfo::cmp),
+              [](const ItemInPotInfo& e) { return e.storageId; });
+    const GeneralListData* list = GeneralListData::instance();
+    sameOrder(list->heroes,
+              expected(
+                  [&](int i) {
+                      auto g = std::make_unique<GeneralListInfo>();
+                      g->generalId = generalAt(i);
+                      g->short1 = static_cast<int16_t>(i);
+                      return g;
+                  },
+                  GeneralListData::cmpGeneral),
+              [](const GeneralListInfo& g) { return g.short1; });
+    sameOrder(list->souls,
+              expected(
+                  [&](int i) {
+                      auto s = std::make_unique<GeneralSoulInfo>();
+                      s->itemId = idAt(i + 1);
+                      s->count = i;
+                      return s;
+                  },
+                  GeneralListData::cmpSoul),
+              [](const GeneralSoulInfo& s) { return s.count; });
 }

@@ -1,6 +1,10 @@
 // Hero growth replies.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "ReplyFixtures.h"
 #include "game/data/Action1402Data.h"
 #include "game/data/CastraTo3500.h"
@@ -193,14 +197,40 @@ TEST(GrowthReplies, TrainingGroundsCountHeroesStillTraining) {
     EXPECT_EQ(d->getTrainIngCount(), 2);
 }
 
-// The entry count is stored as sent and is the loop bound; a count larger
-// than the body holds reads no more than the body gives.
-TEST(GrowthReplies, CountsAreStoredAsSent) {
-    WireWriter w;
-    w.u8(0).u8(0).i32(0).u8(0).u8(0).i16(50);
-    replyfix::read(1028, w.bytes());
-    EXPECT_EQ(TrainData::instance()->count, 50);
-    EXPECT_TRUE(TrainData::instance()->trains.empty());
+// A kept count is the number of entries read: a header that announces five
+// entries in a body that holds none leaves the count at 0, so a screen
+// walking the count stays inside the list.
+TEST(GrowthReplies, CountsAreTheEntriesRead) {
+    struct Case {
+        int id;
+        std::string header;  // the fields before the count
+        bool byteCount;
+        std::function<std::pair<int, size_t>()> kept;
+    };
+    const Case cases[] = {
+        {1028, WireWriter().u8(0).u8(0).i32(0).u8(0).u8(0).bytes(), false,
+         [] {
+             return std::pair{int{TrainData::instance()->count}, TrainData::instance()->trains.size()};
+         }},
+        {1043, "", true,
+         [] {
+             return std::pair{int{FosterData::instance()->count}, FosterData::instance()->fosters.size()};
+         }},
+        {1015, WireWriter().i8(0).i8(0).i32(0).i8(0).bytes(), false,
+         [] {
+             return std::pair{int{GotScienceData::instance()->count},
+                              GotScienceData::instance()->sciences.size()};
+         }},
+        {3500, WireWriter().i16(0).i32(0).i16(0).i32(0).bytes(), false,
+         [] {
+             return std::pair{int{CastraTo3500::instance()->count}, CastraTo3500::instance()->castras.size()};
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::string count = c.byteCount ? WireWriter().u8(5).bytes() : WireWriter().i16(5).bytes();
+        replyfix::read(c.id, c.header + count);
+        EXPECT_EQ(c.kept(), std::make_pair(0, size_t{0})) << c.id;
+    }
     replyfix::read(3500, castra());
     EXPECT_EQ(CastraTo3500::instance()->count, 2);
     replyfix::read(1200, inheritance());

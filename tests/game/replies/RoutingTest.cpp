@@ -2,16 +2,34 @@
 // minimal body, and every cut of its fixture reads without harm.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <vector>
 
 #include "ReplyFixtures.h"
 #include "game/data/AccountData.h"
+#include "game/data/ActivitiesData.h"
+#include "game/data/ArenaRankData.h"
+#include "game/data/BattleReportData.h"
+#include "game/data/CastraTo3500.h"
+#include "game/data/ChatData.h"
+#include "game/data/EliteForceData.h"
+#include "game/data/FosterData.h"
+#include "game/data/GotScienceData.h"
+#include "game/data/HeroesMapData.h"
+#include "game/data/InheritHeroData.h"
+#include "game/data/InheritModelData.h"
+#include "game/data/InheritPriceData.h"
 #include "game/data/LoginData.h"
+#include "game/data/PlayerLeaveData.h"
+#include "game/data/RankData.h"
 #include "game/data/ResourcesData.h"
 #include "game/data/RoleData.h"
 #include "game/data/ServiceData.h"
+#include "game/data/TrainData.h"
 #include "game/protocol/AppDatarecive.h"
 #include "net/NetService.h"
+#include "support/LogCapture.h"
 
 using wire::WireWriter;
 
@@ -214,6 +232,137 @@ TEST_F(Routing, AbsurdCountsAreBoundedByTheBody) {
         EXPECT_GE(replyfix::read(route.id, sevens), 0) << route.id;
         EXPECT_LE(f.records(), 64u) << route.id;
     }
+}
+
+namespace {
+
+// A count a holder keeps beside its list, and the list's length.
+struct KeptCount {
+    std::string what;
+    int64_t count;
+    size_t list;
+    bool asReceived = false;  // the count as the server sent it, which may exceed the list
+};
+
+template <class Seq>
+KeptCount kept(const char* what, int64_t count, const Seq& list) {
+    return {what, count, list.size()};
+}
+
+using CountsOf = std::function<std::vector<KeptCount>()>;
+
+// A holder with one list and its count.
+template <class Holder, class Count, class Seq>
+CountsOf one(const char* what, Count Holder::*count, Seq Holder::*list) {
+    return [=] {
+        const Holder* d = Holder::instance();
+        return std::vector{kept(what, d->*count, d->*list)};
+    };
+}
+
+// Every routed reader whose holder keeps a list's count.
+const std::map<int, CountsOf>& keptCounts() {
+    static const std::map<int, CountsOf> table = {
+        {1028, one("trains", &TrainData::count, &TrainData::trains)},
+        {1043, one("fosters", &FosterData::count, &FosterData::fosters)},
+        {1200,
+         [] {
+             auto* m = InheritModelData::instance();
+             auto* p = InheritPriceData::instance();
+             auto* h = InheritHeroData::instance();
+             return std::vector{kept("models", m->count, m->models), kept("prices", p->count, p->prices),
+                                kept("heroes", h->count, h->heroes)};
+         }},
+        {1410,
+         [] {
+             std::vector<KeptCount> out;
+             for (const HeroesMapInfo& m : HeroesMapData::instance()->maps)
+                 out.push_back(kept("map items", m.itemCount, m.itemIds));
+             return out;
+         }},
+        {1015, one("sciences", &GotScienceData::count, &GotScienceData::sciences)},
+        {3500, one("castras", &CastraTo3500::count, &CastraTo3500::castras)},
+        {3400,
+         [] {
+             auto* d = EliteForceData::instance();
+             std::vector out{kept("floors", d->count, d->floors)};
+             for (const EliteForceInfo& f : d->floors) {
+                 out.push_back(kept("floor stages", f.stageCount, f.stages));
+                 out.push_back(kept("floor gifts", f.giftCount, f.gifts));
+             }
+             return out;
+         }},
+        {1020, one("activities", &ActivitiesData::count, &ActivitiesData::activities)},
+        {2007, one("messages", &PlayerLeaveData::count, &PlayerLeaveData::messages)},
+        {2010,
+         [] {
+             auto* d = ChatData::instance();
+             return std::vector{kept("chats", d->count, d->chats), kept("chat total", d->total, d->chats)};
+         }},
+        {2012, one("reports", &BattleReportData::count, &BattleReportData::reports)},
+        {6005, one("rows", &RankData::count, &RankData::rows)},
+        {6003, one("ranks", &ArenaRankData::count, &ArenaRankData::ranks)},
+        {21005,
+         [] {
+             auto* d = ServiceData::instance();
+             KeptCount k = kept("servers", d->count, d->servers);
+             k.asReceived = true;
+             return std::vector{k};
+         }},
+    };
+    return table;
+}
+
+// The routed readers whose holders keep no count of a list.
+const std::set<int> kNoKeptCount = {
+    1001, 20004, 20005, 20006, 20007, 21001, 1005, 1006, 1071, 1008, 1010, 1012, 1045, 1047, 1202,
+    1710, 3516,  1026,  1814,  1700,  1702,  1704, 1706, 1230, 1232, 1405, 3002, 3004, 3009, 3010,
+    3041, 3052,  3401,  3523,  3524,  3000,  3001, 3007, 3404, 3517, 1769, 3520, 3521, 3530, 3051,
+    3053, 3510,  3511,  3513,  3514,  3600,  3605, 3606, 1402, 1766, 1768, 1057, 2001, 2004, 2019,
+    1018, 1087,  1102,  1106,  1500,  1505,  1509, 1629, 1760, 1775, 3701, 5005, 5008,
+};
+
+}  // namespace
+
+// A screen walks a holder's list; a count kept beside it is the number of
+// records read, so never more, whatever the body holds (every cut of the
+// fixture, garbled counts). Only a count the holder keeps as received may
+// exceed its list.
+TEST_F(Routing, KeptCountsNeverExceedTheirLists) {
+    for (const auto& route : AppDatarecive::routes()) {
+        const auto counts = keptCounts().find(route.id);
+        const bool hasCounts = counts != keptCounts().end();
+        ASSERT_NE(hasCounts, kNoKeptCount.count(route.id) == 1)
+            << route.id << " must be in exactly one table";
+        if (!hasCounts) continue;
+        const replyfix::Fixture& f = fixtureOf(route.id);
+        ASSERT_TRUE(f.body) << route.id;
+        const std::string whole = f.body();
+        std::vector<std::string> bodies = {std::string(64, '\xff'), std::string(64, '\x7f')};
+        for (size_t n = 0; n <= whole.size(); ++n) bodies.push_back(whole.substr(0, n));
+        for (const std::string& body : bodies) {
+            reset(f);
+            replyfix::read(route.id, body);
+            for (const KeptCount& k : counts->second()) {
+                if (k.asReceived) continue;
+                EXPECT_EQ(k.count, static_cast<int64_t>(k.list))
+                    << route.id << " " << k.what << " after " << body.size() << " bytes";
+            }
+        }
+    }
+}
+
+// However a line shows them: the session id of 20005 and the refresh token of
+// 20004 are hidden from the moment they arrive.
+TEST_F(Routing, TheSessionIdAndTheRefreshTokenAreHiddenFromTheLog) {
+    replyfix::read(20005, WireWriter().u8(1).wstr("S1dFromServer").u8(1).i32(2).wstr("").wstr("").i16(0).bytes());
+    replyfix::read(20004, WireWriter().u8(1).wstr("rs").wstr("").wstr("R3fr3shT0ken").i16(0).i16(0).bytes());
+    ASSERT_EQ(NetService::Instance()->getSessionID(), "S1dFromServer");
+    ASSERT_EQ(RoleData::instance()->refreshToken, "R3fr3shT0ken");
+    testing_support::LogCapture log;
+    engine::logInfo("Sid: %s", "S1dFromServer");
+    engine::logInfo("reply {\"sid\":\"%s\",\"refresh\":\"%s\"}", "S1dFromServer", "R3fr3shT0ken");
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Sid: ***", "reply {\"sid\":\"***\",\"refresh\":\"***\"}"}));
 }
 
 TEST_F(Routing, RoleLoginHandsTheSessionToTheNetworkService) {

@@ -91,6 +91,27 @@ TEST_F(CCButtonTest, PressShowsThePressedFaceOrGrowsAndReleaseClicksOnce) {
     }
 }
 
+TEST_F(CCButtonTest, AReleaseInTheRingAGrownButtonCoversClicks) {
+    struct Case {
+        const char* pressed;
+        size_t clicks;
+    };
+    // 21 points right of the centre: inside 22 (grown to 1.1), outside 20.
+    for (const Case& c : {Case{nullptr, 1}, Case{"p@2x.png", 0}}) {
+        SCOPED_TRACE(c.pressed ? "with pressed picture" : "without pressed picture");
+        clicks_->senders.clear();
+        CCButton* b = button(c.pressed);
+        down(100, 100);
+        move(121, 100);
+        up(121, 100);
+        EXPECT_EQ(clicks_->senders.size(), c.clicks);
+        EXPECT_EQ(b->getState(), CCButton::kStateNormal);
+        EXPECT_FLOAT_EQ(b->getScale(), 1.0f);
+        b->removeFromParent();
+        wait(300);
+    }
+}
+
 TEST_F(CCButtonTest, RefusesTouchesOutsideDisabledOrUnderAHiddenParent) {
     struct Case {
         const char* what;

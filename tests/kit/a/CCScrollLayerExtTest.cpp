@@ -128,6 +128,40 @@ TEST_F(ScrollViewTest, RefusesTouchesOutsideWhileDispatchingOrHidden) {
     }
 }
 
+TEST_F(ScrollViewTest, ASecondFingerLeavesTheTrackedTouchAlone) {
+    CCScrollLayerExt* v = CCScrollLayerExt::create(Rect(0, 0, 200, 200));
+    v->setContentLayerSize(Size(200, 600));
+    scene_->addChild(v);
+    EXPECT_EQ(v->getContentLayer()->getPosition(), Point(100, 200));
+    for (Point second : {Point(300, 300), Point(100, 150)}) {  // outside, then inside the view
+        SCOPED_TRACE(second.x);
+        down(100, 100, 0);
+        wait(500);
+        move(100, 40, 0);  // 60 points below the lower limit
+        down(second.x, second.y, 1);
+        move(second.x, second.y + 30, 1);
+        up(second.x, second.y + 30, 1);
+        EXPECT_TRUE(v->getIsTouch());
+        EXPECT_EQ(v->getContentLayer()->getPosition(), Point(100, 140));
+        up(100, 40, 0);
+        EXPECT_FALSE(v->getIsTouch());
+        settle();
+        EXPECT_EQ(v->getContentLayer()->getPosition(), Point(100, 200));
+    }
+    // A view taken off the scene mid-touch takes a new touch once back.
+    v->retain();
+    down(100, 100, 0);
+    v->removeFromParent();
+    up(100, 100, 0);
+    scene_->addChild(v);
+    v->release();
+    down(100, 100, 0);
+    wait(500);
+    move(100, 130, 0);
+    EXPECT_EQ(v->getContentLayer()->getPosition(), Point(100, 230));
+    up(100, 130, 0);
+}
+
 TEST_F(ScrollViewTest, IndicatorsFollowTheContentAndEmptySizesNeverDivide) {
     CCScrollLayerExt* v = view();
     v->setShowsVerticalScrollIndicator(true);

@@ -108,6 +108,24 @@ TEST_F(CCLabelExtHTMLTest, WidthZeroShrinksToTheTextInOneRow) {
     EXPECT_EQ(glyph(l, 3)->getTag(), 3);
 }
 
+TEST_F(CCLabelExtHTMLTest, WidthZeroMeasuresEveryNewTextAtTheFullWidth) {
+    // The typical use: made empty, its text set later, again and again.
+    CCLabelExtHTML* l = label("");
+    for (const char* text : {"Hello world", "a", "A much longer text than the first two"}) {
+        SCOPED_TRACE(text);
+        const CCStringRows rows = l->setUrlString(text);
+        l->reSetChildPosition(rows);
+        EXPECT_EQ(rows.size(), 1u);
+        const unsigned n = l->getGlyphSprites()->count();
+        ASSERT_GT(n, 0u);
+        Sprite* last = glyph(l, n - 1);
+        EXPECT_FLOAT_EQ(l->getContentSize().width, last->getPositionX() + width(last) + 5);
+    }
+    // A width set later holds.
+    l->setLabelSize(Size(30, 0));
+    EXPECT_GT(l->setUrlString("Hello world").size(), 1u);
+}
+
 TEST_F(CCLabelExtHTMLTest, RowsBreakAtTheWidthAndLineFeedsAndStackFromTheBottom) {
     struct Case {
         const char* markup;

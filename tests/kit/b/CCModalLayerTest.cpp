@@ -69,6 +69,38 @@ TEST_F(CCModalLayerTest, ShowAndDimissReportInOrderWithTheKeyboardHiddenFirst) {
     l->release();
 }
 
+TEST_F(CCModalLayerTest, ASecondDimissOrADimissAfterPurgeDoesNothing) {
+    struct Case {
+        const char* name;
+        bool animated;
+        void (*first)(CCModalLayer*);
+    };
+    const Case cases[] = {
+        {"dimiss", false, [](CCModalLayer* l) { l->dimiss(0.1f); }},
+        {"purge", false, [](CCModalLayer* l) { l->purge(); }},
+        {"animated dimiss", true, [](CCModalLayer* l) { l->dimiss(0.1f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* l = new CCModalLayer();
+        l->setDelegate(rec_);
+        l->show(c.animated);
+        for (int i = 0; i < 60; ++i) wait(10);
+        l->retain();
+        c.first(l);
+        l->dimiss(0.1f);  // while closing or after it
+        for (int i = 0; i < 60; ++i) wait(10);
+        l->dimiss(0.1f);
+        l->purge();
+        const std::string log = rec_->log;
+        EXPECT_EQ(log.find("DidDimiss"), log.rfind("DidDimiss")) << log;
+        EXPECT_EQ(log.find("WillDimiss"), log.rfind("WillDimiss")) << log;
+        EXPECT_EQ(l->getParent(), nullptr);
+        l->release();
+        rec_->log.clear();
+    }
+}
+
 TEST_F(CCModalLayerTest, CloseDimissesAndThenPostsTheClick) {
     CCModalLayer* l = shown();
     rec_->log.clear();

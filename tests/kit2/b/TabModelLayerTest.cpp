@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CCKit/CCModalLayer.h"
+#include "ClosingOwner.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/common/TabModelLayer.h"
 #include "game/data/HiddenScreenData.h"
@@ -118,6 +119,37 @@ TEST_F(TabModelLayerTest, LastCloseWithoutResumeAndFreeInstance) {
     EXPECT_TRUE(cityShown());
     EXPECT_EQ(city_->resumes, 0);
     EXPECT_EQ(scene_->getChildByTag(CCModalLayer::kTagInScene), nullptr);
+}
+
+TEST_F(TabModelLayerTest, FreeInstanceClosesAWindowClosedByAnotherOnce) {
+    for (bool drained : {false, true}) {
+        SCOPED_TRACE(drained);
+        city_->resumes = 0;
+        ClosingOwner ownerOfA, ownerOfB;
+        auto* a = new Window();
+        a->init();
+        a->loadButton(0, true, false);
+        auto* b = new Window();
+        b->init();
+        b->loadButton(0, true, false);
+        a->setDelegate(&ownerOfA);
+        b->setDelegate(&ownerOfB);
+        ownerOfA.child = b;
+        if (drained) wait(16);  // the scene alone holds the modal layers
+        TabModelLayer::freeInstance();
+        EXPECT_EQ(ownerOfA.closes, 1);
+        EXPECT_EQ(ownerOfB.closes, 1);
+        EXPECT_EQ(city_->resumes, 0);
+        EXPECT_TRUE(city_->isSchedulerStopped());
+        EXPECT_TRUE(cityShown());
+        EXPECT_EQ(TabModelLayer::openCount(), 0);
+        EXPECT_TRUE(TabModelLayer::windowStack().empty());
+        EXPECT_EQ(scene_->getChildByTag(CCModalLayer::kTagInScene), nullptr);
+        wait(16);
+        // A later last close resumes the poll as before.
+        Window::open()->closeModalLayer(true, true);
+        EXPECT_EQ(city_->resumes, 1);
+    }
 }
 
 TEST_F(TabModelLayerTest, CloseButtonThroughTheDispatcher) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "TransportTestSupport.h"
@@ -134,6 +135,46 @@ TEST(DevServerTest, HandlersAnswerByRequestIdAndEndpoint) {
     res = client.Get("/game/?ActionID=4242");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->body, wire::errorReply(0, "Unknown request 4242#0"));
+}
+
+// A status outside the HTTP range would go out as an invalid status line.
+TEST(DevServerTest, ScriptedStatusesAreHttpStatuses) {
+    struct Case {
+        const char* status;
+        bool taken;
+    };
+    const Case cases[] = {{"0", false},   {"99", false},   {"600", false}, {"99999", false},
+                          {"-200", false}, {"18446744073709551615", false}, {"100", true}, {"599", true}};
+    devserver::DevServer server;
+    ASSERT_GT(server.start(0), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        std::string error;
+        const auto doc = nlohmann::json::parse(std::string(R"({"replies": {"3001": {"hex": "b90b0000", "status": )") +
+                                               c.status + "}}}");
+        EXPECT_EQ(server.loadScript(doc, &error), c.taken);
+        if (!c.taken) {
+            EXPECT_EQ(error, std::string("status ") + c.status + " is not 100 to 599 in replies 3001");
+        }
+    }
+    // A refused document changes nothing: the last taken status answers.
+    httplib::Client client("127.0.0.1", server.port());
+    auto res = client.Get("/game/?ActionID=3001");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 599);
+}
+
+TEST(DevServerTest, TheRequestLogKeepsTheLatestRequests) {
+    devserver::DevServer server;
+    ASSERT_GT(server.start(0), 0);
+    EXPECT_EQ(devserver::DevServer::kDefaultLogLimit, 10000u);
+    server.setLogLimit(3);
+    httplib::Client client("127.0.0.1", server.port());
+    for (int i = 1; i <= 5; ++i) ASSERT_TRUE(client.Get("/game/?ActionID=" + std::to_string(i)));
+    EXPECT_EQ(server.requests(),
+              (std::vector<std::string>{"/game/?ActionID=3", "/game/?ActionID=4", "/game/?ActionID=5"}));
+    server.setLogLimit(1);
+    EXPECT_EQ(server.requests(), std::vector<std::string>{"/game/?ActionID=5"});
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "TransportTestSupport.h"
+#include "framework/DeploymentSettings.h"
+#include "support/TempDir.h"
 #include "support/LogCapture.h"
 #include "support/WireWriter.h"
 
@@ -64,6 +66,26 @@ private:
     int port_ = -1;
 };
 
+// An HTTP server of the test's own on a free loopback port, serving while alive.
+class ServedOnLoopback {
+public:
+    explicit ServedOnLoopback(const std::function<void(httplib::Server&)>& routes) {
+        routes(http_);
+        port_ = http_.bind_to_any_port("127.0.0.1");
+        if (port_ > 0) thread_ = std::thread([this] { http_.listen_after_bind(); });
+    }
+    ~ServedOnLoopback() {
+        http_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+    int port() const { return port_; }
+
+private:
+    httplib::Server http_;
+    std::thread thread_;
+    int port_ = -1;
+};
+
 class NetServiceTest : public TransportTest {};
 
 TEST_F(NetServiceTest, ItemsAreSortedInByteOrderAndJoinedAfterTheServerUrl) {
@@ -98,6 +120,29 @@ TEST_F(NetServiceTest, ItemsAreSortedInByteOrderAndJoinedAfterTheServerUrl) {
     net().sendSidAction("ActionID=1005");
     ASSERT_TRUE(pumpUntil([&] { return server.requests().size() > n; }));
     EXPECT_EQ(server.requests().back(), "/game/?ActionID=1005&Sid=s1d");
+}
+
+// The session id is the server's text: it cannot add, cut or break items.
+TEST_F(NetServiceTest, TheSessionIdIsEscapedInEveryQuery) {
+    struct Case {
+        const char* id;
+        const char* query;
+    };
+    const Case cases[] = {
+        {"ab&ActionID=7", "ActionID=1005&Sid=ab%26ActionID%3d7&Zone=1"},
+        {"ab#frag", "ActionID=1005&Sid=ab%23frag&Zone=1"},
+        {"a b", "ActionID=1005&Sid=a%20b&Zone=1"},
+    };
+    net().setSessionString("Sid");
+    size_t n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        net().setSessionID(c.id);
+        net().sendSidAction("ActionID=1005&Zone=1");
+        ++n;
+        ASSERT_TRUE(pumpUntil([&] { return server.requests().size() >= n; }));
+        EXPECT_EQ(server.requests().back(), std::string("/game/?") + c.query);
+    }
 }
 
 TEST_F(NetServiceTest, ANegativeActionIdDropsTheRequest) {
@@ -224,6 +269,28 @@ TEST_F(NetServiceTest, OneMessagePerPumpInTheOrderOfTheTransfers) {
     EXPECT_EQ(recorder.got.size(), 2u);
 }
 
+TEST_F(NetServiceTest, RunningTransfersAreThoseStartedAndNotFinished) {
+    server.script(21, {200, wire::replyBody(21)});
+    server.script(22, {200, wire::replyBody(22)});
+    server.setFault(21, {300, devserver::FaultMode::None});
+    Recorder recorder;
+    recorder.IntoDealNetCommand();
+    net().sendAction("ActionID=21");
+    net().sendAction("ActionID=22");
+    EXPECT_EQ(net().runningTransferCount(), 0u);  // not started before the pump
+    net().handleLoop(0);
+    EXPECT_EQ(net().runningTransferCount(), 2u);
+    ASSERT_TRUE(waitUntil([&] { return net().runningTransferCount() == 1; }));
+    EXPECT_EQ(NetServiceTestAccess::finishedTransfers(net()), 1u);
+    ASSERT_TRUE(waitUntil([&] { return net().runningTransferCount() == 0; }));
+    // Finished, not yet delivered: the next pumps hand the replies out.
+    EXPECT_TRUE(recorder.got.empty());
+    net().handleLoop(0);
+    net().handleLoop(0);
+    EXPECT_EQ(cmds(recorder.got), (std::vector<int>{21, 22}));
+    EXPECT_EQ(net().runningTransferCount(), 0u);
+}
+
 TEST_F(NetServiceTest, AtMostSixIdleTransfersAreKept) {
     for (int i = 0; i < 7; ++i) net().sendAction("ActionID=" + std::to_string(100 + i));
     ASSERT_TRUE(settle());
@@ -327,22 +394,18 @@ TEST_F(NetServiceTest, OnlyHttpUrlsAreFetchedAndRedirectsAreNotFollowed) {
     EXPECT_TRUE(server.requests().empty());
 
     // A redirecting peer: its own body is the reply, the target is never asked.
-    httplib::Server redirecting;
-    redirecting.Get("/game/", [&](const httplib::Request&, httplib::Response& res) {
-        res.status = 302;
-        res.set_header("Location", url("game") + "ActionID=9");
-        res.set_content(wire::replyBody(302), "application/octet-stream");
+    ServedOnLoopback redirecting([&](httplib::Server& http) {
+        http.Get("/game/", [&](const httplib::Request&, httplib::Response& res) {
+            res.status = 302;
+            res.set_header("Location", url("game") + "ActionID=9");
+            res.set_content(wire::replyBody(302), "application/octet-stream");
+        });
     });
-    int port = redirecting.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port, 0);
-    std::thread serving([&] { redirecting.listen_after_bind(); });
+    ASSERT_GT(redirecting.port(), 0);
     recorder.got.clear();
-    net().setServerURL("http://127.0.0.1:" + std::to_string(port) + "/game/?");
+    net().setServerURL("http://127.0.0.1:" + std::to_string(redirecting.port()) + "/game/?");
     net().sendAction("ActionID=9");
-    bool answered = pumpUntil([&] { return !recorder.got.empty(); });
-    redirecting.stop();
-    serving.join();
-    ASSERT_TRUE(answered);
+    ASSERT_TRUE(pumpUntil([&] { return !recorder.got.empty(); }));
     EXPECT_EQ(recorder.got[0].cmd, 302);
     EXPECT_TRUE(server.requests().empty());
 }
@@ -365,6 +428,108 @@ TEST_F(NetServiceTest, ATransferWithoutHandleOrThreadFails) {
         EXPECT_EQ(recorder.got[0], (Received{false, 1, 1, 4, -1, le32(CURLE_FAILED_INIT)}));
     }
     EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(NetServiceTest, AResponseBodyLongerThanTheLimitFailsItsTransfer) {
+    EXPECT_EQ(net().maxResponseBytes(), 16u * 1024 * 1024);  // the packaged setting
+
+    // The same bodies with and without an announced length.
+    ServedOnLoopback chunked([](httplib::Server& http) {
+        http.Get("/game/", [](const httplib::Request& req, httplib::Response& res) {
+            const size_t size = std::stoul(req.get_param_value("Size"));
+            res.set_chunked_content_provider("application/octet-stream", [size](size_t, httplib::DataSink& sink) {
+                std::string body = wire::replyBody(3001, std::string(size - 4, 'b'));
+                for (size_t at = 0; at < body.size(); at += 65536)
+                    sink.write(body.data() + at, std::min<size_t>(65536, body.size() - at));
+                sink.done();
+                return true;
+            });
+        });
+    });
+    ASSERT_GT(chunked.port(), 0);
+
+    struct Case {
+        const char* name;
+        size_t limit;
+        size_t size;
+        bool announced;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"at the limit", 1000, 1000, true, true},
+        {"one byte over", 1000, 1001, true, false},
+        {"at the limit, chunked", 1000, 1000, false, true},
+        {"one byte over, chunked", 1000, 1001, false, false},
+        {"over the packaged limit, chunked", 16u * 1024 * 1024, 16u * 1024 * 1024 + 1, false, false},
+    };
+    Recorder recorder;
+    recorder.IntoDealNetCommand();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.got.clear();
+        server.clear();
+        server.script(3001, {200, wire::replyBody(3001, std::string(c.size - 4, 'b'))});
+        net().setMaxResponseBytes(c.limit);
+        net().setServerURL(c.announced ? url("game") : "http://127.0.0.1:" + std::to_string(chunked.port()) + "/game/?");
+        testing_support::LogCapture log;
+        net().sendAction("ActionID=3001&Size=" + std::to_string(c.size));
+        ASSERT_TRUE(pumpUntil([&] { return !recorder.got.empty(); }));
+        const Received& got = recorder.got[0];
+        const std::string seen = "cmd " + std::to_string(got.cmd) + " kind " + std::to_string(got.kind) + ", " +
+                                 std::to_string(got.body.size()) + " bytes";
+        if (c.taken) {
+            EXPECT_EQ(got.cmd, 3001) << seen;
+            EXPECT_EQ(got.body.size(), c.size - 4) << seen;
+        } else {
+            ASSERT_EQ(got.kind, 4) << seen;
+            EXPECT_EQ(got.body, le32(CURLE_FILESIZE_EXCEEDED));
+            EXPECT_TRUE(log.contains("HTTP response longer than " + std::to_string(c.limit) + " bytes")) << log.all();
+            EXPECT_EQ(countLines(log, "HTTP try"), 0u);  // not tried again
+        }
+    }
+}
+
+TEST_F(NetServiceTest, TheResponseLimitComesFromTheDeploymentSettings) {
+    struct Case {
+        const char* value;  // null: no such setting
+        size_t limit;
+    };
+    const size_t builtIn = NetworkOperation::kMaxResponseBytes;
+    const Case cases[] = {{"1000", 1000}, {nullptr, builtIn}, {"0", builtIn},
+                          {"-5", builtIn}, {"12abc", builtIn}, {"99999999999999999999999", builtIn}};
+    testing_support::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "none");
+        std::string plist = "<plist version=\"1.0\"><dict>";
+        if (c.value) plist += std::string("<key>MaxResponseBytes</key><string>") + c.value + "</string>";
+        EXPECT_TRUE(DeploymentSettings::shared().load(dir.write("Settings.plist", plist + "</dict></plist>")));
+        NetService::purgeInstance();
+        EXPECT_EQ(net().maxResponseBytes(), c.limit);
+    }
+    EXPECT_TRUE(DeploymentSettings::shared().load(TEST_SOURCE_DIR "/resources/Settings.plist"));
+}
+
+// The server holds its answer far longer than the bound: stop and the
+// service's teardown must not wait for it.
+TEST_F(NetServiceTest, StopAndTeardownAbortTheTransfersInFlight) {
+    using Clock = std::chrono::steady_clock;
+    const auto bound = std::chrono::seconds(10);
+    server.setFault(3001, {30000, devserver::FaultMode::None});
+    net().setTimeouts(2000, 120000);
+
+    NetworkOperation op(url("game") + "ActionID=3001");
+    op.start();
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
+    auto began = Clock::now();
+    op.stop();
+    EXPECT_LT(Clock::now() - began, bound);
+    EXPECT_EQ(op.getStatus(), NetworkOperation::kStopped);
+
+    for (int i = 0; i < 3; ++i) net().sendAction("ActionID=3001&N=" + std::to_string(i));
+    ASSERT_TRUE(pumpUntil([&] { return server.requests().size() == 4; }));
+    began = Clock::now();
+    NetService::purgeInstance();
+    EXPECT_LT(Clock::now() - began, bound);
 }
 
 // Delegates, with messages queued directly.

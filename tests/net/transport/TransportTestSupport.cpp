@@ -4,7 +4,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "framework/DeploymentSettings.h"
+
 namespace transport_test {
+
+namespace {
+
+// The packaged deployment settings, as the game reads them.
+class PackagedSettings : public ::testing::Environment {
+public:
+    void SetUp() override { ASSERT_TRUE(DeploymentSettings::shared().load(TEST_SOURCE_DIR "/resources/Settings.plist")); }
+};
+const ::testing::Environment* const kSettings = ::testing::AddGlobalTestEnvironment(new PackagedSettings);
+
+}  // namespace
 
 int bindLoopback(int& fd, int backlog) {
     fd = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -97,7 +97,6 @@ void CCTimerLabel::setLabelColor(const ccColor3B& colour) {
     labelColour_ = colour;
     richLabel_->setStringColor(colour);
     const std::string text = richLabel_->getUrlString();
-    richLabel_->setLabelSize(Size());
     richLabel_->reSetChildPosition(richLabel_->setUrlString(text));
 }
 
@@ -142,9 +141,6 @@ void CCTimerLabel::setLbString(Node*, void*) {
         addChild(richLabel_);
     } else {
         richLabel_->setStringColor(labelColour_);
-        // A fresh width each time: a one-line label keeps the width of its
-        // first text otherwise, and a wider later text would wrap.
-        richLabel_->setLabelSize(Size());
         richLabel_->reSetChildPosition(richLabel_->setUrlString(text));
     }
 

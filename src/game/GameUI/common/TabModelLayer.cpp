@@ -21,6 +21,7 @@ namespace {
 
 std::vector<CCModalLayer*> gStack;  // bottom first
 int gOpenCount = 0;
+bool gFreeing = false;  // inside freeInstance: no close resumes the poll
 
 Node* sceneChild(int tag) {
     Scene* scene = Director::instance()->getRunningScene();
@@ -224,7 +225,7 @@ void TabModelLayer::closeModalLayer(bool resumeCity, bool showPrevious) {
     CCModalLayer* layer = modalLayer_;
     modalLayer_ = nullptr;
     layer->dimiss(0.1f);
-    if (resumeCity_ && gOpenCount == 0) controlScheduler(false);
+    if (resumeCity_ && gOpenCount == 0 && !gFreeing) controlScheduler(false);
 }
 
 void TabModelLayer::hiddenModalLayer(bool visible) {
@@ -273,7 +274,14 @@ void TabModelLayer::freeInstance() {
     std::vector<CCModalLayer*> layers;
     layers.swap(gStack);
     gOpenCount = 0;
+    // A window's close may close others: every listed layer is held until
+    // the end, and one already dismissed ignores its second dimiss.
+    for (CCModalLayer* layer : layers) layer->retain();
+    const bool nested = gFreeing;
+    gFreeing = true;
     for (CCModalLayer* layer : layers) layer->dimiss(0.1f);
+    gFreeing = nested;
+    for (CCModalLayer* layer : layers) layer->release();
     if (Node* city = sceneChild(kTagCityView)) city->setVisible(true);
     if (Node* bar = sceneChild(kTagMenuBar)) bar->setVisible(true);
 }

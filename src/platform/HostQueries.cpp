@@ -1,0 +1,12 @@
+#include "platform/HostQueries.h"
+
+#include <climits>
+
+#include "net/NetService.h"
+
+extern "C" int gameTransfersRunning(void) {
+    const NetService* service = NetService::existingInstance();
+    if (!service) return 0;
+    const size_t n = service->runningTransferCount();
+    return n > INT_MAX ? INT_MAX : static_cast<int>(n);
+}

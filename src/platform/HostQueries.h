@@ -1,0 +1,18 @@
+#pragma once
+// What a host may ask the game between frames. Plain C, exported by the
+// game library; main thread only.
+
+#include "engine/app/HostEntry.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// HTTP requests whose replies are still on the way (0 before the network
+// service exists). A host that runs frames on a virtual clock waits while
+// this is above 0, so replies come within the frames they would in real time.
+ENGINE_ENTRY int gameTransfersRunning(void);
+
+#ifdef __cplusplus
+}
+#endif
