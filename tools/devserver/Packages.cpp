@@ -180,7 +180,7 @@ bool Packages::readSwitches(const nlohmann::json& section, std::function<void()>
         fault = fault_;
     }
     for (const auto& [key, value] : section.items()) {
-        if (key == "count" && value.is_number_unsigned() && value.get<unsigned>() <= 3) {
+        if (key == "count" && value.is_number_integer() && value.get<int>() >= 0 && value.get<int>() <= 3) {
             count = value.get<int>();
         } else if (key == "fault" && value.is_string()) {
             const std::string f = value.get<std::string>();

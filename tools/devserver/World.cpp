@@ -232,7 +232,8 @@ bool World::readListSwitches(const nlohmann::json& section, std::function<void()
     nlohmann::json overrides = nlohmann::json::object();
     std::optional<bool> empty;
     for (const auto& [key, value] : section.items()) {
-        if ((key == "force" || key == "pictures") && value.is_number_unsigned() && value.get<unsigned>() < 256)
+        if ((key == "force" || key == "pictures") && value.is_number_integer() && value.get<int>() >= 0 &&
+            value.get<int>() < 256)
             overrides[key == "force" ? "forceFlag" : "picturesFlag"] = value;
         else if (key == "notice" && value.is_string())
             overrides["noticeText"] = value;
