@@ -3,6 +3,7 @@
 // stalled download, and the search order of the installed files.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -44,7 +45,14 @@ protected:
     std::string untilTheTables() {
         EXPECT_TRUE(runUntil([] { return !loading() || loading()->getAwaitedId() == 7003; }));
         DataProgressScene* scene = loading();
-        return scene && scene->getHintLabel() ? scene->getHintLabel()->getString() : std::string("(none)");
+        const std::string shown =
+            scene && scene->getHintLabel() ? scene->getHintLabel()->getString() : std::string("(none)");
+        // Until the request has reached the server.
+        EXPECT_TRUE(runUntil([] {
+            const std::vector<int> ids = requests();
+            return std::find(ids.begin(), ids.end(), 7003) != ids.end();
+        }));
+        return shown;
     }
     static std::string hint(const char* key) { return std::string("Tips\xef\xbc\x9a") + CCLocalizedString(key); }
 };
