@@ -74,4 +74,7 @@ private:
     std::map<int, int> bumps_;  // table id -> added to its version
 };
 
+// One gzip stream of in (as zipped tables are served); false on failure.
+bool gzip(const std::string& in, std::string& out);
+
 }  // namespace devserver

@@ -25,8 +25,6 @@ struct NetServiceTestAccess {
         return n;
     }
     static size_t transfersInFlight(const NetService& s) { return s.active_.size() + s.new_.size(); }
-    // Transfers that a pump has started.
-    static size_t startedTransfers(const NetService& s) { return s.active_.size(); }
 };
 
 namespace transport_test {

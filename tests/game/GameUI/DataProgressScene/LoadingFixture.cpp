@@ -148,10 +148,8 @@ DataProgressScene* LoadingTest::loading() {
 
 void LoadingTest::frame() {
     advance(1000.0 / 30);
-    NetService& net = *NetService::Instance();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (NetServiceTestAccess::finishedTransfers(net) < NetServiceTestAccess::startedTransfers(net) &&
-           std::chrono::steady_clock::now() < until)
+    while (NetService::Instance()->runningTransferCount() > 0 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     // The package updater works on its own thread.
     std::this_thread::sleep_for(std::chrono::microseconds(200));
