@@ -46,7 +46,7 @@ constexpr int kVersionList = TableCache::kVersionListId;
 constexpr int kFirstTable = 7006;
 constexpr int kLastTable = 7073;
 constexpr float kStepPause = 0.01f;
-constexpr const char* kTipsFormat = "Tips\xef\xbc\x9a%s";  // full-width colon
+constexpr const char* kTipsPrefix = "Tips\xef\xbc\x9a";  // full-width colon
 
 // The table after id in the chain, 0 after the last; -1 for an id outside it.
 int nextInChain(int id) {
@@ -449,14 +449,13 @@ void DataProgressScene::setBarWidth(int width) {
 
 void DataProgressScene::loadHintLabel(const std::string& key) {
     const std::string name = key.empty() ? "LOAD_HINT_" + std::to_string(random(0, 10)) : key;
-    char text[512];
-    std::snprintf(text, sizeof text, kTipsFormat, CCLocalizedString(name.c_str()));
+    const std::string text = kTipsPrefix + std::string(CCLocalizedString(name.c_str()));
     if (hintLabel_) {
         hintLabel_->setString(text);
         return;
     }
     const float width = static_cast<float>(static_cast<int>(Director::instance()->getWinSize().width - 40));
-    hintLabel_ = getLabel(text, nullptr, "Arial", 12, Size(width, 0), gl::TextHAlign::Center);
+    hintLabel_ = getLabel(text.c_str(), nullptr, "Arial", 12, Size(width, 0), gl::TextHAlign::Center);
     if (!hintLabel_) return;
     hintLabel_->setAnchorPoint(Point(0.5f, 1));
     hintLabel_->setPosition(width / 2 + 20, 40);

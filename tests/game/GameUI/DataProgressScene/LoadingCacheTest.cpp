@@ -1,16 +1,14 @@
 // The table cache over several runs of the loading scene: what is
 // downloaded, what comes from the cache files, and what a broken run or a
 // failed write leaves for the next one.
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "LoadingFixture.h"
+#include "support/FileContents.h"
 #include "engine/core/Director.h"
 #include "game/GameUI/DataProgressScene/DataProgressScene.h"
 #include "game/GameUI/DataProgressScene/HostBridgeStub.h"
@@ -31,12 +29,7 @@ using namespace engine;
 namespace loading_test {
 namespace {
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::readFile;
 
 class LoadingCacheTest : public LoadingTest {
 protected:
@@ -52,7 +45,7 @@ TEST_F(LoadingCacheTest, AFirstRunDownloadsEveryTableAndTheNextOnlyTheList) {
     EXPECT_EQ(files.size(), 42u);
     EXPECT_TRUE(std::count(files.begin(), files.end(), "Cfg7003.bin"));
     // Each file holds the body as the parser got it: zipped ones inflated.
-    for (int id : {7006, 7009, 7013, 7073}) EXPECT_EQ(readAll(dataDir() + "Cfg" + std::to_string(id) + ".bin"), plainBody(id)) << id;
+    for (int id : {7006, 7009, 7013, 7073}) EXPECT_EQ(readFile(dataDir() + "Cfg" + std::to_string(id) + ".bin"), plainBody(id)) << id;
     EXPECT_EQ(localMsgCalls(), calls + 1);
     const size_t items = RmsMarketItemData::instance()->items.size();
     EXPECT_GT(items, 0u);
@@ -74,8 +67,8 @@ TEST_F(LoadingCacheTest, AChangedVersionDownloadsAndReplacesOnlyThatTable) {
     script({{"bump", {7009, 7010}}});
     ASSERT_TRUE(runThrough());
     EXPECT_EQ(tableRequests(), (std::vector<int>{7009, 7010}));
-    EXPECT_EQ(readAll(dataDir() + "Cfg7009.bin"), plainBody(7009));
-    EXPECT_EQ(readAll(dataDir() + "Cfg7010.bin"), plainBody(7010));
+    EXPECT_EQ(readFile(dataDir() + "Cfg7009.bin"), plainBody(7009));
+    EXPECT_EQ(readFile(dataDir() + "Cfg7010.bin"), plainBody(7010));
 
     server().server.clear();
     script({{"bump", {7009, 7010}}});
@@ -109,33 +102,28 @@ TEST_F(LoadingCacheTest, ATableThatCannotBeWrittenIsDownloadedNextTime) {
     const std::string readOnly = dataDir() + "Cfg7010.bin";
     std::ofstream(readOnly, std::ios::binary) << "stale";
     ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
-    const std::string full = dataDir() + "Cfg7013.bin";
+    const std::string cut = dataDir() + "Cfg7013.bin";
     server().server.clear();
     script({{"bump", {7010, 7013}}});
     ASSERT_TRUE(start());
     ASSERT_TRUE(runUntil([] { return loading() && loading()->getAwaitedId() == 7013; }));
-    // The disk is full while 7013 arrives: its write fails halfway.
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 16;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool handled = runUntil([] { return !loading() || loading()->getAwaitedId() != 7013; });
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-    ASSERT_TRUE(handled);
+    {
+        // The disk is full while 7013 arrives: its write fails halfway.
+        testing_support::FileSizeLimit full(16);
+        ASSERT_TRUE(full.ok());
+        ASSERT_TRUE(runUntil([] { return !loading() || loading()->getAwaitedId() != 7013; }));
+    }
     ASSERT_TRUE(runUntil([] { return loading() == nullptr; }));
     EXPECT_EQ(tableRequests(), (std::vector<int>{7010, 7013}));
     EXPECT_FALSE(RMSAction7013::instance()->generals.empty()) << "parsed all the same";
-    EXPECT_EQ(readAll(readOnly), plainBody(7010));
-    EXPECT_FALSE(std::filesystem::exists(full)) << "the old file would pass for the new version";
+    EXPECT_EQ(readFile(readOnly), plainBody(7010));
+    EXPECT_FALSE(std::filesystem::exists(cut)) << "the old file would pass for the new version";
 
     server().server.clear();
     script({{"bump", {7010, 7013}}});
     ASSERT_TRUE(runThrough());
     EXPECT_EQ(tableRequests(), (std::vector<int>{7013}));
-    EXPECT_EQ(readAll(full), plainBody(7013));
+    EXPECT_EQ(readFile(cut), plainBody(7013));
 }
 
 TEST_F(LoadingCacheTest, AZippedTableThatDoesNotInflateIsParsedButNotCached) {
@@ -149,7 +137,7 @@ TEST_F(LoadingCacheTest, AZippedTableThatDoesNotInflateIsParsedButNotCached) {
     script({{"bump", {7009}}});
     ASSERT_TRUE(runThrough());
     EXPECT_EQ(tableRequests(), (std::vector<int>{7009}));
-    EXPECT_EQ(readAll(dataDir() + "Cfg7009.bin"), plainBody(7009));
+    EXPECT_EQ(readFile(dataDir() + "Cfg7009.bin"), plainBody(7009));
 }
 
 TEST_F(LoadingCacheTest, ARepeatedOrLateReplyDoesNotMoveTheChain) {

@@ -7,9 +7,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "LoadingFixture.h"
+#include "support/FileContents.h"
 #include "engine/core/Director.h"
 #include "engine/label/LabelTTF.h"
 #include "engine/support/FileUtils.h"
@@ -22,12 +22,7 @@ using namespace engine;
 namespace loading_test {
 namespace {
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_support::readFile;
 
 class LoadingPackagesTest : public LoadingTest {
 protected:
@@ -35,7 +30,7 @@ protected:
     std::string versionFile() const { return storage() + "/" + DataProgressScene::kVersionFile; }
     // The installed version as the file holds it; -1 without the file.
     int installed() const {
-        const std::string bytes = readAll(versionFile());
+        const std::string bytes = readFile(versionFile());
         if (bytes.size() != 4) return -1;
         ByteArray b;
         b.copy(bytes.data(), 4);
@@ -78,10 +73,10 @@ TEST_F(LoadingPackagesTest, ThreePackagesInstallInOrder) {
     EXPECT_EQ(installed(), 3);
     // Later packages replace files and keep the others.
     EXPECT_EQ(FileUtils::shared().fullPathForFilename("package.txt"), storage() + "/package.txt");
-    EXPECT_EQ(readAll(FileUtils::shared().fullPathForFilename("package.txt")),
+    EXPECT_EQ(readFile(FileUtils::shared().fullPathForFilename("package.txt")),
               "Resource package 3 of the development world.\n");
-    EXPECT_EQ(readAll(storage() + "/first.txt"), "first\n");
-    EXPECT_EQ(readAll(storage() + "/texts/third.txt"), "third\n");
+    EXPECT_EQ(readFile(storage() + "/first.txt"), "first\n");
+    EXPECT_EQ(readFile(storage() + "/texts/third.txt"), "third\n");
     struct stat st {};
     ASSERT_EQ(::stat(storage().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 022, 0u) << "nobody else may put files there";
