@@ -36,7 +36,9 @@
 #include "game/protocol/GameAction.h"
 #include "net/NetService.h"
 #include "support/WireWriter.h"
+#include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/GameState.h"
 #include "tools/devserver/Packages.h"
 #include "tools/devserver/World.h"
 
@@ -114,7 +116,12 @@ private:
         if (tables.bodies.size() != 41 || !world_.load(devserver::World::defaultFolder(), &error) ||
             !packages_.load(devserver::World::defaultFolder(), &error))
             return false;
+        if (!game_.load(devserver::World::defaultFolder(), world_, &error) ||
+            !city_.load(devserver::World::defaultFolder(), world_, &error))
+            return false;
         world_.install(server_);
+        game_.install(server_);
+        city_.install(server_);
         packages_.install(server_);
         packages_.setOffered(0, devserver::Packages::Fault::None);
         for (const auto& [id, body] : tables.bodies) {
@@ -171,6 +178,8 @@ private:
     }
 
     devserver::World world_;
+    devserver::GameState game_;
+    devserver::CityState city_;
     devserver::Packages packages_;
     devserver::DevServer server_;
     FakeClock clock_;

@@ -5,9 +5,12 @@
 #include "framework/CCLocalizedString.h"
 #include "game/GameUI/LoginScene/LoginScene.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
+#include "game/GameUI/RechargeModel/RechargeModel.h"
+#include "game/GameUI/ShopModel/ShopModel.h"
 #include "game/GameUI/common/CCAlertLayer.h"
 #include "game/GameUI/common/CCTipsLayer.h"
 #include "game/GameUI/common/TabModelLayer.h"
+#include "game/data/StaticData.h"
 #include "game/protocol/ActionLoadLayer.h"
 #include "game/protocol/AppDatarecive.h"
 #include "game/protocol/GameAction.h"
@@ -117,19 +120,27 @@ TEST_F(DispatchTest, ShopAndRechargeAlertsOpenTheirModules) {
         advance(20);
         ASSERT_EQ(alerts().size(), 1u);
         alerts()[0]->sureCallBack(nullptr);
-        EXPECT_EQ(MainCityScene::lastOpenedModelId(), module);
+        // The module's window is open on top of the window stack.
+        ASSERT_FALSE(TabModelLayer::windowStack().empty());
+        Node* window = TabModelLayer::windowStack().back()->getChildByTag(TabModelLayer::kTagWindow);
+        if (module == 90)
+            EXPECT_NE(dynamic_cast<RechargeModel*>(window), nullptr);
+        else
+            EXPECT_NE(dynamic_cast<ShopModel*>(window), nullptr);
+        TabModelLayer::freeInstance();
         EXPECT_TRUE(alerts().empty());
     }
 }
 
-// Counts the poll's restarts.
+// Counts the poll's restarts (and sends nothing).
 class City : public MainCityScene {
 public:
     ENGINE_CREATE_FUNC(City)
     void stopScheduler(bool stop) override {
-        if (!stop && isSchedulerStopped()) ++resumes;
-        MainCityScene::stopScheduler(stop);
+        if (!stop && stopped) ++resumes;
+        stopped = stop;
     }
+    bool stopped = false;
     int resumes = 0;
 };
 
@@ -142,7 +153,10 @@ TEST_F(DispatchTest, LogoutAndTheShopAlertsCloseEveryWindowOnce) {
         SCOPED_TRACE(c.text);
         City* city = City::create();
         RetainGuard<City> keepCity(city);  // the logout drops the scene
-        Director::instance()->getRunningScene()->addChild(city, 0, MainCityScene::kTagInScene);
+        Node* view = MainCityScene::createCityView(city);
+        RetainGuard<Node> keepView(view);
+        StaticData::instance()->firstEntry = 0;  // nothing asked on entry
+        Director::instance()->getRunningScene()->addChild(view, 0, MainCityScene::kTagInScene);
         kit_test::ClosingOwner ownerOfA, ownerOfB;
         auto* a = new TabModelLayer();
         a->init();
@@ -163,9 +177,11 @@ TEST_F(DispatchTest, LogoutAndTheShopAlertsCloseEveryWindowOnce) {
         EXPECT_EQ(ownerOfA.closes, 1);
         EXPECT_EQ(ownerOfB.closes, 1);
         EXPECT_EQ(city->resumes, 0);
-        EXPECT_TRUE(TabModelLayer::isAllClose());
-        EXPECT_TRUE(TabModelLayer::windowStack().empty());
-        city->removeFromParent();
+        // Only the alert's own module is open afterwards.
+        EXPECT_EQ(TabModelLayer::openCount(), c.logout ? 0 : 1);
+        EXPECT_EQ(TabModelLayer::windowStack().size(), c.logout ? 0u : 1u);
+        TabModelLayer::freeInstance();
+        view->removeFromParent();
     }
 }
 

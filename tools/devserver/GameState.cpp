@@ -5,39 +5,16 @@
 
 #include "support/WireWriter.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/JsonFields.h"
 #include "tools/devserver/World.h"
 
 namespace devserver {
 
+using namespace fields;
+
 namespace {
 
 using nlohmann::json;
-
-int intOf(const json& object, const char* key, int fallback = 0) {
-    return object.is_object() && object.contains(key) && object[key].is_number_integer()
-               ? object[key].get<int>()
-               : fallback;
-}
-
-std::string textOf(const json& object, const char* key) {
-    return object.is_object() && object.contains(key) && object[key].is_string()
-               ? object[key].get<std::string>()
-               : std::string();
-}
-
-const json& objectOf(const json& object, const char* key) {
-    static const json kEmpty = json::object();
-    return object.is_object() && object.contains(key) && object[key].is_object() ? object[key] : kEmpty;
-}
-
-const json& listOf(const json& object, const char* key) {
-    static const json kEmpty = json::array();
-    return object.is_object() && object.contains(key) && object[key].is_array() ? object[key] : kEmpty;
-}
-
-Reply data(int id, const std::string& body) {
-    return Reply{200, wire::replyBody(static_cast<int16_t>(id), body)};
-}
 
 Reply unknown(const char* what) {
     return Reply{200, wire::errorReply(0, std::string(what) + "#0")};
@@ -190,8 +167,9 @@ const json* GameState::stage(int buduiId, int* forceId) const {
     return nullptr;
 }
 
-std::string GameState::summary() const {
-    const json& s = objectOf(player_, "summary");
+std::string GameState::summary() const { return summaryBody(objectOf(player_, "summary")); }
+
+std::string GameState::summaryBody(const json& s) {
     wire::WireWriter w;
     w.wstr(textOf(s, "nickname"))
         .i32(intOf(s, "headId"))
@@ -308,6 +286,11 @@ std::string GameState::chapters() const {
     }
     w.i16(static_cast<int16_t>(progress.empty() ? 0 : intOf(progress.back(), "forceId")));
     return w.bytes();
+}
+
+int GameState::currentChapter() const {
+    const json& progress = listOf(objectOf(player_, "campaign"), "chapters");
+    return progress.empty() ? 0 : intOf(progress.back(), "forceId");
 }
 
 std::string GameState::chapter(int forceId) const {
@@ -449,7 +432,8 @@ void GameState::install(DevServer& server) const {
     server.setHandler(3516, [this](const Request&) { return data(3516, formationEditor()); });
     server.setHandler(3000, [this](const Request&) { return data(3000, chapters()); });
     server.setHandler(3001, [this](const Request& r) {
-        const std::string body = chapter(intParam(r, "ForceId"));
+        const int forceId = intParam(r, "ForceId");
+        const std::string body = chapter(forceId == 0 ? currentChapter() : forceId);
         return body.empty() ? unknown("Unknown chapter") : data(3001, body);
     });
     server.setHandler(3002, [this](const Request& r) {

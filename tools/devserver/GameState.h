@@ -21,16 +21,21 @@ public:
     // names a general, stage or chapter the world does not have.
     bool load(const std::string& folder, const World& world, std::string* error);
 
-    // Registers 1005, 1012, 1047, 3516, 3000, 3001, 3002 and 3010. The state
-    // must outlive the server's use of them.
+    // Registers 1005, 1012, 1047, 3516, 3000, 3001 (chapter 0: the current
+    // one), 3002 and 3010. The state must outlive the server's use of them.
+    // A city state installed afterwards answers 1005 from its own summary.
     void install(DevServer& server) const;
 
     // Reply bodies, without the reply header.
     std::string summary() const;             // 1005
+    // A 1005 body of a summary object as player.json gives it.
+    static std::string summaryBody(const nlohmann::json& summary);
     std::string cards() const;               // 1012
     std::string cardsAndFormations() const;  // 1047
     std::string formationEditor() const;     // 3516
     std::string chapters() const;            // 3000
+    // The chapter the player is at (the last one of the progress list).
+    int currentChapter() const;
     // Empty for a chapter or stage the world does not have.
     std::string chapter(int forceId) const;                   // 3001
     std::string stageBattle(int forceId, int buduiId) const;  // 3002

@@ -268,6 +268,11 @@ bool World::readBumps(const nlohmann::json& section, std::function<void()>* comm
     return true;
 }
 
+bool World::hasSession(const std::string& sessionId) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sessions_.count(sessionId) != 0;
+}
+
 void World::install(DevServer& server) {
     server.addScriptSection(
         "version_list",

@@ -49,6 +49,8 @@ public:
     // its body as the game parses it (empty when unknown).
     const nlohmann::json& records(int tableId) const;
     std::string tableBody(int tableId) const;
+    // Whether a session id was given out by a role login.
+    bool hasSession(const std::string& sessionId) const;
 
 private:
     Reply tableReply(int tableId) const;

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
 #include "tools/devserver/Packages.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
 
     devserver::World world;  // outlives the server that answers from it
     devserver::GameState game;
+    devserver::CityState city;
     devserver::Packages packages;
     devserver::DevServer server;
     std::string worldError;
@@ -69,6 +71,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     game.install(server);
+    if (!city.load(worldPath, world, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    city.install(server);
     if (!packages.load(worldPath, &worldError)) {
         std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
         return 1;

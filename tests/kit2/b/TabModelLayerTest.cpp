@@ -7,6 +7,7 @@
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/common/TabModelLayer.h"
 #include "game/data/HiddenScreenData.h"
+#include "game/data/StaticData.h"
 #include "kit/a/KitTest.h"
 
 using namespace engine;
@@ -14,14 +15,16 @@ using namespace engine;
 namespace kit_test {
 namespace {
 
-// Counts the poll's real stops and restarts.
+// Counts the poll's real stops and restarts (and sends nothing).
 class FakeCity : public MainCityScene {
 public:
     ENGINE_CREATE_FUNC(FakeCity)
     void stopScheduler(bool stop) override {
-        if (stop != isSchedulerStopped()) (stop ? stops : resumes)++;
-        MainCityScene::stopScheduler(stop);
+        if (stop != stopped) (stop ? stops : resumes)++;
+        stopped = stop;
     }
+    bool isSchedulerStopped() const { return stopped; }
+    bool stopped = false;
     int stops = 0, resumes = 0;
 };
 
@@ -49,18 +52,22 @@ protected:
         picture("33101@2x.png", 30, 30);  // help 15 x 15
         picture("20391@2x.png", 160, 60);  // tabs 80 x 30
         picture("20392@2x.png", 160, 60);
+        StaticData::instance()->firstEntry = 0;  // the city asks nothing on entry
         city_ = FakeCity::create();
-        scene_->addChild(city_, 0, MainCityScene::kTagInScene);
+        view_ = MainCityScene::createCityView(city_);
+        scene_->addChild(view_, 0, MainCityScene::kTagInScene);
         bar_ = Node::create();
         scene_->addChild(bar_, 1, TabModelLayer::kTagMenuBar);
     }
     void TearDown() override {
         TabModelLayer::freeInstance();
         HiddenScreenData::freeInstance();
+        StaticData::freeInstance();
         KitTest::TearDown();
     }
-    bool cityShown() const { return city_->isVisible() && bar_->isVisible(); }
+    bool cityShown() const { return view_->isVisible() && bar_->isVisible(); }
     FakeCity* city_ = nullptr;
+    Node* view_ = nullptr;
     Node* bar_ = nullptr;
 };
 

@@ -1,5 +1,10 @@
 #pragma once
+#include "engine/base/Geometry.h"
 #include "engine/core/Layer.h"
+
+namespace engine {
+class Node;
+}
 
 // The tutorial overlay's process-wide state, as far as the kit widgets ask
 // about it: the running guide id (0 or less: the tutorial is over).
@@ -19,8 +24,23 @@ public:
     void removeCurGuide() { ++removedGuides_; }
     int removedGuideCount() const { return removedGuides_; }
 
+    // The next step's target: a node, a rectangle centred on a point, or the
+    // whole screen (null). Until the overlay draws steps they are only kept.
+    struct GuideTarget {
+        enum class Kind { None, Node, Rect, Screen } kind = Kind::None;
+        const engine::Node* node = nullptr;  // not held; compare only
+        engine::Point centre;
+        engine::Size size;
+    };
+    void setGuideIndex(engine::Node* node);
+    void setGuideIndex(const engine::Point& centre, const engine::Size& size);
+    const GuideTarget& lastGuideTarget() const { return lastTarget_; }
+    int guideTargetCount() const { return targets_; }
+
 private:
     short noveiceGuideId_ = 0;
     short smallStep_ = 0;
     int removedGuides_ = 0;
+    GuideTarget lastTarget_;
+    int targets_ = 0;
 };

@@ -240,7 +240,8 @@ void TabModelLayer::loadSecondBg() {
 }
 
 void TabModelLayer::controlScheduler(bool stop) {
-    if (auto* city = dynamic_cast<MainCityScene*>(sceneChild(kTagCityView))) city->stopScheduler(stop);
+    // The city view is the list view that carries the city.
+    if (MainCityScene* city = MainCityScene::cityOfView(sceneChild(kTagCityView))) city->stopScheduler(stop);
 }
 
 void TabModelLayer::isNeedHiddenLayer(bool visible) {

@@ -239,8 +239,13 @@ TEST_F(LoadingChainTest, ARoleGoesToTheCityAndNoRoleToTheIntro) {
         if (hasRole) {
             ASSERT_TRUE(SceneControl::current());
             EXPECT_EQ(running, SceneControl::current()->getCCScene());
-            EXPECT_TRUE(dynamic_cast<MainCityScene*>(running->getChildByTag(MainCityScene::kTagInScene)));
-            EXPECT_EQ(StaticData::instance()->cityShown, 1);
+            EXPECT_TRUE(MainCityScene::cityOfView(running->getChildByTag(MainCityScene::kTagInScene)));
+            // The flag makes the city ask for its buildings as it comes in.
+            ASSERT_TRUE(runUntil([] {
+                for (const std::string& r : server().server.requests())
+                    if (r.find("ActionID=1006") != std::string::npos) return true;
+                return false;
+            }, 30));
         } else {
             EXPECT_TRUE(dynamic_cast<CreateRoleScene*>(running->getChildByTag(CreateRoleScene::kTagInScene)));
             EXPECT_EQ(StaticData::instance()->cityShown, 0);

@@ -38,7 +38,11 @@ public:
         std::string error;
         ASSERT_TRUE(s.world.load(devserver::World::defaultFolder(), &error)) << error;
         ASSERT_TRUE(s.packages.load(devserver::World::defaultFolder(), &error)) << error;
+        ASSERT_TRUE(s.game.load(devserver::World::defaultFolder(), s.world, &error)) << error;
+        ASSERT_TRUE(s.city.load(devserver::World::defaultFolder(), s.world, &error)) << error;
         s.world.install(s.server);
+        s.game.install(s.server);
+        s.city.install(s.server);
         s.packages.install(s.server);
         ASSERT_GT(s.server.start(0), 0);
         s.base = "http://127.0.0.1:" + std::to_string(s.server.port());
@@ -170,7 +174,10 @@ bool LoadingTest::runThrough() {
 
 std::vector<int> LoadingTest::requests() {
     std::vector<int> ids;
-    for (const std::string& target : server().server.requests()) ids.push_back(actionId(target));
+    for (const std::string& target : server().server.requests()) {
+        const int id = actionId(target);
+        if (id == 0 || id == 21001 || id == 7003 || std::count(chain().begin(), chain().end(), id)) ids.push_back(id);
+    }
     return ids;
 }
 

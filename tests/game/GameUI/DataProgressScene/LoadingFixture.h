@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "protocol/ProtocolSceneTest.h"
+#include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/GameState.h"
 #include "tools/devserver/Packages.h"
 #include "tools/devserver/World.h"
 
@@ -20,6 +22,8 @@ namespace loading_test {
 
 struct Server {
     devserver::World world;
+    devserver::GameState game;
+    devserver::CityState city;
     devserver::Packages packages;
     devserver::DevServer server;
     std::string base;  // "http://127.0.0.1:<port>"
@@ -54,8 +58,8 @@ protected:
     // Starts a scene and runs it until it has replaced itself.
     bool runThrough();
 
-    // The request ids the devserver saw since the last clear, in order
-    // (package files as 0).
+    // The loading scene's requests the devserver saw since the last clear,
+    // in order (package files as 0); the city's are left out.
     static std::vector<int> requests();
     // The table ids among them.
     static std::vector<int> tableRequests();

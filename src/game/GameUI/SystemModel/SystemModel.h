@@ -1,0 +1,9 @@
+#pragma once
+#include "game/GameUI/common/LazyTabWindow.h"
+
+// The settings.
+class SystemModel : public LazyTabWindow {
+public:
+    SystemModel() : LazyTabWindow("SystemModel") {}
+    bool init() override;
+};

@@ -1,0 +1,239 @@
+// The city against the devserver: entry, the poll, the answers to 1005 and
+// what the buildings open.
+#include <gtest/gtest.h>
+
+#include "CCKit/BYGraySprite.h"
+#include "CCKit/CCModalLayer.h"
+#include "CityTest.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/label/LabelTTF.h"
+#include "engine/render/Sprite.h"
+#include "game/GameUI/ForceListModel/ForceListModel.h"
+#include "game/GameUI/HeroModel/HeroModel.h"
+#include "game/GameUI/MainCityScene/MainCityScene.h"
+#include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
+#include "game/GameUI/RollMenuLayer/RollMenuLayer.h"
+#include "game/GameUI/ShopModel/ShopModel.h"
+#include "game/GameUI/SignInLayer/SignInLayer.h"
+#include "game/GameUI/SurpriseLayer/SurpriseLayer.h"
+#include "game/GameUI/UpgradeLayer/UpgradeLayer.h"
+#include "game/GameUI/common/CCAlertLayer.h"
+#include "game/GameUI/common/CCTipsLayer.h"
+#include "game/GameUI/common/TabModelLayer.h"
+#include "game/data/MainCityData.h"
+#include "game/data/SignInData.h"
+#include "game/data/StaticData.h"
+#include "net/NetService.h"
+#include "support/WireWriter.h"
+
+using namespace engine;
+
+namespace city_test {
+namespace {
+
+template <class T>
+T* onScene() {
+    Scene* scene = Director::instance()->getRunningScene();
+    if (!scene) return nullptr;
+    for (Node* child : each<Node>(scene->getChildren())) {
+        if (auto* t = dynamic_cast<T*>(child)) return t;
+        for (Node* content : each<Node>(child->getChildren()))
+            if (auto* t = dynamic_cast<T*>(content)) return t;
+    }
+    return nullptr;
+}
+
+std::string signIn(uint8_t pending, int32_t surprise, int32_t seconds, const std::string& notice) {
+    wire::WireWriter w;
+    w.u8(pending).i32(surprise).i32(seconds).wstr(notice);
+    return w.bytes();
+}
+
+TEST_F(CityTest, EntryAsksOnceAndPollsEveryThirtyOneSecondsWhileNoWindowIsOpen) {
+    enterCity();
+    EXPECT_EQ(sent(1006), 1);
+    EXPECT_EQ(sent(1755), 1);
+    EXPECT_EQ(sent(1760), 1);
+    EXPECT_EQ(sent(1005), 1) << "the 1006 answer asks for the summary";
+    EXPECT_TRUE(city()->isPolling());
+
+    advance(30000);
+    EXPECT_EQ(sent(1005), 1);
+    advance(1200);
+    EXPECT_EQ(sent(1005), 2);
+
+    // Two more 1006 answers: each asks once, and the poll stays one.
+    MainCityScene::sendAction1006();
+    MainCityScene::sendAction1006();
+    settle();
+    EXPECT_EQ(sent(1005), 4);
+    advance(31100);
+    EXPECT_EQ(sent(1005), 5);
+
+    // A window stops the poll; its close asks for 1006, whose answer restarts it.
+    TabModelLayer* shop = MainCityScene::openModelByModelId(1);
+    ASSERT_NE(dynamic_cast<ShopModel*>(shop), nullptr);
+    EXPECT_FALSE(city()->isPolling());
+    advance(65000);
+    EXPECT_EQ(sent(1005), 5);
+    shop->closeCallBack(nullptr);
+    settle();
+    EXPECT_EQ(sent(1006), 4);
+    EXPECT_EQ(sent(1005), 6);
+    EXPECT_TRUE(city()->isPolling());
+
+    // Entering the city again in the same login asks for no second sign-in state.
+    Node* view = cityView();
+    Scene* scene = Director::instance()->getRunningScene();
+    view->retain();
+    view->removeFromParentAndCleanup(false);
+    scene->addChild(view, 0, MainCityScene::kTagInScene);
+    view->release();
+    settle();
+    EXPECT_EQ(sent(1755), 1);
+    EXPECT_EQ(sent(1760), 1);
+}
+
+TEST_F(CityTest, TheSummaryDrawsPlatesMarksAndHeadUpDisplayAndTheNoticeOncePerLogin) {
+    enterCity();
+    // One plate per building, grey for the two that are not built.
+    for (int id = 1; id <= 13; ++id) {
+        Node* b = building(id);
+        ASSERT_NE(b, nullptr) << id;
+        int plates = 0;
+        for (Node* child : each<Node>(b->getChildren()))
+            plates += child->getTag() == MainCityScene::kTagPlate;
+        EXPECT_EQ(plates, 1) << id;
+        const bool grey = dynamic_cast<BYGraySprite*>(b->getChildByTag(MainCityScene::kTagPlate)) != nullptr;
+        EXPECT_EQ(grey, id == 10 || id == 12) << id;
+    }
+    // Head-up display from the summary.
+    auto* stamina = dynamic_cast<LabelTTF*>(bar()->getChildByTag(RollMenuLayer::kTagStaminaLabel));
+    ASSERT_NE(stamina, nullptr);
+    EXPECT_EQ(stamina->getString(), "40/60");
+    auto* coins = dynamic_cast<LabelTTF*>(bar()->getChildByTag(RollMenuLayer::kTagCoinLabel));
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(coins->getString(), "88000");
+    // The world's tips: 99 marks the activities button and is recorded.
+    EXPECT_EQ(StaticData::instance()->markedActivityIds, std::vector<int16_t>{99});
+    // The sign-in notice, once per login.
+    EXPECT_TRUE(StaticData::instance()->noticeShown);
+    EXPECT_EQ(closeAlerts(), 1);
+    MainCityScene::sendAction1005();
+    settle();
+    EXPECT_EQ(closeAlerts(), 0);
+}
+
+TEST_F(CityTest, APendingSignInOpensThePickACardWindowInsteadOfTheNotice) {
+    server_.script(1755, devserver::Reply{200, wire::replyBody(1755, signIn(1, 0, 0, "News"))});
+    enterCity();
+    auto* cards = dynamic_cast<SignInLayer*>(topWindow());
+    ASSERT_NE(cards, nullptr) << "a window, which stops the poll";
+    EXPECT_FALSE(city()->isPolling());
+    EXPECT_EQ(cards->getActionId(), 4009);
+    EXPECT_EQ(cards->getKind(), 1);
+    EXPECT_FALSE(StaticData::instance()->noticeShown);
+}
+
+TEST_F(CityTest, SignInReadyTimeIsFromNowAndClaimingBeforeItShowsTheSurpriseBox) {
+    enterCity();
+    const int64_t now = clock_.epochSeconds();
+    EXPECT_EQ(SignInData::instance()->surpriseId, 7);
+    EXPECT_EQ(SignInData::instance()->readyAt, now + 600);
+    ASSERT_NE(bar()->getChildByTag(RollMenuLayer::kTagSurprise), nullptr);
+
+    // Too early: the server refuses and the surprise box opens.
+    bar()->otherCallBack(bar()->getChildByTag(RollMenuLayer::kTagSurprise));
+    settle();
+    EXPECT_EQ(sent(1751), 1);
+    EXPECT_NE(onScene<SurpriseLayer>(), nullptr);
+    EXPECT_EQ(MainCityData::instance()->coins, 88000);
+
+    // Ten minutes on: the gift is claimed, the summary changes and the
+    // button goes.
+    advance(600000);
+    bar()->otherCallBack(bar()->getChildByTag(RollMenuLayer::kTagSurprise));
+    settle();
+    EXPECT_EQ(SignInData::instance()->surpriseId, 0);
+    EXPECT_EQ(MainCityData::instance()->coins, 93000);
+    EXPECT_EQ(bar()->getChildByTag(RollMenuLayer::kTagSurprise), nullptr);
+
+    // The gift's experience made a level: the notice, and after it the
+    // unlock of one more fighting hero.
+    EXPECT_EQ(MainCityData::instance()->level, 13);
+    UpgradeLayer* notice = onScene<UpgradeLayer>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->getMoreFightHeroes());
+    notice->btnCallBack(nullptr);
+    EXPECT_EQ(onScene<UpgradeLayer>(), nullptr);
+    CCModalLayer* popup = city()->getModulePopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(MainCityData::instance()->unlockModuleId, 14);
+    bool text = false;
+    for (Node* child : each<Node>(popup->getChildren()))
+        if (auto* l = dynamic_cast<LabelTTF*>(child))
+            text |= l->getString() == "One more hero can join your formation";
+    EXPECT_TRUE(text);
+    city()->closeModule(nullptr);
+    EXPECT_EQ(city()->getModulePopup(), nullptr);
+}
+
+TEST_F(CityTest, SignInStateReadsAsGivenWhenNotInTheFuture) {
+    enterCity();
+    for (int32_t seconds : {0, -5}) {
+        pushReply(1755, signIn(0, 3, seconds, ""));
+        EXPECT_EQ(SignInData::instance()->readyAt, seconds);
+    }
+    // Absurd values stay in range.
+    pushReply(1755, signIn(0, 3, INT32_MAX, ""));
+    EXPECT_EQ(SignInData::instance()->readyAt, INT32_MAX);
+}
+
+TEST_F(CityTest, BuildingsOpenTheirFirstShownModuleOrSayWhenTheyOpen) {
+    enterCity();
+    closeAlerts();
+    // The palace links a hidden model first, then heroes (12).
+    tapNode(building(1));
+    EXPECT_NE(dynamic_cast<HeroModel*>(topWindow()), nullptr);
+    TabModelLayer::freeInstance();
+
+    // The pagoda is not built: its locked tip for 3 s, nothing opens.
+    tapNode(building(10));
+    EXPECT_EQ(topWindow(), nullptr);
+    ASSERT_NE(CCTipsLayer::current(), nullptr);
+    advance(3100);
+    EXPECT_EQ(CCTipsLayer::current(), nullptr);
+
+    // A touch dragged 20 points over the storehouse opens nothing.
+    const Point at = building(7)->convertToWorldSpaceAR(Point());
+    down(at.x, at.y);
+    move(at.x + 20, at.y);
+    move(at.x, at.y);
+    up(at.x, at.y);
+    EXPECT_EQ(topWindow(), nullptr);
+}
+
+TEST_F(CityTest, AGuideReportOnTheShownCityOpensTheCampaign) {
+    enterCity();
+    wire::WireWriter w;
+    w.i16(0).wstr("");
+    pushReply(1071, w.bytes());
+    auto* campaign = dynamic_cast<ForceListModel*>(topWindow());
+    ASSERT_NE(campaign, nullptr);
+    settle();
+    EXPECT_EQ(sent(3001), 1);
+    EXPECT_NE(campaign->getTabSingleScroll(), nullptr) << "the chapter's answer lays the window out";
+}
+
+TEST_F(CityTest, ASummaryForAnEndedSessionIsRefusedWithTheLoginCode) {
+    enterCity();
+    closeAlerts();
+    NetService::Instance()->setSessionID("ended");
+    MainCityScene::sendAction1005();
+    settle();
+    EXPECT_EQ(closeAlerts(), 1) << "the dispatcher's alert back to the login";
+}
+
+}  // namespace
+}  // namespace city_test

@@ -1,0 +1,220 @@
+#include "tools/devserver/CityState.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <fstream>
+
+#include "support/WireWriter.h"
+#include "tools/devserver/DevServer.h"
+#include "tools/devserver/GameState.h"
+#include "tools/devserver/JsonFields.h"
+#include "tools/devserver/World.h"
+
+namespace devserver {
+
+using namespace fields;
+
+namespace {
+
+using nlohmann::json;
+
+// Error texts start with a full-width bracket: the game shows an error
+// reply's text from its first character outside printable ASCII.
+Reply refused(const std::string& text, int code) {
+    return Reply{200, wire::errorReply(0, "【" + text + "】#" + std::to_string(code))};
+}
+
+// A result reply: the result byte and the message, then the rest.
+wire::WireWriter result(uint8_t code, const std::string& message) {
+    wire::WireWriter w;
+    w.u8(code).wstr(message);
+    return w;
+}
+
+int64_t systemNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+int32_t clamp32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+void add(json& summary, const char* key, int64_t delta) {
+    summary[key] = clamp32(static_cast<int64_t>(intOf(summary, key)) + delta);
+}
+
+constexpr int kChatChannel = 22;
+constexpr int kBuyAsk = 1;
+constexpr int kBuyConfirm = 2;
+
+}  // namespace
+
+bool CityState::load(const std::string& folder, const World& world, std::string* error) {
+    const std::string path = (folder.empty() || folder.back() == '/' ? folder : folder + "/") + "player.json";
+    std::ifstream in(path);
+    const json player = in ? json::parse(in, nullptr, false) : json();
+    if (!player.is_object() || !player.contains("city") || !player["city"].is_object()) {
+        if (error) *error = "no city object in " + path;
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    world_ = &world;
+    summary_ = objectOf(player, "summary");
+    city_ = player["city"];
+    surpriseId_ = intOf(objectOf(city_, "signIn"), "surpriseId");
+    surpriseReadyAt_ = 0;
+    birdHits_ = 0;
+    if (!now_) now_ = systemNow;
+    return true;
+}
+
+void CityState::setClock(Now now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    now_ = now ? std::move(now) : Now(systemNow);
+}
+
+json CityState::summary() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return summary_;
+}
+
+Reply CityState::summaryReply(const Request& r) {
+    // A summary only for a logged-in role: the game goes back to its login.
+    if (!world_ || !world_->hasSession(r.value("Sid"))) return refused("Please log in again", 10);
+    std::lock_guard<std::mutex> lock(mutex_);
+    return data(1005, GameState::summaryBody(summary_));
+}
+
+Reply CityState::buildings() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    wire::WireWriter w;
+    const json& built = listOf(city_, "built");
+    w.i16(static_cast<int16_t>(built.size()));
+    for (const json& b : built) w.i16(static_cast<int16_t>(b.get<int>())).i16(1).i32(0).i32(0).recordEnd();
+    const json& hidden = listOf(city_, "hiddenModules");
+    w.i16(static_cast<int16_t>(hidden.size()));
+    for (const json& m : hidden) w.u8(static_cast<uint8_t>(m.get<int>())).recordEnd();
+    return data(1006, w.bytes());
+}
+
+Reply CityState::signIn() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const json& s = objectOf(city_, "signIn");
+    // The countdown starts with the first sign-in state handed out.
+    if (surpriseId_ > 0 && surpriseReadyAt_ == 0) surpriseReadyAt_ = now() + intOf(s, "readyIn");
+    // A surprise still on offer is shown with at least one second to go.
+    const int64_t seconds = surpriseId_ > 0 ? std::max<int64_t>(1, surpriseReadyAt_ - now()) : 0;
+    wire::WireWriter w;
+    w.u8(static_cast<uint8_t>(intOf(s, "pending")))
+        .i32(surpriseId_)
+        .i32(clamp32(seconds))
+        .wstr(textOf(s, "notice"));
+    return data(1755, w.bytes());
+}
+
+Reply CityState::signInActivity() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const json& a = objectOf(city_, "signInActivity");
+    wire::WireWriter w;
+    w.i16(static_cast<int16_t>(intOf(a, "day"))).i8(static_cast<int8_t>(intOf(a, "flagA")));
+    w.i8(static_cast<int8_t>(intOf(a, "flagB"))).recordEnd();
+    return data(1760, w.bytes());
+}
+
+void CityState::gainExp(int exp) {
+    add(summary_, "exp", exp);
+    // Each level needs a fifth more than the one before.
+    while (intOf(summary_, "expNext") > 0 && intOf(summary_, "exp") >= intOf(summary_, "expNext")) {
+        add(summary_, "exp", -intOf(summary_, "expNext"));
+        add(summary_, "level", 1);
+        summary_["expNext"] = clamp32(static_cast<int64_t>(intOf(summary_, "expNext")) * 6 / 5);
+    }
+}
+
+Reply CityState::claimSurprise(const Request& r) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int asked = std::atoi(r.value("SurpriseID").c_str());
+    if (surpriseId_ <= 0 || asked != surpriseId_)
+        return data(1751, result(1, "There is no surprise gift for you now.").bytes());
+    if (surpriseReadyAt_ == 0 || now() < surpriseReadyAt_)
+        return data(1751, result(1, "The surprise gift is not ready yet.").bytes());
+    const json& gift = objectOf(city_, "surprise");
+    add(summary_, "coins", intOf(gift, "coins"));
+    gainExp(intOf(gift, "exp"));
+    surpriseId_ = 0;
+    surpriseReadyAt_ = 0;
+    wire::WireWriter w = result(0, "You opened the surprise gift!");
+    const json& items = listOf(gift, "items");
+    w.i16(static_cast<int16_t>(items.size()));
+    // Per item: kind, count, item id.
+    for (const json& i : items) w.i16(1).i32(intOf(i, "count")).i32(intOf(i, "itemId")).u8(0).recordEnd();
+    return data(1751, w.bytes());
+}
+
+Reply CityState::stamina(const Request& r) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const json& s = objectOf(city_, "stamina");
+    const int amount = intOf(s, "amount"), price = intOf(s, "price");
+    const int op = std::atoi(r.value("OpType").c_str());
+    if (op == kBuyAsk)
+        return data(1774, result(0, "Stamina#$#Buy " + std::to_string(amount) + " stamina for " +
+                                        std::to_string(price) + " ZEV coins?")
+                              .bytes());
+    if (op != kBuyConfirm) return refused("Unknown purchase", 0);
+    if (intOf(summary_, "premium") < price) return data(1774, result(1, "Not enough ZEV coins.").bytes());
+    add(summary_, "premium", -price);
+    add(summary_, "stamina", amount);
+    return data(1774, result(0, "Stamina +" + std::to_string(amount)).bytes());
+}
+
+Reply CityState::chat(const Request& r) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const bool ours = std::atoi(r.value("ChannelID").c_str()) == kChatChannel;
+    const json& entries = ours ? listOf(city_, "chat") : listOf(json::object(), "none");
+    wire::WireWriter w;
+    w.i16(0).i16(1).i16(0).i16(0).i16(static_cast<int16_t>(entries.size()));
+    // Newest first.
+    for (const json& e : entries) {
+        w.i32(0).wstr("").i32(intOf(e, "userId")).wstr(textOf(e, "name")).wstr(textOf(e, "head"));
+        w.wstr(textOf(e, "text")).i16(0).i16(kChatChannel).i16(0).i16(0).u8(1);
+        w.u8(0).wstr("").i16(0).recordEnd();
+    }
+    w.i16(0).i16(0).i32(0);
+    return data(2010, w.bytes());
+}
+
+Reply CityState::birdReward() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const json& b = objectOf(city_, "birds");
+    if (birdHits_ >= intOf(b, "limit")) {
+        wire::WireWriter w = result(1, "The birds have flown off for today.");
+        w.i32(intOf(summary_, "coins")).i32(intOf(summary_, "premium")).i32(intOf(summary_, "resource"));
+        w.i16(static_cast<int16_t>(intOf(summary_, "stamina"))).i16(0);
+        return data(4005, w.bytes());
+    }
+    ++birdHits_;
+    add(summary_, "coins", intOf(b, "coins"));
+    wire::WireWriter w = result(0, "A bird dropped a reward!");
+    w.i32(intOf(summary_, "coins")).i32(intOf(summary_, "premium")).i32(intOf(summary_, "resource"));
+    w.i16(static_cast<int16_t>(intOf(summary_, "stamina")));
+    const json& items = listOf(b, "items");
+    w.i16(static_cast<int16_t>(items.size()));
+    for (const json& i : items) w.i32(intOf(i, "itemId")).i32(intOf(i, "count")).i8(0).recordEnd();
+    return data(4005, w.bytes());
+}
+
+void CityState::install(DevServer& server) {
+    server.setHandler(1005, [this](const Request& r) { return summaryReply(r); });
+    server.setHandler(1006, [this](const Request&) { return buildings(); });
+    server.setHandler(1751, [this](const Request& r) { return claimSurprise(r); });
+    server.setHandler(1755, [this](const Request&) { return signIn(); });
+    server.setHandler(1760, [this](const Request&) { return signInActivity(); });
+    server.setHandler(1774, [this](const Request& r) { return stamina(r); });
+    server.setHandler(2010, [this](const Request& r) { return chat(r); });
+    server.setHandler(4005, [this](const Request&) { return birdReward(); });
+}
+
+}  // namespace devserver

@@ -1,0 +1,63 @@
+#pragma once
+// The city side of the player's state in the devserver's world: the player
+// summary with what the city changes in it (rewards, purchases, levels),
+// the built buildings and hidden modules, the sign-in surprise and its
+// notice, the sign-in activity, the chat channel of the ticker, the bird
+// rewards and the stamina purchase. Read from the "summary" and "city"
+// objects of player.json; requests change it, so answers follow each other
+// coherently (a bought stamina shows in the next 1005).
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace devserver {
+
+class DevServer;
+class World;
+struct Request;
+struct Reply;
+
+class CityState {
+public:
+    using Now = std::function<int64_t()>;  // seconds since the epoch
+
+    // Reads player.json of folder; false with a reason when the file or its
+    // city object is missing. The world (for the session check) must outlive
+    // the state.
+    bool load(const std::string& folder, const World& world, std::string* error);
+    // The clock of the surprise countdown (the system clock by default).
+    void setClock(Now now);
+
+    // Registers 1005, 1006, 1751, 1755, 1760, 1774, 2010 and 4005; 1005
+    // replaces the game state's. The state must outlive the server's use.
+    void install(DevServer& server);
+
+    Reply summaryReply(const Request& r);   // 1005
+    Reply buildings() const;                // 1006
+    Reply claimSurprise(const Request& r);  // 1751
+    Reply signIn();                         // 1755
+    Reply signInActivity() const;           // 1760
+    Reply stamina(const Request& r);        // 1774
+    Reply chat(const Request& r) const;     // 2010
+    Reply birdReward();                     // 4005
+
+    // The summary as it stands.
+    nlohmann::json summary() const;
+
+private:
+    void gainExp(int exp);
+    int64_t now() const { return now_ ? now_() : 0; }
+
+    const World* world_ = nullptr;
+    Now now_;
+    mutable std::mutex mutex_;
+    nlohmann::json summary_;
+    nlohmann::json city_;
+    int64_t surpriseReadyAt_ = 0;  // 0: not given out yet
+    int32_t surpriseId_ = 0;
+    int birdHits_ = 0;
+};
+
+}  // namespace devserver
