@@ -14,6 +14,9 @@
 #if GAME_HAS_KIT_GALLERY
 #include "KitGallery.h"
 #endif
+#if GAME_HAS_BATTLE_GALLERY
+#include "BattleGallery.h"
+#endif
 
 namespace {
 
@@ -27,6 +30,9 @@ public:
         engine::Scene* scene = nullptr;
 #if GAME_HAS_KIT_GALLERY
         kitgallery::registerScenes();
+#endif
+#if GAME_HAS_BATTLE_GALLERY
+        battlegallery::registerScenes();
 #endif
 #if GAME_STARTS_GALLERY
         scene = gallery::createScene("index");

@@ -10,6 +10,7 @@
 #include "engine/gl/Image.h"
 #include "support/RunCommand.h"
 #include "support/TempDir.h"
+#include "tools/placeholder-art/PlaceholderArt.h"
 
 namespace {
 
@@ -102,6 +103,35 @@ TEST(HostRunTest, AFastRunTakesAsLongAsItsWorkNotItsFrames) {
     EXPECT_TRUE(near(pixelAt(early, 20, 70), kTile));
     EXPECT_TRUE(near(pixelAt(early, 9, 9), kBackground));
     EXPECT_TRUE(near(pixelAt(late, 9, 9), kTile));
+}
+
+// The gallery's battle scene: its nine-round fight at the fastest speed,
+// shot a few seconds in, has the cards of both sides on the field.
+TEST(HostRunTest, HeadlessBattleFromTheGalleryShowsBothSides) {
+    testing_support::TempDir dir;
+    // 960 x 640 pixels; the battle tile is the first of the index's fourth
+    // row, the launcher's "Nine rounds" at the fastest speed its last button.
+    const std::string script = dir.write("battle.txt",
+                                         "at 3 tap 104 568\n"
+                                         "at 6 screenshot launcher\n"
+                                         "at 8 tap 800 380\n"
+                                         "at 108 screenshot battle\n");
+    const HostRun run = runHost("--headless --fast --frames 110 --data-dir " + dir.file("data") + " --script " + script +
+                                " --screenshot-dir " + dir.file("shots"));
+    ASSERT_TRUE(run.ok) << run.out;
+    engine::gl::Image battle;
+    ASSERT_TRUE(battle.initWithFile(dir.file("shots/battle.png")));
+    uint8_t card[3];
+    placeholder_art::placeholderColour("1111", card);
+    int left = 0, right = 0;
+    for (int y = 0; y < battle.height(); ++y)
+        for (int x = 0; x < battle.width(); ++x) {
+            const Pixel p = pixelAt(battle, x, y);
+            if (std::abs(p[0] - card[0]) < 8 && std::abs(p[1] - card[1]) < 8 && std::abs(p[2] - card[2]) < 8)
+                ++(x < battle.width() / 2 ? left : right);
+        }
+    EXPECT_GT(left, 5000) << run.out;
+    EXPECT_GT(right, 5000) << run.out;
 }
 
 TEST(HostRunTest, BadScriptLineStopsTheRunBeforeItStarts) {

@@ -20,6 +20,18 @@ Reply unknown(const char* what) {
     return Reply{200, wire::errorReply(0, std::string(what) + "#0")};
 }
 
+// The answer of a stage whose battle is switched to an error reply.
+Reply refused() {
+    return Reply{200, wire::errorReply(0, "The battle cannot be fought now.#1")};
+}
+
+// A record cut in the middle of its actions, as a dropped connection leaves it.
+std::string truncatedRecord(const BattleRecord& record) {
+    wire::WireWriter whole;
+    writeBattleRecord(whole, record, false, false);
+    return whole.bytes().substr(0, whole.bytes().size() / 2);
+}
+
 int intParam(const Request& request, const char* key) {
     return std::atoi(request.value(key).c_str());
 }
@@ -36,8 +48,7 @@ struct Fighter {
 
 }  // namespace
 
-BattleRecord fightOut(BattleSide side1, BattleSide side2, int maxRounds, size_t maxActions, bool plot,
-                      int8_t* grade) {
+BattleRecord fightOut(BattleSide side1, BattleSide side2, const FightRules& rules, int8_t* grade) {
     BattleRecord record;
     record.side1 = std::move(side1);
     record.side2 = std::move(side2);
@@ -55,8 +66,9 @@ BattleRecord fightOut(BattleSide side1, BattleSide side2, int maxRounds, size_t 
     std::vector<int16_t> anger[2];
     for (int s = 0; s < 2; ++s)
         for (const Fighter& f : fighters[s]) anger[s].push_back(f.general->anger);
+    const int divisor = std::max(1, rules.damageDivisor);
     bool over = false;
-    for (int round = 1; round <= maxRounds && !over; ++round) {
+    for (int round = 1; round <= rules.maxRounds && !over; ++round) {
         for (int slot = 0; slot <= 8 && !over; ++slot) {
             for (int s = 0; s < 2 && !over; ++s) {
                 for (size_t i = 0; i < fighters[s].size() && !over; ++i) {
@@ -64,42 +76,51 @@ BattleRecord fightOut(BattleSide side1, BattleSide side2, int maxRounds, size_t 
                     if (attacker.general->slot != slot || attacker.hp <= 0) continue;
                     const int other = 1 - s;
                     auto target = standing(other);
-                    if (target == fighters[other].end() || record.actions.size() >= maxActions) {
+                    if (target == fighters[other].end() || record.actions.size() >= rules.maxActions) {
                         over = true;
                         break;
                     }
-                    const size_t targetIndex = static_cast<size_t>(target - fighters[other].begin());
                     BattleAction a;
                     a.side = static_cast<int8_t>(s + 1);
                     a.attackerOwnerId = attacker.general->ownerId;
                     a.attackerGeneralId = attacker.general->generalId;
                     a.targetOwnerId = target->general->ownerId;
                     a.targetGeneralId = target->general->generalId;
-                    a.round = plot ? 0 : round;
-                    int32_t damage = std::max(1, attacker.general->maxHp / 4);
+                    a.round = rules.plot ? 0 : round;
+                    int32_t damage = std::max(1, attacker.general->maxHp / divisor);
                     int16_t& rage = anger[s][i];
                     rage = static_cast<int16_t>(rage + 50);
+                    bool wholeField = false;
                     if (rage >= 100) {
                         a.skillId = attacker.general->methodId;
+                        wholeField = rules.wholeField.count(a.skillId) != 0;
                         damage *= 2;
                         rage = 0;
                     }
                     a.strike = (record.actions.size() % 5 == 4) ? 1 : 0;
                     if (a.strike) damage += damage / 2;
-                    target->hp -= damage;
-                    int16_t& targetRage = anger[other][targetIndex];
-                    targetRage = static_cast<int16_t>(std::min(100, targetRage + 10));
-                    BattleEffect hit{target->general->ownerId,
-                                     target->general->generalId,
-                                     {},
-                                     static_cast<int8_t>(a.strike ? 100 : 0),
-                                     -damage,
-                                     targetRage,
-                                     static_cast<int8_t>(target->hp <= 0 ? 1 : 0)};
-                    BattleEffect self{
-                        attacker.general->ownerId, attacker.general->generalId, {}, 0, 0, rage, 0};
+                    int32_t counterDamage = 0;
+                    auto& hits = s == 0 ? a.effects2 : a.effects1;
+                    for (size_t t = 0; t < fighters[other].size(); ++t) {
+                        Fighter& hit = fighters[other][t];
+                        const bool aimed = &hit == &*target;
+                        if (hit.hp <= 0 || (!aimed && !wholeField)) continue;
+                        hit.hp -= damage;
+                        int16_t& targetRage = anger[other][t];
+                        targetRage = static_cast<int16_t>(std::min(100, targetRage + 10));
+                        BattleEffect e{hit.general->ownerId, hit.general->generalId, {}, 0, -damage, targetRage,
+                                       static_cast<int8_t>(hit.hp <= 0 ? 1 : 0)};
+                        if (wholeField) e.states = {0, 0, 0, 1};  // state 3 while the volley burns
+                        if (aimed && hit.hp > 0 && a.skillId == 0 && hit.general->generalType == 2) {
+                            e.kind = 3;
+                            counterDamage = std::max(1, hit.general->maxHp / 8);
+                        }
+                        hits.push_back(e);
+                    }
+                    attacker.hp -= counterDamage;
+                    BattleEffect self{attacker.general->ownerId, attacker.general->generalId, {}, 0, -counterDamage,
+                                      rage, static_cast<int8_t>(counterDamage > 0 && attacker.hp <= 0 ? 1 : 0)};
                     (s == 0 ? a.effects1 : a.effects2).push_back(self);
-                    (s == 0 ? a.effects2 : a.effects1).push_back(hit);
                     record.actions.push_back(std::move(a));
                 }
             }
@@ -110,6 +131,15 @@ BattleRecord fightOut(BattleSide side1, BattleSide side2, int maxRounds, size_t 
         std::count_if(fighters[0].begin(), fighters[0].end(), [](const Fighter& f) { return f.hp <= 0; });
     if (grade) *grade = !won ? 0 : lost == 0 ? 1 : lost == 1 ? 3 : 5;
     return record;
+}
+
+BattleRecord fightOut(BattleSide side1, BattleSide side2, int maxRounds, size_t maxActions, bool plot,
+                      int8_t* grade) {
+    FightRules rules;
+    rules.maxRounds = maxRounds;
+    rules.maxActions = maxActions;
+    rules.plot = plot;
+    return fightOut(std::move(side1), std::move(side2), rules, grade);
 }
 
 bool GameState::load(const std::string& folder, const World& world, std::string* error) {
@@ -124,6 +154,9 @@ bool GameState::load(const std::string& folder, const World& world, std::string*
     for (const json& g : listOf(world.records(7013), "generals")) generals_[intOf(g, "generalId")] = g;
     forces_ = listOf(world.records(7012), "forces");
     methods_ = listOf(world.records(7029), "methods");
+    wholeField_.clear();
+    for (const json& m : methods_)
+        if (intOf(m, "int1") == 1) wholeField_.insert(static_cast<int16_t>(intOf(m, "methodId")));
 
     auto fail = [error](const std::string& why) {
         if (error) *error = "player.json: " + why;
@@ -140,6 +173,12 @@ bool GameState::load(const std::string& folder, const World& world, std::string*
         if (!stage(std::atoi(id.c_str()))) return fail("stage " + id + " is not in the chapter table");
         for (const json& e : listOf(s, "enemies"))
             if (!general(intOf(e, "generalId"))) return fail("stage " + id + " has an unknown enemy");
+        const json& helper = objectOf(s, "friend");
+        if (!helper.empty() && !general(intOf(helper, "generalId")))
+            return fail("stage " + id + " has an unknown friend's general");
+        const std::string fault = textOf(s, "reply");
+        if (!fault.empty() && fault != "error" && fault != "truncated")
+            return fail("stage " + id + " has an unknown reply switch " + fault);
     }
     for (const json& f : forces_)
         for (const json& s : listOf(f, "stages"))
@@ -364,7 +403,21 @@ BattleRecord GameState::stageRecord(int buduiId, int8_t* grade) const {
         objectOf(objectOf(objectOf(player_, "campaign"), "stages"), std::to_string(buduiId).c_str());
     BattleSide enemies = enemySide(kStageEnemyUserId, listOf(progress, "enemies"));
     enemies.name = textOf(*s, "name");
-    return fightOut(playerSide(), std::move(enemies), kMaxRounds, SIZE_MAX, false, grade);
+    BattleSide player = playerSide();
+    const json& helper = objectOf(progress, "friend");
+    if (!helper.empty())
+        player.generals.push_back(battleGeneral(intOf(helper, "ownerId"), intOf(helper, "generalId"),
+                                                intOf(helper, "slot"), intOf(helper, "hp", 1)));
+    FightRules rules;
+    rules.maxRounds = intOf(progress, "rounds", kMaxRounds);
+    rules.damageDivisor = intOf(progress, "damage", rules.damageDivisor);
+    rules.wholeField = wholeField_;
+    return fightOut(std::move(player), std::move(enemies), rules, grade);
+}
+
+std::string GameState::stageReplyFault(int buduiId) const {
+    return textOf(objectOf(objectOf(objectOf(player_, "campaign"), "stages"), std::to_string(buduiId).c_str()),
+                  "reply");
 }
 
 std::string GameState::battleGuid(int buduiId) {
@@ -387,6 +440,7 @@ std::string GameState::stageBattle(int forceId, int buduiId) const {
     w.i16(static_cast<int16_t>(won ? drops.size() : 0));
     if (won)
         for (const json& d : drops) w.wstr(textOf(d, "text")).i32(intOf(d, "itemId")).i32(1).recordEnd();
+    if (stageReplyFault(buduiId) == "truncated") return w.raw(truncatedRecord(record)).bytes();
     writeBattleRecord(w, record, false, false);
     w.wstr(battleGuid(buduiId)).wstr(textOf(*s, "name")).wstr("").i32(0).wstr("").i8(0).wstr("");
     w.i16(static_cast<int16_t>(won ? drops.size() : 0));
@@ -405,6 +459,7 @@ std::string GameState::storedBattle(const std::string& guid) const {
             const BattleRecord record = stageRecord(budui, &grade);
             wire::WireWriter w;
             w.i8(1).wstr("").i8(grade);
+            if (stageReplyFault(budui) == "truncated") return w.raw(truncatedRecord(record)).bytes();
             writeBattleRecord(w, record, false, false);
             return w.bytes();
         }
@@ -417,8 +472,11 @@ std::string GameState::introBattle() const {
     BattleSide player = enemySide(kIntroPlayerId, listOf(intro, "player"));
     BattleSide enemy = enemySide(kIntroEnemyId, listOf(intro, "enemy"));
     int8_t grade = 0;
-    const BattleRecord record = fightOut(std::move(player), std::move(enemy), kMaxRounds,
-                                         static_cast<size_t>(intOf(intro, "maxActions", 7)), true, &grade);
+    FightRules rules;
+    rules.maxActions = static_cast<size_t>(intOf(intro, "maxActions", 7));
+    rules.plot = true;
+    rules.wholeField = wholeField_;
+    const BattleRecord record = fightOut(std::move(player), std::move(enemy), rules, &grade);
     wire::WireWriter w;
     w.i8(1).wstr("").i8(grade);
     writeBattleRecord(w, record, false, true);
@@ -437,11 +495,17 @@ void GameState::install(DevServer& server) const {
         return body.empty() ? unknown("Unknown chapter") : data(3001, body);
     });
     server.setHandler(3002, [this](const Request& r) {
+        if (stageReplyFault(intParam(r, "BuduiID")) == "error") return refused();
         const std::string body = stageBattle(intParam(r, "ForceId"), intParam(r, "BuduiID"));
         return body.empty() ? unknown("Unknown stage") : data(3002, body);
     });
     server.setHandler(3010, [this](const Request& r) {
-        const std::string body = storedBattle(r.value("Guid"));
+        const std::string guid = r.value("Guid");
+        for (const json& f : forces_)
+            for (const json& s : listOf(f, "stages"))
+                if (battleGuid(intOf(s, "buduiId")) == guid && stageReplyFault(intOf(s, "buduiId")) == "error")
+                    return refused();
+        const std::string body = storedBattle(guid);
         return body.empty() ? unknown("Unknown battle") : data(3010, body);
     });
 }

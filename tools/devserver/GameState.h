@@ -6,6 +6,7 @@
 // the chapter table come from the world's tables.
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 #include "tools/devserver/BattleRecordWriter.h"
@@ -44,7 +45,13 @@ public:
     std::string introBattle() const;
 
     // The record of a stage (empty when the stage is unknown) and its grade.
+    // A stage's entry may set "rounds" (the cap, 30 by default), "damage"
+    // (the divisor of a strike, 4 by default) and a "friend": a general of
+    // another player fighting on the player's side.
     BattleRecord stageRecord(int buduiId, int8_t* grade = nullptr) const;
+    // A stage's "reply" switch: "error" answers its 3002 and 3010 with an
+    // error reply, "truncated" cuts their record in the middle.
+    std::string stageReplyFault(int buduiId) const;
     static std::string battleGuid(int buduiId);
 
 private:
@@ -58,13 +65,30 @@ private:
     std::map<int, nlohmann::json> generals_;  // the world's general catalogue by id
     nlohmann::json forces_;                   // the world's chapters with their stages
     nlohmann::json methods_;                  // the world's method catalogue
+    std::set<int16_t> wholeField_;            // methods of range type 1
 };
 
-// Fights a battle out: in each round every standing general, slot by slot,
-// side 1 before side 2 at each slot, strikes the first standing enemy. Stops
-// when a side has no standing general, after maxRounds rounds or after
-// maxActions actions. Rounds are numbered from 1 unless plot (then 0).
-// The grade is 1, 3 or 5 for a victory losing 0, 1 or more generals, else 0.
+// How a fight goes. Every standing general, slot by slot, side 1 before
+// side 2 at each slot, strikes the first standing enemy for its maxHp /
+// damageDivisor. Each action raises the attacker's anger by 50; at 100 it
+// strikes with its method instead, for twice the damage, and a method of
+// wholeField hits every standing enemy. Every fifth action is critical
+// (strike flag, one and a half times the damage). A general of type 2 that
+// survives a plain strike answers it (effect kind 3) for an eighth of its
+// own maxHp.
+struct FightRules {
+    int maxRounds = 30;
+    size_t maxActions = SIZE_MAX;
+    bool plot = false;  // rounds 0
+    int damageDivisor = 4;
+    std::set<int16_t> wholeField;
+};
+
+// Fights a battle out by the rules. Stops when a side has no standing
+// general, after maxRounds rounds or after maxActions actions. Rounds are
+// numbered from 1 unless plot (then 0). The grade is 1, 3 or 5 for a victory
+// losing 0, 1 or more generals, else 0.
+BattleRecord fightOut(BattleSide side1, BattleSide side2, const FightRules& rules, int8_t* grade);
 BattleRecord fightOut(BattleSide side1, BattleSide side2, int maxRounds, size_t maxActions, bool plot,
                       int8_t* grade);
 

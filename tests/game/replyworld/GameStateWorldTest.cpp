@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
+#include "game/GameUI/BattleScene/BattleHelpers.h"
 #include "game/data/BattleData.h"
 #include "game/data/CCRmsActionHelper.h"
 #include "game/data/Card1012Data.h"
@@ -23,6 +27,7 @@
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
 #include "tools/devserver/World.h"
+#include "support/TempDir.h"
 
 using nlohmann::json;
 
@@ -216,6 +221,126 @@ TEST_F(GameStateWorld, ServerAnswersTheStageBattle) {
                                    (static_cast<uint8_t>(missing->body[1]) << 8)),
               0);
     server.stop();
+}
+
+// Across the stages the world's fights show every path the battle player
+// has: counters, critical strikes, combo and whole-field skills, deaths, a
+// nine-round fight, a side with a kind-5 general and a friend's general.
+TEST_F(GameStateWorld, StageFightsShowEveryPathOfABattle) {
+    std::map<std::string, int> seen;
+    for (int stage : {101, 102, 103, 201, 202, 203, 301, 302, 303}) {
+        const devserver::BattleRecord r = state_.stageRecord(stage);
+        int lastRound = 0;
+        for (const devserver::BattleAction& a : r.actions) {
+            lastRound = std::max(lastRound, a.round);
+            const auto& own = a.side == 1 ? a.effects1 : a.effects2;
+            const auto& hits = a.side == 1 ? a.effects2 : a.effects1;
+            for (const devserver::BattleEffect& e : hits) {
+                if (e.kind == 3) {
+                    ++seen["counter"];
+                    // The counter's hit lands on the attacker.
+                    ASSERT_FALSE(own.empty());
+                    EXPECT_LT(own[0].value, 0);
+                }
+                if (e.dead) ++seen["death"];
+            }
+            if (a.strike) ++seen["critical"];
+            if (a.skillId == 0) continue;
+            const MethodInfo* m = RMSAction7029::instance()->getRmsMethodInfoById(a.skillId);
+            ASSERT_NE(m, nullptr);
+            if (m->kind == 4) ++seen["combo"];
+            if (battle::rangeTypeOf(*m) == 1) {
+                ++seen["whole field"];
+                for (const devserver::BattleEffect& e : hits) ASSERT_EQ(e.states.size(), 4u);
+            }
+        }
+        if (stage == 303) {
+            EXPECT_EQ(lastRound, 9);
+        }
+        for (const devserver::BattleGeneral& g : r.side1.generals)
+            if (g.ownerId != r.side1.userId) ++seen["friend"];
+        for (const devserver::BattleGeneral& g : r.side2.generals)
+            if (RMSAction7013::instance()->getRmsGenarlInfoById(g.generalId)->kind == 5) ++seen["kind 5"];
+    }
+    for (const char* path : {"counter", "death", "critical", "combo", "whole field", "friend", "kind 5"})
+        EXPECT_GT(seen[path], 0) << path;
+}
+
+// The clips and pictures the world's soldiers, methods and generals name
+// are in the picture list, clips with their frames.
+TEST_F(GameStateWorld, TheWorldNamesClipsAndPicturesOfThePictureList) {
+    std::map<std::string, int> frames;
+    std::ifstream in(std::string(TEST_SOURCE_DIR) + "/resources/pictures.txt");
+    ASSERT_TRUE(in);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string name;
+        int w = 0, h = 0, n = 0;
+        if (line.empty() || line[0] == '#' || !(fields >> name >> w >> h)) continue;
+        fields >> n;
+        frames[name] = n;
+    }
+    auto clip = [&](const std::string& name) { return frames.count(name) && frames[name] > 0; };
+    for (const SoldierInfo& s : RMSAction7028::instance()->soldiers) {
+        const battle::ClipNames c = battle::clipNamesOf(s);
+        for (const std::string& name : {c.attack, c.move, c.hostileDefence, c.friendlyDefence})
+            EXPECT_TRUE(clip(name)) << "soldier " << s.soldierId << ": " << name;
+    }
+    for (const MethodInfo& m : RMSAction7029::instance()->methods) {
+        const battle::ClipNames c = battle::clipNamesOf(m);
+        for (const std::string& name : {c.attack, c.move, c.hostileDefence, c.friendlyDefence})
+            EXPECT_TRUE(clip(name)) << "method " << m.methodId << ": " << name;
+        EXPECT_TRUE(frames.count(battle::namePictureOf(m))) << m.methodId;
+    }
+    for (const GenarlInfo& g : RMSAction7013::instance()->generals) EXPECT_TRUE(frames.count(g.bodyImage)) << g.generalId;
+    EXPECT_TRUE(clip("492001001"));
+    for (int k = 0; k <= 10; ++k) EXPECT_TRUE(frames.count("j" + std::to_string(10001 + 10 * k))) << k;
+}
+
+// A stage's switch turns its battle replies into an error reply or a record
+// cut in its middle; an unknown switch is refused.
+TEST_F(GameStateWorld, ReplySwitchesAnswerAnErrorOrACutRecord) {
+    testing_support::TempDir copy;
+    std::filesystem::copy(devserver::World::defaultFolder(), copy.path(), std::filesystem::copy_options::recursive);
+    json player = playerFile();
+    player["campaign"]["stages"]["202"]["reply"] = "error";
+    player["campaign"]["stages"]["303"]["reply"] = "truncated";
+    std::ofstream(copy.path() + "player.json") << player.dump();
+    devserver::GameState switched;
+    std::string error;
+    ASSERT_TRUE(switched.load(copy.path(), world_, &error)) << error;
+    devserver::DevServer server;
+    switched.install(server);
+    ASSERT_GT(server.start(0), 0);
+    httplib::Client client("127.0.0.1", server.port());
+    auto id = [](const std::string& body) {
+        return static_cast<int16_t>(static_cast<uint8_t>(body[0]) | (static_cast<uint8_t>(body[1]) << 8));
+    };
+    for (const char* query : {"/game?ActionID=3002&ForceId=2&BuduiID=202", "/game?ActionID=3010&Guid=stage-202"}) {
+        auto res = client.Get(query);
+        ASSERT_TRUE(res);
+        ASSERT_GE(res->body.size(), 2u);
+        EXPECT_LE(id(res->body), 0) << query;
+    }
+    const size_t whole = state_.stageRecord(303).actions.size();
+    for (const char* query : {"/game?ActionID=3002&ForceId=3&BuduiID=303", "/game?ActionID=3010&Guid=stage-303"}) {
+        auto res = client.Get(query);
+        ASSERT_TRUE(res);
+        ASSERT_GT(res->body.size(), 4u);
+        const int reply = id(res->body);
+        ASSERT_TRUE(reply == 3002 || reply == 3010) << query;
+        read(reply, res->body.substr(4));
+        EXPECT_GT(BattleData::instance()->logs.size(), 0u) << query;
+        EXPECT_LT(BattleData::instance()->logs.size(), whole) << query;
+    }
+    // The other stages answer as before.
+    EXPECT_EQ(switched.stageBattle(1, 101), state_.stageBattle(1, 101));
+    server.stop();
+
+    player["campaign"]["stages"]["101"]["reply"] = "slow";
+    std::ofstream(copy.path() + "player.json") << player.dump();
+    EXPECT_FALSE(switched.load(copy.path(), world_, &error));
 }
 
 // The fight: alternating strikes until a side falls, capped by rounds and actions.

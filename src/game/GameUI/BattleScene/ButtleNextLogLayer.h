@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/core/LayerColor.h"
+
+class ButtleNextLogLayer;
+
+class ButtleNextLogLayerDelegate {
+public:
+    virtual ~ButtleNextLogLayerDelegate() = default;
+    virtual void notifyButtleNextLogLayerOver(ButtleNextLogLayer*) {}
+};
+
+// Clouds and light streaks between battle stages; 1.8 s after it starts
+// the delegate is told.
+class ButtleNextLogLayer : public engine::LayerColor {
+public:
+    ENGINE_CREATE_FUNC(ButtleNextLogLayer)
+    bool init() override;
+
+    virtual ButtleNextLogLayerDelegate* getDelegate() const { return delegate_; }
+    virtual void setDelegate(ButtleNextLogLayerDelegate* delegate) { delegate_ = delegate; }
+
+    void initYun();
+
+private:
+    void notifyOver();
+
+    ButtleNextLogLayerDelegate* delegate_ = nullptr;
+};
