@@ -13,3 +13,7 @@ target_link_libraries(gamecore ${GAMECORE_LINK} CURL::libcurl)
 # zlib: gzip inflation of configuration-table bodies.
 find_package(ZLIB REQUIRED)
 target_link_libraries(gamecore ${GAMECORE_LINK} ZLIB::ZLIB)
+
+# libcrypto (OpenSSL): the authenticated cipher of the saved passwords.
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+target_link_libraries(gamecore ${GAMECORE_LINK} OpenSSL::Crypto)

@@ -14,6 +14,7 @@
 #include "HostOptions.h"
 #include "HostScript.h"
 #include "engine/jni/JniHelper.h"
+#include "src/platform/GameEntry.h"
 
 using engine::JniHelper;
 
@@ -75,6 +76,10 @@ extern "C" JNIEXPORT jint JNICALL Java_com_tervalun_Palvorin_DesktopHost_runLoop
             return usageError(options.scriptFile + ": screenshots need --screenshot-dir");
     }
 
+    if (options.gallery && !gameStartsGallery()) {
+        std::fprintf(stderr, "host: this build has no gallery\n");
+        return 1;
+    }
     if (!options.account.empty())
         JniHelper::callStaticVoidMethod(kHostClass, "setAccount", "(Ljava/lang/String;)V", {options.account});
     if (!options.deviceId.empty())

@@ -79,6 +79,10 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* out, st
             o.headless = true;
             continue;
         }
+        if (arg == "--gallery") {
+            o.gallery = true;
+            continue;
+        }
         if (arg == "--fast") {
             o.fast = true;
             continue;
@@ -124,6 +128,7 @@ const char* hostUsage() {
     return "usage: DesktopHost [options]\n"
            "  --size WxH            surface size in pixels (960x640)\n"
            "  --headless            draw offscreen (EGL pbuffer), no window\n"
+           "  --gallery             the engine's gallery of feature scenes instead of the game\n"
            "  --fast                headless: frames back to back on a virtual clock, one\n"
            "                        animation interval each; waits for replies on the way\n"
            "  --script FILE         taps, drags, text and screenshots at given frames\n"

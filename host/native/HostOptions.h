@@ -9,6 +9,7 @@ namespace host {
 struct HostOptions {
     int width = 960, height = 640;
     bool headless = false;
+    bool gallery = false;  // the engine's gallery instead of the game
     bool fast = false;  // headless frames back to back on a virtual clock
     std::string scriptFile;
     std::optional<long> frames;  // stop after this many frames

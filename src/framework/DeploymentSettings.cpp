@@ -22,7 +22,7 @@ bool DeploymentSettings::load(const std::string& path) {
     for (const std::string& key : dict->allStringKeys()) {
         if (engine::String* s = dict->valueForKey(key)) values[key] = s->getString();
     }
-    for (const char* secret : {kCipherKey, kStorePassword}) {
+    for (const char* secret : {kCipherKey, kStorePassword, kAccountFileKey}) {
         auto it = values.find(secret);
         if (it != values.end()) engine::Log::addSecret(it->second);
     }

@@ -12,6 +12,7 @@ public:
     static constexpr const char* kFileName = "Settings.plist";
     static constexpr const char* kCipherKey = "CipherKey";
     static constexpr const char* kStorePassword = "StorePassword";
+    static constexpr const char* kAccountFileKey = "AccountFileKey";
 
     static DeploymentSettings& shared();
 

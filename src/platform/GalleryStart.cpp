@@ -1,12 +1,11 @@
-// What the library starts until the game has an application of its own:
-// the engine's gallery of feature scenes (or, in a build without it, an
-// empty scene).
+// The engine's gallery of feature scenes, which a host may start instead of
+// the game (its tests do); in a build without the gallery there is none.
 #include <memory>
 
 #include "engine/app/Application.h"
 #include "engine/core/Director.h"
-#include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
+#include "platform/GameEntry.h"
 
 #if GAME_STARTS_GALLERY
 #include "Gallery.h"
@@ -20,6 +19,7 @@
 
 namespace {
 
+#if GAME_STARTS_GALLERY
 class GalleryApplication : public engine::Application {
 public:
     bool applicationDidFinishLaunching() override {
@@ -27,29 +27,27 @@ public:
         director->setDesignResolutionSize(480, 320, engine::ResolutionPolicy::ExactFit);
         director->setContentScaleFactor(2.0f);
         director->setAnimationInterval(1.0 / 30);
-        engine::Scene* scene = nullptr;
 #if GAME_HAS_KIT_GALLERY
         kitgallery::registerScenes();
 #endif
 #if GAME_HAS_BATTLE_GALLERY
         battlegallery::registerScenes();
 #endif
-#if GAME_STARTS_GALLERY
-        scene = gallery::createScene("index");
-#endif
-        if (!scene) {
-            scene = engine::Scene::create();
-            scene->addChild(engine::LayerColor::create({24, 24, 32, 255}));
-        }
+        engine::Scene* scene = gallery::createScene("index");
+        if (!scene) return false;
         director->runWithScene(scene);
         return true;
     }
 };
-
-[[maybe_unused]] const bool installed = [] {
-    if (!engine::Application::hasFactory())
-        engine::Application::setFactory([] { return std::make_unique<GalleryApplication>(); });
-    return true;
-}();
+#endif
 
 }  // namespace
+
+extern "C" int gameStartsGallery(void) {
+#if GAME_STARTS_GALLERY
+    engine::Application::setFactory([] { return std::make_unique<GalleryApplication>(); });
+    return 1;
+#else
+    return 0;
+#endif
+}

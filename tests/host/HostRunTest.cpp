@@ -8,8 +8,11 @@
 #include <string>
 
 #include "engine/gl/Image.h"
+#include "support/FileContents.h"
+#include "support/PlistText.h"
 #include "support/RunCommand.h"
 #include "support/TempDir.h"
+#include "support/WorldServer.h"
 #include "tools/placeholder-art/PlaceholderArt.h"
 
 namespace {
@@ -55,7 +58,7 @@ TEST(HostRunTest, HeadlessRunDrawsTheGalleryAndFollowsTheScript) {
                                          "at 2 screenshot index\n"
                                          "at 3 tap 60 130\n"
                                          "at 6 screenshot sprites\n");
-    const HostRun run = runHost("--headless --fast --size 720x480 --frames 8 --data-dir " + dir.file("data") +
+    const HostRun run = runHost("--gallery --headless --fast --size 720x480 --frames 8 --data-dir " + dir.file("data") +
                                 " --script " + script + " --screenshot-dir " + dir.file("shots"));
     ASSERT_TRUE(run.ok) << run.out;
     EXPECT_EQ(run.out.find("WARNING in native method"), std::string::npos) << run.out;
@@ -89,7 +92,7 @@ TEST(HostRunTest, AFastRunTakesAsLongAsItsWorkNotItsFrames) {
                                          "at 880 tap 60 130\n"
                                          "at 890 screenshot late\n");
     const auto start = std::chrono::steady_clock::now();
-    const HostRun run = runHost("--headless --fast --size 720x480 --frames 900 --script " + script +
+    const HostRun run = runHost("--gallery --headless --fast --size 720x480 --frames 900 --script " + script +
                                 " --screenshot-dir " + dir.file("shots"));
     const auto took = std::chrono::steady_clock::now() - start;
     ASSERT_TRUE(run.ok) << run.out;
@@ -105,6 +108,64 @@ TEST(HostRunTest, AFastRunTakesAsLongAsItsWorkNotItsFrames) {
     EXPECT_TRUE(near(pixelAt(late, 9, 9), kTile));
 }
 
+// The fill colour of a placeholder picture.
+Pixel colourOf(const std::string& name) {
+    uint8_t rgb[3];
+    placeholder_art::placeholderColour(name, rgb);
+    return {rgb[0], rgb[1], rgb[2]};
+}
+
+// The game as scripts/play runs it, against a development server: the
+// login scene, the server list, and the login into the loading scene, on
+// 960 x 640 pixels (2 per point, y from the top).
+TEST(HostRunTest, TheGameLogsInThroughTheServerList) {
+    testing_support::WorldServer peer;
+    std::string error;
+    ASSERT_TRUE(peer.start(&error)) << error;
+    devserver::DevServer& server = peer.server;
+    testing_support::TempDir dir;
+    const std::string main = peer.base() + "/main?";
+    dir.write("run/RetailConfig.plist",
+              testing_support::plistText({{"VelorID", "0001"}, {"NetState", "yes"}, {"LanUrl", main}}));
+    const std::string script = dir.write("login.txt",
+                                         "at 12 screenshot login\n"
+                                         "at 13 tap 840 32\n"      // the server button, (420, 304) points
+                                         "at 24 screenshot servers\n"
+                                         "at 25 tap 480 580\n"     // OK, (240, 30)
+                                         "at 30 tap 480 450\n"     // GAME_BEGIN, (240, 95)
+                                         "at 50 screenshot loading\n");
+    const HostRun run = runHost("--headless --fast --frames 50 --resources " + dir.file("run") + " --data-dir " +
+                                dir.file("data") + " --account 10001 --device-id dev-1 --script " + script +
+                                " --screenshot-dir " + dir.file("shots"));
+    server.stop();
+    ASSERT_TRUE(run.ok) << run.out;
+    EXPECT_EQ(run.out.find("cannot read"), std::string::npos) << "a picture is missing:\n" << run.out;
+
+    engine::gl::Image login, servers, loading;
+    ASSERT_TRUE(login.initWithFile(dir.file("shots/login.png")));
+    ASSERT_TRUE(servers.initWithFile(dir.file("shots/servers.png")));
+    ASSERT_TRUE(loading.initWithFile(dir.file("shots/loading.png")));
+    // The login scene: the landscape, the server button in the top-right
+    // corner, the sound switch on (first start) below it, the start button.
+    EXPECT_TRUE(near(pixelAt(login, 840, 240), colourOf("jbg_1"))) << "landscape";
+    EXPECT_TRUE(near(pixelAt(login, 740, 16), colourOf("8066"))) << "server button";
+    EXPECT_TRUE(near(pixelAt(login, 940, 140), colourOf("20361"))) << "sound switch";
+    EXPECT_TRUE(near(pixelAt(login, 410, 430), colourOf("20301"))) << "start button";
+    // The server list on its frame: the first server selected, the second
+    // beside it, OK below.
+    EXPECT_TRUE(near(pixelAt(servers, 120, 520), colourOf("w_1013"))) << "frame";
+    EXPECT_TRUE(near(pixelAt(servers, 150, 250), colourOf("24012"))) << "selected server";
+    EXPECT_TRUE(near(pixelAt(servers, 510, 250), colourOf("24011"))) << "next server";
+    EXPECT_TRUE(near(pixelAt(servers, 370, 550), colourOf("20311"))) << "OK";
+    // Logged in: the loading scene.
+    EXPECT_TRUE(near(pixelAt(loading, 480, 320), Pixel{0, 0, 0}));
+
+    bool roleLogin = false;
+    for (const std::string& r : server.requests()) roleLogin |= r.find("ActionID=20005") != std::string::npos;
+    EXPECT_TRUE(roleLogin);
+    EXPECT_FALSE(testing_support::readFile(dir.file("data/ZhangHao.bin")).empty());
+}
+
 // The gallery's battle scene: its nine-round fight at the fastest speed,
 // shot a few seconds in, has the cards of both sides on the field.
 TEST(HostRunTest, HeadlessBattleFromTheGalleryShowsBothSides) {
@@ -116,7 +177,7 @@ TEST(HostRunTest, HeadlessBattleFromTheGalleryShowsBothSides) {
                                          "at 6 screenshot launcher\n"
                                          "at 8 tap 800 380\n"
                                          "at 108 screenshot battle\n");
-    const HostRun run = runHost("--headless --fast --frames 110 --data-dir " + dir.file("data") + " --script " + script +
+    const HostRun run = runHost("--gallery --headless --fast --frames 110 --data-dir " + dir.file("data") + " --script " + script +
                                 " --screenshot-dir " + dir.file("shots"));
     ASSERT_TRUE(run.ok) << run.out;
     engine::gl::Image battle;

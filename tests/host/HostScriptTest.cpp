@@ -91,12 +91,13 @@ TEST(HostOptionsTest, OptionsAndTheirValues) {
     HostOptions o;
     std::string error;
     ASSERT_TRUE(host::parseHostOptions(
-        {"--headless", "--size", "720x480", "--frames=12", "--script", "s.txt", "--screenshot-dir",
+        {"--headless", "--gallery", "--size", "720x480", "--frames=12", "--script", "s.txt", "--screenshot-dir",
          "/tmp/shots", "--resources", "a", "--resources=b", "--data-dir", "/tmp/data", "--language", "fr",
          "--account", "acc 1", "--device-id", "dev", "--fast"},
         &o, &error))
         << error;
     EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.gallery);
     EXPECT_TRUE(o.fast);
     EXPECT_EQ(o.width, 720);
     EXPECT_EQ(o.height, 480);
@@ -111,6 +112,7 @@ TEST(HostOptionsTest, OptionsAndTheirValues) {
 
     ASSERT_TRUE(host::parseHostOptions({}, &o, &error));
     EXPECT_FALSE(o.headless);
+    EXPECT_FALSE(o.gallery);
     EXPECT_FALSE(o.fast);
     EXPECT_EQ(o.width, 960);
     EXPECT_EQ(o.height, 640);

@@ -123,9 +123,11 @@ TEST_F(ActionLoadLayerTest, TheAlertOutlivesItsOverlayAndLogsOut) {
     advance(20);
     Scene* running = Director::instance()->getRunningScene();
     ASSERT_NE(running, scene_);
-    ASSERT_EQ(running->getChildrenCount(), 1u);
-    EXPECT_TRUE(dynamic_cast<LoginScene*>(running->getChildren()->objectAtIndex(0)));
-    EXPECT_EQ(ActionLoadLayer::current(), nullptr);  // ended with its scene
+    EXPECT_TRUE(dynamic_cast<LoginScene*>(running->getChildByTag(LoginScene::kTagLoginScene)));
+    // The old overlay ended with its scene; one shown now is the new login
+    // scene's, for its server list.
+    ActionLoadLayer* now = ActionLoadLayer::current();
+    EXPECT_TRUE(!now || now->getParent() == running);
 }
 
 TEST_F(ActionLoadLayerTest, ARequestWithoutTheOverlayCreatesNone) {

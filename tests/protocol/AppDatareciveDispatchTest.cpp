@@ -232,18 +232,26 @@ TEST_F(DispatchTest, LogoutReplacesTheSceneAndDropsTheOldSessionsReplies) {
     ASSERT_NE(running, scene_);
     EXPECT_TRUE(dynamic_cast<LoginScene*>(running->getChildren()->objectAtIndex(0)));
 
-    const size_t before = screen.got.size();
+    // The new login scene asks for its server list too; only 1005 counts here.
+    auto replies1005 = [&] {
+        return std::count_if(screen.got.begin(), screen.got.end(), [](const auto& r) { return r.cmd == 1005; });
+    };
+    const auto before = replies1005();
     ASSERT_TRUE(transport_test::pumpUntil([&] {
         advance(10);
         return NetServiceTestAccess::transfersInFlight(*NetService::Instance()) == 0;
     }));
     advance(100);
-    EXPECT_EQ(screen.got.size(), before) << "the old session's reply is dropped";
+    EXPECT_EQ(replies1005(), before) << "the old session's reply is dropped";
 
+    // The new login scene pointed the service at the server list; the test's
+    // server takes the new session's request.
+    NetService::Instance()->setServerURL("http://127.0.0.1:" + std::to_string(server.port()) + "/game/?");
+    const size_t settled = screen.got.size();
     NetService::Instance()->sendAction("ActionID=1005");  // the new session is served
     EXPECT_TRUE(transport_test::pumpUntil([&] {
         advance(10);
-        return screen.got.size() > before;
+        return screen.got.size() > settled;
     }));
     EXPECT_EQ(server.requests().size(), 2u);
     server.stop();

@@ -16,7 +16,10 @@
 #include "net/DesCipher.h"
 #include "net/NetService.h"
 #include "net/transport/TransportTestSupport.h"
+#include "support/FakeJavaHost.h"
+#include "support/PlistText.h"
 #include "support/TempDir.h"
+#include "support/WorldServer.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/World.h"
 
@@ -73,32 +76,27 @@ class ServerEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(world.load(devserver::World::defaultFolder(), &error)) << error;
-        world.install(server);
-        ASSERT_GT(server.start(0), 0);
-        base = "http://127.0.0.1:" + std::to_string(server.port());
-        dir.write("RetailConfig.plist",
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                  "<key>VelorID</key><string>R9</string><key>BundleVersion</key><string>2.5</string>"
-                  "<key>NetState</key><string>YES</string>"
-                  "<key>LanUrl</key><string>" + base + "/main/?</string>"
-                  "<key>LanWtUrl</key><string>" + base + "/main/line?</string>"
-                  "<key>WanUrl</key><string>http://127.0.0.1:1/wan?</string>"
-                  "<key>WanWtUrl</key><string>http://127.0.0.1:1/wan?</string>"
-                  "<key>LanPayUrl</key><string>" + base + "/game/pay?</string>"
-                  "<key>WanPayUrl</key><string>http://127.0.0.1:1/wan?</string>"
-                  "<key>GameHelpUrl</key><string>" + base + "/help?</string>"
-                  "<key>NewStrategyUrl</key><string>" + base + "/strategy?</string>"
-                  "</dict></plist>\n");
-        dir.write("Settings.plist",
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                  "<key>CipherKey</key><string>Tk3y9Qa1</string></dict></plist>\n");
+        ASSERT_TRUE(peer.start(&error)) << error;
+        base = peer.base();
+        using testing_support::plistText;
+        dir.write("RetailConfig.plist", plistText({{"VelorID", "R9"},
+                                                   {"BundleVersion", "2.5"},
+                                                   {"NetState", "YES"},
+                                                   {"LanUrl", base + "/main/?"},
+                                                   {"LanWtUrl", base + "/main/line?"},
+                                                   {"WanUrl", "http://127.0.0.1:1/wan?"},
+                                                   {"WanWtUrl", "http://127.0.0.1:1/wan?"},
+                                                   {"LanPayUrl", base + "/game/pay?"},
+                                                   {"WanPayUrl", "http://127.0.0.1:1/wan?"},
+                                                   {"GameHelpUrl", base + "/help?"},
+                                                   {"NewStrategyUrl", base + "/strategy?"}}));
+        dir.write("Settings.plist", plistText({{"CipherKey", "Tk3y9Qa1"}}));
         engine::FileUtils::shared().insertSearchPathAtFront(dir.path());
     }
     void TearDown() override { server.stop(); }
 
-    devserver::World world;
-    devserver::DevServer server;
+    testing_support::WorldServer peer;
+    devserver::DevServer& server = peer.server;
     testing_support::TempDir dir;
     std::string base;
 };
@@ -125,7 +123,7 @@ protected:
         login->serverUrl = base + "/login/?";
         login->gameUrl = gameUrl;
         RoleData::instance()->refreshToken = "tok";
-        GameAction::setDeviceIdHook([] { return std::string("dev1"); });
+        host.answer("getAndroidId", "dev1");
         GameAction::setOverlayHook([this] { ++overlays; });
 
         GameAction::Instance()->selectLine(0);
@@ -139,7 +137,6 @@ protected:
         recorder.LeaveNetCommand();
         NetService::purgeInstance();
         GameAction::setOverlayHook(nullptr);
-        GameAction::setDeviceIdHook(nullptr);
     }
 
     NetService& net() { return *NetService::Instance(); }
@@ -188,6 +185,7 @@ protected:
     devserver::DevServer& server = env->server;
     std::string gameUrl;
     Recorder recorder;
+    testing_support::FakeJavaHost host;
     int overlays = 0;
 };
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <fstream>
-#include <random>
+#include <optional>
 
 #include <zlib.h>
 
 #include "support/WireWriter.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/ReplyHelpers.h"
 #include "tools/devserver/WorldTables.h"
 
 namespace devserver {
@@ -34,28 +34,8 @@ bool readJson(const std::string& path, nlohmann::json& out, std::string* error) 
     return true;
 }
 
-
-std::string token() {
-    static std::mutex m;
-    static std::mt19937_64 rng{std::random_device{}()};
-    std::lock_guard<std::mutex> lock(m);
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(rng()));
-    return text;
-}
-
 std::string baseUrl(const DevServer& server, const char* endpoint) {
     return "http://127.0.0.1:" + std::to_string(server.port()) + "/" + endpoint + "?";
-}
-
-Reply data(int id, const std::string& body) { return Reply{200, wire::replyBody(static_cast<int16_t>(id), body)}; }
-
-int intOr(const nlohmann::json& object, const char* key, int fallback) {
-    return object.contains(key) && object[key].is_number_integer() ? object[key].get<int>() : fallback;
-}
-
-std::string textOr(const nlohmann::json& object, const char* key) {
-    return object.contains(key) && object[key].is_string() ? object[key].get<std::string>() : std::string();
 }
 
 }  // namespace
@@ -93,6 +73,7 @@ bool World::load(const std::string& folder, std::string* error) {
     }
     if (!readJson(dir + "versions.json", versionFile_, error) || !readJson(dir + "login.json", login_, error))
         return false;
+    accounts_.load(login_);
 
     versions_.clear();
     bodies_.clear();
@@ -135,7 +116,7 @@ std::string World::tableBody(int tableId) const {
 
 Reply World::tableReply(int tableId) const {
     auto it = bodies_.find(tableId);
-    return data(tableId, it == bodies_.end() ? std::string() : it->second);
+    return dataReply(tableId, it == bodies_.end() ? std::string() : it->second);
 }
 
 Reply World::versionList(const Request& request) const {
@@ -153,11 +134,10 @@ Reply World::versionList(const Request& request) const {
     list["entries"] = entries;
     for (const auto& [key, value] : listOverrides_.items()) list[key] = value;
     // The account of the session, which the game keeps as its passport id.
-    auto session = sessions_.find(request.value("Sid"));
-    list["passportId"] = session == sessions_.end() ? std::string() : session->second;
+    list["passportId"] = accounts_.accountOfSession(request.value("Sid"));
     std::string body, error;
     if (!encodeTable(kVersionListId, list, body, &error)) return Reply{200, wire::errorReply(0, error + "#0")};
-    return data(kVersionListId, body);
+    return dataReply(kVersionListId, body);
 }
 
 Reply World::serverList(const DevServer& server) const {
@@ -166,66 +146,7 @@ Reply World::serverList(const DevServer& server) const {
     w.i16(static_cast<int16_t>(servers.size()));
     for (const auto& s : servers)
         w.wstr(textOr(s, "name")).wstr(baseUrl(server, "login")).i8(static_cast<int8_t>(intOr(s, "state", 2))).recordEnd();
-    return data(21005, w.bytes());
-}
-
-// Every store account may log in (the store vouched for it); an account the
-// world does not know is a new player without roles.
-Reply World::roles(const Request& request) {
-    const std::string account = request.value("Pid");
-    wire::WireWriter w;
-    if (account.empty()) {
-        w.u8(0).wstr("").wstr("").wstr("").i16(0).i16(0);
-        return data(20004, w.bytes());
-    }
-    const std::string session = token();
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        roleSessions_[account] = session;
-    }
-    nlohmann::json roles = nlohmann::json::array();
-    for (const auto& a : login_.value("accounts", nlohmann::json::array()))
-        if (textOr(a, "account") == account) roles = a.value("roles", nlohmann::json::array());
-    w.u8(1).wstr(session).wstr("").wstr(token()).i16(static_cast<int16_t>(roles.size()));
-    for (const auto& r : roles)
-        w.i32(intOr(r, "roleId", 0)).wstr(textOr(r, "name")).i32(0).i32(0).i16(0).i32(intOr(r, "zoneId", 1)).recordEnd();
-    w.i16(0);
-    return data(20004, w.bytes());
-}
-
-// The role session must be the one the account's last 20004 gave out.
-Reply World::roleLogin(const Request& request, const DevServer& server) {
-    const std::string account = request.value("Pid");
-    const int roleId = std::atoi(request.value("RoleId").c_str());
-    bool known = false;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto issued = roleSessions_.find(account);
-        known = !account.empty() && issued != roleSessions_.end() && issued->second == request.value("RoleSession");
-    }
-    wire::WireWriter w;
-    if (!known) {
-        w.u8(0).wstr("").u8(0).i32(0).wstr("").wstr("").i16(0);
-        return data(20005, w.bytes());
-    }
-    int zone = intOr(login_, "zoneId", 1);
-    bool hasRole = false;
-    for (const auto& a : login_.value("accounts", nlohmann::json::array())) {
-        if (textOr(a, "account") != account) continue;
-        for (const auto& r : a.value("roles", nlohmann::json::array())) {
-            if (intOr(r, "roleId", 0) == roleId) {
-                hasRole = true;
-                zone = intOr(r, "zoneId", zone);
-            }
-        }
-    }
-    const std::string sid = token();
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        sessions_[sid] = account;
-    }
-    w.u8(1).wstr(sid).u8(hasRole ? 1 : 0).i32(zone).wstr("").wstr(baseUrl(server, "game")).i16(0);
-    return data(20005, w.bytes());
+    return dataReply(21005, w.bytes());
 }
 
 bool World::readListSwitches(const nlohmann::json& section, std::function<void()>* commit, std::string* why) {
@@ -269,8 +190,7 @@ bool World::readBumps(const nlohmann::json& section, std::function<void()>* comm
 }
 
 bool World::hasSession(const std::string& sessionId) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return sessions_.count(sessionId) != 0;
+    return !accounts_.accountOfSession(sessionId).empty();
 }
 
 void World::install(DevServer& server) {
@@ -292,8 +212,7 @@ void World::install(DevServer& server) {
     for (const TableVersion& v : versions_)
         server.setHandler(v.id, [this, id = v.id](const Request&) { return tableReply(id); });
     server.setHandler(21005, [this, &server](const Request&) { return serverList(server); });
-    server.setHandler(20004, [this](const Request& r) { return roles(r); });
-    server.setHandler(20005, [this, &server](const Request& r) { return roleLogin(r, server); });
+    accounts_.install(server);
 }
 
 }  // namespace devserver

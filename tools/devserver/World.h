@@ -2,8 +2,8 @@
 // The devserver's world: a small catalogue described by the data files of a
 // world folder (tools/devserver/world). From them it writes the configuration
 // tables and their version list, and it answers the login road: the server
-// list (21005, main endpoint), the account's roles (20004) and the role login
-// (20005, login endpoint).
+// list (21005, main endpoint) and the accounts' road (login endpoint, see
+// Accounts).
 #include <functional>
 #include <map>
 #include <mutex>
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "tools/devserver/Accounts.h"
 
 namespace devserver {
 
@@ -33,14 +35,14 @@ public:
     // reason when a file is missing or malformed or a table is missing.
     bool load(const std::string& folder, std::string* error);
 
-    // Registers the handlers of the version list, the tables and the login
-    // road, and the script sections that change the version list:
+    // Registers the handlers of the version list, the tables, the server list
+    // and the accounts, and the script sections that change the version list:
     //   "version_list": {"force": 1, "pictures": 1, "notice": "text", "empty": true}
     //     overrides of the force flag, the pictures flag and the notice; an
     //     empty list has no entries;
     //   "bump": [7010, ...] raises each table's version by one.
-    // A clear of the server undoes them.
-    // The world must outlive the server's use of them.
+    // A clear of the server undoes them. The world must outlive the server's
+    // use of them.
     void install(DevServer& server);
 
     // The table ids with their versions, in the order of the versions file.
@@ -52,12 +54,12 @@ public:
     // Whether a session id was given out by a role login.
     bool hasSession(const std::string& sessionId) const;
 
+    Accounts& accounts() { return accounts_; }
+
 private:
     Reply tableReply(int tableId) const;
     Reply versionList(const Request& request) const;
     Reply serverList(const DevServer& server) const;
-    Reply roles(const Request& request);
-    Reply roleLogin(const Request& request, const DevServer& server);
     bool readListSwitches(const nlohmann::json& section, std::function<void()>* commit, std::string* why);
     bool readBumps(const nlohmann::json& section, std::function<void()>* commit, std::string* why);
 
@@ -67,10 +69,9 @@ private:
     std::vector<TableVersion> versions_;
     nlohmann::json versionFile_;
     nlohmann::json login_;
+    Accounts accounts_;
 
-    mutable std::mutex mutex_;
-    std::map<std::string, std::string> roleSessions_;  // account id -> role session of its last 20004
-    std::map<std::string, std::string> sessions_;      // session id -> account id
+    mutable std::mutex mutex_;  // the switches
     nlohmann::json listOverrides_ = nlohmann::json::object();  // forceFlag, picturesFlag, noticeText
     bool emptyList_ = false;
     std::map<int, int> bumps_;  // table id -> added to its version

@@ -17,6 +17,7 @@
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
 #include "tools/devserver/Packages.h"
+#include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
 
 namespace {
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     devserver::World world;  // outlives the server that answers from it
     devserver::GameState game;
     devserver::CityState city;
+    devserver::VipRefresh vip;
     devserver::Packages packages;
     devserver::DevServer server;
     std::string worldError;
@@ -76,6 +78,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     city.install(server);
+    if (!vip.load(worldPath, world, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    vip.install(server);
     if (!packages.load(worldPath, &worldError)) {
         std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
         return 1;

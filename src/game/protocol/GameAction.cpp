@@ -14,6 +14,7 @@
 #include "net/DesCipher.h"
 #include "net/NetService.h"
 #include "net/UrlCoding.h"
+#include "platform/JavaBridge.h"
 
 std::string GameAction::_retailID;
 std::string GameAction::_bundleVersion;
@@ -25,18 +26,13 @@ engine::Dictionary* GameAction::m_dic = nullptr;
 
 namespace {
 
-// Stand-ins until the waiting overlay and the host bridge are plugged in:
-// empty hooks show nothing and give an empty device id.
+// The waiting overlay, once the dispatcher plugs it in (nothing shows before).
 std::function<void()>& overlayHook() {
     static std::function<void()> hook;
     return hook;
 }
 std::function<void()>& revisitHook() {
     static std::function<void()> hook;
-    return hook;
-}
-std::function<std::string()>& deviceIdHook() {
-    static std::function<std::string()> hook;
     return hook;
 }
 
@@ -88,7 +84,6 @@ GameAction* GameAction::Instance() {
 GameAction::GameAction() = default;
 
 void GameAction::setOverlayHook(std::function<void()> show) { overlayHook() = std::move(show); }
-void GameAction::setDeviceIdHook(std::function<std::string()> deviceId) { deviceIdHook() = std::move(deviceId); }
 void GameAction::setRevisitHook(std::function<void()> resend) { revisitHook() = std::move(resend); }
 
 void GameAction::revisitAction() {
@@ -96,7 +91,7 @@ void GameAction::revisitAction() {
     if (std::function<void()> resend = revisitHook()) resend();
 }
 
-std::string GameAction::deviceId() const { return deviceIdHook() ? T(deviceIdHook()()) : std::string(); }
+std::string GameAction::deviceId() const { return T(GetDeviceUID()); }
 
 std::string GameAction::queryValue(const char* text) { return ::queryValue(text); }
 

@@ -31,8 +31,6 @@ public:
 
     // Shows the waiting overlay; does nothing until the overlay is plugged in.
     static void setOverlayHook(std::function<void()> show);
-    // The device id of the host; empty until the host bridge is plugged in.
-    static void setDeviceIdHook(std::function<std::string()> deviceId);
     // What the time-out alert's reconnect button does (revisitAction): nothing
     // until a screen that can send its request again plugs itself in.
     static void setRevisitHook(std::function<void()> resend);

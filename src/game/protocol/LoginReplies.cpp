@@ -79,11 +79,14 @@ void LoginReplies::doAction20006(ByteArray* body) {
         std::string name;
         uint8_t flag = 0;
     };
+    // Each entry is a text and a flag, with no skip count after it.
     std::vector<Entry> entries;
-    records::readRecords(*body, body->read_short(), entries, [](ByteArray& b, Entry& e) {
-        e.name = b.read_wstring();
-        e.flag = b.read_uchar();
-    });
+    const int count = records::boundedCount(body->read_short(), *body, 3);
+    for (int i = 0; i < count; ++i) {
+        Entry& e = entries.emplace_back();
+        e.name = body->read_wstring();
+        e.flag = body->read_uchar();
+    }
     ignoreShort(*body);
     if (!wasEmpty) return;
     for (const Entry& e : entries) {

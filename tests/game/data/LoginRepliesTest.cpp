@@ -187,16 +187,8 @@ TEST(LoginReplies, CutRoleLoginKeepsTheSession) {
 
 TEST(LoginReplies, DeviceAccountsOnlyFillAnEmptyList) {
     WireWriter w;
-    w.i16(3)
-        .wstr("guest-1")
-        .u8(0)
-        .recordEnd(1, kFiller)
-        .wstr("marked")
-        .u8(1)
-        .recordEnd()
-        .wstr("guest-2")
-        .u8(0);
-    w.recordEnd();
+    // Entries carry no skip count.
+    w.i16(3).wstr("guest-1").u8(0).wstr("marked").u8(1).wstr("guest-2").u8(0);
     w.i16(0);
     AccountData::forceInstance();
     read(LoginReplies::doAction20006, w.bytes());

@@ -97,13 +97,11 @@ const bool registered = [] {
         20006,
         [] {
             return WireWriter()
-                .i16(2)
+                .i16(2)  // entries without a skip count
                 .wstr("a1")
                 .u8(0)
-                .recordEnd()
                 .wstr("a2")
                 .u8(0)
-                .recordEnd()
                 .i16(0)
                 .bytes();
         },

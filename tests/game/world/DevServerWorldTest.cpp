@@ -63,9 +63,12 @@
 #include "game/data/RoleData.h"
 #include "game/data/ScienceData.h"
 #include "game/data/ServiceData.h"
+#include "game/data/VipLevelData.h"
+#include "game/protocol/AppDatarecive.h"
 #include "game/protocol/LoginReplies.h"
 #include "net/ByteArray.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
 
 using nlohmann::json;
@@ -439,8 +442,12 @@ const std::map<int, Check>& checks() {
 TEST_F(DevServerWorld, LoginRoad) {
     std::string sid = logIn("10002", 503);
     const ServiceData* servers = ServiceData::instance();
-    ASSERT_EQ(servers->servers.size(), 3u);
+    ASSERT_EQ(servers->servers.size(), 6u);
     EXPECT_EQ(servers->servers[0].name, "Amber Vale");
+    // Every server state and one outside them.
+    std::vector<int> states;
+    for (const ServiceInfo& s : servers->servers) states.push_back(s.state);
+    EXPECT_EQ(states, (std::vector<int>{3, 2, 1, 4, 0, 7}));
     EXPECT_EQ(servers->servers[0].url, "http://127.0.0.1:" + std::to_string(server_.port()) + "/login?");
     EXPECT_EQ(RoleData::instance()->result, 1);
     ASSERT_EQ(RoleData::instance()->roles.size(), 2u);
@@ -467,6 +474,66 @@ TEST_F(DevServerWorld, RoleLoginWithAStaleSessionFails) {
     RoleLoginSession session = LoginReplies::doAction20005(login.get());
     EXPECT_EQ(LoginData::instance()->loginResult, 0);
     EXPECT_EQ(session.sessionId, std::optional<std::string>(""));
+}
+
+TEST_F(DevServerWorld, RefusedAccountsQuickLoginAndRegistration) {
+    // A refused account gets result 0 from both role replies.
+    LoginReplies::doAction20004(get("/login?ActionID=20004&Pid=10666", 20004).get());
+    EXPECT_EQ(RoleData::instance()->result, 0);
+    LoginReplies::doAction20007(get("/login?ActionID=20007&Pid=10666", 20007).get());
+    EXPECT_EQ(RoleData::instance()->result, 0);
+    // A role login the world gave no role session for fails, for a new
+    // player too until its role reply; then it needs no session, having no role.
+    for (const char* pid : {"10003", "40404"}) {
+        LoginReplies::doAction20005(
+            get(std::string("/login?ActionID=20005&RoleId=0&RoleSession=&Pid=") + pid, 20005).get());
+        EXPECT_EQ(LoginData::instance()->loginResult, 0) << pid;
+    }
+    LoginReplies::doAction20004(get("/login?ActionID=20004&Pid=40404", 20004).get());
+    EXPECT_TRUE(RoleData::instance()->roles.empty());
+    LoginReplies::doAction20005(get("/login?ActionID=20005&Pid=40404&RoleId=0&RoleSession=", 20005).get());
+    EXPECT_EQ(LoginData::instance()->loginResult, 1);
+    EXPECT_EQ(LoginData::instance()->hasRole, 0);
+
+    // The quick login lists the roles as the full one does and leads to the role login.
+    LoginReplies::doAction20007(get("/login?ActionID=20007&Pid=10003&Udid=dev", 20007).get());
+    const RoleData* roles = RoleData::instance();
+    ASSERT_EQ(roles->result, 1);
+    ASSERT_EQ(roles->roles.size(), 1u);
+    EXPECT_EQ(roles->roles[0].zoneId, 2);
+    LoginReplies::doAction20005(get("/login?ActionID=20005&Pid=10003&RoleId=504&RoleSession=" + roles->roleSession,
+                                    20005)
+                                    .get());
+    EXPECT_EQ(LoginData::instance()->loginResult, 1);
+    EXPECT_EQ(LoginData::instance()->zoneId, 2);
+
+    // A new name is offered, registered once, and then taken like every known account.
+    LoginReplies::doAction1001(get("/login?ActionID=1001", 1001).get());
+    const std::string name = LoginData::instance()->newAccountName;
+    EXPECT_FALSE(name.empty());
+    EXPECT_FALSE(world_.accounts().known(name));
+    for (const auto& [pid, result] : std::vector<std::pair<std::string, int>>{{name, 1}, {name, 0}, {"10001", 0}}) {
+        auto reply = get("/login?ActionID=1002&Pid=" + pid + "&Pwd=x", 1002);
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(reply->read_uchar(), result) << pid;
+    }
+    EXPECT_TRUE(world_.accounts().known(name));
+    LoginReplies::doAction1001(get("/login?ActionID=1001", 1001).get());
+    EXPECT_NE(LoginData::instance()->newAccountName, name);
+}
+
+TEST_F(DevServerWorld, VipRefreshReadsAsThePlayersLevel) {
+    devserver::VipRefresh vip;
+    std::string error;
+    ASSERT_TRUE(vip.load(devserver::World::defaultFolder(), world_, &error)) << error;
+    vip.install(server_);
+    auto reply = get("/game?ActionID=1102", 1102);
+    AppDatarecive::doAction1102(reply.get());
+    EXPECT_EQ(reply->length(), 0);
+    const VipLevelData* vipData = VipLevelData::instance();
+    EXPECT_EQ(vipData->vipLevel, 1);
+    EXPECT_EQ(vipData->levelText, "VIP 1");
+    EXPECT_EQ(vipData->levels.size(), world_.records(7062)["descs"].size());
 }
 
 TEST_F(DevServerWorld, EveryServedTableReadsBackAsTheWorldsRecords) {

@@ -25,7 +25,7 @@
 #include "framework/GameResManager.h"
 #include "framework/SoundController.h"
 #include "game/GameUI/CreateRoleScene/CreateRoleScene.h"
-#include "game/GameUI/DataProgressScene/HostBridgeStub.h"
+#include "platform/JavaBridge.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/data/CCRmsActionHelper.h"

@@ -11,7 +11,6 @@
 #include "support/FileContents.h"
 #include "engine/core/Director.h"
 #include "game/GameUI/DataProgressScene/DataProgressScene.h"
-#include "game/GameUI/DataProgressScene/HostBridgeStub.h"
 #include "game/GameUI/LoginScene/LoginScene.h"
 #include "game/GameUI/common/CCAlertLayer.h"
 #include "game/data/RMSAction7013.h"
@@ -38,7 +37,7 @@ protected:
 };
 
 TEST_F(LoadingCacheTest, AFirstRunDownloadsEveryTableAndTheNextOnlyTheList) {
-    const int calls = localMsgCalls();
+    const int calls = host_->count("localMsg");
     ASSERT_TRUE(runThrough());
     EXPECT_EQ(tableRequests(), chain());
     std::vector<std::string> files = cacheFiles();
@@ -46,7 +45,8 @@ TEST_F(LoadingCacheTest, AFirstRunDownloadsEveryTableAndTheNextOnlyTheList) {
     EXPECT_TRUE(std::count(files.begin(), files.end(), "Cfg7003.bin"));
     // Each file holds the body as the parser got it: zipped ones inflated.
     for (int id : {7006, 7009, 7013, 7073}) EXPECT_EQ(readFile(dataDir() + "Cfg" + std::to_string(id) + ".bin"), plainBody(id)) << id;
-    EXPECT_EQ(localMsgCalls(), calls + 1);
+    EXPECT_EQ(host_->count("localMsg"), calls + 1);
+    EXPECT_EQ(notifications_, (std::vector<std::string>{"3600 Your stamina is full.", "86400 Your daily reward is waiting."}));
     const size_t items = RmsMarketItemData::instance()->items.size();
     EXPECT_GT(items, 0u);
 
@@ -55,7 +55,7 @@ TEST_F(LoadingCacheTest, AFirstRunDownloadsEveryTableAndTheNextOnlyTheList) {
     ASSERT_TRUE(runThrough());
     EXPECT_EQ(requests(), (std::vector<int>{21001, 7003}));
     EXPECT_EQ(RmsMarketItemData::instance()->items.size(), items) << "parsed from its file";
-    EXPECT_EQ(localMsgCalls(), calls + 2);
+    EXPECT_EQ(host_->count("localMsg"), calls + 2);
 }
 
 TEST_F(LoadingCacheTest, AChangedVersionDownloadsAndReplacesOnlyThatTable) {

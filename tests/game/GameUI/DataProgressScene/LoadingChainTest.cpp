@@ -18,7 +18,6 @@
 #include "framework/SoundController.h"
 #include "game/GameUI/CreateRoleScene/CreateRoleScene.h"
 #include "game/GameUI/DataProgressScene/DataProgressScene.h"
-#include "game/GameUI/DataProgressScene/HostBridgeStub.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/SceneControl/SceneControl.h"
 #include "game/GameUI/common/CCAlertLayer.h"
@@ -162,7 +161,8 @@ TEST_F(LoadingChainTest, TheNoticeOfTheForceFlag) {
                 {"version_list", {{"force", 1}, {"pictures", c.pictures}, {"notice", "News#$#The world is new."}}}});
         freshDataDir();
         ASSERT_TRUE(start());
-        ASSERT_TRUE(runUntil([] { return !alerts().empty(); }));
+        // The notice, not a time-out alert.
+        ASSERT_TRUE(runUntil([] { return !alerts().empty() && alerts()[0]->getTag() == CCAlertLayer::kTagInScene; }));
         DataProgressScene* scene = loading();
         ASSERT_TRUE(scene);
         EXPECT_EQ(scene->getAwaitedId(), 7006) << "the chain goes on";
@@ -230,12 +230,12 @@ TEST_F(LoadingChainTest, ARoleGoesToTheCityAndNoRoleToTheIntro) {
         server().server.clear();
         LoginData::instance()->hasRole = static_cast<int8_t>(hasRole);
         StaticData::instance()->cityShown = 0;
-        const int calls = localMsgCalls();
+        const int calls = host_->count("localMsg");
         ASSERT_TRUE(runThrough());
         frame();
         Scene* running = Director::instance()->getRunningScene();
         ASSERT_TRUE(running);
-        EXPECT_EQ(localMsgCalls(), calls + 1);
+        EXPECT_EQ(host_->count("localMsg"), calls + 1);
         if (hasRole) {
             ASSERT_TRUE(SceneControl::current());
             EXPECT_EQ(running, SceneControl::current()->getCCScene());

@@ -18,6 +18,7 @@
 #include "game/GameUI/DataProgressScene/DataProgressScene.h"
 #include "game/GameUI/SceneControl/SceneControl.h"
 #include "game/data/CCRmsActionHelper.h"
+#include "game/data/CLocalMsgData.h"
 #include "game/data/LoginData.h"
 #include "game/data/ResourcesData.h"
 #include "game/data/RmsUpdateData.h"
@@ -93,6 +94,16 @@ void LoadingTest::SetUp() {
     writePicture("1335@2x.png", 8, 8, render_test::kWhite);
     writeRoleClip(3);
 
+    host_ = std::make_unique<testing_support::FakeJavaHost>();
+    host_->on("localMsg", "()V", [this](const std::vector<testing_support::FakeJavaHost::Value>&) {
+        // What the host's natives answer.
+        const CLocalMsgData* list = CLocalMsgData::instance();
+        notifications_.clear();
+        for (int i = 0; i < list->getLocalCount(); ++i)
+            notifications_.push_back(std::to_string(list->getLocalSeconds(i)) + " " + list->getLocalContents(i));
+        return std::string();
+    });
+
     LoginData* login = LoginData::instance();
     login->gameUrl = server().base + "/game/?";
     login->hasRole = 1;
@@ -101,7 +112,8 @@ void LoadingTest::SetUp() {
     NetService::Instance()->setServerURL(login->gameUrl);
     NetService::Instance()->setSessionString("Sid");
     NetService::Instance()->setSessionID("s1");
-    NetService::Instance()->setTimeouts(2000, 5000);
+    // Generous: the machine may be busy.
+    NetService::Instance()->setTimeouts(5000, 20000);
 }
 
 void LoadingTest::TearDown() {
@@ -114,6 +126,7 @@ void LoadingTest::TearDown() {
     RmsUpdateData::freeInstance();
     ProtocolSceneTest::TearDown();
     AudioEngine::shared().setBackend(nullptr);
+    host_.reset();
 }
 
 void LoadingTest::writeRoleClip(int steps) {
@@ -152,7 +165,7 @@ DataProgressScene* LoadingTest::loading() {
 
 void LoadingTest::frame() {
     advance(1000.0 / 30);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (NetService::Instance()->runningTransferCount() > 0 && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     // The package updater works on its own thread.

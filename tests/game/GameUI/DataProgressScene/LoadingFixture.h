@@ -5,11 +5,13 @@
 // writable folder per test, and the scene's pictures and role clip in the
 // search folder.
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "protocol/ProtocolSceneTest.h"
+#include "support/FakeJavaHost.h"
 #include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
@@ -72,6 +74,10 @@ protected:
 
     // The chain as the loading scene's order gives it.
     static const std::vector<int>& chain();
+
+    // The Java host: localMsg records the notifications it reads back.
+    std::unique_ptr<testing_support::FakeJavaHost> host_;
+    std::vector<std::string> notifications_;  // at the last localMsg
 };
 
 }  // namespace loading_test

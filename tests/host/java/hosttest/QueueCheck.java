@@ -14,7 +14,7 @@ public final class QueueCheck {
         Method runLoop = DesktopHost.class.getDeclaredMethod("runLoop", String[].class);
         runLoop.setAccessible(true);
         int status = (Integer) runLoop.invoke(null, (Object) new String[] {
-            "--headless", "--frames", "2", "--account", "acc-\u00e9\u4e2d", "--device-id", "dev-1"});
+            "--gallery", "--headless", "--frames", "2", "--account", "acc-\u00e9\u4e2d", "--device-id", "dev-1"});
         check(status == 0, "the loop ran (status " + status + ")");
         check(GetMessage.runPendingCallbacks() == 0, "the loop ran the queued callback");
         check(GetMessage.getMNumber().equals("acc-\u00e9\u4e2d"), "the account reached the stand-in");

@@ -27,7 +27,10 @@ public final class RendererCheck {
         GameRenderer.nativeOnResume();
         GameRenderer.nativeRender();
         check(java.nio.file.Files.isDirectory(data), "the writable folder exists");
-        java.nio.file.Files.delete(data);
+        // The game keeps its settings files there.
+        try (java.util.stream.Stream<java.nio.file.Path> files = java.nio.file.Files.walk(data)) {
+            files.sorted(java.util.Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
+        }
         System.out.println("ok renderer natives");
     }
 

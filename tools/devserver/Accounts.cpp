@@ -1,0 +1,136 @@
+#include "tools/devserver/Accounts.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "support/WireWriter.h"
+#include "tools/devserver/DevServer.h"
+#include "tools/devserver/ReplyHelpers.h"
+
+namespace devserver {
+
+namespace {
+
+std::string token() {
+    static std::mutex m;
+    static std::mt19937_64 rng{std::random_device{}()};
+    std::lock_guard<std::mutex> lock(m);
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(rng()));
+    return text;
+}
+
+}  // namespace
+
+void Accounts::load(const nlohmann::json& login) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    defaultZone_ = intOr(login, "zoneId", 1);
+    roles_.clear();
+    refused_.clear();
+    for (const auto& a : login.value("accounts", nlohmann::json::array()))
+        roles_[textOr(a, "account")] = a.value("roles", nlohmann::json::array());
+    for (const auto& r : login.value("refused", nlohmann::json::array()))
+        if (r.is_string()) refused_.insert(r.get<std::string>());
+}
+
+void Accounts::install(DevServer& server) {
+    server.setHandler(20004, [this](const Request& r) { return roles(r, false); });
+    server.setHandler(20007, [this](const Request& r) { return roles(r, true); });
+    server.setHandler(20005, [this, &server](const Request& r) { return roleLogin(r, server); });
+    server.setHandler(1001, [this](const Request&) { return offerName(); });
+    server.setHandler(1002, [this](const Request& r) { return registration(r); });
+}
+
+std::string Accounts::accountOfSession(const std::string& sessionId) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = sessions_.find(sessionId);
+    return it == sessions_.end() ? std::string() : it->second;
+}
+
+bool Accounts::known(const std::string& account) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return roles_.count(account) > 0;
+}
+
+nlohmann::json Accounts::rolesOf(const std::string& account) const {
+    auto it = roles_.find(account);
+    return it == roles_.end() ? nlohmann::json::array() : it->second;
+}
+
+Reply Accounts::roles(const Request& request, bool quick) {
+    const int id = quick ? 20007 : 20004;
+    const std::string account = request.value("Pid");
+    wire::WireWriter w;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (account.empty() || refused_.count(account)) {
+        w.u8(0).wstr("");
+        if (!quick) w.wstr("").wstr("");
+        w.i16(0).i16(0);
+        return dataReply(id, w.bytes());
+    }
+    if (!roles_.count(account)) roles_[account] = nlohmann::json::array();  // a new player
+    const std::string session = token();
+    roleSessions_[account] = session;
+    const nlohmann::json list = rolesOf(account);
+    w.u8(1).wstr(session);
+    if (!quick) w.wstr("").wstr(token());
+    w.i16(static_cast<int16_t>(list.size()));
+    for (const auto& r : list)
+        w.i32(intOr(r, "roleId", 0)).wstr(textOr(r, "name")).i32(0).i32(0).i16(0).i32(intOr(r, "zoneId", defaultZone_))
+            .recordEnd();
+    w.i16(0);
+    return dataReply(id, w.bytes());
+}
+
+Reply Accounts::roleLogin(const Request& request, const DevServer& server) {
+    const std::string account = request.value("Pid");
+    const int roleId = std::atoi(request.value("RoleId").c_str());
+    wire::WireWriter w;
+    std::lock_guard<std::mutex> lock(mutex_);
+    // An account without a role has no role to open: its login needs only
+    // the role reply the account had.
+    auto issued = roleSessions_.find(account);
+    const bool given = issued != roleSessions_.end() &&
+                       (issued->second == request.value("RoleSession") || rolesOf(account).empty());
+    if (account.empty() || !given) {
+        w.u8(0).wstr("").u8(0).i32(0).wstr("").wstr("").i16(0);
+        return dataReply(20005, w.bytes());
+    }
+    int zone = defaultZone_;
+    bool hasRole = false;
+    for (const auto& r : rolesOf(account)) {
+        if (intOr(r, "roleId", 0) != roleId) continue;
+        hasRole = true;
+        zone = intOr(r, "zoneId", zone);
+    }
+    const std::string sid = token();
+    sessions_[sid] = account;
+    const std::string game = "http://127.0.0.1:" + std::to_string(server.port()) + "/game?";
+    w.u8(1).wstr(sid).u8(hasRole ? 1 : 0).i32(zone).wstr("").wstr(game).i16(0);
+    return dataReply(20005, w.bytes());
+}
+
+Reply Accounts::offerName() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string name;
+    do {
+        name = "player" + std::to_string(nextOffer_++);
+    } while (roles_.count(name));
+    wire::WireWriter w;
+    w.wstr(name);
+    return dataReply(1001, w.bytes());
+}
+
+// Result 1 registers the name; 0 refuses a name that is taken (or empty).
+Reply Accounts::registration(const Request& request) {
+    const std::string account = request.value("Pid");
+    std::lock_guard<std::mutex> lock(mutex_);
+    const bool taken = account.empty() || roles_.count(account) || refused_.count(account);
+    if (!taken) roles_[account] = nlohmann::json::array();
+    wire::WireWriter w;
+    w.u8(taken ? 0 : 1).wstr(taken ? "The name is taken" : "");
+    return dataReply(1002, w.bytes());
+}
+
+}  // namespace devserver

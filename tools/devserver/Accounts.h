@@ -1,0 +1,53 @@
+#pragma once
+// The accounts of the devserver's world and the login road on the login
+// endpoint: the account's roles (20004, quick login 20007), the role login
+// (20005), the name offered for a registration (1001) and the registration
+// (1002). The store vouches for every account id, so an account the world
+// does not know is created without a role (a new player); the world's
+// refused accounts get result 0. A role login must bring the role session
+// the account's last role reply gave out; an account without a role needs
+// only to have had that reply.
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace devserver {
+
+class DevServer;
+struct Request;
+struct Reply;
+
+class Accounts {
+public:
+    // From the world's login file: "zoneId", "accounts" (each "account" and
+    // its "roles"), "refused" (account ids).
+    void load(const nlohmann::json& login);
+    // Registers 20004, 20005, 20007, 1001 and 1002; this object must outlive
+    // the server's use of them.
+    void install(DevServer& server);
+
+    // The account of a session id 20005 gave out, or empty.
+    std::string accountOfSession(const std::string& sessionId) const;
+    bool known(const std::string& account) const;
+
+    Reply roles(const Request& request, bool quick);
+    Reply roleLogin(const Request& request, const DevServer& server);
+    Reply offerName();
+    Reply registration(const Request& request);
+
+private:
+    nlohmann::json rolesOf(const std::string& account) const;
+
+    mutable std::mutex mutex_;
+    int defaultZone_ = 1;
+    std::map<std::string, nlohmann::json> roles_;  // account -> its roles
+    std::set<std::string> refused_;
+    std::map<std::string, std::string> roleSessions_;  // account -> role session of its last role reply
+    std::map<std::string, std::string> sessions_;      // session id -> account
+    int nextOffer_ = 8001;
+};
+
+}  // namespace devserver
