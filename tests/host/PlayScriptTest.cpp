@@ -84,6 +84,17 @@ TEST(PlayScriptTest, TheGameTalksToTheServerItStartedAndTheServerStopsWithIt) {
     const std::string config = testing_support::readFile(run + "/RetailConfig.plist");
     EXPECT_NE(config.find("<string>http://127.0.0.1:4321/main?</string>"), std::string::npos) << config;
     EXPECT_EQ(config.find("18650"), std::string::npos);
+    // The packaged settings with the server as the resource-update host.
+    const std::string settings = testing_support::readFile(run + "/Settings.plist");
+    const std::string packaged = testing_support::readFile(TEST_SOURCE_DIR "/resources/Settings.plist");
+    EXPECT_NE(settings.find("<key>ResourceUpdateHost</key>\n    <string>http://127.0.0.1:4321</string>"),
+              std::string::npos)
+        << settings;
+    EXPECT_EQ(settings.find("18650"), std::string::npos);
+    ASSERT_NE(packaged.find("<key>CipherKey</key>"), std::string::npos);
+    EXPECT_EQ(settings.substr(0, packaged.find("<key>ResourceUpdateHost</key>")),
+              packaged.substr(0, packaged.find("<key>ResourceUpdateHost</key>")))
+        << "the other settings as packaged";
     // A writable folder that stays between runs, and a world account.
     EXPECT_EQ(valueOf(args, "--data-dir"), run + "/data");
     EXPECT_EQ(valueOf(args, "--account"), "10001");
