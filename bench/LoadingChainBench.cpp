@@ -76,7 +76,10 @@ public:
         FileUtils::shared().setWritablePath(data);
         Director* d = Director::instance();
         d->replaceScene(DataProgressScene::scene());
-        SceneControl::freeInstance();  // the previous run's city
+        // As after a logout: the previous run's city goes, with the answers
+        // to what it asked.
+        SceneControl::freeInstance();
+        NetService::Instance()->resetSession();
         Figures f;
         bool counting = false;
         const auto start = std::chrono::steady_clock::now();

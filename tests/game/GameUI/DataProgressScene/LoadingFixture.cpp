@@ -149,8 +149,10 @@ void LoadingTest::script(const nlohmann::json& doc) {
 
 DataProgressScene* LoadingTest::start() {
     Director::instance()->replaceScene(DataProgressScene::scene());
-    // A later login comes after a logout, which ends the persistent scene.
+    // A later login comes after a logout, which ends the persistent scene
+    // and drops the answers to what the city asked before.
     SceneControl::freeInstance();
+    NetService::Instance()->resetSession();
     frame();
     return loading();
 }
