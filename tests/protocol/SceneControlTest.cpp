@@ -6,6 +6,7 @@
 #include "game/GameUI/SceneControl/SceneControl.h"
 #include "game/GameUI/common/CCAlertLayer.h"
 #include "game/data/StaticData.h"
+#include "game/data/TeamBattleData.h"
 #include "net/NetService.h"
 #include "net/transport/TransportTestSupport.h"
 #include "tools/devserver/DevServer.h"
@@ -79,6 +80,8 @@ TEST_F(SceneControlTest, BattleSwitchesByType) {
         {4, false, {false, false, false, false}},  // leaves visibility alone
         {7, false, {false, false, false, false}},
     };
+    // A team battle needs a battle in its queue.
+    TeamBattleData::forceInstance()->battles.emplace_back();
     for (const auto* steps : {&singleBattle, &teamBattle}) {
         city->setVisible(true);
         bar->setVisible(true);
@@ -97,20 +100,25 @@ TEST_F(SceneControlTest, BattleSwitchesByType) {
     }
     EXPECT_EQ(StaticData::instance()->cityShown, 0);
     EXPECT_EQ(requests1006(), 0u);
+    TeamBattleData::freeInstance();
 }
 
 TEST_F(SceneControlTest, ReturnToCityGuidesShowTheCityAndSend1006) {
     for (short guide : {220, 150, 190}) {
         SCOPED_TRACE(guide);
         server.clear();
-        NewbieGuideLayer::instance()->setNoveiceGuideId(guide);
-        NewbieGuideLayer::instance()->setSmallStep(0);
-        const int removed = NewbieGuideLayer::instance()->removedGuideCount();
+        // A step on the screen, and the guide back at its return-to-city step.
+        NewbieGuideLayer* overlay = NewbieGuideLayer::instance();
+        overlay->setNoveiceGuideId(guide);
+        overlay->setSmallStep(1);
+        overlay->setGuideIndex(nullptr);
+        ASSERT_NE(overlay->getMask(), nullptr);
+        overlay->setSmallStep(0);
         control->changeLayer(1);
         control->changeLayer(2);
         EXPECT_EQ(shown(), (std::vector<bool>{true, true, true, false}));
         EXPECT_EQ(StaticData::instance()->cityShown, 1);
-        EXPECT_EQ(NewbieGuideLayer::instance()->removedGuideCount(), removed + 1);
+        EXPECT_EQ(overlay->getMask(), nullptr);
         EXPECT_TRUE(transport_test::pumpUntil([&] { return requests1006() == 1; }));
     }
     NewbieGuideLayer::instance()->setSmallStep(1);  // another step of the guide

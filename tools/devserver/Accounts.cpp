@@ -53,6 +53,21 @@ bool Accounts::known(const std::string& account) const {
     return roles_.count(account) > 0;
 }
 
+int Accounts::addRole(const std::string& account, const std::string& name) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int roleId = nextRole_++;
+    roles_[account].push_back({{"roleId", roleId}, {"name", name}, {"zoneId", defaultZone_}});
+    return roleId;
+}
+
+bool Accounts::roleNameTaken(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& [account, list] : roles_)
+        for (const auto& r : list)
+            if (textOr(r, "name") == name) return true;
+    return false;
+}
+
 nlohmann::json Accounts::rolesOf(const std::string& account) const {
     auto it = roles_.find(account);
     return it == roles_.end() ? nlohmann::json::array() : it->second;

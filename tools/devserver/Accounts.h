@@ -33,6 +33,11 @@ public:
     std::string accountOfSession(const std::string& sessionId) const;
     bool known(const std::string& account) const;
 
+    // A role made for the account by the role creation; its role id.
+    int addRole(const std::string& account, const std::string& name);
+    // A role of any account has the name.
+    bool roleNameTaken(const std::string& name) const;
+
     Reply roles(const Request& request, bool quick);
     Reply roleLogin(const Request& request, const DevServer& server);
     Reply offerName();
@@ -48,6 +53,7 @@ private:
     std::map<std::string, std::string> roleSessions_;  // account -> role session of its last role reply
     std::map<std::string, std::string> sessions_;      // session id -> account
     int nextOffer_ = 8001;
+    int nextRole_ = 9001;
 };
 
 }  // namespace devserver

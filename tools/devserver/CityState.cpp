@@ -19,12 +19,6 @@ namespace {
 
 using nlohmann::json;
 
-// Error texts start with a full-width bracket: the game shows an error
-// reply's text from its first character outside printable ASCII.
-Reply refused(const std::string& text, int code) {
-    return Reply{200, wire::errorReply(0, "【" + text + "】#" + std::to_string(code))};
-}
-
 // A result reply: the result byte and the message, then the rest.
 wire::WireWriter result(uint8_t code, const std::string& message) {
     wire::WireWriter w;

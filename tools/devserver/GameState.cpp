@@ -442,7 +442,12 @@ std::string GameState::stageBattle(int forceId, int buduiId) const {
         for (const json& d : drops) w.wstr(textOf(d, "text")).i32(intOf(d, "itemId")).i32(1).recordEnd();
     if (stageReplyFault(buduiId) == "truncated") return w.raw(truncatedRecord(record)).bytes();
     writeBattleRecord(w, record, false, false);
-    w.wstr(battleGuid(buduiId)).wstr(textOf(*s, "name")).wstr("").i32(0).wstr("").i8(0).wstr("");
+    // A stage's "campaignValue" (0 by default): 1 or more has the result
+    // screen ask to add the friend who helped.
+    const json& progress =
+        objectOf(objectOf(objectOf(player_, "campaign"), "stages"), std::to_string(buduiId).c_str());
+    w.wstr(battleGuid(buduiId)).wstr(textOf(*s, "name")).wstr("").i32(intOf(progress, "campaignValue"));
+    w.wstr("").i8(0).wstr("");
     w.i16(static_cast<int16_t>(won ? drops.size() : 0));
     if (won)
         for (const json& d : drops) w.i32(intOf(d, "itemId")).i32(1).i8(0).recordEnd();

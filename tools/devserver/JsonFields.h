@@ -1,7 +1,11 @@
 #pragma once
 // Reading the world files' records: a missing or mistyped field reads as its
-// fallback, never throws. And the data reply of a body.
+// fallback, never throws. And the data and refusal replies, and the random
+// tokens the servers give out.
+#include <cstdio>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 
 #include "support/WireWriter.h"
@@ -33,6 +37,23 @@ inline const nlohmann::json& listOf(const nlohmann::json& object, const char* ke
 
 inline Reply data(int id, const std::string& body) {
     return Reply{200, wire::replyBody(static_cast<int16_t>(id), body)};
+}
+
+// An error reply with its code. The text starts with a full-width bracket:
+// the game shows an error text from its first character outside printable
+// ASCII. Code 10 sends the game back to its login.
+inline Reply refused(const std::string& text, int code) {
+    return Reply{200, wire::errorReply(0, "【" + text + "】#" + std::to_string(code))};
+}
+
+// 16 hexadecimal digits.
+inline std::string randomToken() {
+    static std::mutex m;
+    static std::mt19937_64 rng{std::random_device{}()};
+    std::lock_guard<std::mutex> lock(m);
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(rng()));
+    return text;
 }
 
 }  // namespace devserver::fields

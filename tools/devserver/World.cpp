@@ -18,7 +18,7 @@ namespace devserver {
 namespace {
 
 // The world's files: one per group of tables, the version list and the login road.
-const char* const kTableFiles[] = {"items.json", "heroes.json", "campaign.json", "city.json", "vip.json"};
+const char* const kTableFiles[] = {"items.json", "heroes.json", "campaign.json", "city.json", "vip.json", "guide.json"};
 
 bool readJson(const std::string& path, nlohmann::json& out, std::string* error) {
     std::ifstream in(path);

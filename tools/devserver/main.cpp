@@ -16,7 +16,11 @@
 #include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
+#include "tools/devserver/GuideProgress.h"
 #include "tools/devserver/Packages.h"
+#include "tools/devserver/SettingsService.h"
+#include "tools/devserver/ResultServices.h"
+#include "tools/devserver/RoleCreation.h"
 #include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
 
@@ -58,8 +62,12 @@ int main(int argc, char** argv) {
 
     devserver::World world;  // outlives the server that answers from it
     devserver::GameState game;
+    devserver::GuideProgress guides;
+    devserver::SettingsService settings;
     devserver::CityState city;
     devserver::VipRefresh vip;
+    devserver::RoleCreation roles;
+    devserver::ResultServices results;
     devserver::Packages packages;
     devserver::DevServer server;
     std::string worldError;
@@ -78,11 +86,24 @@ int main(int argc, char** argv) {
         return 1;
     }
     city.install(server);
+    guides.load(world);
+    guides.install(
+        server, [&world](const std::string& sid) { return world.accounts().accountOfSession(sid); },
+        [&city] { return city.summary(); });
+    if (!settings.load(worldPath, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    settings.install(server, {[&world](const std::string& sid) { return world.accounts().accountOfSession(sid); },
+                              [&world](const std::string& account) { return world.accounts().known(account); }});
     if (!vip.load(worldPath, world, &worldError)) {
         std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
         return 1;
     }
     vip.install(server);
+    roles.load(world);
+    roles.install(server, world);
+    results.install(server, game);
     if (!packages.load(worldPath, &worldError)) {
         std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
         return 1;

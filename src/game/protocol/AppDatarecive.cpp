@@ -4,7 +4,7 @@ namespace {
 
 using A = AppDatarecive;
 
-GuideHandOff* g_guide = nullptr;
+AppDatarecive::GuideProvider g_guide = nullptr;
 
 // Reply id to reader; ids not listed are left to the screens.
 constexpr AppDatarecive::Route kRoutes[] = {
@@ -124,9 +124,9 @@ bool AppDatarecive::readReply(int id, ByteArray* body) {
     return true;
 }
 
-void AppDatarecive::setGuide(GuideHandOff* guide) {
-    g_guide = guide;
+void AppDatarecive::setGuide(GuideProvider provider) {
+    g_guide = provider;
 }
 GuideHandOff* AppDatarecive::guide() {
-    return g_guide;
+    return g_guide ? g_guide() : nullptr;
 }

@@ -8,19 +8,11 @@
 
 #include "engine/core/Node.h"
 #include "game/GameUI/common/CCAlertLayer.h"
+#include "game/protocol/GuideHandOff.h"
 #include "net/CmdHandleDelegate.h"
 
 class ByteArray;
 class BattleData;
-
-// What the readers hand the tutorial overlay.
-class GuideHandOff {
-public:
-    virtual ~GuideHandOff() = default;
-    virtual bool getCurIsEnd() const = 0;
-    virtual void setNoveiceGuideId(int16_t guideId) = 0;
-    virtual void resetSmallStep() = 0;
-};
 
 // The dispatcher object: the first delegate of the network service and the
 // driver of its pump. Every data reply ends the waiting overlay and is read
@@ -69,9 +61,11 @@ public:
     // unread, for an id not in the table.
     static bool readReply(int id, ByteArray* body);
 
-    // The tutorial overlay that 1005 and 1071 hand their guide id to (not
-    // owned; null: none).
-    static void setGuide(GuideHandOff* guide);
+    // Where 1005 and 1071 hand their guide id: the overlay that the provider
+    // answers (made on demand), or nobody without a provider. The dispatcher
+    // object plugs in the tutorial overlay.
+    using GuideProvider = GuideHandOff* (*)();
+    static void setGuide(GuideProvider provider);
     static GuideHandOff* guide();
 
     // Login and session.

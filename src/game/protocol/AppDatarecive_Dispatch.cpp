@@ -56,6 +56,7 @@ void AppDatarecive::freeInstance() {
     if (!dispatcher) return;
     gDispatcher = nullptr;
     dispatcher->LeaveNetCommand();
+    setGuide(nullptr);
     Director::instance()->getScheduler()->unscheduleSelector(sel(&AppDatarecive::NetHandLoop), dispatcher);
     dispatcher->release();
 }
@@ -64,6 +65,8 @@ bool AppDatarecive::init() {
     if (!Node::init()) return false;
     Director::instance()->getScheduler()->scheduleSelector(sel(&AppDatarecive::NetHandLoop), this,
                                                            kPumpInterval, false);
+    // The guide ids of 1005 and 1071 go to the tutorial overlay.
+    setGuide([]() -> GuideHandOff* { return NewbieGuideLayer::instance(); });
     // Player-triggered requests show the waiting overlay.
     GameAction::setOverlayHook([] {
         if (ActionLoadLayer* overlay = ActionLoadLayer::instance()) overlay->showAction();

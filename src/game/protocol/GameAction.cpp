@@ -201,9 +201,11 @@ void GameAction::Action20008() {
     sendTo(L().serverUrl, F("ActionId=20008&RefreshToken=%s", T(RoleData::instance()->refreshToken).c_str()), true);
 }
 
+// The password change goes to the login address alone, without the session.
 void GameAction::Action20009(const char* passportId, const char* newPassword) {
-    login(F("ActionID=20009&PassportId=%s&BindUdid=%s&NewPwd=%s", T(passportId).c_str(), deviceId().c_str(),
-            D(newPassword ? newPassword : "").c_str()));
+    sendTo(L().serverUrl, F("ActionID=20009&PassportId=%s&BindUdid=%s&NewPwd=%s", T(passportId).c_str(),
+                            deviceId().c_str(), D(newPassword ? newPassword : "").c_str()),
+           false);
 }
 
 void GameAction::Action21001(int32_t curVersion) {

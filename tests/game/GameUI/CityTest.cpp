@@ -165,9 +165,16 @@ void CityTest::enterCity() {
     StaticData::instance()->cityShown = 1;
     Scene* scene = MainCityScene::scene();
     ASSERT_NE(scene, nullptr);
+    // 1755 goes out with 1006, and 1005 only after 1006's answer; the first
+    // summary is held back so that it cannot overtake the sign-in state (and
+    // its notice) on a loaded machine.
+    devserver::Fault late;
+    late.delayMs = 300;
+    server_.setFault(1005, late);
     Director::instance()->runWithScene(scene);
     Director::instance()->mainLoop(0);
     settle();
+    server_.setFault(1005, devserver::Fault{});
 }
 
 int CityTest::closeAlerts() {

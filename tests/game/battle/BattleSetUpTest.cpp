@@ -252,26 +252,6 @@ TEST_F(BattleSetUp, ChampionshipBattleReturnsStraightToItsWindow) {
     EXPECT_EQ(SoundController::Instance()->getCurrentMusic(), "city.mp3");
 }
 
-TEST_F(BattleSetUp, APlotBattleStopsAfterSevenActions) {
-    StaticData::instance()->plotIndex = 1;
-    load(fight(10), true);
-    engine::Scene* plot = BattleScene::scene();
-    ASSERT_NE(plot, nullptr);
-    auto* b = dynamic_cast<BattleScene*>(plot->getChildByTag(BattleScene::kTagPlotScene));
-    ASSERT_NE(b, nullptr);
-    b->retain();
-    engine::Director::instance()->replaceScene(plot);
-    EXPECT_EQ(count<UnTouchLayer>(b), 9);
-    EXPECT_EQ(b->getBackgroundName(), "j10032");
-    ASSERT_TRUE(runUntil([&] { return b->getPlotClosings() > 0; }, 60));
-    EXPECT_EQ(b->getCurLogIndex(), 7);
-    EXPECT_EQ(b->getSpeedButton(), nullptr);
-    step(5);
-    EXPECT_EQ(b->getPlotClosings(), 1);
-    EXPECT_EQ(resultScreen(b), nullptr);
-    b->release();
-}
-
 // A logout frees the persistent scene under a running fight; nothing calls
 // into freed nodes afterwards.
 TEST_F(BattleSetUp, LogoutInTheMiddleOfAFight) {

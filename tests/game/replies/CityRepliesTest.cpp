@@ -144,6 +144,11 @@ public:
     void resetSmallStep() override { ++resets; }
 };
 
+FakeGuide* gFakeGuide = nullptr;
+GuideHandOff* fakeGuide() {
+    return gFakeGuide;
+}
+
 class CityReplies : public ::testing::Test {
 protected:
     void SetUp() override { replyfix::installCatalogues(); }
@@ -221,7 +226,8 @@ TEST_F(CityReplies, GuideIdReachesTheOverlayOnlyBetweenSteps) {
     for (const Case& c : cases) {
         FakeGuide guide;
         guide.curIsEnd = c.curIsEnd;
-        AppDatarecive::setGuide(&guide);
+        gFakeGuide = &guide;
+        AppDatarecive::setGuide(fakeGuide);
         replyfix::read(c.replyId, c.body);
         EXPECT_EQ(guide.guideId, c.expectedGuide) << c.replyId << " " << c.curIsEnd << " " << c.body.size();
         EXPECT_EQ(guide.resets, c.expectedResets) << c.replyId;

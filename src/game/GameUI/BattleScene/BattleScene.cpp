@@ -108,6 +108,7 @@ bool BattleScene::readSuccubusConfig() {
 }
 
 BattleScene::~BattleScene() {
+    forgetSkipAlert();
     for (Slot& slot : slots_)
         if (slot.fighter) slot.fighter->setDelegate(nullptr);
 }
@@ -342,19 +343,6 @@ void BattleScene::startAgainBattle() {
     initSprite(false);
 }
 
-void BattleScene::initCastrato() {
-    realStartGame();
-}
-
-void BattleScene::loadUpDown() {
-    if (plotTalks_ == 0) {
-        ++plotTalks_;
-        realStartGame();
-        return;
-    }
-    ++plotClosings_;
-}
-
 void BattleScene::realStartGame() {
     curLogIndex_ = 0;
     curRound_ = 0;
@@ -585,7 +573,3 @@ void BattleScene::notifyBattleOverLayer(BattleOverLayer* layer) {
     setBackgroundPicture(strFormat("j%d", backgroundNumber_));
     startAgainBattle();
 }
-
-void BattleScene::pressSure(CCAlertLayer*) {}
-
-void BattleScene::unTouchBegan() {}

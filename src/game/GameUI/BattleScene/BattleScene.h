@@ -97,6 +97,7 @@ public:
     void notifyBattleShakeStart(MySprite* fighter, float seconds) override;
     void notifyBattleShakeOver(MySprite* fighter) override;
     void pressSure(CCAlertLayer* alert) override;
+    void pressCancel(CCAlertLayer* alert) override;
     void unTouchBegan() override;
 
     void onEnter() override;
@@ -115,11 +116,34 @@ public:
     void resultCallBack(engine::Object* sender);
     void controlsCallBack(engine::Object* sender);
 
-    // The companion intro and the plot battle's talks; for now they only
-    // start the fight (the closing talk only counts its calls).
+    // The companion intro: side 1's companion, then side 2's, then the fight.
+    static constexpr int kTagCastraBody = 1000;
+    static constexpr int kTagCastraName = 1001;
+    static constexpr int kTagCastraStart = 1002;
+    static constexpr int kTagCastraTarget = 1003;
+    static constexpr int kTagBonusClip = 1004;     // + i on side 1, 1008 + i on side 2
+    static constexpr int kTagBonusPicture = 1012;  // + i on side 1, 1016 + i on side 2
     void initCastrato();
+    void loadCastratoAnimation(bool left);
+    void playStartEffect();
+    void playMoveEffect();
+    void removeCurCastrato();
+    void castratoAnimalStop();
+
+    // The plot battle: bars, two talking portraits, the fight, the closing
+    // talk and the new player's scene.
+    static constexpr int kTagTopBar = 7003;
+    static constexpr int kTagBottomBar = 7004;
+    static constexpr int kTagPlotTalk = 7005;
+    static constexpr int kTagPlotPortrait = 7006;
     void loadUpDown();
-    int getPlotClosings() const { return plotClosings_; }
+    void loadLeftRole();
+    void loadRightRole();
+    void loadRoleTlak();
+    void jumpToCreateRole();
+    void showCreateRole();
+    int getPlotTalks() const { return plotTalks_; }
+    CCAlertLayer* getSkipAlert() const { return skipAlert_; }
 
     // State, for the screens above and for checks.
     const Slot& getSlot(int index) const { return slots_[index]; }
@@ -151,6 +175,11 @@ protected:
     // the fight changes nothing here.
     const BattleData& record() const;
     const BattleLog* currentLog() const;
+    // The team player swaps its jump button in for the result button.
+    void setResultButton(CCButton* button) { resultButton_ = button; }
+    bool isFighting() const { return fighting_; }
+    // Clouds between two stages, or between two battles of a team battle.
+    void initNextLogLayer();
     // Fighter lookup by the pair (generalId, ownerId) on one side (1 or 2).
     int slotOf(int side, int32_t generalId, int32_t ownerId) const;
 
@@ -167,7 +196,6 @@ private:
     bool checkIsOver(int actions);
     void showRoundBanner(int round);
     void roundBannerDone(engine::Node* banner);
-    void initNextLogLayer();
     void stopBobbing();
     void refreshControls();
     void refreshSpeedLabel();
@@ -176,6 +204,8 @@ private:
     void removeFighters();
     void stopShake();
     void duelOver(int serial);
+    void castraClipOver(CCMPlayer* player);
+    void forgetSkipAlert();
     // The fighter whose attack the travelling clip plays, when it is still on the field.
     MySprite* clipOwner(const CCMPlayer* clip) const;
 
@@ -213,6 +243,11 @@ private:
     int actionSerial_ = 0;
     bool attackOver_ = false;  // the current action's attack has ended
     int plotTalks_ = 0;
-    int plotClosings_ = 0;
+    CCAlertLayer* skipAlert_ = nullptr;  // the last skip question, held while open
+    int8_t castraLeft_ = 1;
+    int8_t castraDone_ = 0;
+    std::vector<std::string> bonusPictures_;
+    std::vector<std::string> bonusClips_;
+    std::string castraName_;
     std::unique_ptr<BattleData> record_;
 };

@@ -268,6 +268,10 @@ MySprite* BattleScene::clipOwner(const CCMPlayer* clip) const {
 
 void BattleScene::notifyCCMPlayerEndAnimation(CCMPlayer* player, int) {
     RetainGuard<BattleScene> keep(this);
+    if (player && player->getTag() >= kTagCastraStart && player->getTag() < kTagBonusPicture) {
+        castraClipOver(player);
+        return;
+    }
     if (!player || player->getTag() != kTagMoveClip) return;
     MySprite* owner = clipOwner(player);
     player->stopAnimation();
@@ -537,10 +541,17 @@ void BattleScene::notifyButtleNextLogLayerOver(ButtleNextLogLayer* layer) {
     if (layer) layer->removeFromParentAndCleanup(true);
     stopBobbing();
     resultBlocked_ = false;
+    if (StaticData::instance()->plotIndex > 0) {
+        jumpToCreateRole();
+        return;
+    }
+    // A team battle's clouds come between two records of its queue.
+    if (battleType() == 2) {
+        initSprite(false);
+        setJumpBtState();
+        return;
+    }
     if (!fighting_) return;
-    // A plot battle goes on to the new player's scene and a team battle to
-    // its next record; both come with their players.
-    if (StaticData::instance()->plotIndex > 0 || battleType() == 2) return;
     NextLog();
 }
 

@@ -3,7 +3,7 @@
 #include "engine/base/Array.h"
 #include "engine/core/Scene.h"
 #include "game/GameUI/BattleScene/BattleScene.h"
-#include "game/GameUI/BattleScene/OneOnBattleScene.h"
+#include "game/GameUI/OneOnBattleScene/OneOnBattleScene.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/common/CCAlertLayer.h"

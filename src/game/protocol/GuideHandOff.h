@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+
+// What the reply readers hand the tutorial overlay: the guide id of 1005 and
+// 1071, taken only between guides.
+class GuideHandOff {
+public:
+    virtual bool getCurIsEnd() const = 0;
+    virtual void setNoveiceGuideId(int16_t guideId) = 0;
+    virtual void resetSmallStep() = 0;
+
+protected:
+    ~GuideHandOff() = default;
+};

@@ -1,0 +1,83 @@
+#include "tools/devserver/GuideProgress.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "support/WireWriter.h"
+#include "tools/devserver/DevServer.h"
+#include "tools/devserver/GameState.h"
+#include "tools/devserver/JsonFields.h"
+#include "tools/devserver/World.h"
+
+namespace devserver {
+
+namespace {
+
+using fields::data;
+using fields::intOf;
+using fields::listOf;
+
+constexpr int kGuideReply = 1071;
+constexpr int kSummaryReply = 1005;
+constexpr int kGuideDone = 1;  // NoviceType of a started or finished guide
+
+Reply logInAgain() {
+    return fields::refused("Please log in again", 10);
+}
+
+}  // namespace
+
+void GuideProgress::load(const World& world) {
+    guides_.clear();
+    for (const nlohmann::json& g : listOf(world.records(7048), "guides"))
+        guides_.push_back(static_cast<int16_t>(intOf(g, "guideId")));
+}
+
+void GuideProgress::install(DevServer& server, AccountOf accountOf, Summary summary) {
+    accountOf_ = std::move(accountOf);
+    summary_ = std::move(summary);
+    server.setHandler(kGuideReply, [this](const Request& r) { return advance(r); });
+    server.setHandler(kSummaryReply, [this](const Request& r) { return summaryReply(r); });
+}
+
+int16_t GuideProgress::current(const std::string& account) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = progress_.find(account);
+    if (it != progress_.end()) return it->second;
+    const int16_t first = guides_.empty() ? 0 : guides_.front();
+    progress_[account] = first;
+    return first;
+}
+
+int16_t GuideProgress::next(int16_t guideId) const {
+    auto it = std::find(guides_.begin(), guides_.end(), guideId);
+    if (it == guides_.end()) return -1;
+    return ++it == guides_.end() ? 0 : *it;
+}
+
+Reply GuideProgress::advance(const Request& request) {
+    const std::string account = accountOf_ ? accountOf_(request.value("Sid")) : std::string();
+    if (account.empty()) return logInAgain();
+    int16_t guide = current(account);
+    if (std::atoi(request.value("NoviceType").c_str()) == kGuideDone) {
+        const int16_t after = next(static_cast<int16_t>(std::atoi(request.value("NoviceGuideId").c_str())));
+        if (after >= 0) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            progress_[account] = guide = after;
+        }
+    }
+    wire::WireWriter w;
+    w.i16(guide).wstr("");
+    return data(kGuideReply, w.bytes());
+}
+
+Reply GuideProgress::summaryReply(const Request& request) {
+    const std::string account = accountOf_ ? accountOf_(request.value("Sid")) : std::string();
+    if (account.empty()) return logInAgain();
+    nlohmann::json summary = summary_ ? summary_() : nlohmann::json::object();
+    if (!summary.is_object()) summary = nlohmann::json::object();
+    summary["guideId"] = current(account);
+    return data(kSummaryReply, GameState::summaryBody(summary));
+}
+
+}  // namespace devserver

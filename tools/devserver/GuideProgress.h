@@ -1,0 +1,52 @@
+#pragma once
+// Each account's place in the tutorial. The guides are those of the world's
+// guide-text table, in its order; a new account starts at the first. Request
+// 1071 (type 1 and a guide id) names the guide after that one (0 after the
+// last) and moves the account there; the summary 1005 carries the account's
+// current guide. Both need the session of a role login.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace devserver {
+
+class DevServer;
+class World;
+struct Request;
+struct Reply;
+
+class GuideProgress {
+public:
+    // The account of a session id, empty when there is none.
+    using AccountOf = std::function<std::string(const std::string& sessionId)>;
+    // The player's summary object as player.json gives it.
+    using Summary = std::function<nlohmann::json()>;
+
+    void load(const World& world);
+    // Registers 1071 and 1005 (replacing the city state's, whose summary it
+    // answers with the account's guide); this object must outlive the
+    // server's use of them.
+    void install(DevServer& server, AccountOf accountOf, Summary summary);
+
+    const std::vector<int16_t>& guides() const { return guides_; }
+    int16_t current(const std::string& account);
+    // The guide after guideId, 0 after the last; -1 for an id not listed.
+    int16_t next(int16_t guideId) const;
+
+    Reply advance(const Request& request);        // 1071
+    Reply summaryReply(const Request& request);   // 1005
+
+private:
+    std::vector<int16_t> guides_;
+    AccountOf accountOf_;
+    Summary summary_;
+    std::mutex mutex_;
+    std::map<std::string, int16_t> progress_;  // account -> current guide
+};
+
+}  // namespace devserver
