@@ -25,7 +25,6 @@
 #include "framework/GameResManager.h"
 #include "framework/SoundController.h"
 #include "game/GameUI/CreateRoleScene/CreateRoleScene.h"
-#include "platform/JavaBridge.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/data/CCRmsActionHelper.h"
@@ -36,6 +35,7 @@
 #include "game/data/TableCache.h"
 #include "game/protocol/GameAction.h"
 #include "net/ByteArray.h"
+#include "platform/JavaBridge.h"
 
 using namespace engine;
 
