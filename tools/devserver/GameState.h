@@ -54,12 +54,16 @@ public:
     std::string stageReplyFault(int buduiId) const;
     static std::string battleGuid(int buduiId);
 
-private:
-    const nlohmann::json* general(int generalId) const;
-    const nlohmann::json* stage(int buduiId, int* forceId = nullptr) const;
-    BattleGeneral battleGeneral(int ownerId, int generalId, int slot, int hp) const;
+    // The player's formation as a battle side, and a side of the generals
+    // listed as {"generalId", "slot", "hp"} (each a general of the catalogue).
     BattleSide playerSide() const;
     BattleSide enemySide(int userId, const nlohmann::json& enemies) const;
+    // The catalogue record of a general, or null.
+    const nlohmann::json* general(int generalId) const;
+
+private:
+    const nlohmann::json* stage(int buduiId, int* forceId = nullptr) const;
+    BattleGeneral battleGeneral(int ownerId, int generalId, int slot, int hp) const;
 
     nlohmann::json player_;
     std::map<int, nlohmann::json> generals_;  // the world's general catalogue by id

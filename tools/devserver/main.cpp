@@ -22,6 +22,7 @@
 #include "tools/devserver/ResultServices.h"
 #include "tools/devserver/RoleCreation.h"
 #include "tools/devserver/VipRefresh.h"
+#include "tools/devserver/SocialWorld.h"
 #include "tools/devserver/World.h"
 
 namespace {
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     devserver::VipRefresh vip;
     devserver::RoleCreation roles;
     devserver::ResultServices results;
+    devserver::SocialWorld social;
     devserver::Packages packages;
     devserver::DevServer server;
     std::string worldError;
@@ -104,6 +106,11 @@ int main(int argc, char** argv) {
     roles.load(world);
     roles.install(server, world);
     results.install(server, game);
+    if (!social.load(worldPath, game, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    social.install(server, game);  // after the result screen's stand-in: the friend operations are the world's
     if (!packages.load(worldPath, &worldError)) {
         std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
         return 1;

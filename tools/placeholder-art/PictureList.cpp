@@ -32,6 +32,7 @@ bool number(const std::string& word, int low, int high, int* out) {
 std::string describe(const PictureEntry& e) {
     std::string s = std::to_string(e.width) + " x " + std::to_string(e.height);
     if (e.isClip()) s += ", " + std::to_string(e.frames) + " frames";
+    if (e.digits) s += ", digits";
     return s + " (line " + std::to_string(e.line) + ")";
 }
 
@@ -60,7 +61,7 @@ PictureList parsePictureList(std::string_view text) {
         e.line = lineNo;
         e.name = words[0];
         if (words.size() < 3 || words.size() > 4) {
-            list.errors.push_back(at + "expected \"name width height [frames]\"");
+            list.errors.push_back(at + "expected \"name width height [frames | digits]\"");
             continue;
         }
         if (!plainName(e.name)) {
@@ -71,7 +72,8 @@ PictureList parsePictureList(std::string_view text) {
             list.errors.push_back(at + "the size must be whole points from 1 to " + std::to_string(kMaxSide));
             continue;
         }
-        if (words.size() == 4 && !number(words[3], 1, kMaxFrames, &e.frames)) {
+        e.digits = words.size() == 4 && words[3] == "digits";
+        if (words.size() == 4 && !e.digits && !number(words[3], 1, kMaxFrames, &e.frames)) {
             list.errors.push_back(at + "the frame count must be from 1 to " + std::to_string(kMaxFrames));
             continue;
         }
@@ -82,7 +84,7 @@ PictureList parsePictureList(std::string_view text) {
             continue;
         }
         const PictureEntry& first = list.entries[seen->second];
-        if (first.width != e.width || first.height != e.height || first.frames != e.frames)
+        if (first.width != e.width || first.height != e.height || first.frames != e.frames || first.digits != e.digits)
             list.warnings.push_back(at + "warning: " + e.name + " is listed again as " + describe(e) + "; " +
                                     describe(first) + " is kept");
     }

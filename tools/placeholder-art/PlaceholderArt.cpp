@@ -107,6 +107,43 @@ Picture drawPlaceholder(const std::string& name, int width, int height) {
     return p;
 }
 
+Picture drawDigitStrip(const std::string& name, int width, int height) {
+    Picture p;
+    p.width = width;
+    p.height = height;
+    p.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    uint8_t ink[3];
+    placeholderColour(name, ink);
+    for (int c = 0; c < 3; ++c) ink[c] = static_cast<uint8_t>(ink[c] / 2);
+    const int cell = width / 10;
+    if (cell < 1 || height < 2) return p;
+    std::vector<uint8_t> alpha(static_cast<size_t>(width) * height);
+    for (int d = 0; d < 10; ++d) {
+        engine::gl::TextStyle style;
+        style.fontName = "Arial";
+        style.fontSize = static_cast<float>(height) * 0.8f;
+        engine::gl::TextLayout layout = engine::gl::layoutText(std::string(1, static_cast<char>('0' + d)), style);
+        if (layout.textSize.width > static_cast<float>(cell)) {
+            style.fontSize = std::max(4.0f, style.fontSize * static_cast<float>(cell) / layout.textSize.width);
+            layout = engine::gl::layoutText(std::string(1, static_cast<char>('0' + d)), style);
+        }
+        std::fill(alpha.begin(), alpha.end(), 0);
+        const int ox = d * cell + static_cast<int>((static_cast<float>(cell) - layout.size.width) / 2);
+        const int oy = static_cast<int>((static_cast<float>(height) - layout.size.height) / 2);
+        engine::gl::renderTextAlpha(layout, alpha.data(), width, height, ox, oy);
+        // Only the glyph's own cell: a wide glyph is cut rather than spill over.
+        for (int y = 0; y < height; ++y)
+            for (int x = d * cell; x < (d + 1) * cell; ++x) {
+                const uint8_t a = alpha[static_cast<size_t>(y) * width + x];
+                if (!a) continue;
+                uint8_t* px = &p.rgba[(static_cast<size_t>(y) * width + x) * 4];
+                for (int c = 0; c < 3; ++c) px[c] = ink[c];
+                px[3] = a;
+            }
+    }
+    return p;
+}
+
 bool encodeJPEG(const Picture& picture, int quality, std::vector<uint8_t>& out) {
     out.clear();
     if (picture.width <= 0 || picture.height <= 0 ||
@@ -185,7 +222,7 @@ bool writePlaceholders(const std::vector<PictureEntry>& entries, const std::stri
     }
     for (const PictureEntry& e : entries) {
         const int w = 2 * e.width, h = 2 * e.height;
-        const Picture picture = drawPlaceholder(e.name, w, h);
+        const Picture picture = e.digits ? drawDigitStrip(e.name, w, h) : drawPlaceholder(e.name, w, h);
         const std::string file = pictureFileName(e.name);
         std::vector<uint8_t> bytes;
         const bool jpeg = file.size() > 4 && file.compare(file.size() - 4, 4, ".jpg") == 0;

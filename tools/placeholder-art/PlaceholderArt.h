@@ -16,6 +16,10 @@ struct Picture {
 // The placeholder of a name at width x height pixels: a fill colour derived
 // from the name, a darker frame and the name written in the middle.
 Picture drawPlaceholder(const std::string& name, int width, int height);
+// A digit strip of width x height pixels: on a clear ground the glyphs "0"
+// to "9", each centred in its tenth of the width, in the darker colour of
+// the name's frame.
+Picture drawDigitStrip(const std::string& name, int width, int height);
 // The fill colour drawPlaceholder uses for name.
 void placeholderColour(const std::string& name, uint8_t rgb[3]);
 

@@ -92,6 +92,32 @@ TEST_F(PlaceholderArtTest, PicturesAtTwiceTheSizeWithFrameFillAndName) {
     EXPECT_FALSE(engine::FileUtils::shared().isFileExist(tmp.file("w_test@2x.anu")));
 }
 
+TEST_F(PlaceholderArtTest, ADigitStripHoldsTheTenGlyphsInTenthsOfItsWidth) {
+    const auto list = parsePictureList("digits_test 60 12 digits\n");
+    ASSERT_TRUE(list.errors.empty());
+    ASSERT_EQ(list.entries.size(), 1u);
+    EXPECT_TRUE(list.entries[0].digits);
+    EXPECT_FALSE(list.entries[0].isClip());
+    std::vector<std::string> errors;
+    ASSERT_TRUE(placeholder_art::writePlaceholders(list.entries, tmp.path(), &errors));
+    engine::gl::Image png;
+    ASSERT_TRUE(png.initWithFile(tmp.file("digits_test@2x.png")));
+    ASSERT_EQ(png.width(), 120);
+    ASSERT_EQ(png.height(), 24);
+    auto alpha = [&](int x, int y) { return png.data()[(static_cast<size_t>(y) * 120 + x) * 4 + 3]; };
+    std::array<int, 10> ink{};
+    for (int d = 0; d < 10; ++d)
+        for (int y = 0; y < 24; ++y)
+            for (int x = d * 12; x < (d + 1) * 12; ++x) ink[d] += alpha(x, y) > 128;
+    for (int d = 0; d < 10; ++d) EXPECT_GT(ink[d], 4) << d;  // a glyph in every cell
+    EXPECT_LT(ink[1], ink[8]);                                // and they differ: "1" is thinner than "8"
+    EXPECT_EQ(alpha(0, 0), 0);                                // on a clear ground
+    EXPECT_EQ(alpha(119, 23), 0);
+    // The same name with another kind of line is a conflict.
+    EXPECT_EQ(parsePictureList("d 10 2 digits\nd 10 2\n").warnings.size(), 1u);
+    EXPECT_EQ(parsePictureList("d 10 2 digit\n").errors.size(), 1u);
+}
+
 struct EndRecorder : CCMPlayerDelegate {
     int ends = 0;
     std::vector<int> shown;

@@ -1,0 +1,113 @@
+#pragma once
+// The player's social world in the devserver: other players with their
+// profiles and cards, friends with interaction cool-downs, applications,
+// enemies with revenge cool-downs, recommended players, the week's friend
+// activity and the battle reports. Read from social.json of the world folder;
+// every request changes it as the server would (a greeting starts a
+// cool-down and raises the week's activity, an agreed application makes a
+// friend, a fight adds a report, ...). Refusals are result 1 with a message.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace devserver {
+
+class DevServer;
+class GameState;
+struct Request;
+struct Reply;
+
+class SocialWorld {
+public:
+    // Reads social.json of folder; false with a reason when it is missing or
+    // names a player or general the world does not have. The player's own
+    // user id and summary come from player.json.
+    bool load(const std::string& folder, const GameState& game, std::string* error);
+
+    // Registers 1045, 1057, 1300, 2001, 2002, 2003, 2004, 2012, 3004 and 3010
+    // (a 3010 for no report goes on to the player state's stored battles).
+    // The world and game must outlive the server's use of them.
+    void install(DevServer& server, const GameState& game);
+
+    // Seconds of the clock the cool-downs run on (by default the steady clock).
+    void setClock(std::function<int64_t()> nowSeconds);
+
+    // The guid of report i as loaded (for tests).
+    static std::string reportGuid(int i);
+
+private:
+    struct Player {
+        int32_t userId = 0;
+        int16_t zone = 0;
+        std::string passportId, nickname, head, note;
+        int16_t level = 0;
+        int32_t fightStrength = 0;
+        int32_t soldierId = 0;
+        int16_t designation = 0;
+        std::vector<int16_t> designations;
+        nlohmann::json cards;  // [{"generalId", "level", "slot", "hp"}]
+    };
+    struct Application {
+        int32_t userId = 0;
+        std::string text;
+    };
+    struct WeekRow {
+        int32_t userId = 0;
+        int32_t activity = 0;
+        bool lastWeek = false;
+    };
+    struct Report {
+        std::string guid;
+        int32_t opponent = 0;
+        int16_t kind = 1;
+        int16_t mark = 0;
+        bool win = false;
+        std::string title, when, text;
+    };
+
+    Reply list(const Request& r);
+    Reply interact(const Request& r);
+    Reply operate(const Request& r);
+    Reply search(const Request& r);
+    Reply reports(const Request& r);
+    Reply fight(const Request& r, const GameState& game);
+    Reply replay(const Request& r, const GameState& game);
+    Reply profile(const Request& r) const;
+    Reply designation(const Request& r);
+    Reply cards(const Request& r, const GameState& game) const;
+
+    const Player* player(int32_t userId) const;
+    int64_t now() const;
+    int32_t left(int64_t end) const;
+    void addActivity(int32_t amount);
+    // The recorded fight of the player against a player (empty for an unknown one).
+    std::string battle(int32_t opponent, const GameState& game, int8_t* grade) const;
+
+    mutable std::mutex mutex_;
+    std::function<int64_t()> clock_;
+    Player self_;
+    std::map<int32_t, Player> players_;
+    std::vector<int32_t> friendOrder_;
+    std::map<int32_t, int64_t> friends_;  // user id -> end of the interaction cool-down
+    std::vector<Application> applications_;
+    std::vector<int32_t> enemyOrder_;
+    std::map<int32_t, int64_t> enemies_;  // user id -> end of the revenge cool-down
+    std::vector<int32_t> recommended_;
+    std::set<int32_t> applied_;
+    std::vector<WeekRow> week_;
+    std::vector<Report> reports_;  // newest first
+    std::vector<int16_t> ownDesignations_;
+    int friendLimit_ = 30;
+    int interactCooldown_ = 30;
+    int revengeCooldown_ = 1800;
+    int interactActivity_ = 10;
+    std::string enemiesHeader_;
+    int fights_ = 0;
+};
+
+}  // namespace devserver
