@@ -336,8 +336,11 @@ TEST_F(NetServiceTest, RepliesOfTheOldSessionAreDroppedAfterAReset) {
     EXPECT_EQ(cmds(recorder.got), std::vector<int>{22});
     EXPECT_EQ(server.requests().size(), 2u);
 
-    // Finished and queued, not yet dispatched.
+    // Finished and queued, not yet dispatched. Without idle transfers to
+    // reuse (those run at once and may be booked by the first pump), both
+    // start at that pump.
     recorder.got.clear();
+    net().clearAllOperation();
     net().sendAction("ActionID=23");
     net().sendAction("ActionID=24");
     net().handleLoop(0);
