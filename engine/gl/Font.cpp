@@ -78,6 +78,11 @@ FontFace::GlyphMetrics FontFace::glyphMetrics(unsigned glyph, float pixelSize) {
 bool FontFace::renderGlyph(unsigned glyph, float pixelSize, GlyphBitmap* out) {
     *out = GlyphBitmap();
     if (!setSize(pixelSize)) return false;
+    const uint64_t key = (static_cast<uint64_t>(size64_) << 32) | glyph;
+    if (auto it = bitmapCache_.find(key); it != bitmapCache_.end()) {
+        *out = it->second;
+        return true;
+    }
     FT_Face f = ftFace(face_);
     if (FT_Load_Glyph(f, glyph, kLoadFlags | FT_LOAD_RENDER) != 0) return false;
     const FT_Bitmap& bm = f->glyph->bitmap;
@@ -91,6 +96,8 @@ bool FontFace::renderGlyph(unsigned glyph, float pixelSize, GlyphBitmap* out) {
         const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
         std::copy(row, row + out->width, out->alpha.begin() + static_cast<ptrdiff_t>(y) * out->width);
     }
+    if (bitmapCache_.size() >= kBitmapCacheSize) bitmapCache_.clear();
+    bitmapCache_.emplace(key, *out);
     return true;
 }
 

@@ -48,6 +48,9 @@ private:
     std::string family_, file_;
     int64_t size64_ = -1;
     std::unordered_map<uint64_t, GlyphMetrics> glyphCache_;
+    // Rendered glyphs by size and index; emptied when it holds kBitmapCacheSize.
+    static constexpr size_t kBitmapCacheSize = 4096;
+    std::unordered_map<uint64_t, GlyphBitmap> bitmapCache_;
 };
 
 // Font names to faces through fontconfig. "Arial" is Liberation Sans (same

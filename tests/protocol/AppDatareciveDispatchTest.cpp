@@ -181,6 +181,14 @@ TEST_F(DispatchTest, LogoutAndTheShopAlertsCloseEveryWindowOnce) {
         EXPECT_EQ(TabModelLayer::openCount(), c.logout ? 0 : 1);
         EXPECT_EQ(TabModelLayer::windowStack().size(), c.logout ? 0u : 1u);
         TabModelLayer::freeInstance();
+        // The opened mall asks for its goods, which no server answers here:
+        // that failure's alert goes with its case.
+        ASSERT_TRUE(transport_test::pumpUntil([&] {
+            advance(10);
+            return NetServiceTestAccess::transfersInFlight(*NetService::Instance()) == 0;
+        }));
+        advance(20);
+        for (CCAlertLayer* a : alerts()) a->closeCallBack(nullptr);
         view->removeFromParent();
     }
 }

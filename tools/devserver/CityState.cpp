@@ -19,13 +19,6 @@ namespace {
 
 using nlohmann::json;
 
-// A result reply: the result byte and the message, then the rest.
-wire::WireWriter result(uint8_t code, const std::string& message) {
-    wire::WireWriter w;
-    w.u8(code).wstr(message);
-    return w;
-}
-
 int64_t systemNow() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -73,6 +66,16 @@ void CityState::setClock(Now now) {
 json CityState::summary() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return summary_;
+}
+
+void CityState::editSummary(const std::function<void(json&)>& edit) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (edit) edit(summary_);
+}
+
+CityState::Surprise CityState::surprise() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return Surprise{surpriseId_, surpriseReadyAt_, objectOf(city_, "surprise")};
 }
 
 Reply CityState::summaryReply(const Request& r) {

@@ -45,6 +45,20 @@ public:
 
     // The summary as it stands.
     nlohmann::json summary() const;
+    // Changes the summary under the state's lock, for the player's other
+    // states that spend or give what it holds.
+    void editSummary(const std::function<void(nlohmann::json&)>& edit);
+
+    // The sign-in surprise on offer: its id (0: none), when it opens (0: its
+    // countdown has not started) and its gift.
+    struct Surprise {
+        int32_t id = 0;
+        int64_t readyAt = 0;
+        nlohmann::json gift;
+    };
+    Surprise surprise() const;
+    // The state's clock.
+    int64_t seconds() const { return now(); }
 
 private:
     void gainExp(int exp);

@@ -56,4 +56,11 @@ inline std::string randomToken() {
     return text;
 }
 
+// A result reply's start: the result byte and the message; the caller adds the rest.
+inline wire::WireWriter result(uint8_t code, const std::string& message) {
+    wire::WireWriter w;
+    w.u8(code).wstr(message);
+    return w;
+}
+
 }  // namespace devserver::fields

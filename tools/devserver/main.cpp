@@ -18,9 +18,11 @@
 #include "tools/devserver/GameState.h"
 #include "tools/devserver/GuideProgress.h"
 #include "tools/devserver/Packages.h"
-#include "tools/devserver/SettingsService.h"
 #include "tools/devserver/ResultServices.h"
+#include "tools/devserver/RewardState.h"
 #include "tools/devserver/RoleCreation.h"
+#include "tools/devserver/SettingsService.h"
+#include "tools/devserver/ShopState.h"
 #include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/SocialWorld.h"
 #include "tools/devserver/World.h"
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
     devserver::GuideProgress guides;
     devserver::SettingsService settings;
     devserver::CityState city;
+    devserver::RewardState rewards;
+    devserver::ShopState shops;
     devserver::VipRefresh vip;
     devserver::RoleCreation roles;
     devserver::ResultServices results;
@@ -88,6 +92,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     city.install(server);
+    if (!rewards.load(worldPath, world, city, &worldError) || !shops.load(worldPath, world, city, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    rewards.install(server);
+    shops.install(server);
     guides.load(world);
     guides.install(
         server, [&world](const std::string& sid) { return world.accounts().accountOfSession(sid); },

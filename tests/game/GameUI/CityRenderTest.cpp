@@ -4,17 +4,11 @@
 // pixels and kept as PNGs in the build folder (city-shots/).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "CCKit/CCButton.h"
 #include "CityTest.h"
+#include "OffscreenShots.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/gl/Image.h"
-#include "engine/gl/OffscreenContext.h"
-#include "engine/gl/Screenshot.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/SceneCapture.h"
 #include "engine/render/Sprite.h"
 #include "game/GameUI/EaglesShootingLayer/EaglesShootingLayer.h"
 #include "game/GameUI/EquipModel/EquipModel.h"
@@ -22,63 +16,18 @@
 #include "game/GameUI/RollMenuLayer/RollMenuLayer.h"
 #include "game/GameUI/UpgradeLayer/UpgradeLayer.h"
 #include "game/GameUI/common/LazyTabWindow.h"
-#include "tools/placeholder-art/PlaceholderArt.h"
 
 using namespace engine;
 
 namespace city_test {
 namespace {
 
-using render_test::Pixel;
-
-Pixel colourOf(const std::string& picture) {
-    uint8_t rgb[3];
-    placeholder_art::placeholderColour(picture, rgb);
-    return {rgb[0], rgb[1], rgb[2], 255};
-}
-
-class CityRenderTest : public CityTest {
+class CityRenderTest : public OffscreenShots<CityTest> {
 protected:
-    void SetUp() override {
-        CityTest::SetUp();
-        if (HasFatalFailure()) return;
-        context_ = gl::OffscreenContext::create(960, 640, &error_);
-        if (!context_) GTEST_SKIP() << "no offscreen GLES2 context: " << error_;
-        Director::instance()->setFrameSize(960, 640);
-        Renderer::install();
-    }
-    void TearDown() override {
-        CityTest::TearDown();
-        context_.reset();
-    }
-    // Draws the scene, keeps it as city-shots/name.png.
-    void shoot(const std::string& name) {
-        ASSERT_TRUE(renderSceneToImage(&shot_));
-        const std::string folder = std::string(TEST_BINARY_DIR) + "/city-shots/";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(gl::writePNG(folder + name + ".png", shot_.pixels.data(), shot_.width, shot_.height));
-    }
-    // The shot's pixel at a point of the 480 x 320 window (origin bottom left).
-    Pixel at(const Point& p) const {
-        const int x = static_cast<int>(p.x * 2), y = static_cast<int>((320 - p.y) * 2);
-        const uint8_t* px = shot_.at(std::clamp(x, 0, shot_.width - 1), std::clamp(y, 0, shot_.height - 1));
-        return {px[0], px[1], px[2], px[3]};
-    }
-    // A point of a node, in its own box (origin its lower left corner).
-    static Point inNode(Node* n, float x, float y) { return n->convertToWorldSpace(Point(x, y)); }
-    void expectColour(const Point& p, const std::string& picture, int tolerance = 12) {
-        const Pixel got = at(p);
-        EXPECT_TRUE(render_test::nearPixel(got, colourOf(picture), tolerance))
-            << picture << " at " << p.x << "," << p.y << ": " << render_test::describe(got) << " not "
-            << render_test::describe(colourOf(picture));
-    }
+    void shoot(const std::string& name) { OffscreenShots<CityTest>::shoot("city-shots", name); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) runFrames(1000.0 / 30);
     }
-
-    std::unique_ptr<gl::OffscreenContext> context_;
-    std::string error_;
-    gl::Screenshot shot_;
 };
 
 TEST_F(CityRenderTest, TheCityItsMenuABirdAWindowAndTheLevelUpNotice) {

@@ -131,6 +131,10 @@ void CityTest::SetUp() {
     serverSeconds_ = clock_.epochSeconds();
     cityState_.setClock([this] { return serverSeconds_.load(); });
     cityState_.install(server_);
+    ASSERT_TRUE(rewardState_.load(devserver::World::defaultFolder(), world_, cityState_, &error)) << error;
+    rewardState_.install(server_);
+    ASSERT_TRUE(shopState_.load(devserver::World::defaultFolder(), world_, cityState_, &error)) << error;
+    shopState_.install(server_);
     ASSERT_GT(server_.start(0), 0);
     loadTables();
 

@@ -13,6 +13,8 @@
 #include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
+#include "tools/devserver/RewardState.h"
+#include "tools/devserver/ShopState.h"
 #include "tools/devserver/World.h"
 
 namespace engine {
@@ -76,6 +78,8 @@ protected:
 
     devserver::GameState game_;
     devserver::CityState cityState_;
+    devserver::RewardState rewardState_;
+    devserver::ShopState shopState_;
     devserver::DevServer server_;
     std::atomic<int64_t> serverSeconds_{0};
     std::string sessionId_;

@@ -140,10 +140,18 @@ std::map<unsigned, Row> table() {
     return t;
 }
 
-StandInPopup* popupOnScene() {
-    for (Node* child : each<Node>(Director::instance()->getRunningScene()->getChildren()))
-        if (auto* p = dynamic_cast<StandInPopup*>(child->getChildByTag(30001))) return p;
+// A popup on the scene: a stand-in or the surprise box.
+Node* popupOnScene() {
+    for (Node* child : each<Node>(Director::instance()->getRunningScene()->getChildren())) {
+        Node* content = child->getChildByTag(30001);
+        if (dynamic_cast<StandInPopup*>(content) || dynamic_cast<SurpriseLayer*>(content)) return content;
+    }
     return nullptr;
+}
+
+void closePopup(Node* popup) {
+    if (auto* p = dynamic_cast<StandInPopup*>(popup)) p->closeCallBack(nullptr);
+    if (auto* box = dynamic_cast<SurpriseLayer*>(popup)) box->closeCallBack(nullptr);
 }
 
 // Where the tab strip starts, or the single title's frame sits.
@@ -201,11 +209,11 @@ TEST_F(ModuleNavigationTest, EveryModuleIdOpensItsWindowOnItsTabOrItsPopupOrNoth
             }
             case Opens::Popup: {
                 EXPECT_EQ(answer, nullptr);
-                StandInPopup* p = popupOnScene();
+                Node* p = popupOnScene();
                 ASSERT_NE(p, nullptr);
                 EXPECT_TRUE(row.is(p));
                 EXPECT_EQ(city()->isPolling(), !row.pausesCity);
-                p->closeCallBack(nullptr);
+                closePopup(p);
                 settle();
                 EXPECT_EQ(popupOnScene(), nullptr);
                 EXPECT_EQ(sent(1006), requests1006 + (row.pausesCity ? 1 : 0));

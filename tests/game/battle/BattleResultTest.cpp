@@ -294,7 +294,7 @@ TEST_F(BattleResult, ChestThenQuestionThenToasts) {
     EXPECT_EQ(StaticData::instance()->stageId, 0);  // set even when the press is ignored
     EXPECT_NE(scene_->getChildByTag(SceneControl::kTagBattleLayer), nullptr);
 
-    chest->closeCallBack(nullptr);
+    chest->receiveCallBack(nullptr);  // the new item's receive button closes through the callback
     step(0.1);
     ASSERT_NE(over->getAddFriendAlert(), nullptr);
     EXPECT_EQ(over->getAddFriendAlert()->getTag(), kFriend);

@@ -37,6 +37,7 @@
 #include "game/data/RmsScreenModelData.h"
 #include "game/data/SharedRecords.h"
 #include "game/data/SignInData.h"
+#include "game/data/SignInSurpriseData.h"
 #include "game/data/StaticData.h"
 #include "game/protocol/GameAction.h"
 #include "net/ByteArray.h"
@@ -462,6 +463,7 @@ void MainCityScene::readSurpriseClaim(ByteArray* msg) {
     sendAction1005();
     SignInData::instance()->surpriseId = 0;
     SignInData::instance()->readyAt = 0;
+    SignInSurpriseData::forceInstance();  // a received surprise's contents are asked for anew
     playRainEffect();
     std::vector<_MOVE_ITEM_INFO_> items;
     records::readList(*msg, items, [](ByteArray& b, _MOVE_ITEM_INFO_& item) {

@@ -69,7 +69,6 @@ constexpr float kNoOffset = 0;
 // Module id to window and tab.
 const Route kRoutes[] = {
     {1, 1, window<ShopModel>, 0, kNoOffset, Answer::Window},
-    {2, 2, window<ShopModel>, 4, kNoOffset, Answer::Window},
     {4, 4, window<RecruitModel>, 0, 70, Answer::Window},
     {5, 6, storage, 0, kNoOffset, Answer::Window},
     {7, 7, window<EquipModel>, 0, kNoOffset, Answer::Window},
@@ -113,6 +112,7 @@ const Route kRoutes[] = {
 
 constexpr unsigned kHeroesForGuide = 57;
 constexpr unsigned kCampaign = 54;
+constexpr unsigned kMallGems = 2;
 
 }  // namespace
 
@@ -121,6 +121,12 @@ TabModelLayer* MainCityScene::openModelByModelId(unsigned moduleId) {
         case 30:
             PlayerSwordLayer::create();
             return nullptr;
+        case kMallGems: {
+            // The gem exchange where it stands among the shown tabs.
+            auto* mall = static_cast<ShopModel*>(window<ShopModel>());
+            mall->setTabIndex(mall->visibleTabOf(ShopModel::kTabGems), engine::Point(), 0, false);
+            return mall;
+        }
         case 63:
             SurpriseLayer::createWithSignInSurprise(SignInData::instance()->surpriseId, 3);
             return nullptr;

@@ -1,0 +1,156 @@
+// The mall's goods answer with 300 goods (reply 5008) and the activity list's
+// answer with 100 activities (reply 1020), each from the reply read into its
+// holder to the first frame drawn on the offscreen context: a fresh goods
+// layer builds its grid of every cell and the detail of the selected goods,
+// a fresh activity layer its list and the first activity's panel. On the
+// world's tables, the placeholder pictures and the localisation tables.
+// Target: under 16 ms each. The goods grid builds its other pages a moment
+// after the first frame; that later frame is measured apart.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "bench/OffscreenFrames.h"
+#include "engine/base/Object.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/gl/GLState.h"
+#include "engine/render/Renderer.h"
+#include "engine/support/FileUtils.h"
+#include "framework/CCLocalizedString.h"
+#include "game/GameUI/ActivitiesModel/ActivitiesLayer.h"
+#include "game/GameUI/ShopModel/ShopLayer.h"
+#include "game/data/CCRmsActionHelper.h"
+#include "game/protocol/AppDatarecive.h"
+#include "net/ByteArray.h"
+#include "net/NetService.h"
+#include "support/WireWriter.h"
+#include "tools/devserver/World.h"
+
+namespace {
+
+using namespace engine;
+
+// The offscreen context, the world's tables and a running scene; false
+// (with the reason given to the state) when one is missing.
+bool setUp(benchmark::State& state) {
+    gl::OffscreenContext* ctx = bench_support::offscreenContext();
+    if (!ctx || !ctx->makeCurrent()) {
+        state.SkipWithError("no offscreen GLES2 context");
+        return false;
+    }
+    Director* d = Director::instance();
+    d->reset();
+    d->setFrameSize(bench_support::kFrameW, bench_support::kFrameH);
+    Renderer::install();
+    FileUtils::shared().addSearchPath(PLACEHOLDER_ART_DIR);
+    FileUtils::shared().addSearchPath(std::string(BENCH_SOURCE_DIR) + "/resources/");
+    setLocalizedLanguage(0);
+    devserver::World world;
+    std::string error;
+    if (!world.load(devserver::World::defaultFolder(), &error)) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    for (const auto& v : world.versions()) {
+        const std::string b = world.tableBody(v.id);
+        ByteArray table(static_cast<unsigned>(b.size() + 1));
+        table.copy(b.data(), static_cast<int>(b.size()));
+        CCRmsActionHelper::doAction(v.id, &table);
+    }
+    d->runWithScene(Scene::create());
+    d->mainLoop(0);
+    return true;
+}
+
+void tearDown() {
+    Director::instance()->reset();
+    AutoreleasePool::shared().drain();
+    NetService::purgeInstance();  // the requests the layers asked for on entry, never sent
+}
+
+// One iteration: a fresh layer on the scene (not timed), then the answer read
+// and handled, and the frame drawn with a pixel read so the GPU work is in it.
+template <class Layer>
+void answerToFirstFrame(benchmark::State& state, int replyId, const std::string& body) {
+    Director* d = Director::instance();
+    uint8_t px[4];
+    for (auto _ : state) {
+        state.PauseTiming();
+        Layer* layer = Layer::create();
+        d->getRunningScene()->addChild(layer);
+        state.ResumeTiming();
+        ByteArray msg(static_cast<unsigned>(body.size() + 1));
+        msg.copy(body.data(), static_cast<int>(body.size()));
+        msg.cmd = static_cast<int16_t>(replyId);
+        AppDatarecive::readReply(replyId, &msg);
+        layer->cmdHandle(&msg);
+        d->drawScene();
+        gl::readPixels({0, 0, 1, 1}, px);
+        benchmark::DoNotOptimize(px);
+        state.PauseTiming();
+        layer->removeFromParentAndCleanup(true);
+        AutoreleasePool::shared().drain();
+        state.ResumeTiming();
+    }
+}
+
+std::string mallGoods(int count) {
+    const int32_t ids[] = {101, 102, 103, 104, 105, 205, 206, 601, 602, 401, 402, 403};
+    wire::WireWriter w;
+    w.i16(static_cast<int16_t>(count));
+    for (int i = 0; i < count; ++i) w.i32(ids[i % std::size(ids)]).i32(i % 3 == 0 ? 0 : 10000 - i).i32(0).recordEnd();
+    return w.bytes();
+}
+
+void BM_MallGoods300ToFirstFrame(benchmark::State& state) {
+    if (!setUp(state)) return;
+    answerToFirstFrame<ShopLayer>(state, 5008, mallGoods(300));
+    state.counters["goods"] = 300;
+    tearDown();
+}
+BENCHMARK(BM_MallGoods300ToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// The frame after: the grid's other 291 cells built, and drawn.
+void BM_MallGoods300OtherPagesFrame(benchmark::State& state) {
+    if (!setUp(state)) return;
+    const std::string body = mallGoods(300);
+    Director* d = Director::instance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ShopLayer* layer = ShopLayer::create();
+        d->getRunningScene()->addChild(layer);
+        ByteArray msg(static_cast<unsigned>(body.size() + 1));
+        msg.copy(body.data(), static_cast<int>(body.size()));
+        msg.cmd = 5008;
+        AppDatarecive::readReply(5008, &msg);
+        layer->cmdHandle(&msg);
+        d->mainLoop(0);
+        state.ResumeTiming();
+        d->mainLoop(0.02f);
+        state.PauseTiming();
+        layer->removeFromParentAndCleanup(true);
+        AutoreleasePool::shared().drain();
+        state.ResumeTiming();
+    }
+    tearDown();
+}
+BENCHMARK(BM_MallGoods300OtherPagesFrame)->Unit(benchmark::kMillisecond);
+
+void BM_Activities100ToFirstFrame(benchmark::State& state) {
+    if (!setUp(state)) return;
+    wire::WireWriter w;
+    w.i16(100);
+    for (int i = 0; i < 100; ++i)
+        w.wstr("").wstr("Activity " + std::to_string(i)).wstr(i % 2 ? "A reward for all" : "")
+            .i8(static_cast<int8_t>(3 + i % 8))
+            .wstr("A description of two lines or so, wrapped in the panel on the right of the list.")
+            .wstr("May 1").wstr("May 7").recordEnd();
+    answerToFirstFrame<ActivitiesLayer>(state, 1020, w.bytes());
+    state.counters["activities"] = 100;
+    tearDown();
+}
+BENCHMARK(BM_Activities100ToFirstFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace

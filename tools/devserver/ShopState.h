@@ -1,0 +1,54 @@
+#pragma once
+// The player's shops in the devserver's world: the mall's goods by sort,
+// the gem exchange and the spirit shop with its renewal timer. Read from
+// shops.json of the world folder; prices come from the world's item
+// catalogue, and what is paid goes out of the city state's summary, so a
+// purchase shows in the next answers (and in the next 1005).
+#include <cstdint>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace devserver {
+
+class CityState;
+class DevServer;
+class World;
+struct Request;
+struct Reply;
+
+class ShopState {
+public:
+    static constexpr int32_t kUnlimited = 9998;  // purchases left above this have no limit
+
+    // Reads shops.json of folder; false with a reason when it is missing.
+    // The world and the city state must outlive this state.
+    bool load(const std::string& folder, const World& world, CityState& city, std::string* error);
+
+    // Registers 3701, 3702, 3703, 5001, 5005, 5006 and 5008. The state must
+    // outlive the server's use of them.
+    void install(DevServer& server);
+
+    Reply goods(const Request& r) const;      // 5008
+    Reply buy(const Request& r);              // 5001
+    Reply gemStore() const;                   // 5005
+    Reply exchangeGem(const Request& r);      // 5006
+    Reply spiritShop();                       // 3701
+    Reply buySpiritGoods(const Request& r);   // 3702
+    Reply renewSpiritShop();                  // 3703
+
+private:
+    const nlohmann::json* catalogueItem(int id) const;
+    // Starts the renewal countdown, or renews the goods when it has run out.
+    void keepSpiritShopFresh();
+    void renewSpiritGoods();
+
+    const World* world_ = nullptr;
+    CityState* city_ = nullptr;
+    mutable std::mutex mutex_;
+    nlohmann::json state_;
+    nlohmann::json freshSpiritGoods_;
+    int64_t renewAt_ = 0;  // 0: the countdown has not started
+};
+
+}  // namespace devserver
