@@ -1,5 +1,7 @@
 #include "bench/BenchWorld.h"
 
+#include <map>
+
 #include "bench/OffscreenFrames.h"
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
@@ -7,8 +9,54 @@
 #include "game/data/CCRmsActionHelper.h"
 #include "net/ByteArray.h"
 #include "tools/devserver/World.h"
+#include "tools/devserver/WorldTables.h"
 
 namespace bench_support {
+
+namespace {
+
+// Records per top-level list; lists not named keep 30 records.
+const std::map<std::string, size_t> kSizes = {
+    {"7009.items", 2000}, {"7009.gifts", 100}, {"7010.equips", 600}, {"7013.generals", 300},
+    {"7201.cards", 300},  {"7070.heroes", 300}, {"7029.methods", 300}, {"7207.skills", 500},
+    {"7012.forces", 50},  {"7071.levels", 100}, {"7066.gems", 120},    {"7015.colors", 8},
+};
+constexpr size_t kDefaultSize = 30;
+constexpr size_t kStagesPerChapter = 10;
+
+// Repeats the records of a list until it holds n of them.
+void grow(nlohmann::json& list, size_t n) {
+    if (!list.is_array() || list.empty()) return;
+    const nlohmann::json seed = list;
+    while (list.size() < n) list.push_back(seed[list.size() % seed.size()]);
+    while (list.size() > n) list.erase(list.size() - 1);
+}
+
+}  // namespace
+
+const Tables& tables() {
+    static const Tables built = [] {
+        Tables t;
+        devserver::World world;
+        std::string error;
+        if (!world.load(devserver::World::defaultFolder(), &error)) return t;
+        for (int16_t id : CCRmsActionHelper::tableChain()) {
+            nlohmann::json records = world.records(id);
+            for (auto& [name, member] : records.items()) {
+                auto size = kSizes.find(std::to_string(id) + "." + name);
+                grow(member, size == kSizes.end() ? kDefaultSize : size->second);
+            }
+            if (id == 7012)
+                for (auto& chapter : records["forces"]) grow(chapter["stages"], kStagesPerChapter);
+            std::string body;
+            if (!devserver::encodeTable(id, records, body, &error)) return Tables{};
+            t.bytes += body.size();
+            t.bodies.emplace_back(id, std::move(body));
+        }
+        return t;
+    }();
+    return built;
+}
 
 bool loadWorldTables(std::string* error) {
     devserver::World world;

@@ -189,6 +189,10 @@ void NetService::handleLoop(float) {
 }
 
 void NetService::bookTransfers() {
+    // A reused transfer runs from the moment it is sent: one that finished
+    // since is booked at this pump.
+    for (Transfer& t : new_) active_.push_back(std::move(t));
+    new_.clear();
     for (auto it = active_.begin(); it != active_.end();) {
         NetworkOperation* op = it->op.get();
         bool current = it->generation == generation_;
@@ -216,16 +220,18 @@ void NetService::bookTransfers() {
                 ++it;
         }
     }
-    for (Transfer& t : new_) active_.push_back(std::move(t));
-    new_.clear();
     for (Transfer& t : active_)
         if (t.op->getStatus() == NetworkOperation::kNew) t.op->start();
 }
 
 size_t NetService::runningTransferCount() const {
-    return static_cast<size_t>(std::count_if(active_.begin(), active_.end(), [](const Transfer& t) {
+    const auto started = static_cast<size_t>(std::count_if(active_.begin(), active_.end(), [](const Transfer& t) {
         return t.op->getStatus() == NetworkOperation::kNew || t.op->getStatus() == NetworkOperation::kPending;
     }));
+    // Reused transfers sent since the last pump are running already.
+    return started + static_cast<size_t>(std::count_if(new_.begin(), new_.end(), [](const Transfer& t) {
+               return t.op->getStatus() == NetworkOperation::kPending;
+           }));
 }
 
 void NetService::applyDelegateChanges() {

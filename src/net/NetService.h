@@ -70,8 +70,9 @@ public:
     void setMaxResponseBytes(size_t bytes) { maxResponseBytes_ = bytes; }
     size_t maxResponseBytes() const { return maxResponseBytes_; }
     size_t idleTransferCount() const { return idle_.size(); }
-    // Transfers started by a pump and not yet finished: their replies are on
-    // the way. Those sent since the last pump are not counted.
+    // Transfers running and not yet finished: their replies are on the way.
+    // Those sent since the last pump count only when they reuse an idle
+    // transfer (which starts at once); new ones start at the next pump.
     size_t runningTransferCount() const;
 
     // Persistent connections.

@@ -13,6 +13,7 @@
 #include "support/RunCommand.h"
 #include "support/TempDir.h"
 #include "support/WorldServer.h"
+#include "tools/devserver/Packages.h"
 #include "tools/placeholder-art/PlaceholderArt.h"
 
 namespace {
@@ -157,13 +158,76 @@ TEST(HostRunTest, TheGameLogsInThroughTheServerList) {
     EXPECT_TRUE(near(pixelAt(servers, 150, 250), colourOf("24012"))) << "selected server";
     EXPECT_TRUE(near(pixelAt(servers, 510, 250), colourOf("24011"))) << "next server";
     EXPECT_TRUE(near(pixelAt(servers, 370, 550), colourOf("20311"))) << "OK";
-    // Logged in: the loading scene.
-    EXPECT_TRUE(near(pixelAt(loading, 480, 320), Pixel{0, 0, 0}));
+    // Logged in: the loading scene's background, clear of its name.
+    EXPECT_TRUE(near(pixelAt(loading, 800, 150), colourOf("j10053")));
 
     bool roleLogin = false;
     for (const std::string& r : server.requests()) roleLogin |= r.find("ActionID=20005") != std::string::npos;
     EXPECT_TRUE(roleLogin);
     EXPECT_FALSE(testing_support::readFile(dir.file("data/ZhangHao.bin")).empty());
+}
+
+// After the login the loading scene of a first run: every table downloaded
+// and cached, the host told of the world's notifications, then the city.
+// Shot late in the chain: the bar filled up to its head, the frame beyond,
+// the hint under them and the role at the left (960 x 640 pixels, y from
+// the top). The flowers around the head hide it and the bar's end.
+TEST(HostRunTest, TheLoadingSceneCachesEveryTableAndOpensTheCity) {
+    testing_support::WorldServer peer;
+    devserver::Packages packages;  // offered none: the chain starts at once
+    std::string error;
+    ASSERT_TRUE(packages.load(devserver::World::defaultFolder(), &error)) << error;
+    packages.install(peer.server);
+    packages.setOffered(0, devserver::Packages::Fault::None);
+    ASSERT_TRUE(peer.start(&error)) << error;
+    testing_support::TempDir dir;
+    dir.write("run/RetailConfig.plist",
+              testing_support::plistText({{"VelorID", "0001"}, {"NetState", "yes"}, {"LanUrl", peer.base() + "/main?"}}));
+    const std::string script = dir.write("loading.txt",
+                                         "at 30 tap 480 450\n"  // GAME_BEGIN
+                                         "at 160 screenshot chain\n"
+                                         "at 330 screenshot city\n");
+    const HostRun run = runHost("--headless --fast --frames 330 --resources " + dir.file("run") + " --data-dir " +
+                                dir.file("data") + " --account 10001 --device-id dev-1 --script " + script +
+                                " --screenshot-dir " + dir.file("shots"));
+    peer.server.stop();
+    ASSERT_TRUE(run.ok) << run.out;
+    EXPECT_EQ(run.out.find("cannot read"), std::string::npos) << "a picture is missing:\n" << run.out;
+    EXPECT_NE(run.out.find("host: localMsg notifications=2"), std::string::npos) << run.out;
+    int cached = 0;
+    for (const std::string& name : testing_support::listFolder(dir.file("data")))
+        cached += name.rfind("Cfg", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(cached, 42);
+
+    engine::gl::Image chain, city;
+    ASSERT_TRUE(chain.initWithFile(dir.file("shots/chain.png")));
+    ASSERT_TRUE(city.initWithFile(dir.file("shots/city.png")));
+    auto count = [&](const std::string& picture, int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += near(pixelAt(chain, x, y), colourOf(picture)) ? 1 : 0;
+        return n;
+    };
+    // The bar (y 44 to 56 points) from its left end at x 104 on; the frame
+    // alone from x 320.
+    EXPECT_GT(count("1912", 210, 400, 544, 552), 300) << "the bar";
+    EXPECT_GT(count("1911", 640, 800, 524, 556), 300) << "the frame beyond the head";
+    EXPECT_LT(count("1912", 640, 800, 524, 556), 10) << "the bar is not full";
+    // The hint's light text in the line under the bar (y 26 to 40 points).
+    int light = 0;
+    for (int y = 560; y < 588; ++y)
+        for (int x = 280; x < 680; ++x) {
+            const Pixel p = pixelAt(chain, x, y);
+            light += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
+        }
+    EXPECT_GT(light, 200) << "the hint";
+    EXPECT_TRUE(near(pixelAt(chain, 40, 300), colourOf("491007001"))) << "the role";
+    EXPECT_TRUE(near(pixelAt(chain, 800, 150), colourOf("j10053"))) << "the background";
+    // The city, entered with the city-shown flag: it asks for its buildings.
+    EXPECT_FALSE(near(pixelAt(city, 800, 150), colourOf("j10053")));
+    int buildings = 0;
+    for (const std::string& r : peer.server.requests()) buildings += r.find("ActionID=1006") != std::string::npos;
+    EXPECT_GE(buildings, 1);
 }
 
 // The gallery's battle scene: its nine-round fight at the fastest speed,

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <httplib.h>
@@ -235,10 +236,21 @@ int DevServer::start(int port) {
             case FaultMode::Close: shutDownConnection(req.local_port, req.remote_port); return;
             case FaultMode::None: break;
         }
-        res.status = reply.status;
-        res.set_content(reply.body, "application/octet-stream");
+        send(reply, res);
     };
     http_->Get(R"(/(main|login|game)(/.*)?)", game);
+    http_->Get(R"(/([A-Za-z0-9_]+)/([^?]*))", [this](const httplib::Request& req, httplib::Response& res) {
+        PathHandler handler;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (auto h = paths_.find(req.matches[1].str()); h != paths_.end()) handler = h->second;
+        }
+        if (!handler) {
+            res.status = 404;
+            return;
+        }
+        send(handler(req.matches[2].str()), res);
+    });
 
     int bound = port == 0 ? http_->bind_to_any_port(kHost) : (http_->bind_to_port(kHost, port) ? port : -1);
     if (bound <= 0) {
@@ -276,6 +288,34 @@ Handler DevServer::handler(int id) const {
     return it == handlers_.end() ? Handler() : it->second;
 }
 
+void DevServer::setPathHandler(const std::string& folder, PathHandler handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    paths_[folder] = std::move(handler);
+}
+
+void DevServer::addScriptSection(const std::string& name, ScriptSection section, std::function<void()> reset) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sections_[name] = {std::move(section), std::move(reset)};
+}
+
+void DevServer::send(const Reply& reply, httplib::Response& res) {
+    res.status = reply.status;
+    if (reply.stallAfter < 0) {
+        res.set_content(reply.body, "application/octet-stream");
+        return;
+    }
+    // The whole length is announced, part of it sent, and then nothing.
+    const std::string body = reply.body;
+    const size_t sent = std::min(body.size(), static_cast<size_t>(reply.stallAfter));
+    res.set_content_provider(body.size(), "application/octet-stream",
+                             [this, body, sent](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 if (offset < sent) return sink.write(body.data() + offset, std::min(length, sent - offset));
+                                 while (sink.is_writable() && pause(50)) {
+                                 }
+                                 return false;
+                             });
+}
+
 void DevServer::script(int id, Reply reply) {
     std::lock_guard<std::mutex> lock(mutex_);
     scripted_[id] = std::move(reply);
@@ -287,10 +327,16 @@ void DevServer::setFault(int id, Fault fault) {
 }
 
 void DevServer::clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    scripted_.clear();
-    faults_.clear();
-    log_.clear();
+    std::vector<std::function<void()>> resets;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        scripted_.clear();
+        faults_.clear();
+        log_.clear();
+        for (const auto& [name, section] : sections_)
+            if (section.second) resets.push_back(section.second);
+    }
+    for (const auto& reset : resets) reset();
 }
 
 bool DevServer::loadScript(const nlohmann::json& doc, std::string* error) {
@@ -304,9 +350,27 @@ bool DevServer::loadScript(const nlohmann::json& doc, std::string* error) {
         if (error) *error = why;
         return false;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& [id, reply] : replies) scripted_[id] = std::move(reply);
-    for (auto& [id, fault] : faults) faults_[id] = fault;
+    std::map<std::string, ScriptSection> sections;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& [name, section] : sections_) sections[name] = section.first;
+    }
+    std::vector<std::function<void()>> commits;
+    for (const auto& [name, read] : sections) {
+        if (!doc.contains(name)) continue;
+        std::function<void()> commit;
+        if (!read(doc[name], &commit, &why)) {
+            if (error) *error = why + " in " + name;
+            return false;
+        }
+        if (commit) commits.push_back(std::move(commit));
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& [id, reply] : replies) scripted_[id] = std::move(reply);
+        for (auto& [id, fault] : faults) faults_[id] = fault;
+    }
+    for (auto& commit : commits) commit();
     return true;
 }
 
@@ -341,9 +405,9 @@ void DevServer::record(const std::string& target) {
     while (log_.size() > logLimit_) log_.pop_front();
 }
 
-void DevServer::pause(int ms) {
+bool DevServer::pause(int ms) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_; });
+    return !changed_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_; });
 }
 
 }  // namespace devserver

@@ -9,10 +9,12 @@
 // recorded (path and raw query) for tests; the log keeps the latest
 // requests only (setLogLimit).
 //
+// Other folders (say /downzip/...) serve files through path handlers.
+//
 // Control interface (not recorded):
 //   GET  /_control/log     recorded requests, one per line
 //   POST /_control/script  JSON document (see loadScript), merged in
-//   POST /_control/clear   forgets scripted replies, faults and the log
+//   POST /_control/clear   forgets scripted replies, faults, switches and the log
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -29,6 +31,7 @@
 
 namespace httplib {
 class Server;
+struct Response;
 }
 
 namespace devserver {
@@ -48,9 +51,18 @@ struct Request {
 struct Reply {
     int status = 200;
     std::string body;  // the whole framed body (wire::replyBody / wire::errorReply)
+    // 0 or more: only that many bytes of the body are sent, then the answer
+    // stalls until the client goes away or the server stops.
+    long stallAfter = -1;
 };
 
 using Handler = std::function<Reply(const Request&)>;
+// Answers GET /<folder>/<rest>; gets <rest> (the path only, no query).
+using PathHandler = std::function<Reply(const std::string& rest)>;
+// Reads one section of a script document. On success it sets *commit to what
+// applies the section (run only when the whole document is good).
+using ScriptSection = std::function<bool(const nlohmann::json& section, std::function<void()>* commit,
+                                         std::string* why)>;
 
 enum class FaultMode {
     None,
@@ -85,6 +97,10 @@ public:
     void setHandler(int id, Handler handler);
     // The handler registered for id, or an empty one.
     Handler handler(int id) const;
+    // Files under /<folder>/ (a plain name).
+    void setPathHandler(const std::string& folder, PathHandler handler);
+    // A further top-level section of script documents; clear() runs reset.
+    void addScriptSection(const std::string& name, ScriptSection section, std::function<void()> reset);
     void script(int id, Reply reply);
     void setFault(int id, Fault fault);
     void clear();
@@ -94,8 +110,9 @@ public:
     //                "3002": {"error": "Not enough gold#12", "id": -3}},
     //    "faults":  {"3001": {"delay_ms": 200, "mode": "truncate", "keep": 3}}}
     // modes: "empty", "truncate", "http500", "close"; "error" replies use id 0
-    // unless "id" is given; a status is 100 to 599. Returns false with a
-    // reason on a malformed document.
+    // unless "id" is given; a status is 100 to 599. Sections added with
+    // addScriptSection are read too. Returns false with a reason on a
+    // malformed document.
     bool loadScript(const nlohmann::json& doc, std::string* error);
 
     // Recorded requests (path and raw query), oldest first: the latest
@@ -105,9 +122,10 @@ public:
 
 private:
     Reply answer(const Request& request, Fault& fault);
+    void send(const Reply& reply, httplib::Response& res);
     void record(const std::string& target);
-    // Waits for `ms` unless the server stops first.
-    void pause(int ms);
+    // Waits for `ms` unless the server stops first; false once it stops.
+    bool pause(int ms);
 
     std::unique_ptr<httplib::Server> http_;
     std::thread thread_;
@@ -121,6 +139,8 @@ private:
     std::map<int, Fault> faults_;
     std::deque<std::string> log_;
     size_t logLimit_ = kDefaultLogLimit;
+    std::map<std::string, PathHandler> paths_;
+    std::map<std::string, std::pair<ScriptSection, std::function<void()>>> sections_;
 };
 
 // Splits a raw query at '&' and each item at its first '='.

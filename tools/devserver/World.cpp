@@ -1,8 +1,10 @@
 #include "tools/devserver/World.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include <zlib.h>
 
@@ -32,6 +34,12 @@ bool readJson(const std::string& path, nlohmann::json& out, std::string* error) 
     return true;
 }
 
+std::string baseUrl(const DevServer& server, const char* endpoint) {
+    return "http://127.0.0.1:" + std::to_string(server.port()) + "/" + endpoint + "?";
+}
+
+}  // namespace
+
 bool gzip(const std::string& in, std::string& out) {
     z_stream z{};
     if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
@@ -45,12 +53,6 @@ bool gzip(const std::string& in, std::string& out) {
     deflateEnd(&z);
     return rc == Z_STREAM_END;
 }
-
-std::string baseUrl(const DevServer& server, const char* endpoint) {
-    return "http://127.0.0.1:" + std::to_string(server.port()) + "/" + endpoint + "?";
-}
-
-}  // namespace
 
 std::string World::defaultFolder() { return DEVSERVER_WORLD_DIR; }
 
@@ -121,10 +123,16 @@ Reply World::versionList(const Request& request) const {
     nlohmann::json list = versionFile_;
     list.erase("tables");
     nlohmann::json entries = nlohmann::json::array();
-    for (const TableVersion& v : versions_)
-        entries.push_back({{"tableId", v.id}, {"version", v.version}, {"versionText", std::to_string(v.version)},
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const TableVersion& v : versions_) {
+        if (emptyList_) break;
+        auto bump = bumps_.find(v.id);
+        const int version = v.version + (bump == bumps_.end() ? 0 : bump->second);
+        entries.push_back({{"tableId", v.id}, {"version", version}, {"versionText", std::to_string(version)},
                            {"zipFlag", v.zip}});
+    }
     list["entries"] = entries;
+    for (const auto& [key, value] : listOverrides_.items()) list[key] = value;
     // The account of the session, which the game keeps as its passport id.
     list["passportId"] = accounts_.accountOfSession(request.value("Sid"));
     std::string body, error;
@@ -141,11 +149,65 @@ Reply World::serverList(const DevServer& server) const {
     return dataReply(21005, w.bytes());
 }
 
+bool World::readListSwitches(const nlohmann::json& section, std::function<void()>* commit, std::string* why) {
+    if (!section.is_object()) return (*why = "not an object", false);
+    nlohmann::json overrides = nlohmann::json::object();
+    std::optional<bool> empty;
+    for (const auto& [key, value] : section.items()) {
+        if ((key == "force" || key == "pictures") && value.is_number_integer() && value.get<int>() >= 0 &&
+            value.get<int>() < 256)
+            overrides[key == "force" ? "forceFlag" : "picturesFlag"] = value;
+        else if (key == "notice" && value.is_string())
+            overrides["noticeText"] = value;
+        else if (key == "empty" && value.is_boolean())
+            empty = value.get<bool>();
+        else
+            return (*why = "bad switch \"" + key + "\"", false);
+    }
+    *commit = [this, overrides, empty] {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& [key, value] : overrides.items()) listOverrides_[key] = value;
+        if (empty) emptyList_ = *empty;
+    };
+    return true;
+}
+
+bool World::readBumps(const nlohmann::json& section, std::function<void()>* commit, std::string* why) {
+    if (!section.is_array()) return (*why = "not a list of table ids", false);
+    std::vector<int> ids;
+    for (const auto& id : section) {
+        const bool known = id.is_number_integer() && std::any_of(versions_.begin(), versions_.end(), [&](const TableVersion& v) {
+                               return v.id == id.get<int>();
+                           });
+        if (!known) return (*why = "unknown table " + id.dump(), false);
+        ids.push_back(id.get<int>());
+    }
+    *commit = [this, ids] {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (int id : ids) ++bumps_[id];
+    };
+    return true;
+}
+
 bool World::hasSession(const std::string& sessionId) const {
     return !accounts_.accountOfSession(sessionId).empty();
 }
 
 void World::install(DevServer& server) {
+    server.addScriptSection(
+        "version_list",
+        [this](const nlohmann::json& s, std::function<void()>* c, std::string* why) { return readListSwitches(s, c, why); },
+        [this] {
+            std::lock_guard<std::mutex> lock(mutex_);
+            listOverrides_ = nlohmann::json::object();
+            emptyList_ = false;
+        });
+    server.addScriptSection(
+        "bump", [this](const nlohmann::json& s, std::function<void()>* c, std::string* why) { return readBumps(s, c, why); },
+        [this] {
+            std::lock_guard<std::mutex> lock(mutex_);
+            bumps_.clear();
+        });
     server.setHandler(kVersionListId, [this](const Request& r) { return versionList(r); });
     for (const TableVersion& v : versions_)
         server.setHandler(v.id, [this, id = v.id](const Request&) { return tableReply(id); });

@@ -4,6 +4,7 @@
 // tables and their version list, and it answers the login road: the server
 // list (21005, main endpoint) and the accounts' road (login endpoint, see
 // Accounts).
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -35,7 +36,13 @@ public:
     bool load(const std::string& folder, std::string* error);
 
     // Registers the handlers of the version list, the tables, the server list
-    // and the accounts. The world must outlive the server's use of them.
+    // and the accounts, and the script sections that change the version list:
+    //   "version_list": {"force": 1, "pictures": 1, "notice": "text", "empty": true}
+    //     overrides of the force flag, the pictures flag and the notice; an
+    //     empty list has no entries;
+    //   "bump": [7010, ...] raises each table's version by one.
+    // A clear of the server undoes them. The world must outlive the server's
+    // use of them.
     void install(DevServer& server);
 
     // The table ids with their versions, in the order of the versions file.
@@ -53,6 +60,8 @@ private:
     Reply tableReply(int tableId) const;
     Reply versionList(const Request& request) const;
     Reply serverList(const DevServer& server) const;
+    bool readListSwitches(const nlohmann::json& section, std::function<void()>* commit, std::string* why);
+    bool readBumps(const nlohmann::json& section, std::function<void()>* commit, std::string* why);
 
     std::map<int, nlohmann::json> tables_;
     std::map<int, std::string> bodies_;  // as served: compressed when flagged
@@ -61,6 +70,14 @@ private:
     nlohmann::json versionFile_;
     nlohmann::json login_;
     Accounts accounts_;
+
+    mutable std::mutex mutex_;  // the switches
+    nlohmann::json listOverrides_ = nlohmann::json::object();  // forceFlag, picturesFlag, noticeText
+    bool emptyList_ = false;
+    std::map<int, int> bumps_;  // table id -> added to its version
 };
+
+// One gzip stream of in (as zipped tables are served); false on failure.
+bool gzip(const std::string& in, std::string& out);
 
 }  // namespace devserver

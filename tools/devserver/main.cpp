@@ -2,8 +2,8 @@
 // Serves the game's protocol on 127.0.0.1 until SIGINT or SIGTERM. The default
 // port is the one the packaged RetailConfig.plist names; port 0 picks a free
 // port. The chosen port is printed on the first line.
-// The world (tables, version list, login road) comes from DIR, by default
-// the world folder of the source tree.
+// The world (tables, version list, login road, resource packages) comes
+// from DIR, by default the world folder of the source tree.
 #include <signal.h>
 
 #include <cstdio>
@@ -18,6 +18,7 @@
 #include "tools/devserver/FormationState.h"
 #include "tools/devserver/GameState.h"
 #include "tools/devserver/GuideProgress.h"
+#include "tools/devserver/Packages.h"
 #include "tools/devserver/ResultServices.h"
 #include "tools/devserver/RewardState.h"
 #include "tools/devserver/RoleCreation.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     devserver::RoleCreation roles;
     devserver::ResultServices results;
     devserver::SocialWorld social;
+    devserver::Packages packages;
     devserver::DevServer server;
     std::string worldError;
     if (!world.load(worldPath, &worldError)) {
@@ -129,6 +131,11 @@ int main(int argc, char** argv) {
     }
     // After the social world: strategy reports first, the world's reports otherwise.
     formation.install(server, city, [&social, &game](const devserver::Request& r) { return social.replay(r, game); });
+    if (!packages.load(worldPath, &worldError)) {
+        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
+        return 1;
+    }
+    packages.install(server);
     // After the states that answer 1005: the storage shows its rename and gold in it.
     if (!storage.load(worldPath, world, &worldError)) {
         std::fprintf(stderr, "devserver: %s\n", worldError.c_str());

@@ -31,6 +31,10 @@ std::function<void()>& overlayHook() {
     static std::function<void()> hook;
     return hook;
 }
+std::function<void()>& revisitHook() {
+    static std::function<void()> hook;
+    return hook;
+}
 
 // printf formatting into a string as long as it needs to be.
 std::string F(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -80,6 +84,13 @@ GameAction* GameAction::Instance() {
 GameAction::GameAction() = default;
 
 void GameAction::setOverlayHook(std::function<void()> show) { overlayHook() = std::move(show); }
+void GameAction::setRevisitHook(std::function<void()> resend) { revisitHook() = std::move(resend); }
+
+void GameAction::revisitAction() {
+    // The hook may replace itself.
+    if (std::function<void()> resend = revisitHook()) resend();
+}
+
 std::string GameAction::deviceId() const { return T(GetDeviceUID()); }
 
 std::string GameAction::queryValue(const char* text) { return ::queryValue(text); }

@@ -31,6 +31,9 @@ public:
 
     // Shows the waiting overlay; does nothing until the overlay is plugged in.
     static void setOverlayHook(std::function<void()> show);
+    // What the time-out alert's reconnect button does (revisitAction): nothing
+    // until a screen that can send its request again plugs itself in.
+    static void setRevisitHook(std::function<void()> resend);
 
     void readRetailID();
     void selectLine(char line);
@@ -39,7 +42,7 @@ public:
     void ActionRequest(int id);
     void RmsAction(int id);
     void RmsAction7003();
-    void revisitAction() {}
+    void revisitAction();
     void sendGameAction() {}
 
     std::string getRetailID() const { return _retailID; }

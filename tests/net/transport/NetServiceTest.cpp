@@ -291,6 +291,21 @@ TEST_F(NetServiceTest, RunningTransfersAreThoseStartedAndNotFinished) {
     EXPECT_EQ(net().runningTransferCount(), 0u);
 }
 
+TEST_F(NetServiceTest, AReusedTransferRunsAtOnceAndIsBookedAtTheNextPump) {
+    server.script(23, {200, wire::replyBody(23)});
+    Recorder recorder;
+    recorder.IntoDealNetCommand();
+    net().sendAction("ActionID=23");
+    ASSERT_TRUE(pumpUntil([&] { return recorder.got.size() == 1; }));
+    ASSERT_EQ(net().idleTransferCount(), 1u);
+    // The idle transfer takes the next request before any pump.
+    net().sendAction("ActionID=23");
+    EXPECT_EQ(net().runningTransferCount(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return net().runningTransferCount() == 0; }));
+    net().handleLoop(0);
+    EXPECT_EQ(cmds(recorder.got), (std::vector<int>{23, 23}));
+}
+
 TEST_F(NetServiceTest, AtMostSixIdleTransfersAreKept) {
     for (int i = 0; i < 7; ++i) net().sendAction("ActionID=" + std::to_string(100 + i));
     ASSERT_TRUE(settle());
@@ -321,8 +336,11 @@ TEST_F(NetServiceTest, RepliesOfTheOldSessionAreDroppedAfterAReset) {
     EXPECT_EQ(cmds(recorder.got), std::vector<int>{22});
     EXPECT_EQ(server.requests().size(), 2u);
 
-    // Finished and queued, not yet dispatched.
+    // Finished and queued, not yet dispatched. Without idle transfers to
+    // reuse (those run at once and may be booked by the first pump), both
+    // start at that pump.
     recorder.got.clear();
+    net().clearAllOperation();
     net().sendAction("ActionID=23");
     net().sendAction("ActionID=24");
     net().handleLoop(0);
