@@ -19,7 +19,8 @@ struct PlayRun {
     std::string dir;   // the stand-ins' folder
 };
 
-// The stand-in server prints its port as the real one does, notes its
+// The stand-in server notes its arguments, refuses any port but 0 while
+// "busy" is there, prints its port as the real one does, notes its
 // process id and waits to be stopped.
 PlayRun play(const testing_support::TempDir& dir, const std::string& playArgs) {
     const std::string bin = dir.file("bin");
@@ -29,7 +30,9 @@ PlayRun play(const testing_support::TempDir& dir, const std::string& playArgs) {
         {"bin/cmake", "exit 0"},
         {"bin/java", "for a in \"$@\"; do echo \"$a\"; done"},
         {"build/tools/devserver/devserver",
-         "echo \"$@\" > \"$(dirname \"$0\")/args\"; echo $$ > \"$(dirname \"$0\")/pid\"\n"
+         "d=$(dirname \"$0\"); echo \"$@\" >> \"$d/args\"\n"
+         "[ \"$2\" != 0 ] && [ -f \"$d/busy\" ] && exit 1\n"
+         "echo $$ > \"$d/pid\"\n"
          "echo 'devserver listening on 127.0.0.1:4321'\nexec sleep 30"},
     };
     for (const auto& stub : stubs) {
@@ -109,6 +112,22 @@ TEST(PlayScriptTest, TheGameTalksToTheServerItStartedAndTheServerStopsWithIt) {
     EXPECT_EQ(valueOf(mine, "--account"), "20001");
     EXPECT_EQ(valueOf(mine, "--data-dir"), "/tmp/mine");
     EXPECT_EQ(mine.find("10001"), std::string::npos);
+}
+
+TEST(PlayScriptTest, TheNextRunAsksForTheLastPortAndTakesAFreeOneWhenItIsTaken) {
+    // The writable folder remembers the game server's address with the
+    // account, so a later run keeps the port when it can.
+    testing_support::TempDir dir;
+    const std::string args = dir.file("build/tools/devserver/args");
+    play(dir, "--headless");
+    play(dir, "--headless");
+    EXPECT_EQ(testing_support::readFile(args), "--port 0\n--port 4321\n");
+    dir.write("build/tools/devserver/busy", "");
+    const std::string java = "\n" + play(dir, "--headless").java;
+    EXPECT_EQ(testing_support::readFile(args), "--port 0\n--port 4321\n--port 4321\n--port 0\n");
+    EXPECT_NE(testing_support::readFile(dir.file("build/play/RetailConfig.plist")).find("127.0.0.1:4321/main?"),
+              std::string::npos);
+    EXPECT_NE(java.find("\n--resources\n"), std::string::npos) << java;
 }
 
 }  // namespace
