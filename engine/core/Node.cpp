@@ -230,7 +230,11 @@ Point Node::convertTouchToNodeSpaceAR(const Touch* touch) const {
 }
 
 Rect Node::boundingBox() const {
-    return nodeToParentTransform().applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height));
+    // The box's lower-left corner lies anchor x size before the anchor point:
+    // (0, 0) for every node whose box starts at its origin.
+    const Point corner(anchorPointInPoints_.x - contentSize_.width * anchorPoint_.x,
+                       anchorPointInPoints_.y - contentSize_.height * anchorPoint_.y);
+    return nodeToParentTransform().applyToRect(Rect(corner, contentSize_));
 }
 
 // --- lifecycle

@@ -52,8 +52,7 @@ void CCScrollButton::setImageForState(Node* node, unsigned state) {
     }
     s = node;
     node->retain();
-    // Centred on the button's anchor, where its touch rectangle is.
-    node->setPosition(node->getContentSize().width / 2, node->getContentSize().height / 2);
+    node->setPosition(0, 0);  // on the centre of the box
     if (state == 1) {
         addChild(node, 1);
         setState(1);
@@ -61,6 +60,23 @@ void CCScrollButton::setImageForState(Node* node, unsigned state) {
         node->setVisible(false);
         addChild(node, 1);
     }
+}
+
+void CCScrollButton::setAnchorPoint(const Point& p) {
+    Node::setAnchorPoint(p);
+    centreBox();
+}
+
+void CCScrollButton::setContentSize(const Size& s) {
+    Node::setContentSize(s);
+    centreBox();
+}
+
+// The box spans (-w/2, -h/2) to (w/2, h/2).
+void CCScrollButton::centreBox() {
+    anchorPointInPoints_ = Point((anchorPoint_.x - 0.5f) * contentSize_.width,
+                                 (anchorPoint_.y - 0.5f) * contentSize_.height);
+    setTransformDirty();
 }
 
 void CCScrollButton::setState(unsigned state) {
@@ -95,7 +111,6 @@ void CCScrollButton::setTitle(const char* text, float fontSize) {
     if (!titleLabel_) {
         titleLabel_ = LabelTTF::create(title_, "Arial", fontSize);
         titleLabel_->setColor(titleColour_);
-        titleLabel_->setPosition(contentSize_.width / 2, contentSize_.height / 2);
         addChild(titleLabel_, 2, kTagTitle);
     } else {
         titleLabel_->setString(title_);
@@ -117,5 +132,5 @@ Rect CCScrollButton::rect() const {
 }
 
 bool CCScrollButton::containsTouchLocation(Touch* touch) const {
-    return rect().containsPoint(convertTouchToNodeSpaceAR(touch));
+    return rect().containsPoint(convertTouchToNodeSpace(touch));
 }

@@ -11,6 +11,10 @@ class Touch;
 
 // Item of a scroll menu: a normal, a selected and a disabled face (states 1,
 // 8 and 4) and an optional title. The menu handles its touches.
+// Like a push button, its box is centred on its origin: faces, title and
+// anything added at (0, 0) sit at its centre. The anchor point is measured
+// on that box, so anchor (0.5, 0.5) is the origin and (0, 0) the lower-left
+// corner, as for any node.
 class CCScrollButton : public engine::Node {
 public:
     static constexpr int kTagImage = 1000002;
@@ -31,6 +35,9 @@ public:
     virtual bool getIsCanClick() const { return isCanClick_; }
     virtual void setIsCanClick(bool v) { isCanClick_ = v; }
 
+    void setAnchorPoint(const engine::Point& p) override;
+    void setContentSize(const engine::Size& s) override;
+
     void setState(unsigned state);
     unsigned getState() const { return state_; }
     engine::Node* imageForState(unsigned state) const;
@@ -44,6 +51,7 @@ public:
 
 private:
     engine::Node*& slot(unsigned state);
+    void centreBox();
 
     bool touched_ = false;
     engine::Point point_;

@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "CCKit/CCButton.h"
+#include "CCKit/CCLabelExtShadow.h"
+#include "CCKit/CCScrollButton.h"
+#include "engine/render/NineSliceSprite.h"
 #include "engine/render/Sprite.h"
 #include "kit/a/KitTest.h"
 #include "game/GameUI/common/SingleScrollLayer.h"
@@ -20,10 +23,13 @@ public:
     int built = 0;
 };
 
-// World centre of a node.
-Point centreOf(Node* n) {
-    const Size s = n->getContentSize();
-    return n->convertToWorldSpace(Point(s.width / 2, s.height / 2));
+// World centre of a button: both kinds centre their box on their origin.
+Point centreOf(Node* n) { return n->convertToWorldSpace(Point()); }
+
+// World centre of a node's box.
+Point boxCentre(Node* n) {
+    const Rect b = n->boundingBox();
+    return n->getParent()->convertToWorldSpace(Point(b.getMidX(), b.getMidY()));
 }
 
 class SingleScrollLayerTest : public KitTest {
@@ -36,14 +42,15 @@ protected:
         picture("3209@2x.png", 40, 40);    // arrows 20 x 20
         for (int i = 1; i <= 8; ++i) picture("49100140" + std::to_string(i) + "@2x.png", 20, 20);  // marker
     }
-    // A strip on the scene: rect (30, 200, width, 40).
-    SingleScrollLayer* strip(int count, SingleChooseType type, float width, float gap, int select = 0) {
+    // A strip on the scene: rect (30, 200, width, height).
+    SingleScrollLayer* strip(int count, SingleChooseType type, float width, float gap, int select = 0,
+                             float height = 40) {
         SingleScrollLayer* s = SingleScrollLayer::create();
         s->setDelegate(&owner_);
         s->setBtNameArray({"A", "B", "C", "D"});
         s->setSelectIndex(select);
         s->setBtDisWidth(gap);
-        s->setShowRect(Rect(30, 200, width, 40));
+        s->setShowRect(Rect(30, 200, width, height));
         s->setIsHasFrame(type != kSingleChooseTab);
         scene_->addChild(s);
         s->loadSingleScroll(count, type, false);
@@ -139,6 +146,66 @@ TEST_F(SingleScrollLayerTest, MarkerFollowsTheSelectionAcrossRebuilds) {
     EXPECT_EQ(s->getAnimateSprite()->getParent(), s->getCurButton(2));
     s->setChooseSprite(nullptr);
     EXPECT_FALSE(s->getAnimateSprite()->isVisible());
+}
+
+TEST_F(SingleScrollLayerTest, SlotAndSelectionFrameSitOnTheirButtons) {
+    picture("21001@2x.png", 40, 40);
+    SingleScrollLayer* s = strip(3, kSingleChooseFrame, 420, 10, 0, 60);  // the frame fits a 60 high strip
+    for (int i : {2, 0, 1}) {
+        SCOPED_TRACE(i);
+        tapButton(s, i);
+        ASSERT_EQ(s->getSelectIndex(), i);
+        Node* button = s->getCurButton(i);
+        const Point c = centreOf(button);
+        EXPECT_EQ(boxCentre(button), c);
+        // The slot picture, the first child of every button.
+        EXPECT_EQ(boxCentre(static_cast<Node*>(button->getChildren()->objectAtIndex(0))), c);
+        // The selection frame, a child of the last button.
+        NineSliceSprite* frame = nullptr;
+        for (Node* n : each<Node>(s->getCurButton(2)->getChildren()))
+            if (auto* f = dynamic_cast<NineSliceSprite*>(n)) frame = f;
+        ASSERT_NE(frame, nullptr);
+        const Point f = boxCentre(frame);
+        EXPECT_NEAR(f.x, c.x, 2);
+        EXPECT_NEAR(f.y, c.y, 2);
+    }
+}
+
+TEST_F(SingleScrollLayerTest, TabTitlesAndTouchesFollowTheDrawnTabs) {
+    SingleScrollLayer* s = strip(3, kSingleChooseTab, 420, 10);
+    for (int i : {2, 0, 1}) {
+        SCOPED_TRACE(i);
+        auto* tab = dynamic_cast<CCScrollButton*>(s->getCurButton(i));
+        ASSERT_NE(tab, nullptr);
+        // The face drawn now, in window points.
+        Node* face = tab->imageForState(tab->getState());
+        ASSERT_NE(face, nullptr);
+        const Rect b = face->boundingBox();
+        const Point lo = tab->convertToWorldSpace(Point(b.getMinX(), b.getMinY()));
+        const Point hi = tab->convertToWorldSpace(Point(b.getMaxX(), b.getMaxY()));
+        EXPECT_FLOAT_EQ(hi.x - lo.x, 96);
+        EXPECT_FLOAT_EQ(hi.y - lo.y, 30);
+        // The title's text is centred on its origin.
+        CCLabelExtShadow* title = nullptr;
+        for (Node* n : each<Node>(tab->getChildren()))
+            if (auto* t = dynamic_cast<CCLabelExtShadow*>(n)) title = t;
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->getString(), std::string(1, static_cast<char>('A' + i)));
+        const Point t = title->convertToWorldSpace(Point());
+        EXPECT_FLOAT_EQ(t.x, (lo.x + hi.x) / 2);
+        EXPECT_FLOAT_EQ(t.y, (lo.y + hi.y) / 2);
+        // Touches just inside the face's corners take the tab; in the gap after it, nothing.
+        const int before = s->getSelectIndex();
+        tap(hi.x + 4, (lo.y + hi.y) / 2);
+        wait(300);
+        EXPECT_EQ(s->getSelectIndex(), before);
+        for (const Point& p : {Point(lo.x + 2, lo.y + 2), Point(hi.x - 2, hi.y - 2)}) {
+            s->setSelectIndex(i == 0 ? 1 : 0);
+            tap(p.x, p.y);
+            wait(300);
+            EXPECT_EQ(s->getSelectIndex(), i) << p.x << ", " << p.y;
+        }
+    }
 }
 
 TEST_F(SingleScrollLayerTest, RelativePointShiftsTheRectOnce) {

@@ -201,7 +201,7 @@ TEST_F(TabModelLayerTest, HiddenTabsMapToModes) {
             Node* b = strip->getCurButton(c.tapButton);
             ASSERT_NE(b, nullptr);
             EXPECT_EQ(strip->getCurButton(static_cast<int>(c.titles.size())), nullptr);
-            const Point p = b->convertToWorldSpace(Point(b->getContentSize().width / 2, b->getContentSize().height / 2));
+            const Point p = b->convertToWorldSpace(Point());  // the tab's centre
             tap(p.x, p.y);
             wait(300);
         } else {

@@ -54,8 +54,8 @@ void ActivitiesModel::loadNewMarks() {
         if (!button) continue;
         strip->setSingleCanMove(false);
         removeChildByTag(moduleId, true);
-        const Size s = button->getContentSize();
-        const Point corner = convertToNodeSpace(button->convertToWorldSpace(Point(s.width, s.height)));
+        const Size s = button->getContentSize();  // its box is centred on its origin
+        const Point corner = convertToNodeSpace(button->convertToWorldSpace(Point(s.width / 2, s.height / 2)));
         window_parts::addPicture(this, "547010", {corner - Point(8, 8), {0.5f, 0.5f}, kZNewMark, moduleId});
     }
 }

@@ -311,7 +311,7 @@ void FriendActiveLayer::singleScrollLoad(SingleScrollLayer*, Node* cell, int ind
     const float w = kTierCellWidth, h = stripRect_.size.height;
     cell->setContentSize(Size(w, h));  // the strip lays its cells out by their size
     if (Sprite* plate = picture("547001")) {
-        plate->setPosition(w / 2, h - plate->getContentSize().height / 2);
+        plate->setPosition(0, h / 2 - plate->getContentSize().height / 2);
         cell->addChild(plate);
         if (LabelTTF* title = label(tier.text1, 8, kColorWhite)) {
             title->setPosition(plate->getContentSize().width / 2, plate->getContentSize().height / 2);
@@ -319,7 +319,7 @@ void FriendActiveLayer::singleScrollLoad(SingleScrollLayer*, Node* cell, int ind
         }
     }
     if (Sprite* frame = picture("547002")) {
-        frame->setPosition(w / 2, h / 2 - 4);
+        frame->setPosition(0, -4);
         cell->addChild(frame);
         const RmsMarketItemInfo* item = itemOf(tier.int4);
         if (Sprite* icon = item ? picture(item->icon.c_str()) : nullptr) {
@@ -329,7 +329,7 @@ void FriendActiveLayer::singleScrollLoad(SingleScrollLayer*, Node* cell, int ind
     }
     if (LabelTTF* second = label(tier.text2, 8, kTierTextColour)) {
         second->setAnchorPoint(Point(0.5f, 0));
-        second->setPosition(w / 2, 0);
+        second->setPosition(0, -h / 2);
         cell->addChild(second, 1);
     }
 }

@@ -179,7 +179,7 @@ void SignInActivityLayer::singleScrollLoad(SingleScrollLayer*, Node* cell, int i
     if (!icon) return;
     const Size raw = icon->getContentSize();
     if (raw.width > 0 && raw.height > 0) icon->setScale(std::min(kRewardCell / raw.width, kRewardCell / raw.height));
-    icon->setPosition(kRewardCell / 2, kRewardCell / 2);
+    icon->setPosition(0, 0);  // the cell's centre
     cell->addChild(icon);
     const Size is = raw;
     if (item)

@@ -130,7 +130,6 @@ CCScrollButton* getScrollButton(Object* target, ObjectSelector selector, const c
     CCScrollButton* button = CCScrollButton::buttonWithFiles(target, selector, normal, selected, disabled);
     if (button && title) {
         LabelTTF* label = getLabel(title, nullptr, "Arial", 13, Size(), gl::TextHAlign::Center);
-        label->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2);
         button->addChild(label, 2, CCScrollButton::kTagTitle);
     }
     return button;

@@ -83,6 +83,23 @@ TEST_F(FriendActiveTest, TheWorldsRankingWithBothRewards) {
     EXPECT_EQ(l->getRewardButton(FriendActiveLayer::kTagNextReward)->getTag(), 103);
     EXPECT_EQ(l->getRewardStrip()->getCurButton(2) != nullptr, true);  // the three groups' first places
     EXPECT_EQ(l->getRewardStrip()->getCurButton(3), nullptr);
+    // A tier's plate, reward frame and caption stand centred on its drawn cell, inside its height.
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Node* cell = l->getRewardStrip()->getCurButton(i);
+        const Rect box = cell->boundingBox();
+        const Point lo = cell->getParent()->convertToWorldSpace(Point(box.getMinX(), box.getMinY()));
+        const Point hi = cell->getParent()->convertToWorldSpace(Point(box.getMaxX(), box.getMaxY()));
+        ASSERT_EQ(cell->getChildrenCount(), 3u);
+        for (Node* part : each<Node>(cell->getChildren())) {
+            const Rect p = part->boundingBox();
+            const Point plo = cell->convertToWorldSpace(Point(p.getMinX(), p.getMinY()));
+            const Point phi = cell->convertToWorldSpace(Point(p.getMaxX(), p.getMaxY()));
+            EXPECT_NEAR((plo.x + phi.x) / 2, (lo.x + hi.x) / 2, 0.5f);
+            EXPECT_GE(plo.y, lo.y - 0.5f);
+            EXPECT_LE(phi.y, hi.y + 0.5f);
+        }
+    }
     // The rows: a rank badge with its digits, the value in red, last week marked.
     CCListViewCell* third = l->getListView()->cellAtIndex(2);
     ASSERT_NE(third, nullptr);

@@ -168,9 +168,7 @@ void SocialSceneTest::settle() {
 void SocialSceneTest::tapNode(Node* node) {
     ASSERT_NE(node, nullptr);
     CCTipsLayer::freeInstance();
-    const Size s = node->getContentSize();
-    const Point centre = node->convertToWorldSpace(
-        Point(s.width * node->getAnchorPoint().x, s.height * node->getAnchorPoint().y));
+    const Point centre = node->convertToWorldSpaceAR(Point());
     tap(centre.x, centre.y);
     elapse(250);
     settle();

@@ -111,8 +111,8 @@ TEST_F(ActivitiesModelTest, ThePawnShopAndTowerMarksGoForGoodWhenTheirTabsAreFir
     EXPECT_TRUE(showsPicture(pawnsMark, "547010"));
     // At the top right of the pawn shop's tab, 8 points in.
     Node* tab = hub->getTabSingleScroll()->getCurButton(2);
-    const Size s = tab->getContentSize();
-    const Point corner = hub->convertToNodeSpace(tab->convertToWorldSpace(Point(s.width, s.height)));
+    const Rect box = tab->boundingBox();  // the drawn tab, in its parent
+    const Point corner = hub->convertToNodeSpace(tab->getParent()->convertToWorldSpace(Point(box.getMaxX(), box.getMaxY())));
     EXPECT_FLOAT_EQ(pawnsMark->getPositionX(), corner.x - 8);
     EXPECT_FLOAT_EQ(pawnsMark->getPositionY(), corner.y - 8);
 

@@ -167,5 +167,31 @@ TEST_F(SignInActivityLayerTest, ADayWithoutRewardsKeepsTheShownOnesAndARewardSho
     EXPECT_EQ(l->getRewardPopup(), nullptr);
 }
 
+// The middle of a node's drawn box, in window points.
+Point drawnCentre(Node* n) {
+    const Rect b = n->boundingBox();
+    return n->getParent()->convertToWorldSpace(Point(b.getMidX(), b.getMidY()));
+}
+
+TEST_F(SignInActivityLayerTest, TheRewardIconsSitOnTheirCellsAndTakeTheirTouches) {
+    SignInActivityLayer* l = open();
+    settle();
+    ASSERT_EQ(stripCells(l), 2);
+    for (int i : {1, 0}) {
+        SCOPED_TRACE(i);
+        Node* cell = l->getStrip()->getCurButton(i);
+        Sprite* icon = nullptr;
+        for (Node* child : each<Node>(cell->getChildren()))
+            if (auto* s = dynamic_cast<Sprite*>(child); s && !icon) icon = s;
+        ASSERT_NE(icon, nullptr);
+        const Point c = drawnCentre(cell), at = drawnCentre(icon);
+        EXPECT_NEAR(at.x, c.x, 0.5f);
+        EXPECT_NEAR(at.y, c.y, 0.5f);
+        tap(at.x, at.y);
+        frames(300);
+        EXPECT_EQ(l->getStrip()->getSelectIndex(), i);
+    }
+}
+
 }  // namespace
 }  // namespace reward_test
