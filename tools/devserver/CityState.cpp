@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <fstream>
 
 #include "support/WireWriter.h"
 #include "tools/devserver/DevServer.h"
@@ -18,12 +17,6 @@ using namespace fields;
 namespace {
 
 using nlohmann::json;
-
-int64_t systemNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 int32_t clamp32(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
@@ -40,9 +33,8 @@ constexpr int kBuyConfirm = 2;
 }  // namespace
 
 bool CityState::load(const std::string& folder, const World& world, std::string* error) {
-    const std::string path = (folder.empty() || folder.back() == '/' ? folder : folder + "/") + "player.json";
-    std::ifstream in(path);
-    const json player = in ? json::parse(in, nullptr, false) : json();
+    std::string path;
+    const json player = playerFile(folder, &path);
     if (!player.is_object() || !player.contains("city") || !player["city"].is_object()) {
         if (error) *error = "no city object in " + path;
         return false;

@@ -310,6 +310,12 @@ void DevServer::send(const Reply& reply, httplib::Response& res) {
                              });
 }
 
+Handler DevServer::handler(int id) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = handlers_.find(id);
+    return it == handlers_.end() ? Handler() : it->second;
+}
+
 void DevServer::script(int id, Reply reply) {
     std::lock_guard<std::mutex> lock(mutex_);
     scripted_[id] = std::move(reply);

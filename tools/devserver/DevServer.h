@@ -99,6 +99,8 @@ public:
     void setPathHandler(const std::string& folder, PathHandler handler);
     // A further top-level section of script documents; clear() runs reset.
     void addScriptSection(const std::string& name, ScriptSection section, std::function<void()> reset);
+    // The handler registered for id, or an empty one.
+    Handler handler(int id) const;
     void script(int id, Reply reply);
     void setFault(int id, Fault fault);
     void clear();

@@ -2,7 +2,8 @@
 // The whole development server as the devserver executable runs it: the
 // world and every service over it, installed on one server in the order
 // whose later handlers replace earlier ones (the guide's summary over the
-// city's, the social world's friend operations over the result screen's).
+// city's, the social world's friend operations over the result screen's,
+// the storage's summary around the guide's).
 // The tests that play the game as a player does run it in process.
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "tools/devserver/SettingsService.h"
 #include "tools/devserver/ShopState.h"
 #include "tools/devserver/SocialWorld.h"
+#include "tools/devserver/StorageState.h"
 #include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
 
@@ -39,6 +41,7 @@ struct FullServer {
     RoleCreation roles;
     ResultServices results;
     SocialWorld social;
+    StorageState storage;
     Packages packages;
     DevServer server;
 };

@@ -1,8 +1,11 @@
 #pragma once
 // Reading the world files' records: a missing or mistyped field reads as its
-// fallback, never throws. And the data and refusal replies, and the random
-// tokens the servers give out.
+// fallback, never throws. And the data, result and refusal replies, the
+// random tokens the servers give out and the states' default clock.
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -35,8 +38,22 @@ inline const nlohmann::json& listOf(const nlohmann::json& object, const char* ke
     return object.is_object() && object.contains(key) && object[key].is_array() ? object[key] : kEmpty;
 }
 
+// player.json of a world folder, parsed; not an object when the file is
+// missing or no JSON. *path gets the file's path.
+inline nlohmann::json playerFile(const std::string& folder, std::string* path) {
+    *path = (folder.empty() || folder.back() == '/' ? folder : folder + "/") + "player.json";
+    std::ifstream in(*path);
+    return in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+}
+
 inline Reply data(int id, const std::string& body) {
     return Reply{200, wire::replyBody(static_cast<int16_t>(id), body)};
+}
+
+// Seconds since the epoch on the system clock, the states' default clock.
+inline int64_t systemNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 // An error reply with its code. The text starts with a full-width bracket:

@@ -310,6 +310,8 @@ void GameAction::Action10086(uint16_t consumecode) {
 
 // ---- Game server ----
 
+void GameAction::Action1003(uint8_t a, int16_t b) { game(F("ActionID=1003&Optype=%d&OpenSum=%d", a, b)); }
+void GameAction::Action1007(int16_t a) { game(F("ActionID=1007&OpenSum=%d", a)); }
 void GameAction::Action1010(int16_t a, uint8_t b) { game(F("ActionID=1010&EquipType=%d&FromType=%d", a, b)); }
 void GameAction::Action1013(const char* a) { game(F("ActionID=1013&StorageId=%s", T(a).c_str())); }
 void GameAction::Action1015() { game(F("ActionID=1015")); }

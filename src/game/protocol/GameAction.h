@@ -92,6 +92,8 @@ public:
     void Action10086(uint16_t consumecode);
 
     // Game server.
+    void Action1003(uint8_t, int16_t);
+    void Action1007(int16_t);
     void Action1010(int16_t, uint8_t);
     void Action1013(const char*);
     void Action1015();

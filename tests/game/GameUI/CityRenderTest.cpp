@@ -92,7 +92,7 @@ TEST_F(CityRenderTest, TheCityItsMenuABirdAWindowAndTheLevelUpNotice) {
     ASSERT_NE(notice, nullptr);
     frames(2);
     shoot("level-up");
-    expectColour(inNode(notice, 6, 6), "1006");
+    expectColour(inNode(notice, 14, 14), "1006");  // inside the panel picture's frame
 }
 
 }  // namespace

@@ -46,10 +46,13 @@ std::unique_ptr<ByteArray> body(const std::string& reply) {
     return b;
 }
 
+// A touch at a point of the 480 x 320 design, in frame pixels.
 void touch(void (Director::*fn)(int, const int[], const float[], const float[]), float x, float y, int id) {
+    const Size frame = Director::instance()->getFrameSize();
+    const Size design = Director::instance()->getWinSize();
     const int ids[] = {id};
-    const float xs[] = {x};
-    const float ys[] = {320 - y};
+    const float xs[] = {x * frame.width / design.width};
+    const float ys[] = {(design.height - y) * frame.height / design.height};
     (Director::instance()->*fn)(1, ids, xs, ys);
 }
 

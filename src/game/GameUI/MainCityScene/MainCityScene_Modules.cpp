@@ -46,14 +46,6 @@ TabModelLayer* window() {
     return w;
 }
 
-// Storage from the city: every tab of the full window.
-TabModelLayer* storage() {
-    auto* w = new PotModel();
-    w->init();
-    w->loadPotModel();
-    return w;
-}
-
 enum class Answer { Window, Null };
 
 struct Route {
@@ -70,7 +62,6 @@ constexpr float kNoOffset = 0;
 const Route kRoutes[] = {
     {1, 1, window<ShopModel>, 0, kNoOffset, Answer::Window},
     {4, 4, window<RecruitModel>, 0, 70, Answer::Window},
-    {5, 6, storage, 0, kNoOffset, Answer::Window},
     {7, 7, window<EquipModel>, 0, kNoOffset, Answer::Window},
     {8, 11, window<FriendModel>, 0, kNoOffset, Answer::Window},
     {12, 13, window<HeroModel>, 0, kNoOffset, Answer::Null},
@@ -97,7 +88,6 @@ const Route kRoutes[] = {
     {55, 55, window<GoOrdealModel>, 0, 10, Answer::Window},
     {56, 56, window<SuccubusModel>, 0, 70, Answer::Window},
     {58, 58, window<EquipModel>, 0, kNoOffset, Answer::Window},
-    {59, 59, storage, 0, kNoOffset, Answer::Null},
     {60, 60, window<TaskModel>, 0, kNoOffset, Answer::Window},
     {62, 62, window<SystemModel>, 0, kNoOffset, Answer::Window},
     {64, 64, window<BossModel>, 0, 10, Answer::Window},
@@ -113,6 +103,9 @@ const Route kRoutes[] = {
 constexpr unsigned kHeroesForGuide = 57;
 constexpr unsigned kCampaign = 54;
 constexpr unsigned kMallGems = 2;
+constexpr unsigned kStorageItems = 5;
+constexpr unsigned kStorageHeroes = 6;
+constexpr unsigned kStorageGuided = 59;
 
 }  // namespace
 
@@ -142,6 +135,15 @@ TabModelLayer* MainCityScene::openModelByModelId(unsigned moduleId) {
             w->setCurForceId(0);
             return nullptr;
         }
+        // Storage: every tab of the full window; the heroes tab by its table
+        // index, wherever hidden tabs put it.
+        case kStorageItems:
+            return PotModel::openStorage(PotModel::kTabItems);
+        case kStorageHeroes:
+            return PotModel::openStorage(PotModel::kTabHeroes);
+        case kStorageGuided:
+            PotModel::openStorage(PotModel::kTabItems);
+            return nullptr;
         case kHeroesForGuide: {
             TabModelLayer* w = window<HeroModel>();
             w->setTabIndex(NewbieGuideLayer::instance()->checkGuideIndex(170, 1) ? 2 : 0, engine::Point(), 0,

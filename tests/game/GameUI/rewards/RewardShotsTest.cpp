@@ -65,12 +65,12 @@ TEST_F(RewardShotsTest, EachMainWindow) {
     settle();
     shoot("surprise-box");
     ASSERT_TRUE(box->isFilled());
-    expectColour(inNode(box, 4, 120), "1006");
+    expectColour(inNode(box, 14, 120), "1006");  // inside the panel picture's frame
     box->closeCallBack(nullptr);
     settle();
     auto* item = SurpriseLayer::createWithItemSurprise(205, "st-205", 1, 1);
     shoot("new-item");
-    expectColour(inNode(item, 4, 120), "1006");
+    expectColour(inNode(item, 14, 120), "1006");
     item->closeCallBack(nullptr);
     settle();
 

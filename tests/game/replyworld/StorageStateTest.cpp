@@ -1,0 +1,97 @@
+// The devserver's storage state refuses with result 1 and a message, and
+// changes nothing then: gold short, storage full, wrong states, unknown
+// entries.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "net/ByteArray.h"
+#include "support/TempDir.h"
+#include "tools/devserver/DevServer.h"
+#include "tools/devserver/StorageState.h"
+#include "tools/devserver/World.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct Answer {
+    int id = 0;
+    int result = -1;
+    std::string message;
+};
+
+Answer ask(devserver::StorageState& state, const std::string& query) {
+    devserver::Request r;
+    r.items = devserver::splitQuery(query);
+    r.id = std::atoi(r.value("ActionID").c_str());
+    const devserver::Reply reply = state.answer(r);
+    ByteArray b(static_cast<unsigned>(reply.body.size() + 1));
+    b.copy(reply.body.data(), static_cast<int>(reply.body.size()));
+    Answer a;
+    a.id = b.read_short();
+    b.read_short();
+    a.result = b.read_uchar();
+    a.message = b.read_wstring();
+    return a;
+}
+
+TEST(StorageStateTest, RefusalsAreResultOneWithAMessageAndChangeNothing) {
+    devserver::World world;
+    std::string error;
+    ASSERT_TRUE(world.load(devserver::World::defaultFolder(), &error)) << error;
+    // The world's player with every open slot taken, and no stack yet of
+    // what the box holds.
+    std::ifstream in(devserver::World::defaultFolder() + "player.json");
+    json player = json::parse(in);
+    json items = json::array();
+    for (const json& i : player["storage"]["items"])
+        if (i["itemId"] != 101 && i["itemId"] != 518) items.push_back(i);
+    player["storage"]["items"] = items;
+    player["storage"]["openSlots"] = items.size();
+    testing_support::TempDir dir;
+    dir.write("player.json", player.dump());
+    devserver::StorageState state;
+    ASSERT_TRUE(state.load(dir.path(), world, &error)) << error;
+    const json before = state.storage();
+
+    const struct {
+        const char* query;
+        const char* message;
+    } rows[] = {
+        // No summary answers the gold: none to spend.
+        {"ActionID=1007&OpenSum=1", "Not enough gold: 50 needed."},
+        {"ActionID=1003&Optype=1&OpenSum=84", "The storage cannot grow that far."},
+        {"ActionID=1003&Optype=1&OpenSum=0", "The storage cannot grow that far."},
+        {"ActionID=4002&ShopId=511&Num=1", "The storage is full."},
+        {"ActionID=4002&ShopId=512&Num=1&PropsStr=", "A name has 1 to 12 characters."},
+        {"ActionID=4002&ShopId=512&Num=1&PropsStr=abcdefghijklm", "A name has 1 to 12 characters."},
+        {"ActionID=4002&ShopId=606&Num=1", "Not enough pieces: 10 needed."},
+        {"ActionID=4002&ShopId=514&Num=1", "This item is used elsewhere."},
+        {"ActionID=4002&ShopId=999&Num=1", "You have no such item."},
+        {"ActionID=1120&OpType=3&StorageId=E2&Num=1", "It is bound already."},
+        {"ActionID=1120&OpType=2&StorageId=E1&Num=1", "Nothing to receive yet."},
+        {"ActionID=1120&OpType=5&StorageId=E1&Num=1", "It is not unbinding."},
+        {"ActionID=1046&OpType=1&CardBitId=1&OldStorageId=&NewStorageId=P1&ItemType=0", "That cannot be worn."},
+        {"ActionID=1027&ActionType=1&CardBitId=9&OldGeneralId=0&GeneralId=100002",
+         "That hero is in battle already."},
+        {"ActionID=4010&Optype=2&GeneralId=100001", "The lord cannot leave."},
+        {"ActionID=4010&Optype=2&GeneralId=100003", "A hero in battle cannot leave."},
+        {"ActionID=1231&OpType=1&ShopId=403&CompositeNum=1", "This gem is the last of its line."},
+        {"ActionID=1231&OpType=1&ShopId=402&CompositeNum=1", "Not enough gems: 3 needed."},
+        {"ActionID=1701&CardBitID=1&Index=5&StorageId=M1", "No such manual slot."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.query);
+        const Answer a = ask(state, row.query);
+        EXPECT_EQ(a.id, std::atoi(row.query + 9));
+        EXPECT_EQ(a.result, 1);
+        EXPECT_EQ(a.message, row.message);
+    }
+    EXPECT_EQ(state.storage(), before);
+    EXPECT_EQ(state.goldDelta(), 0);
+    EXPECT_EQ(state.nickname(), "");
+}
+
+}  // namespace
