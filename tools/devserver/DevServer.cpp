@@ -282,6 +282,12 @@ void DevServer::setHandler(int id, Handler handler) {
     handlers_[id] = std::move(handler);
 }
 
+Handler DevServer::handler(int id) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = handlers_.find(id);
+    return it == handlers_.end() ? Handler() : it->second;
+}
+
 void DevServer::setPathHandler(const std::string& folder, PathHandler handler) {
     std::lock_guard<std::mutex> lock(mutex_);
     paths_[folder] = std::move(handler);
@@ -308,12 +314,6 @@ void DevServer::send(const Reply& reply, httplib::Response& res) {
                                  }
                                  return false;
                              });
-}
-
-Handler DevServer::handler(int id) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = handlers_.find(id);
-    return it == handlers_.end() ? Handler() : it->second;
 }
 
 void DevServer::script(int id, Reply reply) {

@@ -95,12 +95,12 @@ public:
 
     // Handler table, one entry per request id; later issues add ids.
     void setHandler(int id, Handler handler);
+    // The handler registered for id, or an empty one.
+    Handler handler(int id) const;
     // Files under /<folder>/ (a plain name).
     void setPathHandler(const std::string& folder, PathHandler handler);
     // A further top-level section of script documents; clear() runs reset.
     void addScriptSection(const std::string& name, ScriptSection section, std::function<void()> reset);
-    // The handler registered for id, or an empty one.
-    Handler handler(int id) const;
     void script(int id, Reply reply);
     void setFault(int id, Fault fault);
     void clear();

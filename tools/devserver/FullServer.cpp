@@ -34,11 +34,11 @@ bool FullServer::load(const std::string& folder, std::string* error) {
     results.install(server, game);
     if (!social.load(folder, game, error)) return false;
     social.install(server, game);  // after the result screen's stand-in: the friend operations are the world's
+    if (!packages.load(folder, error)) return false;
+    packages.install(server);
     // After the states that answer 1005: the storage shows its rename and gold in it.
     if (!storage.load(folder, world, error)) return false;
     storage.install(server);
-    if (!packages.load(folder, error)) return false;
-    packages.install(server);
     return true;
 }
 
