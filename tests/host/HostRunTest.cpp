@@ -2,50 +2,21 @@
 // libgame.so and the desktop loop, headless on an offscreen surface.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <chrono>
 #include <filesystem>
 #include <string>
 
+#include "HostRun.h"
 #include "engine/gl/Image.h"
 #include "support/FileContents.h"
 #include "support/PlistText.h"
-#include "support/RunCommand.h"
 #include "support/TempDir.h"
 #include "support/WorldServer.h"
 #include "tools/devserver/Packages.h"
-#include "tools/placeholder-art/PlaceholderArt.h"
 
 namespace {
 
-using Pixel = std::array<int, 3>;
-
-struct HostRun {
-    bool ok = false;
-    std::string out;
-};
-
-HostRun runHost(const std::string& args) {
-    const std::string command = std::string("{ env ") + HOST_JAVA_ENV + " " + HOST_JAVA + " -Xcheck:jni" +
-                                " -Djava.library.path=" + HOST_LIBRARY_PATH + " -cp " + HOST_CLASSPATH +
-                                " com.tervalun.Palvorin.DesktopHost " + args + " 2>&1; }";
-    const testing_support::CommandResult r = testing_support::runCommand(command);
-    return {r.ok, r.out};
-}
-
-// The RGB of a picture's pixel at frame pixel (x, y) from the top-left.
-Pixel pixelAt(const engine::gl::Image& image, int x, int y) {
-    const uint8_t* p = image.data() + (static_cast<size_t>(y) * image.width() + x) * 4;
-    return {p[0], p[1], p[2]};
-}
-
-::testing::AssertionResult near(const Pixel& got, const Pixel& want) {
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(got[c] - want[c]) > 3)
-            return ::testing::AssertionFailure()
-                   << "got (" << got[0] << "," << got[1] << "," << got[2] << ")";
-    return ::testing::AssertionSuccess();
-}
+using namespace host_test;
 
 // The gallery's colours: the window's background and its tiles.
 constexpr Pixel kBackground{24, 24, 32};
@@ -107,13 +78,6 @@ TEST(HostRunTest, AFastRunTakesAsLongAsItsWorkNotItsFrames) {
     EXPECT_TRUE(near(pixelAt(early, 20, 70), kTile));
     EXPECT_TRUE(near(pixelAt(early, 9, 9), kBackground));
     EXPECT_TRUE(near(pixelAt(late, 9, 9), kTile));
-}
-
-// The fill colour of a placeholder picture.
-Pixel colourOf(const std::string& name) {
-    uint8_t rgb[3];
-    placeholder_art::placeholderColour(name, rgb);
-    return {rgb[0], rgb[1], rgb[2]};
 }
 
 // The game as scripts/play runs it, against a development server: the
@@ -203,10 +167,7 @@ TEST(HostRunTest, TheLoadingSceneCachesEveryTableAndOpensTheCity) {
     ASSERT_TRUE(chain.initWithFile(dir.file("shots/chain.png")));
     ASSERT_TRUE(city.initWithFile(dir.file("shots/city.png")));
     auto count = [&](const std::string& picture, int x0, int x1, int y0, int y1) {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += near(pixelAt(chain, x, y), colourOf(picture)) ? 1 : 0;
-        return n;
+        return countOf(chain, picture, x0, x1, y0, y1);
     };
     // The bar (y 44 to 56 points) from its left end at x 104 on; the frame
     // alone from x 320.

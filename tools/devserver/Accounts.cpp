@@ -28,8 +28,11 @@ void Accounts::load(const nlohmann::json& login) {
     defaultZone_ = intOr(login, "zoneId", 1);
     roles_.clear();
     refused_.clear();
-    for (const auto& a : login.value("accounts", nlohmann::json::array()))
+    veterans_.clear();
+    for (const auto& a : login.value("accounts", nlohmann::json::array())) {
         roles_[textOr(a, "account")] = a.value("roles", nlohmann::json::array());
+        if (!roles_[textOr(a, "account")].empty()) veterans_.insert(textOr(a, "account"));
+    }
     for (const auto& r : login.value("refused", nlohmann::json::array()))
         if (r.is_string()) refused_.insert(r.get<std::string>());
 }
@@ -53,11 +56,26 @@ bool Accounts::known(const std::string& account) const {
     return roles_.count(account) > 0;
 }
 
+bool Accounts::hadRoleAtLoad(const std::string& account) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return veterans_.count(account) > 0;
+}
+
 int Accounts::addRole(const std::string& account, const std::string& name) {
     std::lock_guard<std::mutex> lock(mutex_);
     const int roleId = nextRole_++;
     roles_[account].push_back({{"roleId", roleId}, {"name", name}, {"zoneId", defaultZone_}});
+    played_[account] = roleId;
     return roleId;
+}
+
+std::string Accounts::playedRoleName(const std::string& account) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto played = played_.find(account);
+    if (played == played_.end()) return "";
+    for (const auto& r : rolesOf(account))
+        if (intOr(r, "roleId", 0) == played->second) return textOr(r, "name");
+    return "";
 }
 
 bool Accounts::roleNameTaken(const std::string& name) const {
@@ -121,6 +139,10 @@ Reply Accounts::roleLogin(const Request& request, const DevServer& server) {
     }
     const std::string sid = token();
     sessions_[sid] = account;
+    if (hasRole)
+        played_[account] = roleId;
+    else
+        played_.erase(account);
     const std::string game = "http://127.0.0.1:" + std::to_string(server.port()) + "/game?";
     w.u8(1).wstr(sid).u8(hasRole ? 1 : 0).i32(zone).wstr("").wstr(game).i16(0);
     return dataReply(20005, w.bytes());

@@ -32,9 +32,15 @@ public:
     // The account of a session id 20005 gave out, or empty.
     std::string accountOfSession(const std::string& sessionId) const;
     bool known(const std::string& account) const;
+    // The world's login file gave the account a role.
+    bool hadRoleAtLoad(const std::string& account) const;
 
-    // A role made for the account by the role creation; its role id.
+    // A role made for the account by the role creation, the role it plays
+    // from then on; its role id.
     int addRole(const std::string& account, const std::string& name);
+    // The name of the role the account plays (the one its last role login
+    // opened, or the one made since), empty when none.
+    std::string playedRoleName(const std::string& account) const;
     // A role of any account has the name.
     bool roleNameTaken(const std::string& name) const;
 
@@ -50,8 +56,10 @@ private:
     int defaultZone_ = 1;
     std::map<std::string, nlohmann::json> roles_;  // account -> its roles
     std::set<std::string> refused_;
+    std::set<std::string> veterans_;  // accounts the login file gave a role
     std::map<std::string, std::string> roleSessions_;  // account -> role session of its last role reply
     std::map<std::string, std::string> sessions_;      // session id -> account
+    std::map<std::string, int> played_;                // account -> the role id it plays
     int nextOffer_ = 8001;
     int nextRole_ = 9001;
 };

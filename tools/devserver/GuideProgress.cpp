@@ -33,9 +33,10 @@ void GuideProgress::load(const World& world) {
         guides_.push_back(static_cast<int16_t>(intOf(g, "guideId")));
 }
 
-void GuideProgress::install(DevServer& server, AccountOf accountOf, Summary summary) {
+void GuideProgress::install(DevServer& server, AccountOf accountOf, Summary summary, Veteran veteran) {
     accountOf_ = std::move(accountOf);
     summary_ = std::move(summary);
+    veteran_ = std::move(veteran);
     server.setHandler(kGuideReply, [this](const Request& r) { return advance(r); });
     server.setHandler(kSummaryReply, [this](const Request& r) { return summaryReply(r); });
 }
@@ -44,7 +45,7 @@ int16_t GuideProgress::current(const std::string& account) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = progress_.find(account);
     if (it != progress_.end()) return it->second;
-    const int16_t first = guides_.empty() ? 0 : guides_.front();
+    const int16_t first = guides_.empty() || (veteran_ && veteran_(account)) ? 0 : guides_.front();
     progress_[account] = first;
     return first;
 }
@@ -74,7 +75,7 @@ Reply GuideProgress::advance(const Request& request) {
 Reply GuideProgress::summaryReply(const Request& request) {
     const std::string account = accountOf_ ? accountOf_(request.value("Sid")) : std::string();
     if (account.empty()) return logInAgain();
-    nlohmann::json summary = summary_ ? summary_() : nlohmann::json::object();
+    nlohmann::json summary = summary_ ? summary_(account) : nlohmann::json::object();
     if (!summary.is_object()) summary = nlohmann::json::object();
     summary["guideId"] = current(account);
     return data(kSummaryReply, GameState::summaryBody(summary));

@@ -1,6 +1,7 @@
 #pragma once
 // Each account's place in the tutorial. The guides are those of the world's
-// guide-text table, in its order; a new account starts at the first. Request
+// guide-text table, in its order; a new account starts at the first (one the world
+// already knows as a player, when told so, past the last: 0). Request
 // 1071 (type 1 and a guide id) names the guide after that one (0 after the
 // last) and moves the account there; the summary 1005 carries the account's
 // current guide. Both need the session of a role login.
@@ -24,14 +25,16 @@ class GuideProgress {
 public:
     // The account of a session id, empty when there is none.
     using AccountOf = std::function<std::string(const std::string& sessionId)>;
-    // The player's summary object as player.json gives it.
-    using Summary = std::function<nlohmann::json()>;
+    // The summary object of an account's player, as player.json gives it.
+    using Summary = std::function<nlohmann::json(const std::string& account)>;
 
     void load(const World& world);
     // Registers 1071 and 1005 (replacing the city state's, whose summary it
     // answers with the account's guide); this object must outlive the
     // server's use of them.
-    void install(DevServer& server, AccountOf accountOf, Summary summary);
+    // Without a veteran test every account starts at the first guide.
+    using Veteran = std::function<bool(const std::string& account)>;
+    void install(DevServer& server, AccountOf accountOf, Summary summary, Veteran veteran = {});
 
     const std::vector<int16_t>& guides() const { return guides_; }
     int16_t current(const std::string& account);
@@ -45,6 +48,7 @@ private:
     std::vector<int16_t> guides_;
     AccountOf accountOf_;
     Summary summary_;
+    Veteran veteran_;
     std::mutex mutex_;
     std::map<std::string, int16_t> progress_;  // account -> current guide
 };

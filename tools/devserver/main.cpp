@@ -13,20 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "tools/devserver/CityState.h"
-#include "tools/devserver/DevServer.h"
-#include "tools/devserver/FormationState.h"
-#include "tools/devserver/GameState.h"
-#include "tools/devserver/GuideProgress.h"
-#include "tools/devserver/Packages.h"
-#include "tools/devserver/ResultServices.h"
-#include "tools/devserver/RewardState.h"
-#include "tools/devserver/RoleCreation.h"
-#include "tools/devserver/SettingsService.h"
-#include "tools/devserver/ShopState.h"
-#include "tools/devserver/StorageState.h"
-#include "tools/devserver/VipRefresh.h"
-#include "tools/devserver/SocialWorld.h"
+#include "tools/devserver/FullServer.h"
 #include "tools/devserver/World.h"
 
 namespace {
@@ -65,83 +52,13 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    devserver::World world;  // outlives the server that answers from it
-    devserver::GameState game;
-    devserver::GuideProgress guides;
-    devserver::SettingsService settings;
-    devserver::CityState city;
-    devserver::FormationState formation;
-    devserver::RewardState rewards;
-    devserver::ShopState shops;
-    devserver::StorageState storage;
-    devserver::VipRefresh vip;
-    devserver::RoleCreation roles;
-    devserver::ResultServices results;
-    devserver::SocialWorld social;
-    devserver::Packages packages;
-    devserver::DevServer server;
+    devserver::FullServer full;
+    devserver::DevServer& server = full.server;
     std::string worldError;
-    if (!world.load(worldPath, &worldError)) {
+    if (!full.load(worldPath, &worldError)) {
         std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
         return 1;
     }
-    world.install(server);
-    if (!game.load(worldPath, world, &worldError)) {
-        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
-        return 1;
-    }
-    game.install(server);
-    if (!city.load(worldPath, world, &worldError)) {
-        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
-        return 1;
-    }
-    city.install(server);
-    if (!rewards.load(worldPath, world, city, &worldError) || !shops.load(worldPath, world, city, &worldError)) {
-        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
-        return 1;
-    }
-    rewards.install(server);
-    shops.install(server);
-    guides.load(world);
-    guides.install(
-        server, [&world](const std::string& sid) { return world.accounts().accountOfSession(sid); },
-        [&city] { return city.summary(); });
-    if (!settings.load(worldPath, &worldError)) {
-        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
-        return 1;
-    }
-    settings.install(server, {[&world](const std::string& sid) { return world.accounts().accountOfSession(sid); },
-                              [&world](const std::string& account) { return world.accounts().known(account); }});
-    if (!vip.load(worldPath, world, &worldError)) {
-        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
-        return 1;
-    }
-    vip.install(server);
-    roles.load(world);
-    roles.install(server, world);
-    results.install(server, game);
-    if (!social.load(worldPath, game, &worldError)) {
-        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
-        return 1;
-    }
-    social.install(server, game);  // after the result screen's stand-in: the friend operations are the world's
-    if (!formation.load(worldPath, world, game, &worldError)) {
-        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
-        return 1;
-    }
-    // After the social world: strategy reports first, the world's reports otherwise.
-    formation.install(server, city, [&social, &game](const devserver::Request& r) { return social.replay(r, game); });
-    if (!packages.load(worldPath, &worldError)) {
-        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
-        return 1;
-    }
-    packages.install(server);
-    // After the states that answer 1005: the storage shows its rename and gold in it.
-    if (!storage.load(worldPath, world, &worldError)) {
-        std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
-        return 1;
-    }
-    storage.install(server);
     if (!scriptPath.empty()) {
         std::ifstream in(scriptPath);
         nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);

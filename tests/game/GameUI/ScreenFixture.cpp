@@ -54,7 +54,7 @@ public:
         s.guides.load(s.world);
         s.guides.install(
             s.http, [](const std::string& sid) { return gServer->world.accounts().accountOfSession(sid); },
-            [] { return gServer->city.summary(); });
+            [](const std::string&) { return gServer->city.summary(); });
         ASSERT_TRUE(s.settings.load(folder, &error)) << error;
         s.settings.install(s.http, {[](const std::string& sid) { return gServer->world.accounts().accountOfSession(sid); },
                                     [](const std::string& a) { return gServer->world.accounts().known(a); }});

@@ -41,6 +41,7 @@
 #include "support/LogCapture.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
+#include "tools/devserver/GuideProgress.h"
 #include "tools/devserver/ResultServices.h"
 #include "tools/devserver/World.h"
 
@@ -95,6 +96,10 @@ protected:
             ASSERT_TRUE(CCRmsActionHelper::doAction(table, body.get()));
         }
         results_.install(server_, game_);
+        // The tutorial's own progress; every request is the one player's.
+        guides_.load(world_);
+        guides_.install(server_, [](const std::string&) { return std::string("result-player"); },
+                        [](const std::string&) { return nlohmann::json::object(); });
         ASSERT_GT(server_.start(0), 0);
         NetService* net = NetService::Instance();
         net->setServerURL("http://127.0.0.1:" + std::to_string(server_.port()) + "/game/?");
@@ -154,6 +159,7 @@ protected:
     devserver::World world_;
     devserver::GameState game_;
     devserver::ResultServices results_;
+    devserver::GuideProgress guides_;
     devserver::DevServer server_;
 };
 
@@ -388,6 +394,25 @@ TEST_F(BattleResult, ContinueLeavesOrTellsTheTutorial) {
         step(0.1);
         EXPECT_EQ(scene_->getChildByTag(SceneControl::kTagBattleLayer) == nullptr, next != 160);
         SceneControl::instance()->changeLayer(2);
+    }
+}
+
+// The devserver's tutorial answers the report of the fight's guide with the
+// next one (150 after 140, 220 after 210), and that answer closes the result
+// screen into the city.
+TEST_F(BattleResult, TheTutorialServiceNamesTheGuideAfterTheFight) {
+    NewbieGuideLayer* guide = NewbieGuideLayer::instance();
+    for (auto [id, next] : {std::pair<short, short>{140, 150}, {210, 220}}) {
+        SCOPED_TRACE(id);
+        record(1);
+        guide->setNoveiceGuideId(id);
+        guide->setSmallStep(6);
+        guide->setCurIsEnd(false);
+        screen()->gotoCallBack(nullptr);
+        ASSERT_TRUE(runUntil([&] { return guide->getNoveiceGuideId() == next; }, 5)) << guide->getNoveiceGuideId();
+        EXPECT_EQ(guides_.current("result-player"), next);
+        step(0.1);
+        EXPECT_EQ(scene_->getChildByTag(SceneControl::kTagBattleLayer), nullptr);
     }
 }
 

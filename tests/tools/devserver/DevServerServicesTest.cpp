@@ -11,6 +11,7 @@
 #include "net/ByteArray.h"
 #include "net/DesCipher.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/FullServer.h"
 #include "tools/devserver/GuideProgress.h"
 #include "tools/devserver/SettingsService.h"
 #include "support/WireWriter.h"
@@ -52,7 +53,7 @@ protected:
         ASSERT_TRUE(world.load(devserver::World::defaultFolder(), &error)) << error;
         guides.load(world);
         auto ofSession = [](const std::string& sid) { return sid.rfind("s-", 0) == 0 ? sid.substr(2) : std::string(); };
-        guides.install(server, ofSession, [] { return nlohmann::json::object(); });
+        guides.install(server, ofSession, [](const std::string&) { return nlohmann::json::object(); });
         ASSERT_TRUE(settings.load(devserver::World::defaultFolder(), &error)) << error;
         settings.install(server, {ofSession, [this](const std::string& a) { return world.accounts().known(a); }});
     }
@@ -150,6 +151,55 @@ TEST_F(Services, AGiftCodeOncePerAccountAndTheTokenOnTheLoginAddress) {
     EXPECT_LE(refresh(Endpoint::Game, "s-a", "rt").first, 0);
     EXPECT_LE(refresh(Endpoint::Login, "nobody", "rt").first, 0);
     EXPECT_LE(refresh(Endpoint::Login, "s-a", "").first, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole server's summary (1005) carries the name of the role the
+// session's account plays: the one its role login opened, or the one it
+// made since; the world's own players are through the tutorial, a new one
+// starts it.
+TEST(FullServerTest, TheSummaryNamesTheRoleTheAccountPlaysAndItsGuide) {
+    engine::FileUtils::shared().addSearchPath(std::string(TEST_SOURCE_DIR) + "/resources/");
+    devserver::FullServer full;
+    std::string error;
+    ASSERT_TRUE(full.load(devserver::World::defaultFolder(), &error)) << error;
+    devserver::Accounts& accounts = full.world.accounts();
+    // The role reply's session, then the role login's session id.
+    auto logIn = [&](const std::string& account, const std::string& roleId) {
+        auto [rolesId, roles] = split(accounts.roles(request(Endpoint::Login, 20004, {{"Pid", account}}), false));
+        EXPECT_EQ(rolesId, 20004);
+        auto r = bytes(roles);
+        EXPECT_EQ(r->read_byte(), 1);
+        const std::string roleSession = r->read_wstring();
+        auto [loginId, login] = split(accounts.roleLogin(
+            request(Endpoint::Login, 20005, {{"Pid", account}, {"RoleId", roleId}, {"RoleSession", roleSession}}),
+            full.server));
+        EXPECT_EQ(loginId, 20005);
+        auto l = bytes(login);
+        EXPECT_EQ(l->read_byte(), 1);
+        return l->read_wstring();
+    };
+    auto nickname = [&](const std::string& sid) {
+        auto [id, body] = split(full.guides.summaryReply(request(Endpoint::Game, 1005, {{"Sid", sid}})));
+        EXPECT_EQ(id, 1005);
+        return bytes(body)->read_wstring();
+    };
+    EXPECT_EQ(nickname(logIn("10001", "501")), "Lord Aren");
+    EXPECT_EQ(nickname(logIn("10002", "503")), "Lord Cael");
+    // A new player: the world's name until its role is made, then the role's.
+    const std::string sid = logIn("77001", "0");
+    EXPECT_EQ(nickname(sid), "Lord Aren");
+    auto [made, reply] = split(full.roles.create(
+        request(Endpoint::Game, 1050, {{"Sid", sid}, {"NickName", "Wanderer"}, {"InitGeneral", "100001"}}), full.world));
+    ASSERT_EQ(made, 1050);
+    EXPECT_EQ(bytes(reply)->read_byte(), 0);
+    EXPECT_EQ(nickname(sid), "Wanderer");
+    EXPECT_EQ(full.guides.current("10001"), 0);
+    EXPECT_EQ(full.guides.current("10003"), 0);
+    EXPECT_EQ(full.guides.current("77001"), 110);
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+// The packaged headless scripts on the real road: the host as a player starts
+// it against the whole development server in process (resource package,
+// tables, tutorial, role creation), from the first frame into the city.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "HostRun.h"
+#include "engine/gl/Image.h"
+#include "support/FileContents.h"
+#include "support/PlistText.h"
+#include "support/TempDir.h"
+#include "tools/devserver/FullServer.h"
+
+namespace {
+
+using namespace host_test;
+
+class Road : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(full_.load(devserver::World::defaultFolder(), &error)) << error;
+        ASSERT_GT(full_.server.start(0), 0);
+        // The run folder as scripts/play writes it: the server's address and
+        // the packaged settings with the server as the resource-update host.
+        const std::string base = "http://127.0.0.1:" + std::to_string(full_.server.port());
+        dir_.write("run/RetailConfig.plist",
+                   testing_support::plistText({{"VelorID", "0001"}, {"NetState", "yes"}, {"LanUrl", base + "/main?"}}));
+        std::string settings = testing_support::readFile(TEST_SOURCE_DIR "/resources/Settings.plist");
+        const std::string key = "<key>ResourceUpdateHost</key>";
+        const size_t at = settings.find("<string>", settings.find(key));
+        ASSERT_NE(at, std::string::npos);
+        settings.replace(at, settings.find("</string>", at) + 9 - at, "<string>" + base + "</string>");
+        dir_.write("run/Settings.plist", settings);
+    }
+    void TearDown() override { full_.server.stop(); }
+
+    // The packaged script to its end as the given account.
+    HostRun play(const std::string& script, const std::string& account) {
+        return runHost("--headless --fast --resources " + dir_.file("run") + " --data-dir " + dir_.file("data") +
+                       " --account " + account + " --device-id dev-1 --script " TEST_SOURCE_DIR "/scripts/" + script +
+                       " --screenshot-dir " + dir_.file("shots"));
+    }
+    engine::gl::Image shot(const std::string& name) {
+        engine::gl::Image image;
+        EXPECT_TRUE(image.initWithFile(dir_.file("shots/" + name + ".png"))) << name;
+        return image;
+    }
+    // The action ids of the recorded requests, in order.
+    std::vector<int> actions() const {
+        std::vector<int> out;
+        for (const std::string& r : full_.server.requests()) {
+            const size_t at = r.find("ActionID=");
+            if (at != std::string::npos) out.push_back(std::atoi(r.c_str() + at + 9));
+        }
+        return out;
+    }
+
+    devserver::FullServer full_;
+    testing_support::TempDir dir_;
+};
+
+// Whether want's ids come in actions in this order (others may come between).
+::testing::AssertionResult inOrder(const std::vector<int>& actions, const std::vector<int>& want) {
+    size_t next = 0;
+    for (int id : actions)
+        if (next < want.size() && id == want[next]) ++next;
+    if (next == want.size()) return ::testing::AssertionSuccess();
+    std::string log;
+    for (int id : actions) log += std::to_string(id) + " ";
+    return ::testing::AssertionFailure() << "missing " << want[next] << " in order: " << log;
+}
+
+// A new player (an account the world does not know) from the first frame:
+// the login, the server list, loading, the intro, the plot battle, role
+// creation with a typed name, the city.
+TEST_F(Road, ANewPlayerGoesFromTheStoreLoginIntoTheCity) {
+    const HostRun run = play("headless-new-player.txt", "77001");
+    ASSERT_TRUE(run.ok) << run.out;
+    EXPECT_EQ(run.out.find("cannot read"), std::string::npos) << "a picture is missing:\n" << run.out;
+
+    // The login road, the package and the tables, the nickname, the role,
+    // then the city's buildings and the summary.
+    std::vector<int> order = {21005, 20004, 20005, 21001, 7003};
+    for (int table : {7006, 7026, 7048, 7067, 7208, 7073}) order.push_back(table);
+    for (int id : {1086, 1050, 1006, 1005}) order.push_back(id);
+    EXPECT_TRUE(inOrder(actions(), order));
+    std::string made;
+    for (const std::string& r : full_.server.requests())
+        if (r.find("ActionID=1050") != std::string::npos) made = r;
+    EXPECT_NE(made.find("NickName=Wanderer&"), std::string::npos) << made;
+
+    const engine::gl::Image servers = shot("server-chosen");
+    EXPECT_TRUE(near(pixelAt(servers, 150, 250), colourOf("24011"))) << "the first server let go";
+    EXPECT_TRUE(near(pixelAt(servers, 560, 250), colourOf("24012"))) << "the second chosen";
+    EXPECT_TRUE(near(pixelAt(shot("loading"), 800, 150), colourOf("j10053"))) << "loading";
+    // The intro's first step: light lines on black.
+    const engine::gl::Image intro = shot("intro");
+    EXPECT_TRUE(near(pixelAt(intro, 480, 600), {0, 0, 0})) << "intro";
+    int light = 0;
+    for (int x = 80; x < 780; ++x) light += pixelAt(intro, x, 274)[0] > 200 ? 1 : 0;
+    EXPECT_GT(light, 40) << "the intro's line";
+    // The plot battle: its field with the cards of both sides.
+    const engine::gl::Image battle = shot("plot-battle");
+    EXPECT_GT(countOf(battle, "j10032", 0, 960, 100, 200), 20000) << "the field";
+    EXPECT_GT(countOf(battle, "1111", 150, 240, 240, 340), 1000) << "a card on the left";
+    EXPECT_GT(countOf(battle, "1111", 720, 810, 240, 340), 1000) << "a card on the right";
+    // Role creation: the background, both heroes, the name box and OK.
+    const engine::gl::Image role = shot("role-creation");
+    EXPECT_TRUE(near(pixelAt(role, 60, 300), colourOf("1901"))) << "role creation";
+    EXPECT_TRUE(near(pixelAt(role, 200, 220), colourOf("207001001"))) << "the first hero";
+    EXPECT_TRUE(near(pixelAt(role, 840, 600), colourOf("20311"))) << "OK";
+    // The city: the town behind, covered by the tutorial's first guide.
+    const engine::gl::Image city = shot("city");
+    EXPECT_FALSE(near(pixelAt(city, 60, 300), colourOf("1901"))) << "role creation is gone";
+    EXPECT_GT(countOf(city, "20375", 220, 640, 310, 420), 1000) << "the tutorial's first guide";
+}
+
+// A player of the world: the login, loading and the city, clear of the
+// tutorial; the menu row folded, and a window opened from it.
+TEST_F(Road, AWorldPlayerGoesThroughLoadingIntoTheCityAndItsMenu) {
+    const HostRun run = play("headless-login.txt", "10001");
+    ASSERT_TRUE(run.ok) << run.out;
+    EXPECT_EQ(run.out.find("cannot read"), std::string::npos) << "a picture is missing:\n" << run.out;
+    EXPECT_TRUE(inOrder(actions(), {21005, 20004, 20005, 21001, 7003, 7073, 1006, 1005}));
+
+    // The city with its news, then without: the town, the fold button and
+    // the row, clear of the tutorial.
+    const engine::gl::Image city = shot("city");
+    EXPECT_GT(countOf(city, "23101", 220, 740, 180, 460), 10000) << "the news";
+    const engine::gl::Image open = shot("city-open");
+    EXPECT_EQ(countOf(open, "23101", 220, 740, 180, 460), 0) << "the news closed";
+    EXPECT_EQ(countOf(open, "20375", 220, 640, 310, 420), 0) << "no guide over the city";
+    EXPECT_TRUE(near(pixelAt(open, 600, 260), colourOf("31104"))) << "a building";
+    EXPECT_TRUE(near(pixelAt(open, 888, 590), colourOf("1361"))) << "the fold button";
+    EXPECT_GT(countOf(open, "20806", 690, 770, 520, 600), 500) << "the row's equipment button";
+    // Folded: the town where the row was (the fold button turned, and
+    // flashing: not checked at a pixel).
+    const engine::gl::Image folded = shot("city-folded");
+    EXPECT_LT(countOf(folded, "20806", 690, 770, 520, 600), 50) << "the row folded";
+    EXPECT_LT(countOf(folded, "20811", 420, 500, 520, 600), 50) << "the row folded";
+    EXPECT_TRUE(near(pixelAt(folded, 600, 260), colourOf("31104"))) << "the town stays";
+    // The equipment window's shell from the row: its frame, a tab, close.
+    const engine::gl::Image window = shot("window");
+    EXPECT_TRUE(near(pixelAt(window, 80, 360), colourOf("1001"))) << "the window's frame";
+    EXPECT_TRUE(near(pixelAt(window, 50, 25), colourOf("20392"))) << "its first tab";
+    EXPECT_TRUE(near(pixelAt(window, 905, 10), colourOf("20201"))) << "its close button";
+}
+
+}  // namespace
