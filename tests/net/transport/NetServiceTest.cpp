@@ -272,7 +272,9 @@ TEST_F(NetServiceTest, OneMessagePerPumpInTheOrderOfTheTransfers) {
 TEST_F(NetServiceTest, RunningTransfersAreThoseStartedAndNotFinished) {
     server.script(21, {200, wire::replyBody(21)});
     server.script(22, {200, wire::replyBody(22)});
-    server.setFault(21, {300, devserver::FaultMode::None});
+    // Both held long enough to be counted after the pump; 22 finishes first.
+    server.setFault(21, {1500, devserver::FaultMode::None});
+    server.setFault(22, {500, devserver::FaultMode::None});
     Recorder recorder;
     recorder.IntoDealNetCommand();
     net().sendAction("ActionID=21");
@@ -298,7 +300,9 @@ TEST_F(NetServiceTest, AReusedTransferRunsAtOnceAndIsBookedAtTheNextPump) {
     net().sendAction("ActionID=23");
     ASSERT_TRUE(pumpUntil([&] { return recorder.got.size() == 1; }));
     ASSERT_EQ(net().idleTransferCount(), 1u);
-    // The idle transfer takes the next request before any pump.
+    // The idle transfer takes the next request before any pump. The answer
+    // is held so that it is still running when counted.
+    server.setFault(23, {1000, devserver::FaultMode::None});
     net().sendAction("ActionID=23");
     EXPECT_EQ(net().runningTransferCount(), 1u);
     ASSERT_TRUE(waitUntil([&] { return net().runningTransferCount() == 0; }));
@@ -351,8 +355,10 @@ TEST_F(NetServiceTest, RepliesOfTheOldSessionAreDroppedAfterAReset) {
     net().handleLoop(0);
     EXPECT_EQ(recorder.got.size(), 1u);
 
-    // Failures too.
+    // Failures too. On a fresh transfer as well: a reused one is refused at
+    // once and its failure may be booked by the pump before the reset.
     recorder.got.clear();
+    net().clearAllOperation();
     RefusedPort refused;
     net().setServerURL("http://127.0.0.1:" + std::to_string(refused.port()) + "/game/?");
     net().sendAction("ActionID=25");

@@ -135,14 +135,22 @@ std::array<int, 3> SocialSceneTest::pixel(float x, float y) const {
 }
 
 void SocialSceneTest::elapse(double ms) {
+    // The server reads its clock when a request comes in: the clock moves only
+    // once every transfer in flight was answered, however long that takes.
+    awaitAnswers();
     // The server's cool-downs run on whole seconds of the same clock.
-    static thread_local double carry = 0;
-    carry += ms;
-    while (carry >= 1000) {
-        carry -= 1000;
+    carryMs_ += ms;
+    while (carryMs_ >= 1000) {
+        carryMs_ -= 1000;
         ++serverSeconds_;
     }
     advance(ms);
+}
+
+void SocialSceneTest::awaitAnswers() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (NetService::Instance()->runningTransferCount() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 FriendModel* SocialSceneTest::openFriendWindow(int tab) {
@@ -158,10 +166,14 @@ void SocialSceneTest::settle() {
     int quiet = 0;
     while (quiet < 4 && std::chrono::steady_clock::now() < deadline) {
         const int before = probe_.total;
+        const size_t asked = server_.requests().size();
         elapse(20);
-        const bool idle = NetService::Instance()->runningTransferCount() == 0 && probe_.total == before;
+        awaitAnswers();
+        // Quiet: the frame sent nothing, and nothing came; so as many frames
+        // pass whether the answers take a millisecond or a second.
+        const bool idle = NetService::Instance()->runningTransferCount() == 0 && probe_.total == before &&
+                          server_.requests().size() == asked;
         quiet = idle ? quiet + 1 : 0;
-        if (!idle) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 

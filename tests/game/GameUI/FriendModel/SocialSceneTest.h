@@ -62,8 +62,11 @@ protected:
     // Frames of 20 ms until nothing is in flight and no reply came for a few
     // frames (at most 5 s of real time).
     void settle();
-    // Frames of ms on the fake clock, the server's clock along with it.
+    // Frames of ms on the fake clock, the server's clock along with it, once
+    // the transfers in flight were answered.
     void elapse(double ms);
+    // Waits (at most 5 s of real time) until no transfer is running.
+    void awaitAnswers();
     // A tap in the middle of the node (a toast on screen goes first, as a
     // touch would close it), then 250 ms (past the button's repeat guard),
     // then settle.
@@ -96,6 +99,7 @@ protected:
     devserver::DevServer server_;
     ReplyProbe probe_;
     std::atomic<int64_t> serverSeconds_{1000000};
+    double carryMs_ = 0;  // of the fake clock, not yet a whole second of the server's
     size_t requestsSeen_ = 0;
     std::unique_ptr<engine::gl::OffscreenContext> gl_;
     std::vector<uint8_t> shot_;  // RGBA, rows from the top
