@@ -149,4 +149,52 @@ TEST_F(Road, AWorldPlayerGoesThroughLoadingIntoTheCityAndItsMenu) {
     EXPECT_TRUE(near(pixelAt(window, 905, 10), colourOf("20201"))) << "its close button";
 }
 
+// The same player opens the city's windows from the menu: storage (its
+// items, then its heroes), the campaign's formation editor, the settings and
+// the game help, the friends; the server answers every request on the way.
+TEST_F(Road, AWorldPlayerOpensTheCityWindowsFromTheMenu) {
+    const HostRun run = play("headless-city-windows.txt", "10001");
+    ASSERT_TRUE(run.ok) << run.out;
+    EXPECT_EQ(run.out.find("cannot read"), std::string::npos) << "a picture is missing:\n" << run.out;
+    // Storage's items and heroes, the chapter and the formation, the friends.
+    EXPECT_TRUE(inOrder(actions(), {1005, 1010, 1026, 3001, 1047, 2001}));
+    for (int id : actions()) EXPECT_TRUE(full_.server.handler(id)) << "no answer for " << id;
+
+    // A tab strip's chosen tab shows the chosen frame.
+    auto chosen = [](const engine::gl::Image& image, int x0, int x1) {
+        return countOf(image, "20392", x0, x1, 15, 65) > 2000;
+    };
+    const engine::gl::Image storage = shot("storage");
+    EXPECT_TRUE(chosen(storage, 35, 190)) << "the items tab";
+    EXPECT_GT(countOf(storage, "20121", 105, 195, 125, 215), 3000) << "the first item";
+    EXPECT_GT(countOf(storage, "20101", 500, 860, 255, 480), 20000) << "empty cells";
+    EXPECT_TRUE(near(pixelAt(storage, 930, 50), colourOf("20201"))) << "the close button";
+    const engine::gl::Image heroes = shot("storage-heroes");
+    EXPECT_TRUE(chosen(heroes, 205, 360)) << "the heroes tab";
+    EXPECT_FALSE(chosen(heroes, 35, 190)) << "the items tab let go";
+    EXPECT_GT(countOf(heroes, "h100001", 105, 195, 125, 215), 3000) << "the first hero";
+    EXPECT_EQ(countOf(heroes, "20121", 105, 195, 125, 215), 0) << "no item";
+
+    // The formation editor: its pots, a hero in one, the pots to fill.
+    const engine::gl::Image formation = shot("formation");
+    EXPECT_TRUE(chosen(formation, 378, 530)) << "the formation tab";
+    EXPECT_GT(countOf(formation, "20101", 50, 150, 115, 215), 5000) << "an empty pot";
+    EXPECT_GT(countOf(formation, "h100003", 55, 145, 230, 320), 3000) << "a hero in a pot";
+    EXPECT_GT(countOf(formation, "20101", 570, 910, 225, 325), 8000) << "the pots to choose heroes for";
+
+    const engine::gl::Image settings = shot("settings");
+    EXPECT_TRUE(chosen(settings, 403, 557)) << "the settings' title";
+    EXPECT_GT(countOf(settings, "1333", 525, 555, 182, 218), 300) << "the music slider";
+    EXPECT_GT(countOf(settings, "33003", 442, 518, 442, 518), 2000) << "the game help button";
+    const engine::gl::Image help = shot("help");
+    EXPECT_GT(countOf(help, "27004", 322, 638, 10, 62), 5000) << "the help's title";
+    EXPECT_GT(countOf(help, "24012", 40, 330, 105, 185), 5000) << "the first topic chosen";
+    EXPECT_EQ(countOf(help, "33003", 442, 518, 442, 518), 0) << "over the settings";
+
+    const engine::gl::Image friends = shot("friends");
+    EXPECT_TRUE(chosen(friends, 378, 530)) << "the friends tab";
+    EXPECT_GT(countOf(friends, "h100002", 65, 155, 125, 215), 3000) << "the first friend";
+    EXPECT_GT(countOf(friends, "h100004", 65, 155, 405, 495), 3000) << "the third friend";
+}
+
 }  // namespace
