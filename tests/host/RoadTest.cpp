@@ -149,4 +149,56 @@ TEST_F(Road, AWorldPlayerGoesThroughLoadingIntoTheCityAndItsMenu) {
     EXPECT_TRUE(near(pixelAt(window, 905, 10), colourOf("20201"))) << "its close button";
 }
 
+// The same player opens the city's windows from the menu: storage (its
+// items, then its heroes), the campaign's formation editor, the settings and
+// the game help, the friends; the server answers every request on the way.
+TEST_F(Road, AWorldPlayerOpensTheCityWindowsFromTheMenu) {
+    const HostRun run = play("headless-city-windows.txt", "10001");
+    ASSERT_TRUE(run.ok) << run.out;
+    EXPECT_EQ(run.out.find("cannot read"), std::string::npos) << "a picture is missing:\n" << run.out;
+    // Storage's items and heroes, the chapter and the formation, the friends.
+    EXPECT_TRUE(inOrder(actions(), {1005, 1010, 1026, 3001, 1047, 2001}));
+    for (int id : actions()) EXPECT_TRUE(full_.server.handler(id)) << "no answer for " << id;
+
+    // Each screenshot's pictures in frame rectangles [x0, x1) x [y0, y1):
+    // more than `least` pixels of it, or none when least is 0. A tab strip's
+    // chosen tab (and a single title) shows the chosen frame 20392.
+    const struct {
+        const char* shot;
+        const char* picture;
+        int x0, x1, y0, y1, least;
+        const char* what;
+    } cases[] = {
+        {"storage", "20392", 35, 190, 15, 65, 2000, "the items tab"},
+        {"storage", "20121", 105, 195, 125, 215, 3000, "the first item"},
+        {"storage", "20101", 500, 860, 255, 480, 20000, "empty cells"},
+        {"storage", "20201", 900, 955, 5, 60, 2000, "the close button"},
+        {"storage-heroes", "20392", 205, 360, 15, 65, 2000, "the heroes tab"},
+        {"storage-heroes", "20392", 35, 190, 15, 65, 0, "the items tab let go"},
+        {"storage-heroes", "h100001", 105, 195, 125, 215, 3000, "the first hero"},
+        {"storage-heroes", "20121", 105, 195, 125, 215, 0, "no item"},
+        // The formation editor: its pots, a hero in one, the pots to fill.
+        {"formation", "20392", 378, 530, 15, 65, 2000, "the formation tab"},
+        {"formation", "20101", 50, 150, 115, 215, 5000, "an empty pot"},
+        {"formation", "h100003", 55, 145, 230, 320, 3000, "a hero in a pot"},
+        {"formation", "20101", 570, 910, 225, 325, 8000, "the pots to choose heroes for"},
+        {"settings", "20392", 403, 557, 15, 65, 2000, "the settings' title"},
+        {"settings", "1333", 525, 555, 182, 218, 300, "the music slider"},
+        {"settings", "33003", 442, 518, 442, 518, 2000, "the game help button"},
+        {"help", "27004", 322, 638, 10, 62, 5000, "the help's title"},
+        {"help", "24012", 40, 330, 105, 185, 5000, "the first topic chosen"},
+        {"help", "33003", 442, 518, 442, 518, 0, "over the settings"},
+        {"friends", "20392", 378, 530, 15, 65, 2000, "the friends tab"},
+        {"friends", "h100002", 65, 155, 125, 215, 3000, "the first friend"},
+        {"friends", "h100004", 65, 155, 405, 495, 3000, "the third friend"},
+    };
+    for (const auto& c : cases) {
+        const int n = countOf(shot(c.shot), c.picture, c.x0, c.x1, c.y0, c.y1);
+        if (c.least == 0)
+            EXPECT_EQ(n, 0) << c.shot << ": " << c.what;
+        else
+            EXPECT_GT(n, c.least) << c.shot << ": " << c.what;
+    }
+}
+
 }  // namespace
