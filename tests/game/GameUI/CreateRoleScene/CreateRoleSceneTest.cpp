@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <map>
-#include <thread>
 
 #include "CCKit/CCButton.h"
 #include "engine/audio/AudioEngine.h"
@@ -35,6 +33,7 @@
 #include "game/protocol/LoginReplies.h"
 #include "net/ByteArray.h"
 #include "net/NetService.h"
+#include "support/AwaitTransfers.h"
 #include "support/TempDir.h"
 #include "support/WireWriter.h"
 #include "tools/devserver/DevServer.h"
@@ -112,16 +111,8 @@ protected:
         for (double t = 0; t < seconds - 1e-9; t += kFrame) {
             clock_.advanceSeconds(kFrame);
             Director::instance()->mainLoop(static_cast<float>(kFrame));
-            waitForReplies();
+            testing_support::awaitTransfers();  // replies come in real time
         }
-    }
-    // Replies come in real time: the fake clock waits for them, so a loaded
-    // machine cannot run a time limit out before the answer is there.
-    static void waitForReplies() {
-        const NetService* net = NetService::existingInstance();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (net && net->runningTransferCount() > 0 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     bool runUntil(const std::function<bool()>& done, double limit) {
         for (double t = 0; t < limit; t += kFrame) {

@@ -25,6 +25,7 @@
 #include "game/protocol/GameAction.h"
 #include "net/NetService.h"
 #include "net/transport/TransportTestSupport.h"
+#include "support/AwaitTransfers.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -167,9 +168,7 @@ DataProgressScene* LoadingTest::loading() {
 
 void LoadingTest::frame() {
     advance(1000.0 / 30);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (NetService::Instance()->runningTransferCount() > 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    testing_support::awaitTransfers();
     // The package updater works on its own thread.
     std::this_thread::sleep_for(std::chrono::microseconds(200));
 }

@@ -40,6 +40,7 @@
 #include "game/data/StaticData.h"
 #include "net/ByteArray.h"
 #include "net/NetService.h"
+#include "support/AwaitTransfers.h"
 #include "support/TempDir.h"
 
 using namespace engine;
@@ -148,9 +149,7 @@ void SocialSceneTest::elapse(double ms) {
 }
 
 void SocialSceneTest::awaitAnswers() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (NetService::Instance()->runningTransferCount() > 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    testing_support::awaitTransfers();
 }
 
 FriendModel* SocialSceneTest::openFriendWindow(int tab) {
