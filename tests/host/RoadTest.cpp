@@ -151,13 +151,16 @@ TEST_F(Road, AWorldPlayerGoesThroughLoadingIntoTheCityAndItsMenu) {
 
 // The same player opens the city's windows from the menu: storage (its
 // items, then its heroes), the campaign's formation editor, the settings and
-// the game help, the friends; the server answers every request on the way.
+// the game help, the friends; then from the town and its top row the
+// activities, the levy, the sign-in gifts and the mall; the server answers
+// every request on the way.
 TEST_F(Road, AWorldPlayerOpensTheCityWindowsFromTheMenu) {
     const HostRun run = play("headless-city-windows.txt", "10001");
     ASSERT_TRUE(run.ok) << run.out;
     EXPECT_EQ(run.out.find("cannot read"), std::string::npos) << "a picture is missing:\n" << run.out;
-    // Storage's items and heroes, the chapter and the formation, the friends.
-    EXPECT_TRUE(inOrder(actions(), {1005, 1010, 1026, 3001, 1047, 2001}));
+    // Storage's items and heroes, the chapter and the formation, the friends,
+    // the activities, the levy, the sign-in gifts and the mall's goods.
+    EXPECT_TRUE(inOrder(actions(), {1005, 1010, 1026, 3001, 1047, 2001, 1020, 1505, 1760, 5008}));
     for (int id : actions()) EXPECT_TRUE(full_.server.handler(id)) << "no answer for " << id;
 
     // Each screenshot's pictures in frame rectangles [x0, x1) x [y0, y1):
@@ -191,6 +194,29 @@ TEST_F(Road, AWorldPlayerOpensTheCityWindowsFromTheMenu) {
         {"friends", "20392", 378, 530, 15, 65, 2000, "the friends tab"},
         {"friends", "h100002", 65, 155, 125, 215, 3000, "the first friend"},
         {"friends", "h100004", 65, 155, 405, 495, 3000, "the third friend"},
+        // The activities from the tavern: the events tab, its first entry
+        // chosen, the next let go.
+        {"activities", "20392", 35, 190, 15, 65, 2000, "the events tab"},
+        {"activities", "20342", 30, 255, 140, 220, 10000, "the first activity chosen"},
+        {"activities", "20341", 30, 255, 240, 315, 10000, "the next activity"},
+        // The levy from the tax office: its points and the collect-all button.
+        {"collect", "20392", 145, 295, 15, 65, 2000, "the levy's title"},
+        {"collect", "3401", 80, 280, 180, 390, 30000, "the farm levy"},
+        {"collect", "3402", 340, 540, 180, 390, 30000, "the market levy"},
+        {"collect", "3403", 600, 800, 180, 390, 0, "the hidden mountain levy greyed"},
+        {"collect", "20301", 725, 875, 558, 605, 3000, "collect all"},
+        // The sign-in gifts from the top row: the days, the rewards, receive.
+        {"sign-in", "27004", 325, 635, 12, 62, 10000, "the sign-in's title"},
+        {"sign-in", "21010", 95, 160, 298, 362, 1500, "the first day"},
+        {"sign-in", "21011", 173, 238, 298, 362, 1500, "the second day"},
+        {"sign-in", "20121", 100, 190, 400, 460, 3000, "the first reward"},
+        {"sign-in", "20311", 365, 595, 538, 610, 10000, "receive"},
+        // The mall from the market, the town dragged to its left end: the
+        // goods tab, its first goods chosen and shown at the right.
+        {"mall", "20392", 35, 190, 15, 65, 2000, "the goods tab"},
+        {"mall", "20121", 95, 180, 145, 210, 3000, "the first goods"},
+        {"mall", "20122", 225, 315, 145, 210, 3000, "the second goods"},
+        {"mall", "20121", 580, 670, 175, 265, 5000, "the chosen goods' picture"},
     };
     for (const auto& c : cases) {
         const int n = countOf(shot(c.shot), c.picture, c.x0, c.x1, c.y0, c.y1);
