@@ -88,15 +88,15 @@ void ChangePSWLayer::loadEditBox() {
     if (accountBox_) accountBox_->setText(LoginData::instance()->passportId);
     const std::pair<EditBox**, std::pair<float, const char*>> passwords[] = {
         {&currentBox_, {124, "INPUT_CURRENT_PASSWORD_DESC"}}, {&newBox_, {88, "INPUT_PASSWORD_LIMIT"}}};
-    for (const auto& [field, spec] : passwords) {
-        EditBox* b = box(spec.first);
+    for (const auto& [field, place] : passwords) {
+        EditBox* b = box(place.first);
         *field = b;
         if (!b) continue;
         b->setMaxLength(kMaxPasswordLength);
         // Passwords are never shown as typed.
         b->setInputFlag(kEditBoxInputFlagPassword);
         b->setReturnType(kKeyboardReturnTypeDone);
-        b->setPlaceHolder(CCLocalizedString(spec.second));
+        b->setPlaceHolder(CCLocalizedString(place.second));
         b->setPlaceholderFont("Arial", 12);
     }
 }
