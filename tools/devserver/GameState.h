@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tools/devserver/BattleRecordWriter.h"
+#include "tools/devserver/Players.h"
 
 namespace devserver {
 
@@ -18,7 +19,7 @@ class DevServer;
 struct Reply;
 class World;
 
-class GameState {
+class GameState : public PlayerUser {
 public:
     // Reads player.json of folder; false with a reason when it is missing or
     // names a general, stage or chapter the world does not have.
@@ -28,6 +29,8 @@ public:
     // one), 3002 and 3010. The state must outlive the server's use of them.
     // A city state installed afterwards answers 1005 from its own summary.
     void install(DevServer& server) const;
+    // Only what the whole server has this state answer: 1012 and 3000.
+    void installCards(DevServer& server) const;
 
     // Reply bodies, without the reply header.
     std::string summary() const;             // 1005
@@ -81,7 +84,7 @@ public:
 private:
     BattleGeneral battleGeneral(int ownerId, int generalId, int slot, int hp) const;
 
-    nlohmann::json player_;
+    nlohmann::json player_;  // player.json: the campaign's stages and the intro
     std::map<int, nlohmann::json> generals_;  // the world's general catalogue by id
     nlohmann::json forces_;                   // the world's chapters with their stages
     nlohmann::json methods_;                  // the world's method catalogue

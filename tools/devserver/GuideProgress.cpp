@@ -38,7 +38,8 @@ void GuideProgress::install(DevServer& server, AccountOf accountOf, Summary summ
     summary_ = std::move(summary);
     veteran_ = std::move(veteran);
     server.setHandler(kGuideReply, [this](const Request& r) { return advance(r); });
-    server.setHandler(kSummaryReply, [this](const Request& r) { return summaryReply(r); });
+    // The city owns the summary; the guide adds its progress to it.
+    server.extend(kSummaryReply, [this](Handler) { return [this](const Request& r) { return summaryReply(r); }; });
 }
 
 int16_t GuideProgress::current(const std::string& account) {

@@ -14,6 +14,8 @@
 #include <random>
 #include <string>
 
+#include "tools/devserver/Players.h"
+
 namespace devserver {
 
 class CityState;
@@ -22,7 +24,7 @@ class World;
 struct Request;
 struct Reply;
 
-class RewardState {
+class RewardState : public PlayerUser {
 public:
     // Reads rewards.json of folder; false with a reason when it is missing.
     // The world (tables) and the city state (summary, clock, surprise,
@@ -58,12 +60,16 @@ private:
     nlohmann::json* luckyOf(const Request& r);
     // One of the goods, drawn at random.
     const nlohmann::json& drawOne(const nlohmann::json& goods);
+    // The player's side of the rewards (stock, picks, points used, the
+    // sign-in day), started from the world's.
+    nlohmann::json& state_() const;
+    bool pay(const char* key, int amount);
+    // Items gained into the storage; false (nothing given) when it is full.
+    bool giveItems(const nlohmann::json& items, const char* idKey = "itemId");
 
     const World* world_ = nullptr;
     CityState* city_ = nullptr;
-    mutable std::mutex mutex_;
-    nlohmann::json state_;
-    nlohmann::json signIn_;  // day, activity type, state
+    nlohmann::json rewards_;  // rewards.json, with the sign-in day, activity type and state
     std::mt19937 random_{20240501};
 };
 

@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tools/devserver/Players.h"
+
 namespace devserver {
 
 class CityState;
@@ -17,7 +19,7 @@ class World;
 struct Request;
 struct Reply;
 
-class ShopState {
+class ShopState : public PlayerUser {
 public:
     static constexpr int32_t kUnlimited = 9998;  // purchases left above this have no limit
 
@@ -42,13 +44,14 @@ private:
     // Starts the renewal countdown, or renews the goods when it has run out.
     void keepSpiritShopFresh();
     void renewSpiritGoods();
+    // The player's side of the shops (what is left to buy, the exchange
+    // material, the spirit goods and their renewal), started from the world's.
+    nlohmann::json& state_() const;
 
     const World* world_ = nullptr;
     CityState* city_ = nullptr;
-    mutable std::mutex mutex_;
-    nlohmann::json state_;
+    nlohmann::json shops_;  // shops.json
     nlohmann::json freshSpiritGoods_;
-    int64_t renewAt_ = 0;  // 0: the countdown has not started
 };
 
 }  // namespace devserver

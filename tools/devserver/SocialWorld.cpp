@@ -481,16 +481,20 @@ Reply SocialWorld::cards(const Request& r, const GameState& game) const {
 }
 
 void SocialWorld::install(DevServer& server, const GameState& game) {
+    installOwn(server, game);
+    server.setHandler(3010, [this, &game](const Request& r) { return replay(r, game); });
+    server.setHandler(1045, [this, &game](const Request& r) { return cards(r, game); });
+}
+
+void SocialWorld::installOwn(DevServer& server, const GameState& game) {
     server.setHandler(2001, [this](const Request& r) { return list(r); });
     server.setHandler(2002, [this](const Request& r) { return interact(r); });
     server.setHandler(2003, [this](const Request& r) { return operate(r); });
     server.setHandler(2004, [this](const Request& r) { return search(r); });
     server.setHandler(2012, [this](const Request& r) { return reports(r); });
     server.setHandler(3004, [this, &game](const Request& r) { return fight(r, game); });
-    server.setHandler(3010, [this, &game](const Request& r) { return replay(r, game); });
     server.setHandler(1057, [this](const Request& r) { return profile(r); });
     server.setHandler(1300, [this](const Request& r) { return designation(r); });
-    server.setHandler(1045, [this, &game](const Request& r) { return cards(r, game); });
 }
 
 }  // namespace devserver

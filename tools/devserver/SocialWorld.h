@@ -33,6 +33,10 @@ public:
     // (a 3010 for no report goes on to the player state's stored battles).
     // The world and game must outlive the server's use of them.
     void install(DevServer& server, const GameState& game);
+    // The same but 3010 and 1045, which the whole server has the formations
+    // and the storage own (they hand other players' records to replay and
+    // cards).
+    void installOwn(DevServer& server, const GameState& game);
 
     // Seconds of the clock the cool-downs run on (by default the steady clock).
     void setClock(std::function<int64_t()> nowSeconds);
@@ -43,6 +47,8 @@ public:
     // 3010: a report of the world (a stage record of the game state
     // otherwise); the formation state hands it the guids it does not know.
     Reply replay(const Request& r, const GameState& game);
+    // Another player's cards (1045 with a DefUserId).
+    Reply cards(const Request& r, const GameState& game) const;
 
 private:
     struct Player {
@@ -82,7 +88,6 @@ private:
     Reply fight(const Request& r, const GameState& game);
     Reply profile(const Request& r) const;
     Reply designation(const Request& r);
-    Reply cards(const Request& r, const GameState& game) const;
 
     const Player* player(int32_t userId) const;
     int64_t now() const;
