@@ -32,12 +32,17 @@ public:
     // The account of a session id 20005 gave out, or empty.
     std::string accountOfSession(const std::string& sessionId) const;
     bool known(const std::string& account) const;
+    // The first account of the login file.
+    std::string firstAccount() const;
     // The world's login file gave the account a role.
     bool hadRoleAtLoad(const std::string& account) const;
 
     // A role made for the account by the role creation, the role it plays
     // from then on; its role id.
     int addRole(const std::string& account, const std::string& name);
+    // The roles made since the load, for the save file, and taking them back.
+    nlohmann::json saved() const;
+    void restore(const nlohmann::json& saved);
     // The name of the role the account plays (the one its last role login
     // opened, or the one made since), empty when none.
     std::string playedRoleName(const std::string& account) const;
@@ -56,12 +61,14 @@ private:
     int defaultZone_ = 1;
     std::map<std::string, nlohmann::json> roles_;  // account -> its roles
     std::set<std::string> refused_;
-    std::set<std::string> veterans_;  // accounts the login file gave a role
+    std::set<std::string> veterans_;
+    std::string first_;  // accounts the login file gave a role
     std::map<std::string, std::string> roleSessions_;  // account -> role session of its last role reply
     std::map<std::string, std::string> sessions_;      // session id -> account
     std::map<std::string, int> played_;                // account -> the role id it plays
     int nextOffer_ = 8001;
-    int nextRole_ = 9001;
+    static constexpr int kFirstMadeRole = 9001;
+    int nextRole_ = kFirstMadeRole;
 };
 
 }  // namespace devserver

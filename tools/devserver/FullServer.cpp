@@ -60,8 +60,16 @@ Reply FullServer::answer(const Request& r, const Handler& handler) {
     return reply;
 }
 
+std::string FullServer::savedText() {
+    nlohmann::json doc = players.saved();
+    doc["accounts"] = world.accounts().saved();
+    return doc.dump();
+}
+
 void FullServer::save() {
-    const std::string text = players.saved().dump();
+    if (savePath_.empty()) return;
+    auto lock = players.lock();
+    const std::string text = savedText();
     if (text == saved_) return;
     if (writeAtomically(savePath_, text)) saved_ = text;
     else std::fprintf(stderr, "devserver: cannot write %s\n", savePath_.c_str());
@@ -70,6 +78,9 @@ void FullServer::save() {
 bool FullServer::load(const std::string& folder, std::string* error, const std::string& savePath) {
     if (!world.load(folder, error)) return false;
     if (!players.load(folder, world, error)) return false;
+    // The world's first account plays the record the services answer
+    // without a session (the tests look at it).
+    players.setFirstAccount(world.accounts().firstAccount());
     if (!savePath.empty()) {
         std::ifstream in(savePath);
         if (in) {
@@ -79,9 +90,10 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
                 if (error) *error = savePath + ": " + why;
                 return false;
             }
+            world.accounts().restore(fields::objectOf(doc, "accounts"));
         }
         savePath_ = savePath;
-        saved_ = players.saved().dump();
+        saved_ = savedText();
     }
     for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage})
         user->usePlayers(players);

@@ -52,9 +52,13 @@ struct FullServer {
     Packages packages;
     DevServer server;
 
+    // Writes the save file when the players changed since it was written
+    // (after every answer; benchmarks call it directly).
+    void save();
+
 private:
     Reply answer(const Request& r, const Handler& handler);
-    void save();
+    std::string savedText();
 
     std::string savePath_;
     std::string saved_;  // what the save file holds

@@ -136,8 +136,14 @@ json Players::fresh(const std::string& roleName) const {
     return record;
 }
 
-json& Players::of(const std::string& account, const std::string& roleName) {
+void Players::setFirstAccount(const std::string& account) {
     auto lock = this->lock();
+    firstAccount_ = account;
+}
+
+json& Players::of(const std::string& name, const std::string& roleName) {
+    auto lock = this->lock();
+    const std::string& account = name == firstAccount_ ? std::string() : name;
     auto it = records_.find(account);
     if (it != records_.end()) {
         // A role made since the record was: the record plays it (a rename stays).
@@ -302,7 +308,7 @@ Players::Outcome Players::trade(json& player, const Bundle& cost, const Bundle& 
 
 json Players::saved() const {
     auto lock = this->lock();
-    json doc = {{"version", 1}, {"now", now()}, {"records", json::object()}};
+    json doc = {{"version", 1}, {"records", json::object()}};
     for (const auto& [account, record] : records_) doc["records"][account] = record;
     return doc;
 }

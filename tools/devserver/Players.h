@@ -37,6 +37,9 @@ public:
     // The record of an account, made from the template on first use (under
     // the role name when given).
     nlohmann::json& of(const std::string& account, const std::string& roleName = {});
+    // The account whose record is the first one (answered when no account
+    // is chosen): the world's first.
+    void setFirstAccount(const std::string& account);
     // Chooses the account requests are answered for until the scope ends.
     class Scope {
     public:
@@ -94,7 +97,8 @@ private:
 
     mutable std::recursive_mutex mutex_;
     nlohmann::json seed_;
-    std::map<std::string, nlohmann::json> records_;  // by account; "" the world's first record
+    std::map<std::string, nlohmann::json> records_;  // by account; "" the first account's
+    std::string firstAccount_;
     nlohmann::json* current_ = nullptr;
     std::map<int, int> itemTypes_;  // catalogue 7009: item id -> type
 

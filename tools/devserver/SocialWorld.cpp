@@ -294,6 +294,9 @@ Reply SocialWorld::operate(const Request& r) {
         case 1:
         case 2:
             if (application == applications_.end()) return refused(name + " has not applied to you.");
+            // A full friend list takes no one more; the application stays.
+            if (opType == 1 && !friends_.count(id) && static_cast<int>(friends_.size()) >= friendLimit_)
+                return refused("Your friend list is full.");
             applications_.erase(application);
             if (opType == 2) return ok("You turned " + name + " down.");
             if (!friends_.count(id)) {

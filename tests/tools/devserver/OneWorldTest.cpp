@@ -411,8 +411,8 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
 
 TEST_F(OneWorld, TheClockMovesEveryCountdownAtOnce) {
     const std::string sid = logIn("10001", "501");
-    // The surprise's countdown of the city, a friend's rest after a stage
-    // fight and the spirit shop's renewal.
+    // The surprise's countdown of the city, the spirit shop's renewal and a
+    // friend's greeting.
     Reader surprise(ask("ActionID=1755", sid));
     surprise.u8(), surprise.i32();
     const int surpriseLeft = surprise.i32();
@@ -420,6 +420,9 @@ TEST_F(OneWorld, TheClockMovesEveryCountdownAtOnce) {
     const int renewLeft = shop.i32();
     ASSERT_GT(surpriseLeft, 30);
     ASSERT_GT(renewLeft, 30);
+    // A friend's greeting rests its 30 seconds.
+    ASSERT_EQ(result("ActionID=2002&OpType=1&DefUserId=601", sid).code, 0);
+    EXPECT_EQ(result("ActionID=2002&OpType=1&DefUserId=601", sid).code, 1);
     httplib::Client control("127.0.0.1", full_->server.port());
     auto moved = control.Post("/_control/clock", R"({"advance": 30})", "application/json");
     ASSERT_TRUE(moved);
@@ -428,6 +431,7 @@ TEST_F(OneWorld, TheClockMovesEveryCountdownAtOnce) {
     surpriseAfter.u8(), surpriseAfter.i32();
     EXPECT_EQ(surpriseAfter.i32(), surpriseLeft - 30);
     EXPECT_EQ(Reader(ask("ActionID=3701", sid)).i32(), renewLeft - 30);
+    EXPECT_EQ(result("ActionID=2002&OpType=1&DefUserId=601", sid).code, 0);
     EXPECT_EQ(full_->players.now(), 1000030);
     EXPECT_EQ(control.Post("/_control/clock", "{}", "application/json")->status, 400);
 }
