@@ -100,6 +100,20 @@ void Accounts::restore(const nlohmann::json& saved) {
     nextRole_ = std::max(nextRole_, intOr(saved, "nextRole", nextRole_));
 }
 
+int Accounts::playedRoleId(const std::string& account) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto played = played_.find(account);
+    return played == played_.end() ? 0 : played->second;
+}
+
+std::string Accounts::accountOfRole(int roleId) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& [account, roles] : roles_)
+        for (const auto& r : roles)
+            if (intOr(r, "roleId", 0) == roleId) return account;
+    return {};
+}
+
 std::string Accounts::playedRoleName(const std::string& account) const {
     std::lock_guard<std::mutex> lock(mutex_);
     auto played = played_.find(account);

@@ -40,6 +40,10 @@ public:
     // A role made for the account by the role creation, the role it plays
     // from then on; its role id.
     int addRole(const std::string& account, const std::string& name);
+    // The role id the account plays (0: none), and the account with a role id
+    // (empty: none).
+    int playedRoleId(const std::string& account) const;
+    std::string accountOfRole(int roleId) const;
     // The roles made since the load, for the save file, and taking them back.
     nlohmann::json saved() const;
     void restore(const nlohmann::json& saved);

@@ -72,7 +72,7 @@ void CityState::editSummary(const std::function<void(json&)>& edit, int gainedEx
 
 CityState::Surprise CityState::surprise() const {
     auto lock = players().lock();
-    return Surprise{intOf(progress(), "surpriseId"), progress().value("surpriseReadyAt", int64_t{0}), objectOf(city_, "surprise")};
+    return Surprise{intOf(progress(), "surpriseId"), int64Of(progress(), "surpriseReadyAt"), objectOf(city_, "surprise")};
 }
 
 Reply CityState::summaryReply(const Request& r) {
@@ -100,8 +100,8 @@ Reply CityState::signIn() {
     // The countdown starts with the first sign-in state handed out.
     json& p = progress();
     const int32_t surpriseId = intOf(p, "surpriseId");
-    if (surpriseId > 0 && p.value("surpriseReadyAt", int64_t{0}) == 0) p["surpriseReadyAt"] = now() + intOf(s, "readyIn");
-    const int64_t readyAt = p.value("surpriseReadyAt", int64_t{0});
+    if (surpriseId > 0 && int64Of(p, "surpriseReadyAt") == 0) p["surpriseReadyAt"] = now() + intOf(s, "readyIn");
+    const int64_t readyAt = int64Of(p, "surpriseReadyAt");
     // A surprise still on offer is shown with at least one second to go.
     const int64_t seconds = surpriseId > 0 ? std::max<int64_t>(1, readyAt - now()) : 0;
     wire::WireWriter w;
@@ -136,7 +136,7 @@ Reply CityState::claimSurprise(const Request& r) {
     const int asked = std::atoi(r.value("SurpriseID").c_str());
     json& p = progress();
     const int32_t surpriseId = intOf(p, "surpriseId");
-    const int64_t readyAt = p.value("surpriseReadyAt", int64_t{0});
+    const int64_t readyAt = int64Of(p, "surpriseReadyAt");
     if (surpriseId <= 0 || asked != surpriseId)
         return data(1751, result(1, "There is no surprise gift for you now.").bytes());
     if (readyAt == 0 || now() < readyAt)

@@ -54,7 +54,8 @@ Reply FullServer::answer(const Request& r, const Handler& handler) {
     auto lock = players.lock();
     Accounts& accounts = world.accounts();
     const std::string account = accounts.accountOfSession(r.value("Sid"));
-    Players::Scope scope(players, account, account.empty() ? std::string() : accounts.playedRoleName(account));
+    Players::Scope scope(players, account, account.empty() ? std::string() : accounts.playedRoleName(account),
+                         account.empty() ? 0 : accounts.playedRoleId(account));
     Reply reply = handler(r);
     if (!savePath_.empty()) save();
     return reply;
@@ -144,6 +145,17 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     results.installOwn(server, game);
     if (!social.load(folder, game, error)) return false;
     social.setClock(clock);
+    // The other accounts' roles are players of the social world too.
+    social.linkAccounts({[this](int32_t roleId) -> nlohmann::json* {
+                             const std::string account = world.accounts().accountOfRole(roleId);
+                             if (account.empty()) return nullptr;
+                             auto lock = players.lock();
+                             nlohmann::json& record = players.of(account, world.accounts().playedRoleName(account));
+                             return fields::intOf(record, "roleId") == roleId || world.accounts().playedRoleId(account) == 0
+                                        ? &record
+                                        : nullptr;
+                         },
+                         [this]() -> nlohmann::json& { return players.current(); }});
     server.setOwner("social");
     social.installOwn(server, game);
     if (!formation.load(folder, world, game, error)) return false;

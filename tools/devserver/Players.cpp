@@ -158,9 +158,10 @@ json& Players::of(const std::string& name, const std::string& roleName) {
     return records_[account] = fresh(roleName);
 }
 
-Players::Scope::Scope(Players& players, const std::string& account, const std::string& roleName)
+Players::Scope::Scope(Players& players, const std::string& account, const std::string& roleName, int roleId)
     : players_(players), saved_(players.current_) {
     players_.current_ = &players_.of(account, roleName);
+    if (roleId > 0 && intOf(*players_.current_, "roleId") != roleId) (*players_.current_)["roleId"] = roleId;
 }
 
 Players::Scope::~Scope() { players_.current_ = saved_; }

@@ -43,7 +43,8 @@ public:
     // Chooses the account requests are answered for until the scope ends.
     class Scope {
     public:
-        Scope(Players& players, const std::string& account, const std::string& roleName);
+        // A role id above 0 is the one the record plays from then on.
+        Scope(Players& players, const std::string& account, const std::string& roleName, int roleId = 0);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;

@@ -146,7 +146,7 @@ void ShopState::renewSpiritGoods() {
 }
 
 void ShopState::keepSpiritShopFresh() {
-    const int64_t renewAt = state_().value("renewAt", int64_t{0});
+    const int64_t renewAt = int64Of(state_(), "renewAt");
     if (renewAt == 0 || city_->seconds() >= renewAt) renewSpiritGoods();
 }
 
@@ -155,7 +155,7 @@ Reply ShopState::spiritShop() {
     keepSpiritShopFresh();
     const json& shop = objectOf(state_(), "spiritShop");
     wire::WireWriter w;
-    const int64_t left = std::clamp<int64_t>(state_().value("renewAt", int64_t{0}) - city_->seconds(), 0, INT32_MAX);
+    const int64_t left = std::clamp<int64_t>(int64Of(state_(), "renewAt") - city_->seconds(), 0, INT32_MAX);
     w.i32(static_cast<int32_t>(left)).i32(intOf(city_->summary(), "spiritValue")).i32(intOf(shop, "price"));
     const json& list = listOf(shop, "goods");
     w.i16(static_cast<int16_t>(list.size()));

@@ -230,7 +230,7 @@ std::string StorageState::newStorageId(char prefix) {
 void StorageState::settle(json& e) {
     if (intOf(e, "bind") != kUnbinding) return;
     if (!e.contains("unbindAt")) e["unbindAt"] = now() + intOf(e, "unbindIn", intOf(storage_(), "unbindSeconds"));
-    if (now() >= e["unbindAt"].get<int64_t>()) {
+    if (now() >= fields::int64Of(e, "unbindAt")) {
         e["bind"] = kReceivable;
         e.erase("unbindAt");
         e.erase("unbindIn");
@@ -257,7 +257,7 @@ Reply StorageState::items(const Request& r) {
     for (const json* e : shown) {
         int secondsLeft = 0;
         if (intOf(*e, "bind") == kUnbinding && e->contains("unbindAt"))
-            secondsLeft = static_cast<int>(std::max<int64_t>(0, (*e)["unbindAt"].get<int64_t>() - now()));
+            secondsLeft = static_cast<int>(std::max<int64_t>(0, fields::int64Of(*e, "unbindAt") - now()));
         w.wstr(textOf(*e, "storageId")).i32(intOf(*e, "itemId")).i32(intOf(*e, "count", 1));
         w.i16(static_cast<int16_t>(intOf(*e, "level"))).wstr(textOf(*e, "text1")).wstr(textOf(*e, "text2"));
         w.i8(static_cast<int8_t>(intOf(*e, "bind"))).i32(secondsLeft).i32(intOf(*e, "value")).i32(intOf(*e, "gem"));

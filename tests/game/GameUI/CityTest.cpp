@@ -127,9 +127,10 @@ void CityTest::SetUp() {
     CityUnitTest::SetUp();
     if (HasFatalFailure()) return;
     std::string error;
-    ASSERT_TRUE(full_.load(devserver::World::defaultFolder(), &error)) << error;
+    // The clock first: cool-downs the world starts with count from it.
     serverSeconds_ = clock_.epochSeconds();
     full_.players.setSource([this] { return serverSeconds_.load(); });
+    ASSERT_TRUE(full_.load(devserver::World::defaultFolder(), &error)) << error;
     ASSERT_GT(server_.start(0), 0);
     loadTables();
 

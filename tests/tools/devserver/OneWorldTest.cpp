@@ -70,9 +70,10 @@ public:
 
     void start(const std::string& savePath = {}) {
         full_ = std::make_unique<devserver::FullServer>();
+        // The clock first: cool-downs the world starts with count from it.
+        full_->players.setNow(1000000);
         std::string error;
         ASSERT_TRUE(full_->load(devserver::World::defaultFolder(), &error, savePath)) << error;
-        full_->players.setNow(1000000);
         ASSERT_GT(full_->server.start(0), 0);
         client_ = std::make_unique<httplib::Client>("127.0.0.1", full_->server.port());
     }
@@ -228,6 +229,22 @@ public:
         readPots(r, f);
         return f;
     }
+    // The user ids and names of a 2001 list (1 friends, 3 applications).
+    std::map<int, std::string> social(const std::string& sid, int list) {
+        Reader r(ask("ActionID=2001&OpType=" + std::to_string(list), sid));
+        r.wstr();
+        std::map<int, std::string> out;
+        const int n = r.i16();
+        for (int i = 0; i < n; ++i) {
+            r.wstr();
+            const int userId = r.i32();
+            r.wstr();
+            out[userId] = r.wstr();
+            r.i16(), r.wstr(), r.i16(), r.i32(), r.i16(), r.u8(), r.i16(), r.i32(), r.i32();
+            r.end();
+        }
+        return out;
+    }
     // Whether a reply body holds the hero's id (a battle record's generals).
     static bool holds(const std::string& body, int32_t generalId) {
         wire::WireWriter w;
@@ -352,6 +369,8 @@ TEST_F(OneWorld, WhatOneServiceChangesTheOthersAnswer) {
     }
 }
 
+// Each account sees its own player, an application from one reaches the
+// other, and a restart with the save file keeps both.
 TEST_F(OneWorld, TwoAccountsPlayTheirOwnPlayersAndASaveKeepsBoth) {
     testing_support::TempDir dir;
     const std::string save = dir.path() + "world.json";
@@ -365,6 +384,12 @@ TEST_F(OneWorld, TwoAccountsPlayTheirOwnPlayersAndASaveKeepsBoth) {
     EXPECT_EQ(summary(cael).coins, coins);
     ASSERT_EQ(result("ActionID=4010&Optype=2&GeneralId=100007", cael).code, 0);
     EXPECT_EQ(summary(aren).coins, coins - 100);
+    // An application from one reaches the other; agreeing makes both friends.
+    Result applied = result("ActionID=2003&OpType=5&DefUserId=503", aren);
+    ASSERT_EQ(applied.code, 0) << applied.message;
+    EXPECT_EQ(result("ActionID=2003&OpType=5&DefUserId=503", aren).code, 1);
+    EXPECT_EQ(social(cael, 3)[501], "Lord Aren");
+    EXPECT_EQ(social(aren, 3).count(503), 0u);
 
     restart(save);
     aren = logIn("10001", "501");
@@ -372,6 +397,12 @@ TEST_F(OneWorld, TwoAccountsPlayTheirOwnPlayersAndASaveKeepsBoth) {
     EXPECT_EQ(summary(aren).coins, coins - 100);
     EXPECT_GT(summary(cael).coins, coins);
     EXPECT_EQ(items(aren)[101], items(cael)[101] + 1);
+    ASSERT_EQ(social(cael, 3)[501], "Lord Aren");
+    Result agreed = result("ActionID=2003&OpType=1&DefUserId=501", cael);
+    ASSERT_EQ(agreed.code, 0) << agreed.message;
+    EXPECT_EQ(social(cael, 1)[501], "Lord Aren");
+    EXPECT_EQ(social(aren, 1)[503], "Lord Cael");
+    EXPECT_EQ(social(cael, 3).count(501), 0u);
     // No temporary file is left beside it.
     EXPECT_FALSE(std::filesystem::exists(save + ".tmp"));
 }
