@@ -43,6 +43,7 @@ void BM_OneWorldRequests(benchmark::State& state) {
     }
     httplib::Client client("127.0.0.1", full.server.port());
     client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);  // as the game's transfers are
     const std::string sid = logIn(client);
     const std::vector<std::string> queries = {
         "ActionID=1005", "ActionID=1010&EquipType=0", "ActionID=1012", "ActionID=1047",

@@ -29,6 +29,8 @@ void add(json& summary, const char* key, int64_t delta) {
 constexpr int kChatChannel = 22;
 constexpr int kBuyAsk = 1;
 constexpr int kBuyConfirm = 2;
+constexpr int kStrengthAsk = 3;
+constexpr int kStrengthConfirm = 4;
 
 }  // namespace
 
@@ -159,18 +161,26 @@ Reply CityState::claimSurprise(const Request& r) {
 
 Reply CityState::stamina(const Request& r) {
     auto lock = players().lock();
-    const json& s = objectOf(city_, "stamina");
-    const int amount = intOf(s, "amount"), price = intOf(s, "price");
     const int op = std::atoi(r.value("OpType").c_str());
-    if (op == kBuyAsk)
-        return data(1774, result(0, "Stamina#$#Buy " + std::to_string(amount) + " stamina for " +
+    // Operations 1 and 2 buy stamina, 3 and 4 the strength pair.
+    const bool strength = op == kStrengthAsk || op == kStrengthConfirm;
+    const json& s = objectOf(city_, strength ? "strength" : "stamina");
+    const int amount = intOf(s, "amount"), price = intOf(s, "price");
+    const char* what = strength ? "Strength" : "Stamina";
+    const char* key = strength ? "challengePoints" : "stamina";
+    std::string lower = what;
+    lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+    if (op == kBuyAsk || op == kStrengthAsk)
+        return data(1774, result(0, std::string(what) + "#$#Buy " + std::to_string(amount) + " " + lower + " for " +
                                         std::to_string(price) + " ZEV coins?")
                               .bytes());
-    if (op != kBuyConfirm) return refused("Unknown purchase", 0);
-    if (intOf(summary_(), "premium") < price) return data(1774, result(1, "Not enough ZEV coins.").bytes());
-    add(summary_(), "premium", -price);
-    add(summary_(), "stamina", amount);
-    return data(1774, result(0, "Stamina +" + std::to_string(amount)).bytes());
+    if (op != kBuyConfirm && op != kStrengthConfirm) return refused("Unknown purchase", 0);
+    Players::Bundle cost, gain;
+    cost.currencies["premium"] = price;
+    gain.currencies[key] = amount;
+    if (players().trade(player(), cost, gain) != Players::Outcome::Done)
+        return data(1774, result(1, "Not enough ZEV coins.").bytes());
+    return data(1774, result(0, std::string(what) + " +" + std::to_string(amount)).bytes());
 }
 
 Reply CityState::chat(const Request& r) const {

@@ -178,6 +178,8 @@ int DevServer::start(int port) {
     if (http_) return port_;
     ::signal(SIGPIPE, SIG_IGN);
     http_ = std::make_unique<httplib::Server>();
+    // A reply goes out at once, not held for the client's acknowledgement.
+    http_->set_tcp_nodelay(true);
     // Enough workers for every transfer the game keeps in flight.
     http_->new_task_queue = [] { return new httplib::ThreadPool(16); };
     {

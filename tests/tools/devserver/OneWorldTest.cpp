@@ -116,7 +116,7 @@ public:
 
     struct Summary {
         std::string name;
-        int level = 0, premium = 0, coins = 0;
+        int level = 0, premium = 0, coins = 0, strength = 0;
     };
     Summary summary(const std::string& sid) {
         Reader r(ask("ActionID=1005", sid));
@@ -127,6 +127,8 @@ public:
         s.premium = r.i32();
         r.i16(), r.i16(), r.i32();
         s.coins = r.i32();
+        r.i16(), r.i16(), r.wstr(), r.u8(), r.i32(), r.i32(), r.u8(), r.i16(), r.i16(), r.i32(), r.i32();
+        s.strength = r.i32();
         return s;
     }
     // 1010: item id -> count of the stacks, and the equipment's item ids.
@@ -343,6 +345,16 @@ TEST_F(OneWorld, WhatOneServiceChangesTheOthersAnswer) {
              Result bought = t.result("ActionID=5001&ShopId=101&Num=1", sid);
              EXPECT_EQ(bought.rest.i32(), coins + gained - 100);
              EXPECT_EQ(t.summary(sid).coins, coins + gained - 100);
+         }},
+        {"the strength pair is bought as stamina is, and shows in the summary",
+         [](OneWorld& t, const std::string& sid) {
+             const Summary before = t.summary(sid);
+             Result asked = t.result("ActionID=1774&OpType=3", sid);
+             EXPECT_EQ(asked.code, 0);
+             EXPECT_EQ(asked.message, "Strength#$#Buy 5 strength for 20 ZEV coins?");
+             ASSERT_EQ(t.result("ActionID=1774&OpType=4", sid).code, 0);
+             EXPECT_EQ(t.summary(sid).premium, before.premium - 20);
+             EXPECT_EQ(t.summary(sid).strength, before.strength + 5);
          }},
         {"a refused purchase changes nothing anywhere",
          [](OneWorld& t, const std::string& sid) {
