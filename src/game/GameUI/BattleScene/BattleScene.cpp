@@ -214,6 +214,12 @@ const BattleData& BattleScene::record() const {
     return record_ ? *record_ : kEmpty;
 }
 
+int BattleScene::indexOf(const MySprite* fighter) const {
+    for (int s = 0; s < 2 * kSlots; ++s)
+        if (fighter && slots_[s].fighter == fighter) return s;
+    return -1;
+}
+
 int BattleScene::slotOf(int side, int32_t generalId, int32_t ownerId) const {
     const int first = side == 2 ? kSlots : 0;
     for (int s = first; s < first + kSlots; ++s) {
