@@ -523,6 +523,29 @@ TEST_F(TeamBattle, AJumpDuringTheSecondOfThree) {
     EXPECT_NE(b->getSpareButton(), nullptr);
 }
 
+// The battle torn down mid cut-in: the next one is at full scale, without
+// the cut-in's portrait over it.
+TEST_F(TeamBattle, AJumpDuringACutIn) {
+    devserver::BattleRecord r = twoOnTwo(
+        {action(1, kPlayer, kDara, 0, kFara, {effect(kPlayer, kDara, 0)}, {effect(0, kFara, -200)}, 0, 1004)});
+    r.side1.generals[1] = general(kPlayer, kDara, 4);
+    load(r);
+    TeamBattleData::forceInstance()->battles = {*BattleData::instance(), *BattleData::instance()};
+    StaticData::instance()->battleType = 2;
+    StaticData::instance()->timeUnit = 0.4f;
+    OneOnBattleScene* b = play();
+    ASSERT_NE(b, nullptr);
+    engine::Scene* running = engine::Director::instance()->getRunningScene();
+    // A thump of the cut-in's titles, its portrait over the battle.
+    ASSERT_TRUE(runUntil([&] { return b->getScale() < 0.99f && running->getChildByTag(BattleScene::kTagPortrait); },
+                         20));
+    b->jumpCallBack(nullptr);
+    EXPECT_EQ(b->getBattleIndex(), 2);
+    EXPECT_NE(b->getChildByTag(BattleScene::kTagClouds), nullptr);
+    EXPECT_FLOAT_EQ(b->getScale(), 1);
+    EXPECT_EQ(running->getChildByTag(BattleScene::kTagPortrait), nullptr);
+}
+
 TEST_F(TeamBattle, AnEmptyQueueLeavesAtOnce) {
     TeamBattleData::forceInstance();
     StaticData::instance()->battleType = 2;

@@ -543,6 +543,9 @@ void BattleScene::endSingleBattle() {
     removeFighters();
     for (int tag : {kTagRoundBanner, kTagClouds, kTagCutIn})
         while (getChildByTag(tag)) removeChildByTag(tag);
+    // A cut-in cut short leaves its thump's scale and its portrait.
+    setScale(1);
+    if (Scene* running = Director::instance()->getRunningScene()) running->removeChildByTag(kTagPortrait);
     // Travelling clips, numbers, texts and banners of the fight go too.
     std::vector<Node*> leftovers;
     for (Node* child : each<Node>(getChildren()))
@@ -567,8 +570,6 @@ void BattleScene::endTotalBattle() {
         addChild(over, kZResult);
     }
     fadeIn(this, 0.5f * timeUnit_);
-    setScale(1);
-    if (Scene* running = Director::instance()->getRunningScene()) running->removeChildByTag(kTagPortrait);
 }
 
 void BattleScene::notifyBattleOverLayer(BattleOverLayer* layer) {
