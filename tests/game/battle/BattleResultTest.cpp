@@ -334,18 +334,43 @@ TEST_F(BattleResult, ChestThenQuestionThenToasts) {
     EXPECT_NE(lastRequest("2008").find("BattleGuid=g%2d102"), std::string::npos) << lastRequest("2008");
     ASSERT_TRUE(runUntil([] { return CCTipsLayer::current() != nullptr; }, 5));
 
-    // The replay's result screen offers neither chest nor question.
+    // The replay button marks the playback (its result screen: the test below).
     over->playbackCallBack(nullptr);
     over->setDelegate(nullptr);
     EXPECT_EQ(replays, 1);
     EXPECT_TRUE(BattleOverLayer::m_isPlayback);
-    SceneControl::instance()->changeLayer(2);
-    if (auto* old = findBelow<SurpriseLayer>(engine::Director::instance()->getRunningScene()))
-        old->removeFromParentAndCleanup(true);
-    over = screen();
-    EXPECT_EQ(findBelow<SurpriseLayer>(engine::Director::instance()->getRunningScene()), nullptr);
-    EXPECT_EQ(over->getAddFriendAlert(), nullptr);
-    EXPECT_TRUE(over->areButtonsEnabled());
+}
+
+// A replay's result screen offers neither chest nor question; a replay left
+// by "get stronger" leaves the next battle its chest.
+TEST_F(BattleResult, TheReplayOffersNoChestAndTheNextBattleDoes) {
+    auto resultOf = [&](TracedBattle* b) {
+        BattleOverLayer* over = nullptr;
+        EXPECT_TRUE(runUntil([&] { return (over = findBelow<BattleOverLayer>(b)) != nullptr; }, 30));
+        return over;
+    };
+    auto chest = [] { return findBelow<SurpriseLayer>(engine::Director::instance()->getRunningScene()); };
+    record(0);
+    BattleData::instance()->gainedItems = {{101, 1, "Pouch of Coins"}};
+    TracedBattle* b = start();
+    BattleOverLayer* over = resultOf(b);
+    ASSERT_NE(over, nullptr);
+    ASSERT_NE(chest(), nullptr);
+    chest()->receiveCallBack(nullptr);
+    step(0.1);
+    over->playbackCallBack(nullptr);
+    over = resultOf(b);
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ(chest(), nullptr);
+    over->upFightCallBack(nullptr);
+    step(0.1);
+    ASSERT_EQ(scene_->getChildByTag(SceneControl::kTagBattleLayer), nullptr);
+
+    record(1);
+    BattleData::instance()->gainedItems = {{101, 1, "Pouch of Coins"}};
+    over = resultOf(start());
+    ASSERT_NE(over, nullptr);
+    EXPECT_NE(chest(), nullptr);
 }
 
 TEST_F(BattleResult, ArenaMessageShowsEvenWithTheChestOpen) {

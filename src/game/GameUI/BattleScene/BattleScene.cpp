@@ -121,6 +121,8 @@ bool BattleScene::init(int) {
     setPosition(win.width / 2, win.height / 2);
     StaticData* statics = StaticData::instance();
     timeUnit_ = statics->timeUnit;
+    // A new battle, not a replay: its result screen offers its chest and question.
+    BattleOverLayer::m_isPlayback = false;
 
     loadBackground();
     removeChildByTag(kTagPlotIntro);
