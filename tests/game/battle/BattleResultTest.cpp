@@ -743,6 +743,31 @@ TEST_F(PlotBattle, BarsTalksSevenActionsAndTheRoadToTheIntro) {
     EXPECT_EQ(intro()->getStep(), 1);  // plot index 1: the scene went on with its own
 }
 
+// Each talking portrait at its place: the left one's centre at its height / 2
+// - 80, the right one's at its (unscaled) height / 2 - 120; both above the
+// bottom bar and inside the window.
+TEST_F(PlotBattle, BothTalkingPortraitsShow) {
+    BattleScene* b = plot(1);
+    const engine::Size win = engine::Director::instance()->getWinSize();
+    const struct {
+        int talk;
+        float x, below;
+    } rows[] = {{1, 40, 80}, {2, 430, 120}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.talk);
+        Node* portrait = nullptr;
+        ASSERT_TRUE(runUntil([&] {
+            portrait = b->getChildByTag(BattleScene::kTagPlotPortrait);
+            return b->getPlotTalks() == row.talk && portrait && portrait->getPositionX() == row.x;
+        }, 20));
+        EXPECT_FLOAT_EQ(portrait->getPositionY(), portrait->getContentSize().height / 2 - row.below);
+        const engine::Rect box = portrait->boundingBox();
+        EXPECT_GT(box.getMaxY(), 50 + 20) << "above the bottom bar";
+        EXPECT_GE(box.getMinX(), 0);
+        EXPECT_LE(box.getMaxX(), win.width);
+    }
+}
+
 TEST_F(PlotBattle, AHostileClosingFormatIsShownPlain) {
     // A downloaded table comes first on the search path.
     const std::string dir = data_.path() + "pkg/";
