@@ -5,9 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <httplib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -74,8 +76,9 @@ void BM_OneWorldRequests(benchmark::State& state) {
 BENCHMARK(BM_OneWorldRequests)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SaveCostPerChange(benchmark::State& state) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("one-world-bench-" + std::to_string(::getpid()));
+    std::string name = "one-world-bench-";
+    name += std::to_string(::getpid());
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
     std::filesystem::create_directories(folder);
     const std::string save = (folder / "world.json").string();
     {
@@ -92,9 +95,12 @@ void BM_SaveCostPerChange(benchmark::State& state) {
             storage["heroes"] = nlohmann::json::array();
             for (int i = 0; i < 200; ++i) storage["heroes"].push_back({{"generalId", 100001 + i % 8}, {"level", 1 + i % 50}});
             storage["items"] = nlohmann::json::array();
-            for (int i = 0; i < 500; ++i)
-                storage["items"].push_back({{"storageId", "B" + std::to_string(i)}, {"itemId", 101 + i % 5},
-                                            {"count", 1 + i % 9}, {"saleRoute", 1}, {"kind", 1}});
+            for (int i = 0; i < 500; ++i) {
+                char id[16];
+                std::snprintf(id, sizeof id, "B%d", i);
+                storage["items"].push_back(
+                    {{"storageId", id}, {"itemId", 101 + i % 5}, {"count", 1 + i % 9}, {"saleRoute", 1}, {"kind", 1}});
+            }
             storage["openSlots"] = 600;
         }
         full.save();

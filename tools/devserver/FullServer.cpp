@@ -124,6 +124,10 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
         },
         // The world's own players are through the tutorial.
         [this](const std::string& account) { return world.accounts().hadRoleAtLoad(account); });
+    guides.keepIn([this](const std::string& account) -> nlohmann::json& {
+        auto lock = players.lock();
+        return players.of(account, world.accounts().playedRoleName(account));
+    });
     if (!settings.load(folder, error)) return false;
     server.setOwner("settings");
     settings.install(server, {[this](const std::string& sid) { return world.accounts().accountOfSession(sid); },
