@@ -3,9 +3,10 @@
 // summary with what the city changes in it (rewards, purchases, levels),
 // the built buildings and hidden modules, the sign-in surprise and its
 // notice, the sign-in activity, the chat channel of the ticker, the bird
-// rewards and the stamina purchase. Read from the "summary" and "city"
-// objects of player.json; requests change it, so answers follow each other
-// coherently (a bought stamina shows in the next 1005).
+// rewards and the stamina and strength purchases. The summary and the
+// city's progress are kept in the player's record (see Players), the rest
+// read from the "city" object of player.json; requests change it, so answers
+// follow each other coherently (a bought stamina shows in the next 1005).
 #include <cstdint>
 #include <functional>
 #include <mutex>

@@ -4,9 +4,10 @@
 // (campaign 1047, the 3516 fight types, the elite and bloody fights of 3517
 // and 1769), the stage line-ups of the pre-battle screen with a summoned
 // friend, the friends who can be summoned with their cool-downs, other
-// players' strategies, the stages' attempts and stars, free sweeps. Read from
-// formation.json and player.json of the world folder; requests change it
-// (1048 moves, 1709 skills, 3002 fights, 3100 sweeps), and the summary's
+// players' strategies, the stages' attempts and stars, free sweeps. The
+// player's side is kept in the player's record (see Players), the rest read
+// from formation.json and player.json of the world folder; requests change
+// it (1048 moves, 1709 skills, 3002 fights, 3100 sweeps), and the summary's
 // values go through the city state, so the answers follow each other
 // coherently.
 #include <cstdint>

@@ -2,8 +2,10 @@
 // The player's state in the devserver's world: the summary, the cards and
 // formations, the campaign's chapters and stages, and one recorded battle
 // per campaign stage, fought out from the formation and the stage's enemies.
-// Read from the player file of the world folder; the general catalogue and
-// the chapter table come from the world's tables.
+// The cards, formations and summary are the player's record (see Players);
+// the campaign and the intro are read from the player file of the world
+// folder, the general catalogue and the chapter table from the world's
+// tables.
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>

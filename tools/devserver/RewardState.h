@@ -3,9 +3,10 @@
 // activity list, the meal, the pawn shop), the sign-in gift activity, the
 // pick-a-card rewards (sign-in streak, plunder, championship lucky draw),
 // the contents of the sign-in surprise, wearing a new item at once and the
-// levy. Read from rewards.json of the world folder; requests change it, and
-// what is paid or gained goes into the city state's summary, so answers
-// follow each other coherently (a paid levy shows in the next 1005).
+// levy. Started from rewards.json of the world folder and kept in the
+// player's record; what is paid or gained goes through the player's summary
+// and storage (see Players), so answers follow each other coherently (a
+// paid levy shows in the next 1005, its items in the next 1010).
 // Refusals of replies with a result byte are result 1 with a message, of
 // the others an error reply.
 #include <cstdint>

@@ -1,9 +1,10 @@
 #pragma once
 // The player's shops in the devserver's world: the mall's goods by sort,
-// the gem exchange and the spirit shop with its renewal timer. Read from
-// shops.json of the world folder; prices come from the world's item
-// catalogue, and what is paid goes out of the city state's summary, so a
-// purchase shows in the next answers (and in the next 1005).
+// the gem exchange and the spirit shop with its renewal timer. Started from
+// shops.json of the world folder and kept in the player's record; prices
+// come from the world's item catalogue, and a purchase pays and puts what
+// it buys into the storage in one trade (see Players), so it shows in the
+// next answers (1010, 1230 and 1005).
 #include <cstdint>
 #include <mutex>
 #include <nlohmann/json.hpp>

@@ -2,10 +2,10 @@
 // The storage side of the player's state in the devserver's world: the
 // storage slots and their price, the equipment and items in them, the
 // heroes with their souls, the gems, the manuals, and the cards the pickers
-// fill. Read from the "storage" and "cards" objects of player.json; every
-// successful request changes it, so answers follow each other coherently (a
-// bought slot shows in the next 1010, a rename and the gold in the next
-// 1005). Refusals (gold short, storage full, a wrong state) are result 1
+// fill. Kept in the player's record ("storage", "cards", the summary's gold
+// and name; see Players); every successful request changes it, so answers
+// follow each other coherently (a bought slot shows in the next 1010, a
+// rename and the gold in the next 1005). Refusals (gold short, storage full, a wrong state) are result 1
 // with a message.
 #include <cstdint>
 #include <functional>
