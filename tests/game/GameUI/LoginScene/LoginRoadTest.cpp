@@ -137,12 +137,12 @@ TEST_F(LoginRoadTest, RoleChoice) {
         int zone;  // LoginData's zone before the login
         const char* roleId;  // sent with 20005
         int result;
-        int historyZone = 0;  // a history record of the account on this zone; 0: no history
+        int historyZone = 0;  // the account's record in the history on this zone; 0: none
     } cases[] = {
+        // A first launch: no zone known, no history file.
+        {"no zone, no history: the first role", "10002", -1, "502", 1},
         {"one role", "10001", -1, "501", 1},
         {"the zone's role", "10002", 2, "503", 1},
-        // A first launch: no zone known, no history.
-        {"no zone, no history: the first role", "10002", -1, "502", 1},
         {"none on the zone: the first role", "10002", 5, "502", 1},
         {"no zone: the history's", "10002", -1, "503", 1, 2},
         {"none on the history's zone: the first role", "10002", -1, "502", 1, 7},
@@ -152,11 +152,12 @@ TEST_F(LoginRoadTest, RoleChoice) {
         SCOPED_TRACE(c.label);
         LoginData::freeInstance();
         AccountData::freeInstance();
-        std::remove(data_.file("ZhangHao.bin").c_str());
-        if (c.historyZone) {
+        // After the first launch the history holds the account's record, or
+        // only another account's.
+        if (&c != &cases[0]) {
             AccountInfo saved;
-            saved.accountName = c.account;
-            saved.zoneId = c.historyZone;
+            saved.accountName = c.historyZone ? c.account : "99999";
+            saved.zoneId = c.historyZone ? c.historyZone : 2;
             saved.serverName = "Amber Vale";
             saved.serverState = 3;
             saved.serverUrl = base() + "/login?";
@@ -232,6 +233,7 @@ TEST_F(LoginRoadTest, TheStorePasswordIsTheServersSixCharacterOne) {
     EXPECT_EQ(password, world().accounts().storePassword()) << "the packaged setting and the server's agree";
     startScene();
     storeLoginDone();
+    ASSERT_TRUE(runUntil([] { return !LoginData::instance()->serverUrl.empty(); }));
     ASSERT_TRUE(settle());
     tapNode(startButton(loginLayer()));
     ASSERT_TRUE(runUntilRequest(20005));
