@@ -30,7 +30,8 @@ std::map<std::string, std::string> readTable(const std::string& file) {
 std::vector<std::string> conversionsOf(const std::string& text) {
     static const std::regex conversion("%[-+ #0-9.]*[a-zA-Z%]");
     std::vector<std::string> out;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), conversion); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), conversion); it != std::sregex_iterator();
+         ++it)
         out.push_back(it->str());
     return out;
 }
@@ -63,8 +64,9 @@ std::vector<Literal> literalsOf(const std::string& src) {
                 const size_t end = code.find_last_not_of(" \t\n");
                 const std::string before = code.substr(0, end == std::string::npos ? 0 : end + 1);
                 const std::string call = "CCLocalizedString(";
-                out.push_back({text, before.size() >= call.size() &&
-                                         before.compare(before.size() - call.size(), call.size(), call) == 0});
+                out.push_back(
+                    {text, before.size() >= call.size() &&
+                               before.compare(before.size() - call.size(), call.size(), call) == 0});
             }
         } else {
             code += c;

@@ -51,15 +51,16 @@ TEST_F(TabLayersTest, EveryLineNamesAWindowTheCityOpensAndATabWithinItsTitles) {
     ASSERT_FALSE(windows.empty());
     std::set<std::pair<std::string, int>> seen;
     for (const Line& line : kLines) {
-        SCOPED_TRACE(testing::Message() << "TAB_LAYER(" << line.window << ", " << line.tab << ", " << line.maker
-                                        << ")");
+        SCOPED_TRACE(testing::Message()
+                     << "TAB_LAYER(" << line.window << ", " << line.tab << ", " << line.maker << ")");
         auto it = windows.find(line.window);
         if (it == windows.end()) {
             ADD_FAILURE() << "no window of the city has the class name " << line.window;
             continue;
         }
         EXPECT_GE(line.tab, 0);
-        EXPECT_LT(static_cast<size_t>(line.tab), it->second) << line.window << " has " << it->second << " titles";
+        EXPECT_LT(static_cast<size_t>(line.tab), it->second)
+            << line.window << " has " << it->second << " titles";
         // A second line for a tab would never be used.
         EXPECT_TRUE(seen.emplace(line.window, line.tab).second) << "listed twice";
     }
