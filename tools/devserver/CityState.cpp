@@ -22,10 +22,6 @@ int32_t clamp32(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-void add(json& summary, const char* key, int64_t delta) {
-    summary[key] = clamp32(static_cast<int64_t>(intOf(summary, key)) + delta);
-}
-
 constexpr int kChatChannel = 22;
 constexpr int kBuyAsk = 1;
 constexpr int kBuyConfirm = 2;
@@ -66,10 +62,9 @@ json CityState::summary() const {
     return summary_();
 }
 
-void CityState::editSummary(const std::function<void(json&)>& edit, int gainedExp) {
+void CityState::editSummary(const std::function<void(json&)>& edit) {
     auto lock = players().lock();
     if (edit) edit(summary_());
-    gainExp(gainedExp);
 }
 
 CityState::Surprise CityState::surprise() const {
@@ -121,16 +116,6 @@ Reply CityState::signInActivity() const {
     w.i16(static_cast<int16_t>(intOf(a, "day"))).i8(static_cast<int8_t>(intOf(a, "flagA")));
     w.i8(static_cast<int8_t>(intOf(a, "flagB"))).recordEnd();
     return data(1760, w.bytes());
-}
-
-void CityState::gainExp(int exp) {
-    add(summary_(), "exp", exp);
-    // Each level needs a fifth more than the one before.
-    while (intOf(summary_(), "expNext") > 0 && intOf(summary_(), "exp") >= intOf(summary_(), "expNext")) {
-        add(summary_(), "exp", -intOf(summary_(), "expNext"));
-        add(summary_(), "level", 1);
-        summary_()["expNext"] = clamp32(static_cast<int64_t>(intOf(summary_(), "expNext")) * 6 / 5);
-    }
 }
 
 Reply CityState::claimSurprise(const Request& r) {

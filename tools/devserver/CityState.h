@@ -48,10 +48,9 @@ public:
 
     // The summary as it stands.
     nlohmann::json summary() const;
-    // Changes the summary under the state's lock, for the player's other
-    // states that spend or give what it holds; gained experience then raises
-    // the level as the city's own gifts do.
-    void editSummary(const std::function<void(nlohmann::json&)>& edit, int gainedExp = 0);
+    // Changes the summary's marks under the state's lock (what is paid or
+    // gained goes through Players::trade).
+    void editSummary(const std::function<void(nlohmann::json&)>& edit);
 
     // The sign-in surprise on offer: its id (0: none), when it opens (0: its
     // countdown has not started) and its gift.
@@ -65,7 +64,6 @@ public:
     int64_t seconds() const { return now(); }
 
 private:
-    void gainExp(int exp);
     int64_t now() const { return now_ ? now_() : 0; }
     // The player's summary and what the city keeps of the player's
     // progress: the surprise on offer and when it opens (0: not given out

@@ -38,15 +38,6 @@ std::string folderOf(const std::string& folder) {
     return folder.empty() || folder.back() == '/' ? folder : folder + "/";
 }
 
-// A summary value changed by delta, never below zero nor past int32.
-void change(json& summary, const char* key, int64_t delta) {
-    summary[key] = static_cast<int32_t>(std::clamp<int64_t>(intOf(summary, key) + delta, 0, INT32_MAX));
-}
-
-void gain(CityState& city, const char* key, int amount) {
-    city.editSummary([&](json& s) { change(s, key, amount); });
-}
-
 // Items as (id, count, kind) records of an item-gain list.
 void writeGained(wire::WireWriter& w, const json& items) {
     w.i16(static_cast<int16_t>(items.size()));
@@ -81,6 +72,12 @@ bool RewardState::pay(const char* key, int amount) {
     Players::Bundle cost;
     cost.currencies[key] = amount;
     return players().pay(player(), cost);
+}
+
+bool RewardState::give(const char* key, int amount) {
+    Players::Bundle gain;
+    gain.currencies[key] = amount;
+    return players().give(player(), gain);
 }
 
 bool RewardState::giveItems(const json& items, const char* idKey) {
@@ -120,7 +117,7 @@ Reply RewardState::takeMeal() {
     if (intOf(m, "available") == 0) return data(1630, result(1, "The next feast has not been served yet.").bytes());
     m["available"] = 0;
     const int stamina = intOf(m, "stamina");
-    gain(*city_, "stamina", stamina);
+    give("stamina", stamina);
     return data(1630, result(0, "You enjoyed the feast: stamina +" + std::to_string(stamina) + ".").bytes());
 }
 
@@ -169,7 +166,7 @@ Reply RewardState::pawn(const Request& r) {
         if (std::find(hidden.begin(), hidden.end(), module) != hidden.end())
             return data(1510, result(1, "This pawn is not open yet.").bytes());
         if (!pay("coins", intOf(pawn, "cost"))) return data(1510, result(1, "Not enough gold.").bytes());
-        gain(*city_, "premium", intOf(pawn, "gain"));
+        give("premium", intOf(pawn, "gain"));
         pawn["spent"] = intOf(pawn, "spent") + intOf(pawn, "cost");
         return data(1510, result(0, "Pawned for " + std::to_string(intOf(pawn, "gain")) + " ZEV coins.").bytes());
     }
@@ -188,7 +185,7 @@ Reply RewardState::pawnReward(const Request& r) {
                 std::find(pawn["taken"].begin(), pawn["taken"].end(), id) != pawn["taken"].end())
                 continue;
             pawn["taken"].push_back(id);
-            gain(*city_, "premium", intOf(reward, "count"));
+            give("premium", intOf(reward, "count"));
             wire::WireWriter w = result(0, "Your spending reward is yours.");
             w.i32(intOf(reward, "count"));
             return data(1511, w.bytes());

@@ -65,6 +65,8 @@ private:
     // sign-in day), started from the world's.
     nlohmann::json& state_() const;
     bool pay(const char* key, int amount);
+    // A currency gained into the summary.
+    bool give(const char* key, int amount);
     // Items gained into the storage; false (nothing given) when it is full.
     bool giveItems(const nlohmann::json& items, const char* idKey = "itemId");
 
