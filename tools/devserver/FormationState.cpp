@@ -66,7 +66,6 @@ FormationState::Pot* potOf(FormationState::Formation& f, int pot) {
     return nullptr;
 }
 
-
 Reply changed(uint8_t code, const std::string& text, int pot) {
     return data(1048, result(code, text).u8(static_cast<uint8_t>(pot)).bytes());
 }
@@ -111,24 +110,6 @@ bool FormationState::load(const std::string& folder, const World& world, const G
     for (const char* needed : kFightTypes)
         if (!formations.contains(needed)) return fail(std::string("formation.json: no formation ") + needed);
 
-    friends_.clear();
-    for (const json& f : listOf(world_, "friends")) {
-        Friend out;
-        out.userId = intOf(f, "userId");
-        out.name = textOf(f, "name");
-        out.head = textOf(f, "head");
-        out.level = intOf(f, "level", 1);
-        out.strength = intOf(f, "strength");
-        out.relation = intOf(f, "relation");
-        out.cooldown = intOf(f, "cooldown");
-        out.hero.generalId = intOf(f, "generalId");
-        out.hero.level = out.level;
-        out.hero.hp = intOf(f, "hp", 1);
-        valuesOf(listOf(f, "values"), out.hero.values);
-        out.hero.skills = skillsOf(listOf(f, "skills"));
-        if (!general(out.hero.generalId)) return fail("formation.json: a friend's hero is unknown");
-        friends_.push_back(out);
-    }
     if (!now_) now_ = systemNow;
     return true;
 }
@@ -191,6 +172,25 @@ void FormationState::pull() const {
     for (const auto& [id, n] : objectOf(campaign, "stars").items())
         stars_[std::atoi(id.c_str())] = n.is_number_integer() ? n.get<int>() : 0;
     freeSweeps_ = intOf(campaign, "freeSweeps");
+    // The friends who can be summoned are the player's friends of the social world.
+    friends_.clear();
+    for (const SocialWorld::Summonable& s :
+         social_ ? social_->summonable() : std::vector<SocialWorld::Summonable>{}) {
+        Friend out;
+        out.userId = s.userId;
+        out.name = s.name;
+        out.head = s.head;
+        out.level = s.level;
+        out.strength = s.strength;
+        out.relation = 1;
+        out.cooldown = s.rest;
+        out.hero.generalId = intOf(s.card, "generalId");
+        out.hero.level = intOf(s.card, "level", 1);
+        out.hero.hp = intOf(s.card, "hp", 1);
+        valuesOf(listOf(s.card, "values"), out.hero.values);
+        out.hero.skills = skillsOf(listOf(s.card, "skills"));
+        if (general(out.hero.generalId)) friends_.push_back(out);
+    }
     const json& rests = objectOf(objectOf(p, "progress"), "friendsReadyAt");
     for (Friend& f : friends_) {
         const std::string key = std::to_string(f.userId);
@@ -237,6 +237,11 @@ private:
     FormationState& state_;
     std::unique_lock<std::recursive_mutex> lock_;
 };
+
+void FormationState::useSocial(const SocialWorld& social) {
+    auto lock = players().lock();
+    social_ = &social;
+}
 
 void FormationState::setClock(Now now) {
     auto lock = players().lock();
@@ -675,14 +680,15 @@ Reply FormationState::fight(const Request& r) {
     for (Friend& f : friends_)
         for (const Pot& p : l.own.pots)
             if (p.ownerId == f.userId) f.readyAt = now() + kFriendRest;
-    l.own.pots.erase(std::remove_if(l.own.pots.begin(), l.own.pots.end(), [](const Pot& p) { return p.ownerId != 0; }),
-                     l.own.pots.end());
-    city_->editSummary(
-        [&](json& sum) {
-            sum["stamina"] = std::max(0, intOf(sum, "stamina") - 1);
-            if (storm) sum["resource"] = intOf(sum, "resource") - flowers;
-        },
-        exp);
+    l.own.pots.erase(
+        std::remove_if(l.own.pots.begin(), l.own.pots.end(), [](const Pot& p) { return p.ownerId != 0; }),
+        l.own.pots.end());
+    // Stamina and a storm's flowers were checked above.
+    Players::Bundle cost, gain;
+    cost.currencies["stamina"] = 1;
+    if (storm) cost.currencies["resource"] = flowers;
+    gain.currencies["exp"] = exp;
+    players().trade(player(), cost, gain);
     const json& drops = listOf(*s, "totalDrops");
     if (won) {
         // What the fight drops goes into the storage, as far as it has room.
@@ -743,7 +749,14 @@ Reply FormationState::sweep(const Request& r) {
     const int gold = intOf(*s, "int1") / 10;
     const int exp = intOf(*s, "int2") / 10;
     const int spirit = 5;
-    std::vector<std::array<int, 3>> gains = {{kGainGold, 0, gold}, {kGainExp, 0, exp}, {kGainSpirit, 0, spirit}};
+    std::vector<std::array<int, 3>> gains = {
+        {kGainGold, 0, gold}, {kGainExp, 0, exp}, {kGainSpirit, 0, spirit}};
+    Players::Bundle cost, gain;
+    cost.currencies["stamina"] = 1;
+    if (paid) cost.currencies["premium"] = price;
+    gain.currencies = {{"coins", gold}, {"spiritValue", spirit}, {"exp", exp}};
+    if (players().trade(player(), cost, gain) != Players::Outcome::Done)
+        return answer(1, 0, "Not enough ZEV coins.", {});
     const json& drops = listOf(*s, "totalDrops");
     if (!drops.empty()) {
         Players::Bundle drop;
@@ -752,14 +765,6 @@ Reply FormationState::sweep(const Request& r) {
     }
     if (!paid) --freeSweeps_;
     --attempts_[buduiId];
-    city_->editSummary(
-        [&](json& sum) {
-            sum["stamina"] = std::max(0, intOf(sum, "stamina") - 1);
-            sum["coins"] = intOf(sum, "coins") + gold;
-            sum["spiritValue"] = intOf(sum, "spiritValue") + spirit;
-            if (paid) sum["premium"] = intOf(sum, "premium") - price;
-        },
-        exp);
     summary = city_->summary();
     return answer(0, 0, "", gains);
 }

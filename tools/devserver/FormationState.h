@@ -3,7 +3,7 @@
 // card slots with their heroes' manuals, one formation per fight type
 // (campaign 1047, the 3516 fight types, the elite and bloody fights of 3517
 // and 1769), the stage line-ups of the pre-battle screen with a summoned
-// friend, the friends who can be summoned with their cool-downs, other
+// friend, the friends who can be summoned (the social world's) with their cool-downs, other
 // players' strategies, the stages' attempts and stars, free sweeps. The
 // player's side is kept in the player's record (see Players), the rest read
 // from formation.json and player.json of the world folder; requests change
@@ -21,6 +21,7 @@
 #include "tools/devserver/BattleRecordWriter.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/Players.h"
+#include "tools/devserver/SocialWorld.h"
 
 namespace devserver {
 
@@ -38,6 +39,9 @@ public:
     // state (loaded) gives the catalogue and the campaign, and must outlive
     // this state.
     bool load(const std::string& folder, const World& world, const GameState& game, std::string* error);
+    // The social world whose friends of the player can be summoned (none
+    // without it); it must outlive this state.
+    void useSocial(const SocialWorld& social);
     // The clock of the friends' cool-downs (the system clock by default).
     void setClock(Now now);
 
@@ -144,6 +148,7 @@ private:
     BattleRecord stageRecord(const LineUp& l, int8_t* grade) const;
 
     const GameState* game_ = nullptr;
+    const SocialWorld* social_ = nullptr;
     CityState* city_ = nullptr;
     Handler otherReports_;
     Now now_;

@@ -164,6 +164,7 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     social.installOwn(server, game);
     if (!formation.load(folder, world, game, error)) return false;
     formation.setClock(clock);
+    formation.useSocial(social);
     server.setOwner("formations");
     // Strategy reports first, the social world's reports otherwise.
     formation.install(server, city, [this](const Request& r) { return social.replay(r, game); });

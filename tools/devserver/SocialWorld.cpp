@@ -1,7 +1,5 @@
 #include "tools/devserver/SocialWorld.h"
 
-#include "tools/devserver/ReplyHelpers.h"
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -12,6 +10,7 @@
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
 #include "tools/devserver/JsonFields.h"
+#include "tools/devserver/ReplyHelpers.h"
 
 namespace devserver {
 
@@ -31,7 +30,6 @@ Reply unknown(const char* what) {
 
 constexpr int kMaxRounds = 30;
 constexpr int kRevengeAttack = 2;
-
 
 // result 0 with the message, or a refusal: result 1 with the message.
 std::string resultBody(bool ok, const std::string& message) {
@@ -124,6 +122,8 @@ bool SocialWorld::load(const std::string& folder, const GameState& game, std::st
         return true;
     };
     if (!cooling("friends", "friend", friendOrder_, friends_)) return false;
+    summonRests_.clear();
+    for (const json& f : listOf(doc, "friends")) summonRests_[intOf(f, "userId")] = intOf(f, "summonRest");
     applications_.clear();
     for (const json& a : listOf(doc, "applications")) {
         const int32_t id = intOf(a, "userId");
@@ -194,6 +194,31 @@ const SocialWorld::Player* SocialWorld::player(int32_t userId) const {
 void SocialWorld::linkAccounts(Accounts accounts) {
     std::lock_guard<std::mutex> lock(mutex_);
     accounts_ = std::move(accounts);
+}
+
+std::vector<SocialWorld::Summonable> SocialWorld::summonable() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<Summonable> out;
+    for (int32_t id : friendOrder_) {
+        const Player* p = player(id);
+        if (!p || !p->cards.is_array() || p->cards.empty()) continue;
+        const auto rest = summonRests_.find(id);
+        out.push_back({id, p->nickname, p->head, p->level, p->fightStrength,
+                       rest == summonRests_.end() ? 0 : rest->second, p->cards[0]});
+    }
+    if (!accounts_.current) return out;
+    for (const json& id : links(accounts_.current(), "friends")) {
+        Player other;
+        if (!id.is_number_integer() || !accountPlayer(id.get<int32_t>(), &other)) continue;
+        const json* record = accounts_.recordOfRole(other.userId);
+        const json* card = nullptr;
+        for (const json& c : listOf(*record, "cards"))
+            if (!card && intOf(c, "generalId") != 0) card = &c;
+        if (card)
+            out.push_back(
+                {other.userId, other.nickname, other.head, other.level, other.fightStrength, 0, *card});
+    }
+    return out;
 }
 
 json& SocialWorld::links(json& record, const char* key) {

@@ -51,6 +51,20 @@ public:
     };
     void linkAccounts(Accounts accounts);
 
+    // The friends of the player being answered, as a stage line-up summons
+    // them: the world's friends in order, then the other accounts' roles the
+    // record has as friends. Each brings his first card (a card of player.json's
+    // form) and rests for `rest` seconds before the first summon.
+    struct Summonable {
+        int32_t userId = 0;
+        std::string name, head;
+        int level = 1;
+        int strength = 0;
+        int rest = 0;
+        nlohmann::json card;
+    };
+    std::vector<Summonable> summonable() const;
+
     // The guid of report i as loaded (for tests).
     static std::string reportGuid(int i);
 
@@ -119,6 +133,7 @@ private:
     std::map<int32_t, Player> players_;
     std::vector<int32_t> friendOrder_;
     std::map<int32_t, int64_t> friends_;  // user id -> end of the interaction cool-down
+    std::map<int32_t, int> summonRests_;  // user id -> seconds of rest before the first summon
     std::vector<Application> applications_;
     std::vector<int32_t> enemyOrder_;
     std::map<int32_t, int64_t> enemies_;  // user id -> end of the revenge cool-down

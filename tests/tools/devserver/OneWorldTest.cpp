@@ -2,7 +2,6 @@
 // every other one then answers; each account plays its own player; one
 // owner per request id; one clock; the players kept in a save file.
 #include <gtest/gtest.h>
-
 #include <httplib.h>
 
 #include <cstdint>
@@ -417,6 +416,31 @@ TEST_F(OneWorld, TwoAccountsPlayTheirOwnPlayersAndASaveKeepsBoth) {
     EXPECT_EQ(social(cael, 3).count(501), 0u);
     // No temporary file is left beside it.
     EXPECT_FALSE(std::filesystem::exists(save + ".tmp"));
+}
+
+// The friends a stage line-up summons are the player's friends of the social
+// world: an enemy is not one; another account's role is once both agreed.
+TEST_F(OneWorld, ASummonableFriendIsAFriendOfTheSocialWorld) {
+    const std::string aren = logIn("10001", "501"), cael = logIn("10002", "503");
+    const std::string notAFriend = "This player is not your friend.";
+    EXPECT_EQ(summary(cael).name, "Lord Cael");
+    // Summons one to stage 1-1's line-up: the refusal's text, empty when he joins.
+    auto invite = [&](int userId) {
+        result("ActionID=3007&ForceId=1&BuduiID=101", aren);
+        const Result r =
+            result("ActionID=1048&FightId=1101&PotIdx=0&GernalID=0&PotIdX2=0&Optype=5&InviteUserId=" +
+                       std::to_string(userId),
+                   aren);
+        return r.code == 0 ? std::string() : r.message;
+    };
+    EXPECT_EQ(invite(615), notAFriend) << "an enemy of the world";
+    EXPECT_EQ(invite(503), notAFriend) << "not a friend yet";
+    const Result applied = result("ActionID=2003&OpType=5&DefUserId=503", aren);
+    ASSERT_EQ(applied.code, 0) << applied.message;
+    const Result agreed = result("ActionID=2003&OpType=1&DefUserId=501", cael);
+    ASSERT_EQ(agreed.code, 0) << agreed.message;
+    EXPECT_EQ(invite(503), "") << "another account's role, a friend now";
+    EXPECT_EQ(invite(604), "A friend already fights with you.") << "a friend of the world";
 }
 
 TEST_F(OneWorld, EveryRequestIdHasOneOwner) {

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "CCKit/CCButton.h"
 #include "CCKit/CCLabelExtShadow.h"
@@ -46,6 +49,9 @@ namespace {
 constexpr int kStage = 101;
 constexpr int kStormStage = 103;  // no attempt left
 constexpr int kLineUp = 1000 + kStage;
+// Rows of the summon list: the player's friends of the social world, two here.
+constexpr unsigned kJoren = 0;    // Joren Pike, ready
+constexpr unsigned kResting = 1;  // Kasia Wend, resting before the first summon
 
 // A stage fight's answer with these results and an empty record.
 devserver::Reply fightReply(int gainedExp, int level, int vip) {
@@ -73,6 +79,31 @@ devserver::Reply sweepReply(int code, int confirm, const std::vector<Gain>& gain
 
 class ForceEmbattleLayerTest : public FormationTest {
 protected:
+    void SetUp() override {
+        FormationTest::SetUp();
+        loadSocial([](nlohmann::json&) {});
+    }
+    // The social world again with the player's friends Joren and Kasia only
+    // (the summon list shows both), after edit changed it further.
+    void loadSocial(const std::function<void(nlohmann::json&)>& edit) {
+        const std::string folder = devserver::World::defaultFolder();
+        testing_support::TempDir copy;
+        for (const char* name : {"social.json", "player.json"}) {
+            std::ifstream in(folder + name);
+            copy.write(name,
+                       std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        }
+        std::ifstream in(folder + "social.json");
+        nlohmann::json doc = nlohmann::json::parse(in);
+        nlohmann::json kept = nlohmann::json::array();
+        for (const nlohmann::json& f : doc["friends"])
+            if (f.value("userId", 0) == 604 || f.value("userId", 0) == 605) kept.push_back(f);
+        doc["friends"] = kept;
+        edit(doc);
+        copy.write("social.json", doc.dump());
+        std::string error;
+        ASSERT_TRUE(full_.social.load(copy.path(), game_, &error)) << error;
+    }
     // The screen over a window that stands for the chapter window.
     ForceEmbattleLayer* open(int buduiId = kStage) {
         if (!host_) {
@@ -139,9 +170,11 @@ TEST_F(ForceEmbattleLayerTest, TheScreenOpensOnTheStageInTheViewLastShown) {
     EXPECT_FALSE(w->getEnemyContainer()->isVisible());
     EXPECT_TRUE(w->viewButton(ForceEmbattleLayer::kViewSummon)->isDisabled());
     ASSERT_NE(w->getSummonList(), nullptr);
-    EXPECT_EQ(caption(rowButton(w, 0)), CCLocalizedString("SUMMON_BT"));
-    EXPECT_TRUE(rowButton(w, 1)->isDisabled()) << "Wren Ashby rests";
-    ASSERT_NE(w->getSummonList()->cellAtIndex(1)->getChildByTag(ForceEmbattleLayer::kTagCountdownBase + 1), nullptr);
+    EXPECT_EQ(caption(rowButton(w, kJoren)), CCLocalizedString("SUMMON_BT"));
+    EXPECT_TRUE(rowButton(w, kResting)->isDisabled()) << "Kasia Wend rests";
+    ASSERT_NE(w->getSummonList()->cellAtIndex(kResting)->getChildByTag(ForceEmbattleLayer::kTagCountdownBase +
+                                                                       kResting),
+              nullptr);
 
     tapAt(nodePoint(w->viewButton(ForceEmbattleLayer::kViewEnemy)));
     EXPECT_TRUE(w->getEnemyContainer()->isVisible());
@@ -413,14 +446,14 @@ TEST_F(ForceEmbattleLayerTest, AFriendIsSummonedOntoTheServersPotAndRemovedAgain
     SingleEmbattleLayer* own = w->ownGrid();
     // A refused summon changes nothing and leaves the next one free.
     server_.script(1048, devserver::Reply{200, wire::replyBody(1048, std::string("\x01\x00\x00\x00", 4))});
-    w->summonCallBack(rowButton(w, 0));
+    w->summonCallBack(rowButton(w, kJoren));
     settle();
     EXPECT_EQ(own->getFriendRow(), -1);
     EXPECT_FALSE(icon(own, 0));
     EXPECT_EQ(ForceEmbattleData::instance()->ours.size(), 3u);
     server_.clear();
 
-    w->summonCallBack(rowButton(w, 0));
+    w->summonCallBack(rowButton(w, kJoren));
     settle();
     EXPECT_EQ(sentWith(1048, "FightId=1101&PotIdx=0&GernalID=0&PotIdX2=0&Optype=5&InviteUserId=604"), 1);
     EXPECT_EQ(formation_.summonedFriend(kStage), 100005);
@@ -431,16 +464,16 @@ TEST_F(ForceEmbattleLayerTest, AFriendIsSummonedOntoTheServersPotAndRemovedAgain
     EXPECT_EQ(f->int4, 604) << "the friend's user id marks him";
     EXPECT_EQ(f->text2, "Joren Pike");
     EXPECT_EQ(own->getSelectedPot(), 0);
-    EXPECT_EQ(caption(rowButton(w, 0)), CCLocalizedString("DOWN_BATTLE"));
+    EXPECT_EQ(caption(rowButton(w, kJoren)), CCLocalizedString("DOWN_BATTLE"));
     EXPECT_EQ(ForceEmbattleData::instance()->invites[0].short8, 1);
 
-    w->summonCallBack(rowButton(w, 0));
+    w->summonCallBack(rowButton(w, kJoren));
     settle();
     EXPECT_EQ(sentWith(1048, "FightId=1101&PotIdx=0&GernalID=100005&PotIdX2=0&Optype=6"), 1);
     EXPECT_EQ(formation_.summonedFriend(kStage), 0);
     EXPECT_FALSE(icon(own, 0));
     EXPECT_EQ(own->getSelectedPot(), 1) << "back on the lord";
-    EXPECT_EQ(caption(rowButton(w, 0)), CCLocalizedString("SUMMON_BT"));
+    EXPECT_EQ(caption(rowButton(w, kJoren)), CCLocalizedString("SUMMON_BT"));
     const auto& ours = ForceEmbattleData::instance()->ours;
     EXPECT_TRUE(std::any_of(ours.begin(), ours.end(),
                             [](const ForceEmbattleInfo& h) {
@@ -453,7 +486,7 @@ TEST_F(ForceEmbattleLayerTest, ASummonOverAHeroReplacesItAndACoolDownEndsWithout
     SingleEmbattleLayer* own = w->ownGrid();
     // The server puts the friend on the hero of pot 4.
     server_.script(1048, devserver::Reply{200, wire::replyBody(1048, std::string("\x00\x00\x00\x04", 4))});
-    w->summonCallBack(rowButton(w, 0));
+    w->summonCallBack(rowButton(w, kJoren));
     settle();
     const ForceEmbattleInfo* f = ForceEmbattleData::instance()->getForceEmbattleInfoByPotId(true, 4);
     ASSERT_NE(f, nullptr);
@@ -462,52 +495,45 @@ TEST_F(ForceEmbattleLayerTest, ASummonOverAHeroReplacesItAndACoolDownEndsWithout
     EXPECT_TRUE(icon(own, 4));
     server_.clear();
 
-    CCButton* resting = rowButton(w, 1);
+    CCButton* resting = rowButton(w, kResting);
     ASSERT_TRUE(resting->isDisabled());
     const int requests = sentWith(1048, "");
     advance(46000);
     EXPECT_EQ(sentWith(1048, ""), requests) << "the countdown's end asks nothing";
     EXPECT_EQ(ForceEmbattleData::instance()->invites[1].int2, 0);
-    EXPECT_FALSE(rowButton(w, 1)->isDisabled());
+    EXPECT_FALSE(rowButton(w, kResting)->isDisabled());
 }
 
 TEST_F(ForceEmbattleLayerTest, ARedrawOfTheSummonRowsKeepsEachFriendsRestRunning) {
     ForceEmbattleLayer* w = open();
     auto countdown = [w] {
-        CCListViewCell* cell = w->getSummonList()->cellAtIndex(1);
-        auto* t = cell ? dynamic_cast<CCTimerLabel*>(cell->getChildByTag(ForceEmbattleLayer::kTagCountdownBase + 1))
+        CCListViewCell* cell = w->getSummonList()->cellAtIndex(kResting);
+        auto* t = cell ? dynamic_cast<CCTimerLabel*>(
+                             cell->getChildByTag(ForceEmbattleLayer::kTagCountdownBase + kResting))
                        : nullptr;
         return t ? t->getTime() : -1;
     };
     const int rest = countdown();
-    ASSERT_GT(rest, 30) << "Wren Ashby rests";
+    ASSERT_GT(rest, 30) << "Kasia Wend rests";
     advance(20000);
     // Summoning Joren redraws every row.
-    w->summonCallBack(rowButton(w, 0));
+    w->summonCallBack(rowButton(w, kJoren));
     settle();
-    ASSERT_EQ(caption(rowButton(w, 0)), CCLocalizedString("DOWN_BATTLE"));
+    ASSERT_EQ(caption(rowButton(w, kJoren)), CCLocalizedString("DOWN_BATTLE"));
     EXPECT_NEAR(countdown(), rest - 20, 2);
     advance(static_cast<double>(rest - 20) * 1000 + 1500);
-    EXPECT_FALSE(rowButton(w, 1)->isDisabled()) << "at the server's time, not 20 s later";
+    EXPECT_FALSE(rowButton(w, kResting)->isDisabled()) << "at the server's time, not 20 s later";
 }
 
 TEST_F(ForceEmbattleLayerTest, ASummonedFriendIsTheRecordHeCameFromNotAHeroOfHisGeneral) {
     // Joren fights with the general of the player's hero on pot 4.
-    const std::string folder = devserver::World::defaultFolder();
-    std::ifstream in(folder + "formation.json");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string joren = "\"head\": \"h100005\", \"generalId\": 100005";
-    ASSERT_NE(text.find(joren), std::string::npos);
-    text.replace(text.find(joren), joren.size(), "\"head\": \"h100005\", \"generalId\": 100002");
-    testing_support::TempDir copy;
-    copy.write("formation.json", text);
-    std::ifstream player(folder + "player.json");
-    copy.write("player.json", std::string(std::istreambuf_iterator<char>(player), std::istreambuf_iterator<char>()));
-    std::string error;
-    ASSERT_TRUE(formation_.load(copy.path(), world_, game_, &error)) << error;
+    loadSocial([](nlohmann::json& doc) {
+        for (nlohmann::json& p : doc["players"])
+            if (p.value("userId", 0) == 604) p["cards"][0]["generalId"] = 100002;
+    });
 
     ForceEmbattleLayer* w = open();
-    w->summonCallBack(rowButton(w, 0));
+    w->summonCallBack(rowButton(w, kJoren));
     settle();
     ASSERT_EQ(formation_.summonedFriend(kStage), 100002);
     // The screen again: the line-up now comes from the server.
@@ -572,7 +598,7 @@ TEST_F(ForceEmbattleLayerTest, LeavingAsksForTheChapterAndAClosedWindowIgnoresIt
     ForceEmbattleLayer* w = open();
     const int chapters = sent(3001);
     server_.setFault(1048, devserver::Fault{300, devserver::FaultMode::None, 0});
-    w->summonCallBack(rowButton(w, 0));
+    w->summonCallBack(rowButton(w, kJoren));
     w->closeModalLayer(true, true);
     settle();
     runFrames(100);
