@@ -173,11 +173,12 @@ void DataProgressScene::initBackGound() {
             CCFileManager::Instance()->readFileFromPath(storagePath_ + "/" + kVersionFile)})
         installedVersion_ = file->read_int();
     awaitedId_ = kPackageList;
-    GameAction::Instance()->Action21001(installedVersion_);
+    gate_.send([this] { GameAction::Instance()->Action21001(installedVersion_); });
 }
 
 void DataProgressScene::sendAwaited() {
     if (awaitedId_ == 0) return;
+    const ReplyGate::Asking asking(gate_);
     logInfo("loading: asking for %d again", awaitedId_);
     if (awaitedId_ == kPackageList)
         GameAction::Instance()->Action21001(installedVersion_);
@@ -188,7 +189,7 @@ void DataProgressScene::sendAwaited() {
 }
 
 void DataProgressScene::cmdHandle(ByteArray* msg) {
-    if (!msg) return;
+    if (!gate_.hear(msg)) return;
     // A late or repeated reply must not start a second chain.
     if (msg->cmd != awaitedId_ || awaitedId_ == 0) {
         logInfo("loading: reply %d dropped (waiting for %d)", msg->cmd, awaitedId_);
@@ -201,7 +202,7 @@ void DataProgressScene::cmdHandle(ByteArray* msg) {
 void DataProgressScene::notifyResponseState(ByteArray* msg) {
     // An error reply instead of the package list: the packages are left out,
     // as after the updater's network error.
-    if (msg && msg->cmd <= 0 && awaitedId_ == kPackageList) {
+    if (gate_.failed(msg) && msg->cmd <= 0 && awaitedId_ == kPackageList) {
         logWarn("loading: no package list; going on to the tables");
         awaitedId_ = 0;
         initBinData();
@@ -359,7 +360,7 @@ void DataProgressScene::initBinData() {
     cache_->loadPreviousList();
     saveToCache_ = true;
     awaitedId_ = kVersionList;
-    GameAction::Instance()->RmsAction7003();
+    gate_.send([] { GameAction::Instance()->RmsAction7003(); });
 }
 
 void DataProgressScene::doAction7003(ByteArray* body) {
@@ -424,7 +425,7 @@ void DataProgressScene::RmsSendAction(int tableId) {
     }
     saveToCache_ = true;
     awaitedId_ = tableId;
-    GameAction::Instance()->RmsAction(tableId);
+    gate_.send([tableId] { GameAction::Instance()->RmsAction(tableId); });
 }
 
 void DataProgressScene::sendAction() { RmsSendAction(nextTableId_); }

@@ -30,8 +30,6 @@ namespace {
 
 constexpr float kLogoY = 185, kLogoFrameTime = 0.08f, kLogoPause = 1.0f;
 
-Sprite* picture(const char* name) { return getCCSprite(FIT_STR(name, "png").c_str(), nullptr); }
-
 // Moves the first node left by step; the second follows at its right edge;
 // once the second reaches the left edge the first starts over at 0.
 void scrollPair(Node* layer, int firstTag, int secondTag, float step) {

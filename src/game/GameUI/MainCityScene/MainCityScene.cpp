@@ -25,9 +25,9 @@
 #include "game/GameUI/SignInLayer/SignInLayer.h"
 #include "game/GameUI/SurpriseLayer/SurpriseLayer.h"
 #include "game/GameUI/UpgradeLayer/UpgradeLayer.h"
-#include "game/GameUI/common/CCTipsLayer.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/TabModelLayer.h"
+#include "game/GameUI/common/WindowParts.h"
 #include "game/data/BuildData.h"
 #include "game/data/DataLookup.h"
 #include "game/data/MainCityData.h"
@@ -321,7 +321,7 @@ void MainCityScene::clickEndAction(const Point&) {
     if (checkHasBuildID(b->buildId)) {
         if (const int module = firstOpenModule(*type)) openModelByModelId(static_cast<unsigned>(module));
     } else {
-        CCTipsLayer::instance(type->lockedTip, 3, kToastZ);
+        window_parts::toast(type->lockedTip);
     }
 }
 

@@ -62,6 +62,7 @@ bool SignInLayer::init() {
 }
 
 void SignInLayer::onEnter() {
+    const ReplyGate::Asking asking(gate_);
     TabModelLayer::onEnter();
     IntoDealNetCommand();
     if (entered_) return;
@@ -196,6 +197,7 @@ void SignInLayer::gridScrollLoad(GridScrollLayer*, Node* cell, int) {
 }
 
 void SignInLayer::gridScrollClick(GridScrollLayer* grid) {
+    const ReplyGate::Asking asking(gate_);
     // One request per touch, and none while one is out.
     if (closed_ || pickedIndex_ >= 0 || picksLeft_ == 0 || !grid) return;
     const int index = grid->getSelectIndex();
@@ -210,7 +212,7 @@ void SignInLayer::gridScrollClick(GridScrollLayer* grid) {
 }
 
 void SignInLayer::cmdHandle(ByteArray* msg) {
-    if (!msg || closed_) return;
+    if (!gate_.hear(msg) || closed_) return;
     RetainGuard<SignInLayer> keep(this);
     if (msg->cmd == 3606) {
         // Only the answer this window waits for builds it; the goods are
@@ -225,7 +227,8 @@ void SignInLayer::cmdHandle(ByteArray* msg) {
     }
 }
 
-void SignInLayer::notifyResponseState(ByteArray*) {
+void SignInLayer::notifyResponseState(ByteArray* msg) {
+    if (!gate_.failed(msg)) return;
     pickedIndex_ = -1;
     buying_ = false;
 }
@@ -276,6 +279,7 @@ void SignInLayer::readBuy(ByteArray* msg) {
 }
 
 void SignInLayer::buyCallBack(Object*) {
+    const ReplyGate::Asking asking(gate_);
     if (closed_ || buying_) return;
     buying_ = true;
     GameAction::Instance()->Action3607(static_cast<uint8_t>(WFType_));

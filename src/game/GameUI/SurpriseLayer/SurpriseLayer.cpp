@@ -74,7 +74,7 @@ SurpriseLayer* SurpriseLayer::createWithSignInSurprise(int32_t surpriseId, short
             p->loadSignInSurprise();
         } else {
             p->awaitingContents_ = true;
-            GameAction::Instance()->Action1750(surpriseId);
+            p->gate_.send([surpriseId] { GameAction::Instance()->Action1750(surpriseId); });
         }
         return true;
     });
@@ -309,7 +309,7 @@ void SurpriseLayer::placeGuide() {
 // ---------------------------------------------------------------- replies
 
 void SurpriseLayer::cmdHandle(ByteArray* msg) {
-    if (!msg || closing_) return;
+    if (!gate_.hear(msg) || closing_) return;
     RetainGuard<SurpriseLayer> keep(this);
     if (msg->cmd == 1750 && awaitingContents_) {
         awaitingContents_ = false;
@@ -323,7 +323,8 @@ void SurpriseLayer::cmdHandle(ByteArray* msg) {
     }
 }
 
-void SurpriseLayer::notifyResponseState(ByteArray*) {
+void SurpriseLayer::notifyResponseState(ByteArray* msg) {
+    if (!gate_.failed(msg)) return;
     // The error may be the use's (the guide's report goes with it): the piece
     // can be sent again, and its answer is still taken.
     awaitingUse_ = false;
@@ -408,7 +409,8 @@ void SurpriseLayer::actionCallBack(Object* sender) {
             return;
     }
     awaitingUse_ = expectingUse_ = true;
-    GameAction::Instance()->Action1046(5, 0, "", storageId_.c_str(), storageItemKind_);
+    gate_.send(
+        [this] { GameAction::Instance()->Action1046(5, 0, "", storageId_.c_str(), storageItemKind_); });
 }
 
 void SurpriseLayer::playOpening() {
