@@ -28,6 +28,7 @@
 #include "game/GameUI/BattleScene/BattleScene.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/GameUI/common/WindowParts.h"
 #include "game/data/RmsNTGeneralData.h"
 #include "game/data/StaticData.h"
@@ -792,11 +793,10 @@ void CreateRoleScene::cmdHandle(ByteArray* msg) {
             break;
         }
         case 1050: {
-            const uint8_t result = msg->read_uchar();
-            const std::string message = msg->read_wstring();
-            if (result != 0) {
+            const ReplyResult result = readResult(msg);
+            if (!result.ok()) {
                 // The server's reason for refusing the role.
-                window_parts::toast(message);
+                window_parts::toast(result.message);
                 break;
             }
             if (step_ < kLastStep) break;

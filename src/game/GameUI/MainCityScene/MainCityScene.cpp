@@ -26,6 +26,7 @@
 #include "game/GameUI/SurpriseLayer/SurpriseLayer.h"
 #include "game/GameUI/UpgradeLayer/UpgradeLayer.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/GameUI/common/TabModelLayer.h"
 #include "game/GameUI/common/WindowParts.h"
 #include "game/data/BuildData.h"
@@ -459,9 +460,7 @@ void MainCityScene::readSignIn(ByteArray* msg) {
 }
 
 void MainCityScene::readSurpriseClaim(ByteArray* msg) {
-    const uint8_t result = msg->read_uchar();
-    (void)msg->read_wstring();
-    if (result != 0) {
+    if (!readResult(msg).ok()) {
         SurpriseLayer::createWithSignInSurprise(SignInData::instance()->surpriseId, 3);
         return;
     }

@@ -12,6 +12,7 @@
 #include "game/GameUI/LuckyCardsLayer/LuckyCardTurn.h"
 #include "game/GameUI/SurpriseLayer/SurpriseLayer.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/GameUI/common/WindowParts.h"
 #include "game/data/ChampionLuckyData.h"
 #include "game/data/ChampionShipData.h"
@@ -235,14 +236,13 @@ void SignInLayer::notifyResponseState(ByteArray* msg) {
 
 void SignInLayer::readPick(ByteArray* msg) {
     if (actionId_ == kPlunder) {
-        const uint8_t result = msg->read_uchar();
-        const std::string message = msg->read_wstring();
+        const ReplyResult result = readResult(msg);
         const int itemId = msg->read_int();
         const int count = msg->read_int();
         picksLeft_ = 0;
-        if (result != 0) toast(message);
+        if (!result.ok()) toast(result.message);
         // A refused pick still turns its card, without a face.
-        turnChosen(result == 0 ? itemId : 0, count);
+        turnChosen(result.ok() ? itemId : 0, count);
         return;
     }
     const uint8_t picks = msg->read_uchar();
@@ -265,9 +265,8 @@ void SignInLayer::readPick(ByteArray* msg) {
 
 void SignInLayer::readBuy(ByteArray* msg) {
     buying_ = false;
-    const uint8_t result = msg->read_uchar();
-    const std::string message = msg->read_wstring();
-    if (result == 0) {
+    const ReplyResult result = readResult(msg);
+    if (result.ok()) {
         ChampionLuckyData* luck = ChampionLuckyData::instance();
         luck->byte1 = static_cast<int8_t>(luck->byte1 + 1);
         if (auto* buy = dynamic_cast<CCButton*>(getChildByTag(kTagBuy))) {
@@ -275,7 +274,7 @@ void SignInLayer::readBuy(ByteArray* msg) {
             buy->setDisable(true);  // keeps the pressed picture: it has no disabled one
         }
     }
-    toast(message);
+    toast(result.message);
 }
 
 void SignInLayer::buyCallBack(Object*) {

@@ -22,6 +22,7 @@
 #include "game/GameUI/common/CCTimerLabel.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/PictureFrames.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/GameUI/common/StandInPopup.h"
 #include "game/GameUI/common/TipsActionLayer.h"
 #include "game/GameUI/common/WindowParts.h"
@@ -322,8 +323,7 @@ void SurpriseLayer::cmdHandle(ByteArray* msg) {
         loadSignInSurprise();
     } else if (msg->cmd == 1046 && expectingUse_) {
         expectingUse_ = awaitingUse_ = false;
-        (void)msg->read_uchar();
-        floatingTip(msg->read_wstring());
+        floatingTip(readResult(msg).message);
         close(true);
     }
 }
