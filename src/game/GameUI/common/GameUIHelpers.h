@@ -33,6 +33,10 @@ bool isPlainResourceName(const std::string& name);
 engine::Sprite* getCCSprite(const char* name, const char* sheet);
 // getCCSprite(name, null) stretched to the window; the sheet is not used.
 engine::Sprite* getScaleCCSprite(const char* name, const char* sheet);
+// The picture FIT_STR(base, "png") as a sprite; null for a null or empty
+// name and when it is missing.
+engine::Sprite* picture(const std::string& base);
+engine::Sprite* picture(const char* base);
 
 // A system-font label: one line for a zero box size, else wrapped into the
 // box with the alignment. extra is not used.
