@@ -96,12 +96,14 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
         savePath_ = savePath;
         saved_ = savedText();
     }
-    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage})
+    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps})
         user->usePlayers(players);
     const auto clock = players.clock();
 
     server.setOwner("world");
     world.install(server);
+    server.setOwner("speed-ups");
+    speedUps.install(server);
     if (!game.load(folder, world, error)) return false;
     server.setOwner("cards");
     game.installCards(server);

@@ -22,6 +22,7 @@
 #include "tools/devserver/SettingsService.h"
 #include "tools/devserver/ShopState.h"
 #include "tools/devserver/SocialWorld.h"
+#include "tools/devserver/SpeedUps.h"
 #include "tools/devserver/StorageState.h"
 #include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
@@ -50,6 +51,7 @@ struct FullServer {
     FormationState formation;
     StorageState storage;
     Packages packages;
+    SpeedUps speedUps;  // the features register their cool-downs' kinds
     DevServer server;
 
     // Writes the save file when the players changed since it was written

@@ -443,6 +443,35 @@ TEST_F(OneWorld, ASummonableFriendIsAFriendOfTheSocialWorld) {
     EXPECT_EQ(invite(604), "A friend already fights with you.") << "a friend of the world";
 }
 
+// One speed-up answer for every cool-down, by the kind a feature registered:
+// the price asked, then paid in flowers and the cool-down ended.
+TEST_F(OneWorld, ASpeedUpAnswersForTheKindsRegistered) {
+    int64_t left = 150;
+    std::string error;
+    ASSERT_TRUE(full_->speedUps.add(7, {[&](int listId) { return listId == 2 ? left : 0; }, [&](int) { left = 0; }, 2},
+                                    &error));
+    EXPECT_FALSE(full_->speedUps.add(7, {[](int) { return 0; }, [](int) {}, 1}, &error)) << "one handler a kind";
+    const std::string sid = logIn("10001", "501");
+    auto flowers = [&] { return full_->players.of("10001")["summary"].value("resource", 0); };
+    const int before = flowers();
+    const std::string ask = "ActionID=1017&ColdTimeType=7&ColdListId=2&CleanWorldBossType=0&NoviceClean=0&Optype=";
+    Result asked = result(ask + "1", sid);
+    ASSERT_EQ(asked.code, 0) << asked.message;
+    EXPECT_EQ(asked.rest.u8(), 7);
+    EXPECT_EQ(asked.rest.u8(), 2);
+    EXPECT_EQ(asked.rest.i32(), 150);
+    asked.rest.u8();
+    EXPECT_EQ(asked.rest.i32(), 6) << "three started minutes at 2 flowers";
+    EXPECT_EQ(asked.rest.u8(), 1) << "the player confirms";
+    EXPECT_EQ(flowers(), before);
+    ASSERT_EQ(result(ask + "2", sid).code, 0);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(flowers(), before - 6);
+    EXPECT_EQ(result(ask + "2", sid).code, 1) << "nothing left to speed up";
+    EXPECT_EQ(result("ActionID=1017&ColdTimeType=9&ColdListId=2&Optype=1", sid).code, 1) << "a kind no one registered";
+    EXPECT_EQ(flowers(), before - 6);
+}
+
 TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
     const std::string listed = get("/_control/owners");
     std::map<int, std::string> owners;
@@ -456,7 +485,7 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         int id;
         const char* owner;
     } rows[] = {
-        {1005, "city+guides"}, {1012, "cards"},      {1045, "storage"},  {1046, "storage"},    {1047, "formations"},
+        {1005, "city+guides"}, {1012, "cards"},      {1017, "speed-ups"},      {1045, "storage"},  {1046, "storage"},    {1047, "formations"},
         {1048, "formations"},  {1060, "settings"},   {1760, "rewards"},  {1774, "city"},       {2003, "social"},
         {2008, "results"},     {3002, "formations"}, {3004, "social"},   {3010, "formations"}, {3516, "formations"},
         {4010, "storage"},     {5001, "shops"},      {20005, "world"},   {21001, "packages"},
