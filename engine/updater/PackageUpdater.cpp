@@ -295,6 +295,9 @@ private:
         curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout_));
         curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(transferTimeout_));
+        // A transfer that stops moving fails long before its time-out.
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(PackageUpdater::kStallSeconds));
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Sink::onData);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
         if (withProgress) {

@@ -129,6 +129,8 @@ int NetworkOperation::perform() {
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_.load());
     curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, totalTimeoutMs_.load());
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
     curl_easy_setopt(curl_, CURLOPT_URL, url_.c_str());
 #if LIBCURL_VERSION_NUM >= 0x075500
     curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");

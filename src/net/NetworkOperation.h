@@ -15,6 +15,9 @@ public:
 
     static const long kConnectTimeoutMs = 5000;
     static const long kTotalTimeoutMs = 60000;
+    // A transfer with no byte for this long fails (CURLE_OPERATION_TIMEDOUT)
+    // whatever its total time-out.
+    static const long kStallSeconds = 10;
     static const int kMaxTries = 3;
     // Longer response bodies fail the transfer (CURLE_FILESIZE_EXCEEDED).
     static const size_t kMaxResponseBytes = 16 * 1024 * 1024;
