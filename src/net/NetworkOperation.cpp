@@ -129,8 +129,6 @@ int NetworkOperation::perform() {
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_.load());
     curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, totalTimeoutMs_.load());
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
     curl_easy_setopt(curl_, CURLOPT_URL, url_.c_str());
 #if LIBCURL_VERSION_NUM >= 0x075500
     curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -156,8 +154,11 @@ int NetworkOperation::perform() {
     for (int attempt = 1; attempt <= kMaxTries; ++attempt) {
         response_.clear();
         tooLarge_ = false;
+        stalled_ = false;
+        stall_.restart();
         error[0] = '\0';
         result = curl_easy_perform(curl_);
+        if (stalled_) result = CURLE_OPERATION_TIMEDOUT;
         if (result == CURLE_OK) break;
         if (abort_.load(std::memory_order_relaxed)) {
             engine::logDebug("HTTP transfer stopped");
@@ -191,8 +192,12 @@ size_t NetworkOperation::writeProxy(char* data, size_t size, size_t count, void*
     return n;
 }
 
-int NetworkOperation::progressProxy(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<NetworkOperation*>(transfer)->abort_.load(std::memory_order_relaxed) ? 1 : 0;
+int NetworkOperation::progressProxy(void* transfer, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+    auto* self = static_cast<NetworkOperation*>(transfer);
+    if (self->abort_.load(std::memory_order_relaxed)) return 1;
+    // libcurl calls this about once a second while nothing moves.
+    if (self->stall_.stalled(static_cast<long long>(dlnow) + ulnow)) self->stalled_ = true;
+    return self->stalled_ ? 1 : 0;
 }
 
 void NetworkOperation::failSetupForTesting(int handles, int threads) {
