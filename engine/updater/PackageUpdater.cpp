@@ -319,7 +319,7 @@ private:
         bool stopped = false;
         int active = 1;
         // A transfer that stops moving fails long before its time-out.
-        StallWatch stall(std::chrono::seconds(PackageUpdater::kStallSeconds));
+        StallWatch stall{std::chrono::seconds(PackageUpdater::kStallSeconds)};
         while (active > 0) {
             if (cancelled()) {
                 stopped = true;
