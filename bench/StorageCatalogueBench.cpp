@@ -29,8 +29,21 @@ void parseCatalogue() {
     wire::WireWriter items;
     items.i16(kCatalogue);
     for (int id = 1; id <= kCatalogue; ++id) {
-        items.i32(id).i16(0).i16(0).i16(static_cast<int16_t>(id % 7)).wstr("Catalogue item " + std::to_string(id));
-        items.wstr("icon").wstr("").i8(0).i32(100).i16(0).wstr("A catalogue item").i32(id).i32(0).i16(0).wstr("");
+        items.i32(id)
+            .i16(0)
+            .i16(0)
+            .i16(static_cast<int16_t>(id % 7))
+            .wstr("Catalogue item " + std::to_string(id));
+        items.wstr("icon")
+            .wstr("")
+            .i8(0)
+            .i32(100)
+            .i16(0)
+            .wstr("A catalogue item")
+            .i32(id)
+            .i32(0)
+            .i16(0)
+            .wstr("");
         items.i8(static_cast<int8_t>(id % 6)).i16(0).i16(0).i32(0).recordEnd();
     }
     items.i16(0);  // no gift packs
@@ -51,7 +64,17 @@ std::string storageReply() {
     wire::WireWriter w;
     w.i16(0).i32(0).i16(half);
     for (int i = 0; i < half; ++i)
-        w.wstr("e").i32(scrambledId(i)).i32(1).i16(0).wstr("").wstr("").i8(0).i32(0).i32(0).i32(0).recordEnd();
+        w.wstr("e")
+            .i32(scrambledId(i))
+            .i32(1)
+            .i16(0)
+            .wstr("")
+            .wstr("")
+            .i8(0)
+            .i32(0)
+            .i32(0)
+            .i32(0)
+            .recordEnd();
     w.i32(0).i16(0).i32(half);
     for (int i = half; i < kEntries; ++i)
         w.wstr("i").i32(scrambledId(i)).i32(1).i16(0).i16(static_cast<int16_t>(i % 3)).recordEnd();

@@ -201,7 +201,8 @@ size_t NetworkOperation::writeProxy(char* data, size_t size, size_t count, void*
     return n;
 }
 
-int NetworkOperation::progressProxy(void* transfer, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+int NetworkOperation::progressProxy(void* transfer, curl_off_t, curl_off_t dlnow, curl_off_t,
+                                    curl_off_t ulnow) {
     auto* self = static_cast<NetworkOperation*>(transfer);
     if (self->abort_.load(std::memory_order_relaxed)) return 1;
     // libcurl calls this about once a second while nothing moves.

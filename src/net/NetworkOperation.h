@@ -77,7 +77,7 @@ private:
     bool running_ = false;  // guarded by mutex_
     bool tooLarge_ = false;  // the worker's, during a transfer
     engine::StallWatch stall_{std::chrono::seconds(kStallSeconds)};  // the worker's
-    bool stalled_ = false;                                            // the worker's
+    bool stalled_ = false;                                           // the worker's
     std::atomic<bool> abort_{false};
     std::atomic<size_t> maxResponseBytes_{kMaxResponseBytes};
     std::atomic<long> connectTimeoutMs_{kConnectTimeoutMs};

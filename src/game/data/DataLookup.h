@@ -44,7 +44,8 @@ public:
     }
 
     template <class Seq, class KeyOf, class Accept>
-    auto find(const Seq& seq, const Key& k, KeyOf keyOf, Accept accept) const -> const typename Seq::value_type* {
+    auto find(const Seq& seq, const Key& k, KeyOf keyOf, Accept accept) const -> const
+        typename Seq::value_type* {
         if (firstOf(seq) != data_ || seq.size() != size_) build(seq, keyOf, accept);
         for (int pass = 0; pass < 2; ++pass) {
             auto it = positions_.find(k);

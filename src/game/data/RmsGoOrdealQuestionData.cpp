@@ -7,5 +7,6 @@ const RmsGoOrdealAnswerInfo* RmsGoOrdealQuestionInfo::getRmsGoOrdealAnswerInfoAn
 }
 
 const RmsGoOrdealQuestionInfo* RmsGoOrdealQuestionData::getOrdealQuestionInfoByQuestionID(int questionId) const {
-    return questionsByQuestionId_.find(questions, questionId, [](const RmsGoOrdealQuestionInfo& q) { return q.questionId; });
+    return questionsByQuestionId_.find(questions, questionId,
+                                       [](const RmsGoOrdealQuestionInfo& q) { return q.questionId; });
 }

@@ -2,10 +2,18 @@
 
 namespace {
 
-int idOf(const RmsMarketItemInfo& i) { return i.id; }
-int linkedIdOf(const RmsMarketItemInfo& i) { return i.linkedId; }
-bool isCard(const RmsMarketItemInfo& i) { return i.type == 1001; }
-int giftIdOf(const RmsGiftInfo& g) { return g.giftId; }
+int idOf(const RmsMarketItemInfo& i) {
+    return i.id;
+}
+int linkedIdOf(const RmsMarketItemInfo& i) {
+    return i.linkedId;
+}
+bool isCard(const RmsMarketItemInfo& i) {
+    return i.type == 1001;
+}
+int giftIdOf(const RmsGiftInfo& g) {
+    return g.giftId;
+}
 
 }  // namespace
 

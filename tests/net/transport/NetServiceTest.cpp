@@ -10,8 +10,8 @@
 
 #include "TransportTestSupport.h"
 #include "framework/DeploymentSettings.h"
-#include "support/TempDir.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "support/WireWriter.h"
 
 using transport_test::le32;

@@ -411,7 +411,8 @@ void MainCityScene::cmdHandle(ByteArray* msg) {
     switch (msg->cmd) {
         case 1006:
             awaiting1006_ = false;
-            Director::instance()->getScheduler()->unscheduleSelector(sel(&MainCityScene::retrySendAction1006), this);
+            Director::instance()->getScheduler()->unscheduleSelector(sel(&MainCityScene::retrySendAction1006),
+                                                                     this);
             sendAction1005();
             if (runningScene() && runningScene()->getChildByTag(kTagInScene)) {
                 // Scheduling again only restarts the interval: one poll.

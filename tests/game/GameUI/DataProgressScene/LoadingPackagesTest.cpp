@@ -177,7 +177,8 @@ TEST_F(LoadingPackagesTest, AStalledDownloadEndsInTheNetworkError) {
     // The download stops moving; the stall limit fails it, bounded here in
     // real time with a margin over PackageUpdater::kStallSeconds.
     const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (loading() && loading()->getAwaitedId() != 7003 && std::chrono::steady_clock::now() < bound) frame();
+    while (loading() && loading()->getAwaitedId() != 7003 && std::chrono::steady_clock::now() < bound)
+        frame();
     ASSERT_TRUE(loading());
     ASSERT_EQ(loading()->getAwaitedId(), 7003) << "still downloading after 15 s";
     ASSERT_TRUE(loading()->getHintLabel());
