@@ -17,7 +17,8 @@ const EquipInfo* EquipData::getEquipInfoFoShopId(int id) const {
 }
 
 EquipInfo EquipData::getEquipInfoFoEquipID(int id) const {
-    return copyOfFirst(equips, [id](const EquipInfo& e) { return e.id == id; });
+    const EquipInfo* found = getEquipInfoFoShopId(id);
+    return found ? *found : EquipInfo{};
 }
 
 EquipInfo EquipData::getEquipInfoFoEquipType(uint8_t equipType) const {
