@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/data/DataLookup.h"
 #include "game/data/DataSingleton.h"
 
 struct ColorInfo {
@@ -16,4 +17,7 @@ public:
     std::vector<ColorInfo> colors;
 
     const ColorInfo* getRmsColorInfoById(uint8_t id) const;
+
+private:
+    records::FirstIndex<int> colorsById_;
 };

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/data/DataLookup.h"
 #include "game/data/DataSingleton.h"
 #include "game/data/GenarlInfo.h"
 
@@ -12,4 +13,7 @@ public:
 
     // Takes the full 32-bit definition id.
     const GenarlInfo* getRmsGenarlInfoById(int32_t generalId) const;
+
+private:
+    records::FirstIndex<int> generalsByGeneralId_;
 };

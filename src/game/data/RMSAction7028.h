@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/DataLookup.h"
 #include "game/data/DataSingleton.h"
 
 struct SoldierInfo {
@@ -32,4 +33,7 @@ public:
     std::vector<SoldierInfo> soldiers;
 
     const SoldierInfo* getRmsSoldierInfoById(int16_t soldierId) const;
+
+private:
+    records::FirstIndex<int> soldiersBySoldierId_;
 };

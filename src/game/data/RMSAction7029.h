@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/DataLookup.h"
 #include "game/data/DataSingleton.h"
 
 struct MethodInfo {
@@ -41,4 +42,7 @@ public:
     std::vector<MethodInfo> methods;
 
     const MethodInfo* getRmsMethodInfoById(int16_t methodId) const;
+
+private:
+    records::FirstIndex<int> methodsByMethodId_;
 };

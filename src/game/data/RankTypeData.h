@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/DataLookup.h"
 #include "game/data/DataSingleton.h"
 
 struct RankTypeInfo {
@@ -19,4 +20,7 @@ public:
     std::vector<RankTypeInfo> kinds;
 
     const RankTypeInfo* getRankTypeInfoByRankingType(uint8_t rankingType) const;
+
+private:
+    records::FirstIndex<int> kindsByRankingType_;
 };

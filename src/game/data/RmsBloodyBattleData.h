@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/data/DataLookup.h"
 #include "game/data/DataSingleton.h"
 
 struct RmsBloodyArmyInfo {
@@ -35,4 +36,7 @@ public:
     std::vector<RmsBloodyBattleInfo> floors;
 
     const RmsBloodyBattleInfo* getRmsBloodyBattleInfoByFloorID(int16_t floorId) const;
+
+private:
+    records::FirstIndex<int> floorsByFloorId_;
 };

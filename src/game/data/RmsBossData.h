@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/DataLookup.h"
 #include "game/data/DataSingleton.h"
 
 struct BossRestrictionInfo {
@@ -24,4 +25,7 @@ public:
     std::vector<RmsBossInfo> bosses;
 
     const RmsBossInfo* getRmsBossInfoById(int16_t bossId) const;
+
+private:
+    records::FirstIndex<int> bossesByBossId_;
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/DataLookup.h"
 #include "game/data/DataSingleton.h"
 
 struct RmsBuildListInfo {
@@ -19,4 +20,7 @@ public:
     std::vector<RmsBuildListInfo> buildings;
 
     const RmsBuildListInfo* getRmsBuildListInfoById(int16_t buildId) const;
+
+private:
+    records::FirstIndex<int> buildingsByBuildId_;
 };

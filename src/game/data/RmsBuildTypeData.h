@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/DataLookup.h"
 #include "game/data/DataSingleton.h"
 
 struct RmsBuildLinkInfo {
@@ -26,4 +27,7 @@ public:
     std::vector<RmsBuildTypeInfo> types;
 
     const RmsBuildTypeInfo* getRmsBuildTypeInfoById(int16_t typeId) const;
+
+private:
+    records::FirstIndex<int> typesByTypeId_;
 };

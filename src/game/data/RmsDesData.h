@@ -3,6 +3,7 @@
 #include <deque>
 #include <string>
 
+#include "game/data/DataLookup.h"
 #include "game/data/DataSingleton.h"
 
 struct RmsDesInfo {
@@ -18,4 +19,7 @@ public:
     std::deque<RmsDesInfo> titles;
 
     const RmsDesInfo* getRmsDesInfoById(int16_t desId) const;
+
+private:
+    records::FirstIndex<int> titlesByDesId_;
 };

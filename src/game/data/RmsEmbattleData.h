@@ -3,6 +3,7 @@
 #include <deque>
 #include <string>
 
+#include "game/data/DataLookup.h"
 #include "game/data/DataSingleton.h"
 
 struct RmsEmbattleInfo {
@@ -20,4 +21,7 @@ public:
 
     // A copy of the first entry with that id; an empty record when none has it.
     RmsEmbattleInfo getRmsEmbattleInfoById(int16_t id) const;
+
+private:
+    records::FirstIndex<int> entriesById_;
 };

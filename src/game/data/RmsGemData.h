@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/DataLookup.h"
 #include "game/data/DataSingleton.h"
 
 struct RmsMarketItemInfo;
@@ -32,4 +33,7 @@ public:
     std::vector<RmsGemInfo> gems;
 
     const RmsGemInfo* getGemInfoByShopid(int32_t shopId) const;
+
+private:
+    records::FirstIndex<int> gemsByShopId_;
 };

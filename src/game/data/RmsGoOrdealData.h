@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/DataLookup.h"
 #include "game/data/DataSingleton.h"
 
 struct RmsGoOrdealInfo {
@@ -32,4 +33,7 @@ public:
     std::deque<RmsGoOrdealMapInfo> maps;
 
     const RmsGoOrdealMapInfo* getOrdealMapInfoByMapTypeID(int mapTypeId) const;
+
+private:
+    records::FirstIndex<int> mapsByMapTypeId_;
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/DataLookup.h"
 #include "game/data/DataSingleton.h"
 
 struct RmsGoOrdealAnswerInfo {
@@ -26,4 +27,7 @@ public:
     std::string text;
 
     const RmsGoOrdealQuestionInfo* getOrdealQuestionInfoByQuestionID(int questionId) const;
+
+private:
+    records::FirstIndex<int> questionsByQuestionId_;
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/DataLookup.h"
 #include "game/data/DataSingleton.h"
 
 struct RmsMatchHeroInfo {
@@ -25,4 +26,7 @@ public:
     std::vector<RmsHeroMatchInfo> heroes;
 
     const RmsHeroMatchInfo* getHeroMatchInfoByGeneralId(int generalId) const;
+
+private:
+    records::FirstIndex<int> heroesByGeneralId_;
 };

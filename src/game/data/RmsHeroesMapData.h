@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/DataLookup.h"
 #include "game/data/DataSingleton.h"
 
 struct RmsMapEffectInfo {
@@ -39,4 +40,7 @@ public:
     // The map mapId of the first type entry with typeId; later entries with
     // the same typeId are not searched.
     const RmsHeroesMapInfo* getRmsHeroesMapInfoById(int mapId, int16_t typeId) const;
+
+private:
+    records::FirstIndex<int> typesByTypeId_;
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/DataLookup.h"
 #include "game/data/DataSingleton.h"
 
 struct RmsMartialInfo {
@@ -25,4 +26,7 @@ public:
     std::vector<RmsMartialInfo> levels;
 
     const RmsMartialInfo* getRmsMartialInfoByLevel(const int16_t& level) const;
+
+private:
+    records::FirstIndex<int> levelsByLevel_;
 };

@@ -3,6 +3,7 @@
 #include <deque>
 #include <string>
 
+#include "game/data/DataLookup.h"
 #include "game/data/DataSingleton.h"
 
 struct RmsNovExpandInfo {
@@ -21,4 +22,7 @@ public:
     std::string text;
 
     const RmsNovGuideInfo* getRmsRmsNovGuideInfoById(int16_t guideId) const;
+
+private:
+    records::FirstIndex<int> guidesByGuideId_;
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/DataLookup.h"
 #include "game/data/DataSingleton.h"
 
 struct RmsScreenModelInfo {
@@ -21,4 +22,7 @@ public:
     std::vector<RmsScreenModelInfo> models;
 
     const RmsScreenModelInfo* getRmsScreenModelInfoById(uint8_t id) const;
+
+private:
+    records::FirstIndex<int> modelsById_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "game/data/DataLookup.h"
 #include "game/data/DataSingleton.h"
 #include "game/data/RmsMarketItemData.h"
 
@@ -10,4 +11,7 @@ public:
     std::vector<RmsMarketItemInfo> items;
 
     const RmsMarketItemInfo* getRmsSignInItemInfo(int id) const;
+
+private:
+    records::FirstIndex<int> itemsById_;
 };

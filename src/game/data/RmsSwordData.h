@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/DataLookup.h"
 #include "game/data/DataSingleton.h"
 
 struct RmsSwordInfo {
@@ -18,4 +19,7 @@ public:
     std::vector<RmsSwordInfo> grades;
 
     const RmsSwordInfo* getInfoByFightingScoreType(uint8_t scoreType) const;
+
+private:
+    records::FirstIndex<int> gradesByScoreType_;
 };

@@ -3,6 +3,7 @@
 #include <deque>
 #include <string>
 
+#include "game/data/DataLookup.h"
 #include "game/data/DataSingleton.h"
 
 struct RmsTrainModelInfo {
@@ -26,4 +27,7 @@ public:
 
     // A copy of the first mode with that id; an empty record when none has it.
     RmsTrainModelInfo getRmsTrainModelInfoById(int16_t modeId) const;
+
+private:
+    records::FirstIndex<int> modesByModeId_;
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/DataLookup.h"
 #include "game/data/DataSingleton.h"
 #include "game/data/RmsVipDescData.h"
 
@@ -32,4 +33,7 @@ public:
     std::vector<DispRechargeInfo> packages;
 
     const VipLevelInfo* getVipLevelInfo(int16_t level) const;
+
+private:
+    records::FirstIndex<int> levelsByLevel_;
 };

@@ -298,6 +298,8 @@ TEST_F(PackageUpdaterTest, TransferFailuresAreNetworkErrors) {
         {"missing version file", server.url("/files/p.zip"), server.url("/files/none"), 600},
         {"missing package", server.url("/files/none.zip"), server.url("/files/version"), 600},
         {"server that never answers", server.url("/files/p.zip"), server.url("/stall"), 1},
+        {"server that stalls (no byte for the stall time)", server.url("/files/p.zip"), server.url("/stall"),
+         600},
         {"file URL", "file:///etc/passwd", server.url("/files/version"), 600},
         {"ftp URL", server.url("/files/p.zip"), "ftp://127.0.0.1/version", 600},
     };

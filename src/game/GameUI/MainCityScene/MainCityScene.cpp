@@ -347,6 +347,7 @@ void MainCityScene::onEnterTransitionDidFinish() {
 void MainCityScene::onExit() {
     // A poll left scheduled would keep the city alive and asking after logout.
     Director::instance()->getScheduler()->unscheduleSelector(sel(&MainCityScene::runSendAction1005), this);
+    Director::instance()->getScheduler()->unscheduleSelector(sel(&MainCityScene::retrySendAction1006), this);
     polling_ = false;
     ModelLayer::onExit();
 }
@@ -370,13 +371,32 @@ void MainCityScene::runSendAction1005(float) {
 
 void MainCityScene::sendAction1006() {
     GameAction::Instance()->ActionRequest(1006);
+    if (MainCityScene* city = runningCity()) city->awaiting1006_ = true;
+}
+
+void MainCityScene::retrySendAction1006(float) {
+    Director::instance()->getScheduler()->unscheduleSelector(sel(&MainCityScene::retrySendAction1006), this);
+    sendAction1006();
+}
+
+void MainCityScene::notifyResponseState(ByteArray* msg) {
+    ModelLayer::notifyResponseState(msg);
+    // An error reply while 1006 is awaited starts no poll: the city asks
+    // again on the poll's schedule (its answer cancels the retry).
+    if (!msg || msg->kind != 0 || !awaiting1006_) return;
+    awaiting1006_ = false;
+    Director::instance()->getScheduler()->scheduleSelector(sel(&MainCityScene::retrySendAction1006), this,
+                                                           kPollInterval, false);
 }
 
 void MainCityScene::stopScheduler(bool stop) {
     if (stop) {
         Director::instance()->getScheduler()->unscheduleSelector(sel(&MainCityScene::runSendAction1005),
                                                                  this);
+        Director::instance()->getScheduler()->unscheduleSelector(sel(&MainCityScene::retrySendAction1006),
+                                                                 this);
         polling_ = false;
+        awaiting1006_ = false;
     } else {
         sendAction1006();
     }
@@ -391,6 +411,9 @@ void MainCityScene::cmdHandle(ByteArray* msg) {
     if (!msg) return;
     switch (msg->cmd) {
         case 1006:
+            awaiting1006_ = false;
+            Director::instance()->getScheduler()->unscheduleSelector(sel(&MainCityScene::retrySendAction1006),
+                                                                     this);
             sendAction1005();
             if (runningScene() && runningScene()->getChildByTag(kTagInScene)) {
                 // Scheduling again only restarts the interval: one poll.

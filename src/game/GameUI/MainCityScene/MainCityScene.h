@@ -53,6 +53,8 @@ public:
     static void sendAction1005();
     void runSendAction1005(float dt);
     static void sendAction1006();
+    void retrySendAction1006(float dt);
+    void notifyResponseState(ByteArray* msg) override;
     // true stops the poll (and the menu bar's replies), false sends 1006,
     // whose reply starts it again.
     virtual void stopScheduler(bool stop);
@@ -105,4 +107,5 @@ private:
     bool tapConfirmed_ = false;
     CCModalLayer* modulePopup_ = nullptr;
     bool polling_ = false;
+    bool awaiting1006_ = false;  // sent, neither answered nor refused yet
 };
