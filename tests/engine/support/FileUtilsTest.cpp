@@ -90,7 +90,12 @@ TEST_F(FileUtilsTest, ResolvesAlongSearchPathsAndResolutionFolder) {
 // found is seen only after the search paths or resolution folders change, or
 // the cache is purged; a missing file is remembered missing the same way.
 TEST_F(FileUtilsTest, ResolvedNamesAreKeptUntilThePathsChange) {
-    tmp.write("res/a.png", "res a");
+    // Files put in place behind the file utilities' back.
+    auto place = [&](const std::string& name) {
+        std::filesystem::create_directories(std::filesystem::path(tmp.file(name)).parent_path());
+        std::ofstream(tmp.file(name)) << name;
+    };
+    place("res/a.png");
     fu.setSearchPaths({tmp.file("front"), tmp.file("res")});
     fu.setSearchResolutionsOrder({"hd"});
     const std::string missing = tmp.file("front/w.png");
@@ -113,8 +118,8 @@ TEST_F(FileUtilsTest, ResolvedNamesAreKeptUntilThePathsChange) {
     };
     for (const auto& c : cases) {
         const std::string before = fu.fullPathForFilename("a.png");
-        tmp.write(c.file, "new a");
-        tmp.write("front/w.png", "now there");
+        place(c.file);
+        place("front/w.png");
         EXPECT_EQ(fu.fullPathForFilename("a.png"), before) << c.change;
         EXPECT_FALSE(fu.isReadableFile(missing)) << c.change;
         c.apply();
@@ -125,7 +130,7 @@ TEST_F(FileUtilsTest, ResolvedNamesAreKeptUntilThePathsChange) {
         EXPECT_FALSE(fu.isReadableFile(missing)) << c.change;
     }
     // The paths added behind the others also count as a change.
-    tmp.write("last/z.png", "z");
+    place("last/z.png");
     ASSERT_EQ(fu.fullPathForFilename("z.png"), "z.png");
     fu.addSearchPath(tmp.file("last"));
     EXPECT_EQ(fu.fullPathForFilename("z.png"), tmp.file("last/z.png"));
