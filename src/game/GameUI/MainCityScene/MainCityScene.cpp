@@ -246,8 +246,8 @@ void MainCityScene::initBuildSprite() {
             NewbieGuideLayer* guide = NewbieGuideLayer::instance();
             if (guide->checkGuideIndex(150, 0)) {
                 view->setCanMove(false);
-                guide->setGuideIndex(view->getContentOffset() + sprite->getPosition(),
-                                     sprite->getContentSize());
+                // The overlay frames the building where the window shows it.
+                guide->setGuideIndex(convertToWorldSpace(sprite->getPosition()), sprite->getContentSize());
             } else {
                 view->setCanMove(true);
             }
@@ -292,6 +292,10 @@ void MainCityScene::tableCellTouched(CCListView*, CCListViewCell*) {
 }
 
 // ---------------------------------------------------------------- touches
+
+_ModelLayerSprite MainCityScene::clickSpriteForLayer(const Point& point) {
+    return spriteAtLayerPoint(convertToNodeSpace(point));
+}
 
 void MainCityScene::clickBeginAction(const Point& point) {
     current_ = clickSpriteForLayer(point);
@@ -425,7 +429,12 @@ void MainCityScene::afterSummary() {
     if (RollMenuLayer* bar = menuBar()) bar->loadHeadBack();
     if (!NewbieGuideLayer::instance()->getGuideIsEnd()) return;
     if (SignInData::instance()->pending) {
-        SignInLayer::create(4009, 1);
+        // One pick-a-card window at a time.
+        const auto& stack = TabModelLayer::windowStack();
+        if (std::none_of(stack.begin(), stack.end(), [](CCModalLayer* w) {
+                return w && dynamic_cast<SignInLayer*>(w->getChildByTag(TabModelLayer::kTagWindow));
+            }))
+            SignInLayer::create(4009, 1);
         return;
     }
     StaticData* data = StaticData::instance();
@@ -546,7 +555,8 @@ void MainCityScene::loadModuleLock() {
                                  FIT_STR("20302", "png").c_str(), CCLocalizedString("GO_TO_MODEL_RIGHT_NOW"),
                                  nullptr, nullptr, -128, "STLiti", 16, true)) {
         go->setPosition(w / 2, go->getContentSize().height * 0.5f + 10);
-        go->setTag(unlockId);
+        // The popup names a screen model; its button opens that model's module.
+        go->setTag(model ? static_cast<int>(model->moduleId) : 0);
         modal->addChild(go);
     }
 }
