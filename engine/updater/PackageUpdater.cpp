@@ -158,6 +158,8 @@ public:
 
     void run() {
         int result = install();
+        // Installed files, or a folder put back, can change what names resolve to.
+        FileUtils::shared().purgeCachedEntries();
         std::error_code ec;
         fs::remove_all(unpackFolder_, ec);
         fs::remove(downloadFile_, ec);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -15,6 +16,7 @@
 
 #include "ZipFixture.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/support/FileUtils.h"
 #include "engine/updater/PackageUpdater.h"
 #include "support/TempDir.h"
 
@@ -239,6 +241,24 @@ TEST_F(PackageUpdaterTest, NewPackageReplacesItsFilesAndKeepsTheOthers) {
     EXPECT_EQ(readFile(storage + "/dir/old.txt"), "old");
     EXPECT_EQ(readFile(storage + "/dir/new.txt"), "new");
     EXPECT_EQ(readFile(storage + "/ResVersion.bin"), "game's own");
+}
+
+// With the package folder in front of the packaged resources, a name the
+// package brings resolves to its file once it is installed.
+TEST_F(PackageUpdaterTest, InstalledFilesReplaceResolvedNames) {
+    engine::FileUtils& files = engine::FileUtils::shared();
+    const std::string packaged = tmp.path() + "res/pic.png";
+    fs::create_directories(tmp.path() + "res");
+    std::ofstream(packaged) << "packaged";
+    files.setSearchPaths({storage, tmp.path() + "res"});
+    ASSERT_EQ(files.fullPathForFilename("pic.png"), packaged);
+    ASSERT_FALSE(files.isReadableFile(storage + "/pic.png"));
+
+    server.put("p.zip", makeZip({{"pic.png", "downloaded"}}));
+    ASSERT_EQ(install("p.zip").kind, 's');
+    EXPECT_EQ(files.fullPathForFilename("pic.png"), storage + "/pic.png");
+    EXPECT_TRUE(files.isReadableFile(storage + "/pic.png"));
+    files.reset();
 }
 
 // As the loading scene does: the next package starts from the success

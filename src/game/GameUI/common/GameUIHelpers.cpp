@@ -48,13 +48,8 @@ bool isPlainResourceName(const std::string& name) {
 
 namespace {
 
-// Opens and closes the file: it exists and can be read.
-bool canRead(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
+// The file exists and can be read (probed once, until the paths change).
+bool canRead(const std::string& path) { return FileUtils::shared().isReadableFile(path); }
 
 std::string writablePath(const std::string& name) { return FileUtils::shared().getWritablePath() + name; }
 
