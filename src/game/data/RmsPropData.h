@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 // A property record; each list of the property table and the item entries of
 // the VIP table fill only some of the members.

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 #include "game/data/RmsMarketItemData.h"
 
 // Sign-in rewards: market item records with only id and count set.

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "TransportTestSupport.h"
-#include "framework/DeploymentSettings.h"
-#include "support/TempDir.h"
+#include "net/DeploymentSettings.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "support/WireWriter.h"
 
 using transport_test::le32;
