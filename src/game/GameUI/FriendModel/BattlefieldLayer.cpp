@@ -9,6 +9,7 @@
 #include "game/GameUI/FriendModel/FriendRowParts.h"
 #include "game/GameUI/SceneControl/SceneControl.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/TabModelLayer.h"
 #include "game/data/StaticData.h"
 #include "game/protocol/GameAction.h"
 #include "net/ByteArray.h"
@@ -206,7 +207,7 @@ void BattlefieldLayer::addEnemyCallBack(Object* sender) {
 }
 
 void BattlefieldLayer::cmdHandle(ByteArray* reply) {
-    if (!reply || !friend_rows::isShownOnTop(this)) return;
+    if (!reply || !TabModelLayer::isShownOnTop(this)) return;
     switch (reply->cmd) {
         case kReplyPage:
             loadBattlefieldList();

@@ -3,8 +3,8 @@
 #include "engine/core/Director.h"
 #include "engine/label/LabelTTF.h"
 #include "engine/render/NineSliceSprite.h"
-#include "game/GameUI/FriendModel/FriendRowParts.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/TabModelLayer.h"
 #include "game/data/Card1012Data.h"
 #include "game/protocol/GameAction.h"
 #include "net/ByteArray.h"
@@ -50,7 +50,7 @@ void HeroListLayer::sendAction1045() {
 }
 
 void HeroListLayer::cmdHandle(ByteArray* reply) {
-    if (!reply || reply->cmd != kReplyCards || !friend_rows::isShownOnTop(this)) return;
+    if (!reply || reply->cmd != kReplyCards || !TabModelLayer::isShownOnTop(this)) return;
     loadCardNames();
 }
 

@@ -12,6 +12,7 @@
 #include "game/GameUI/SceneControl/SceneControl.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/HeroCardLayer.h"
+#include "game/GameUI/common/TabModelLayer.h"
 #include "game/data/BattleData.h"
 #include "game/data/PlayerData.h"
 #include "game/data/RMSAction7028.h"
@@ -306,7 +307,7 @@ void PlayerInfoLayer::tableCellTouched(CCListView*, CCListViewCell* cell) {
 }
 
 void PlayerInfoLayer::cmdHandle(ByteArray* reply) {
-    if (!reply || !friend_rows::isShownOnTop(this)) return;
+    if (!reply || !TabModelLayer::isShownOnTop(this)) return;
     switch (reply->cmd) {
         case kReplyProfile:
             loadPlayerInfo();
