@@ -285,10 +285,17 @@ void CCScrollMenu::ccTouchEnded(Touch* touch, Event* event) {
 }
 
 void CCScrollMenu::ccTouchCancelled(Touch* touch, Event* event) {
+    RetainGuard<CCScrollMenu> keep(this);
     CCScrollLayerExt::ccTouchCancelled(touch, event);
+    // The long press ends as on a release that clicks nothing: the drag
+    // ends where it is and the tip closes.
+    if (armed_) {
+        endDragging(touch->getLocation());
+        if (showTip_ && delegate_) delegate_->longClickCancelled();
+    }
+    stopLongClick();
     touchedItem_ = nullptr;
     armed_ = false;
-    stopLongClick();
 }
 
 void CCScrollMenu::onExit() {

@@ -72,6 +72,25 @@ std::vector<std::string> splitCharacters(const std::string& text) {
     return out;
 }
 
+// "&lt;" and "&amp;" stand for "<" and "&"; any other "&" is itself.
+std::string unescape(const std::string& text) {
+    if (text.find('&') == std::string::npos) return text;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, 4, "&lt;") == 0) {
+            out += '<';
+            i += 4;
+        } else if (text.compare(i, 5, "&amp;") == 0) {
+            out += '&';
+            i += 5;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 CStringHTMLCache* CStringHTMLCache::shareStringHTMLCache() {
@@ -138,7 +157,7 @@ std::vector<CStringHTML> CStringHTMLCache::getStringHTMLVector(const std::string
             size == 0 ? 0 : static_cast<int>(std::clamp<long long>(size, kMinFontSize, kMaxFontSize));
     }
     if (has("S", v)) record.shadow = toInt(v) != 0;
-    for (std::string& ch : splitCharacters(text)) {
+    for (std::string& ch : splitCharacters(unescape(text))) {
         record.text = std::move(ch);
         records.push_back(record);
         added.push_back(record);

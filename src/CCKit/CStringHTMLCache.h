@@ -18,9 +18,11 @@ class Texture2D;
 // Markup: plain runs and "<html>" ... "<html/>" segments; inside a segment
 // "<K>value<K/>" for K in t (text), c ("r,g,b"), f (font), s (size),
 // u (underline), I (integer), C (text), S (outline), F (picture: t is its
-// base name). Attributes follow the t pair. Markup comes from server texts,
-// so every value is checked: sizes are clamped to 1-64, only the system's
-// fonts are kept, picture names with a folder part or ".." are dropped.
+// base name). Attributes follow the t pair. In a text "&lt;" and "&amp;"
+// stand for "<" and "&", so a text can hold them without making markup.
+// Markup comes from server texts, so every value is checked: sizes are
+// clamped to 1-64, only the system's fonts are kept, picture names with a
+// folder part or ".." are dropped.
 class CStringHTMLCache {
 public:
     static constexpr int kMinFontSize = 1;

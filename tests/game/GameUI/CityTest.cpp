@@ -115,6 +115,9 @@ void CityUnitTest::move(float x, float y, int id) {
 void CityUnitTest::up(float x, float y, int id) {
     touch(&Director::handleTouchesEnd, x, y, id);
 }
+void CityUnitTest::cancel(float x, float y, int id) {
+    touch(&Director::handleTouchesCancel, x, y, id);
+}
 
 void CityUnitTest::pushReply(int id, const std::string& bytes) {
     NetService::Instance()->pushCmd(bytes.data(), static_cast<int>(bytes.size()), id, 1, -1, 1);

@@ -38,6 +38,7 @@ protected:
     void down(float x, float y, int id = 0);
     void move(float x, float y, int id = 0);
     void up(float x, float y, int id = 0);
+    void cancel(float x, float y, int id = 0);
     void tap(float x, float y) {
         down(x, y);
         up(x, y);

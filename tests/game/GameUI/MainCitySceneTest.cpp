@@ -136,6 +136,16 @@ TEST_F(CityTest, APendingSignInOpensThePickACardWindowInsteadOfTheNotice) {
     EXPECT_FALSE(StaticData::instance()->noticeShown);
 }
 
+TEST_F(CityTest, ASummaryWhileThePickACardWindowIsOpenOpensNoSecondOne) {
+    server_.script(1755, devserver::Reply{200, wire::replyBody(1755, signIn(1, 0, 0, ""))});
+    enterCity();
+    ASSERT_NE(dynamic_cast<SignInLayer*>(topWindow()), nullptr);
+    // As after the surprise's gift is taken over the turned cards.
+    MainCityScene::sendAction1005();
+    settle();
+    EXPECT_EQ(TabModelLayer::windowStack().size(), 1u);
+}
+
 TEST_F(CityTest, SignInReadyTimeIsFromNowAndClaimingBeforeItShowsTheSurpriseBox) {
     enterCity();
     const int64_t now = clock_.epochSeconds();

@@ -334,18 +334,43 @@ TEST_F(BattleResult, ChestThenQuestionThenToasts) {
     EXPECT_NE(lastRequest("2008").find("BattleGuid=g%2d102"), std::string::npos) << lastRequest("2008");
     ASSERT_TRUE(runUntil([] { return CCTipsLayer::current() != nullptr; }, 5));
 
-    // The replay's result screen offers neither chest nor question.
+    // The replay button marks the playback (its result screen: the test below).
     over->playbackCallBack(nullptr);
     over->setDelegate(nullptr);
     EXPECT_EQ(replays, 1);
     EXPECT_TRUE(BattleOverLayer::m_isPlayback);
-    SceneControl::instance()->changeLayer(2);
-    if (auto* old = findBelow<SurpriseLayer>(engine::Director::instance()->getRunningScene()))
-        old->removeFromParentAndCleanup(true);
-    over = screen();
-    EXPECT_EQ(findBelow<SurpriseLayer>(engine::Director::instance()->getRunningScene()), nullptr);
-    EXPECT_EQ(over->getAddFriendAlert(), nullptr);
-    EXPECT_TRUE(over->areButtonsEnabled());
+}
+
+// A replay's result screen offers neither chest nor question; a replay left
+// by "get stronger" leaves the next battle its chest.
+TEST_F(BattleResult, TheReplayOffersNoChestAndTheNextBattleDoes) {
+    auto resultOf = [&](TracedBattle* b) {
+        BattleOverLayer* over = nullptr;
+        EXPECT_TRUE(runUntil([&] { return (over = findBelow<BattleOverLayer>(b)) != nullptr; }, 30));
+        return over;
+    };
+    auto chest = [] { return findBelow<SurpriseLayer>(engine::Director::instance()->getRunningScene()); };
+    record(0);
+    BattleData::instance()->gainedItems = {{101, 1, "Pouch of Coins"}};
+    TracedBattle* b = start();
+    BattleOverLayer* over = resultOf(b);
+    ASSERT_NE(over, nullptr);
+    ASSERT_NE(chest(), nullptr);
+    chest()->receiveCallBack(nullptr);
+    step(0.1);
+    over->playbackCallBack(nullptr);
+    over = resultOf(b);
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ(chest(), nullptr);
+    over->upFightCallBack(nullptr);
+    step(0.1);
+    ASSERT_EQ(scene_->getChildByTag(SceneControl::kTagBattleLayer), nullptr);
+
+    record(1);
+    BattleData::instance()->gainedItems = {{101, 1, "Pouch of Coins"}};
+    over = resultOf(start());
+    ASSERT_NE(over, nullptr);
+    EXPECT_NE(chest(), nullptr);
 }
 
 TEST_F(BattleResult, ArenaMessageShowsEvenWithTheChestOpen) {
@@ -523,6 +548,29 @@ TEST_F(TeamBattle, AJumpDuringTheSecondOfThree) {
     EXPECT_NE(b->getSpareButton(), nullptr);
 }
 
+// The battle torn down mid cut-in: the next one is at full scale, without
+// the cut-in's portrait over it.
+TEST_F(TeamBattle, AJumpDuringACutIn) {
+    devserver::BattleRecord r = twoOnTwo(
+        {action(1, kPlayer, kDara, 0, kFara, {effect(kPlayer, kDara, 0)}, {effect(0, kFara, -200)}, 0, 1004)});
+    r.side1.generals[1] = general(kPlayer, kDara, 4);
+    load(r);
+    TeamBattleData::forceInstance()->battles = {*BattleData::instance(), *BattleData::instance()};
+    StaticData::instance()->battleType = 2;
+    StaticData::instance()->timeUnit = 0.4f;
+    OneOnBattleScene* b = play();
+    ASSERT_NE(b, nullptr);
+    engine::Scene* running = engine::Director::instance()->getRunningScene();
+    // A thump of the cut-in's titles, its portrait over the battle.
+    ASSERT_TRUE(runUntil([&] { return b->getScale() < 0.99f && running->getChildByTag(BattleScene::kTagPortrait); },
+                         20));
+    b->jumpCallBack(nullptr);
+    EXPECT_EQ(b->getBattleIndex(), 2);
+    EXPECT_NE(b->getChildByTag(BattleScene::kTagClouds), nullptr);
+    EXPECT_FLOAT_EQ(b->getScale(), 1);
+    EXPECT_EQ(running->getChildByTag(BattleScene::kTagPortrait), nullptr);
+}
+
 TEST_F(TeamBattle, AnEmptyQueueLeavesAtOnce) {
     TeamBattleData::forceInstance();
     StaticData::instance()->battleType = 2;
@@ -693,6 +741,31 @@ TEST_F(PlotBattle, BarsTalksSevenActionsAndTheRoadToTheIntro) {
     EXPECT_EQ(b->getSpeedButton(), nullptr);
     ASSERT_TRUE(runUntil([&] { return intro() != nullptr; }, 20));
     EXPECT_EQ(intro()->getStep(), 1);  // plot index 1: the scene went on with its own
+}
+
+// Each talking portrait at its place: the left one's centre at its height / 2
+// - 80, the right one's at its (unscaled) height / 2 - 120; both above the
+// bottom bar and inside the window.
+TEST_F(PlotBattle, BothTalkingPortraitsShow) {
+    BattleScene* b = plot(1);
+    const engine::Size win = engine::Director::instance()->getWinSize();
+    const struct {
+        int talk;
+        float x, below;
+    } rows[] = {{1, 40, 80}, {2, 430, 120}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.talk);
+        Node* portrait = nullptr;
+        ASSERT_TRUE(runUntil([&] {
+            portrait = b->getChildByTag(BattleScene::kTagPlotPortrait);
+            return b->getPlotTalks() == row.talk && portrait && portrait->getPositionX() == row.x;
+        }, 20));
+        EXPECT_FLOAT_EQ(portrait->getPositionY(), portrait->getContentSize().height / 2 - row.below);
+        const engine::Rect box = portrait->boundingBox();
+        EXPECT_GT(box.getMaxY(), 50 + 20) << "above the bottom bar";
+        EXPECT_GE(box.getMinX(), 0);
+        EXPECT_LE(box.getMaxX(), win.width);
+    }
 }
 
 TEST_F(PlotBattle, AHostileClosingFormatIsShownPlain) {

@@ -11,7 +11,9 @@
 #include "engine/core/Director.h"
 #include "engine/gl/OffscreenContext.h"
 #include "engine/gl/Screenshot.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
+#include "game/data/StaticData.h"
 #include "tools/placeholder-art/PlaceholderArt.h"
 
 namespace battle_test {
@@ -128,6 +130,41 @@ TEST_F(BattleScreenshots, BothSidesACutInAndTheClouds) {
         streak += near(clouds, engine::Point(240, 220), 10, colourOf(name), 20);
     EXPECT_GT(streak, 300);
     EXPECT_EQ(near(layout, engine::Point(240, 220), 10, colourOf("xian_01"), 20), 0);
+}
+
+// The plot battle's two talking portraits, each over the field and the
+// bottom bar at its place.
+TEST_F(BattleScreenshots, ThePlotsTwoTalkingPortraits) {
+    struct PlotIndex {
+        PlotIndex() { StaticData::instance()->plotIndex = 1; }
+        ~PlotIndex() { StaticData::instance()->plotIndex = 0; }
+    } plotIndex;
+    load(twoOnTwo({action(1, kPlayer, kAren, 0, kFara, {}, {effect(0, kFara, -1)})}), true);
+    engine::Scene* plot = BattleScene::scene();
+    ASSERT_NE(plot, nullptr);
+    auto* b = dynamic_cast<BattleScene*>(plot->getChildByTag(BattleScene::kTagPlotScene));
+    ASSERT_NE(b, nullptr);
+    engine::RetainGuard<BattleScene> keep(b);
+    engine::Director::instance()->replaceScene(plot);
+    const struct {
+        int talk;
+        float x;
+        const char* picture;
+        const char* name;
+    } rows[] = {{1, 40, "204001001", "left"}, {2, 430, "plot_101", "right"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        engine::Node* portrait = nullptr;
+        ASSERT_TRUE(runUntil([&] {
+            portrait = b->getChildByTag(BattleScene::kTagPlotPortrait);
+            return b->getPlotTalks() == row.talk && portrait && portrait->getPositionX() == row.x;
+        }, 20));
+        const engine::gl::Screenshot shot = shoot(std::string("plot-") + row.name);
+        // Between the bottom bar and the portrait's top.
+        const engine::Rect box = portrait->boundingBox();
+        const engine::Point middle(box.getMidX(), (50 + box.getMaxY()) / 2);
+        EXPECT_GT(near(shot, middle, 8, colourOf(row.picture), 12), 100);
+    }
 }
 
 }  // namespace

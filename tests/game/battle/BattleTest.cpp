@@ -98,20 +98,27 @@ void TracedBattle::overGame() {
 }
 
 void TracedBattle::poll() {
+    // Nodes are known by their object id, never reused as an address can be;
+    // only the ones still on the field are kept.
+    std::set<unsigned> live;
+    auto firstSight = [&](const Node* node) {
+        live.insert(node->getObjectId());
+        return seen_.count(node->getObjectId()) == 0;
+    };
     for (int s = 0; s < 2 * kSlots; ++s) {
         MySprite* f = getFighter(s);
         if (!f) continue;
         for (Node* child : each<Node>(f->getChildren())) {
-            if (child->getZOrder() != 2 || dynamic_cast<CCMPlayer*>(child) || seen_.count(child)) continue;
-            seen_.insert(child);
+            if (child->getZOrder() != 2 || dynamic_cast<CCMPlayer*>(child) || !firstSight(child)) continue;
             if (child->getTag() == kNodeTagInvalid) add("crit " + std::to_string(s));
             else add("mark " + std::to_string(s) + " " + std::to_string(child->getTag()));
         }
     }
     for (Node* child : each<Node>(getChildren())) {
         auto* number = dynamic_cast<LabelAtlas*>(child);
-        if (number && !seen_.count(child)) {
-            seen_.insert(child);
+        if (!number && child->getTag() != kTagRoundBanner) continue;
+        if (!firstSight(child)) continue;
+        if (number) {
             int slot = -1;
             for (int s = 0; s < 2 * kSlots; ++s) {
                 Point at = getSlot(s).headPoint;
@@ -120,11 +127,9 @@ void TracedBattle::poll() {
             }
             add("number " + std::to_string(slot) + " " + number->getString());
         }
-        if (child->getTag() == kTagRoundBanner && !seen_.count(child)) {
-            seen_.insert(child);
-            add("banner " + std::to_string(getCurRound()));
-        }
+        if (child->getTag() == kTagRoundBanner) add("banner " + std::to_string(getCurRound()));
     }
+    seen_ = std::move(live);
     const bool shaking = getActionByTag(kTagShake) != nullptr;
     if (shaking != shaking_) add(shaking ? "shake on" : "shake off");
     shaking_ = shaking;

@@ -65,7 +65,7 @@ public:
 
 private:
     void add(const std::string& what) { events.push_back({now, what}); }
-    std::set<const void*> seen_;
+    std::set<unsigned> seen_;  // object ids of the marks, numbers and banners on the field
     bool shaking_ = false;
     bool clouds_ = false;
     bool cutIn_ = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "CCKit/CCScrollButton.h"
@@ -123,6 +124,44 @@ TEST_F(ScrollMenuTest, MovingFartherThanMaxDragValClicksNothing) {
         up(75, 20);
         EXPECT_EQ(picks_->items.size(), c.clicks ? 1u : 0u) << c.dx;
         for (int i = 0; i < 10; ++i) wait(50);
+        m->removeFromParent();
+    }
+}
+
+class PressLog : public CCScrollMenuDelegate {
+public:
+    void longClickCancelled() override { events.push_back("tip end"); }
+    void dragTouchBegan(Node*, const Point&) override { events.push_back("drag begin"); }
+    void dragTouchEnd(const Point&, bool) override { events.push_back("drag end"); }
+    std::vector<std::string> events;
+};
+
+TEST_F(ScrollMenuTest, ACancelledTouchEndsTheLongPressAsAReleaseDoes) {
+    struct Case {
+        const char* name;
+        bool tip, drag;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"tip", true, false, {"tip end"}},
+        {"drag", false, true, {"drag begin", "drag end"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PressLog log;
+        CCScrollMenu* m = row(3);
+        m->setShowTip(c.tip);
+        m->setCanDrag(c.drag);
+        m->setDelegate(&log);
+        down(75, 20);
+        wait(300);
+        cancel(75, 20);
+        EXPECT_EQ(log.events, c.events);
+        // Nothing more comes from the cancelled press.
+        wait(500);
+        up(75, 20);
+        EXPECT_EQ(log.events, c.events);
+        m->setDelegate(nullptr);
         m->removeFromParent();
     }
 }

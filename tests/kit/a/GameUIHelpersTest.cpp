@@ -6,13 +6,50 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/support/FileUtils.h"
+#include "CCKit/CStringHTMLCache.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/RichText.h"
 #include "game/data/ColorData.h"
 
 using namespace engine;
 
 namespace kit_test {
 namespace {
+
+TEST(RichTextEscaped, APlayersTextShowsAsTypedInAnyPlaceOfTheMarkup) {
+    const std::string names[] = {
+        "<html><t>Big<t/><s>40<s/><c>255,0,0<c/><html/>",
+        "a<html/>b<t/><F>1<F/>",
+        "<t/><s>40<s/>",
+        "&lt;&amp;&",
+        "plain \xE5\x90\x8D",
+    };
+    CStringHTMLCache* cache = CStringHTMLCache::shareStringHTMLCache();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string text = richTextEscaped(name);
+        // In a plain run, and in a coloured segment after another one.
+        const std::string markups[] = {
+            text + "\nLv",
+            "<html><t>x<t/><c>9,9,9<c/><html/> <html><t>" + text + "<t/><c>1,2,3<c/><html/>",
+        };
+        const std::string expected[] = {name + "\nLv", "x " + name};
+        for (int m = 0; m < 2; ++m) {
+            const std::vector<CStringHTML> records = cache->creatLabelExtHTML(markups[m], 12);
+            std::string shown;
+            for (const CStringHTML& r : records) {
+                shown += r.text;
+                EXPECT_FALSE(r.picture);
+                EXPECT_EQ(r.fontSize, 0);
+            }
+            EXPECT_EQ(shown, expected[m]);
+            if (m == 1 && !records.empty()) {
+                EXPECT_EQ(records.back().red, 1) << "the segment's own colour";
+            }
+        }
+    }
+    CStringHTMLCache::purgeStringHTMLCache();
+}
 
 TEST(FitStr, MakesTwoXNamesAndJpgForJNames) {
     struct Case {

@@ -161,6 +161,20 @@ TEST_F(CStringHTMLCacheTest, ValueLookupTakesFirstOpeningAndLastClosingTag) {
             << c.segment << " " << c.key;
 }
 
+TEST_F(CStringHTMLCacheTest, LessThanAndAmpersandEntitiesStandForTheirCharacters) {
+    struct Case {
+        const char* markup;
+        const char* texts;
+    };
+    const Case cases[] = {
+        {"a&lt;t&gt;", "[a][<][t][&][g][t][;]"},
+        {"&amp;lt;", "[&][l][t][;]"},
+        {"<html><t>&lt;s&amp;<t/><s>20<s/><html/>", "[<][s][&]"},
+        {"& &am &lt", "[&][ ][&][a][m][ ][&][l][t]"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(texts(parse(c.markup)), c.texts) << c.markup;
+}
+
 TEST_F(CStringHTMLCacheTest, Utf8CountSkipsContinuationBytes) {
     EXPECT_EQ(CStringHTMLCache::getUTF8Count(""), 0);
     EXPECT_EQ(CStringHTMLCache::getUTF8Count("abc"), 3);

@@ -33,8 +33,9 @@ public:
     static constexpr int kTagBossLine = 10300;
     static constexpr int kTagBloody = 10400;  // the bloody-battle panel
 
-    // Set by the replay button, cleared by the continue button; while set
-    // neither the drop chest nor the add-friend question is offered.
+    // Set by the replay button, cleared by the continue button and by a new
+    // battle; while set neither the drop chest nor the add-friend question
+    // is offered.
     static bool m_isPlayback;
 
     ENGINE_CREATE_FUNC(BattleOverLayer)

@@ -121,6 +121,8 @@ bool BattleScene::init(int) {
     setPosition(win.width / 2, win.height / 2);
     StaticData* statics = StaticData::instance();
     timeUnit_ = statics->timeUnit;
+    // A new battle, not a replay: its result screen offers its chest and question.
+    BattleOverLayer::m_isPlayback = false;
 
     loadBackground();
     removeChildByTag(kTagPlotIntro);
@@ -212,6 +214,12 @@ BattleData* BattleScene::getCurBattleData() {
 const BattleData& BattleScene::record() const {
     static const BattleData kEmpty;
     return record_ ? *record_ : kEmpty;
+}
+
+int BattleScene::indexOf(const MySprite* fighter) const {
+    for (int s = 0; s < 2 * kSlots; ++s)
+        if (fighter && slots_[s].fighter == fighter) return s;
+    return -1;
 }
 
 int BattleScene::slotOf(int side, int32_t generalId, int32_t ownerId) const {
@@ -537,6 +545,9 @@ void BattleScene::endSingleBattle() {
     removeFighters();
     for (int tag : {kTagRoundBanner, kTagClouds, kTagCutIn})
         while (getChildByTag(tag)) removeChildByTag(tag);
+    // A cut-in cut short leaves its thump's scale and its portrait.
+    setScale(1);
+    if (Scene* running = Director::instance()->getRunningScene()) running->removeChildByTag(kTagPortrait);
     // Travelling clips, numbers, texts and banners of the fight go too.
     std::vector<Node*> leftovers;
     for (Node* child : each<Node>(getChildren()))
@@ -561,8 +572,6 @@ void BattleScene::endTotalBattle() {
         addChild(over, kZResult);
     }
     fadeIn(this, 0.5f * timeUnit_);
-    setScale(1);
-    if (Scene* running = Director::instance()->getRunningScene()) running->removeChildByTag(kTagPortrait);
 }
 
 void BattleScene::notifyBattleOverLayer(BattleOverLayer* layer) {

@@ -182,6 +182,8 @@ protected:
     void initNextLogLayer();
     // Fighter lookup by the pair (generalId, ownerId) on one side (1 or 2).
     int slotOf(int side, int32_t generalId, int32_t ownerId) const;
+    // The slot index of a fighter on the field; -1 when it is not there.
+    int indexOf(const MySprite* fighter) const;
 
 private:
     void loadBackground();
@@ -220,6 +222,9 @@ private:
     int8_t attackerSide_ = 0;
     int8_t counterFlag_ = 0;
     int counterPhase_ = 0;
+    // The fighters told to counter in this action, a bit per slot index; the
+    // counters' hits follow the report of the last one.
+    unsigned counterSlots_ = 0;
     int32_t curRound_ = 0;
     MySprite* curAttacker_ = nullptr;
     engine::Point targetPoint_;

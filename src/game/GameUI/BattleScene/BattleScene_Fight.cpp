@@ -36,7 +36,7 @@ int battleType() {
 }
 
 bool isCounterKind(int kind) {
-    return kind == MySprite::kKindCounter || kind == MySprite::kKindCounter + kCritical;
+    return kind % kCritical == MySprite::kKindCounter;
 }
 
 // Scale by 2, back, wait, then rise and fade: numbers and bonus texts.
@@ -144,6 +144,7 @@ void BattleScene::startAttactAction() {
     // Only a counter-attacker on the field can answer.
     counterFlag_ = 0;
     counterPhase_ = 0;
+    counterSlots_ = 0;
     for (int side = 1; side <= 2; ++side)
         for (const EffectGernal& e : side == 1 ? log.effects1 : log.effects2)
             if (isCounterKind(e.kind) && slotOf(side, e.generalId, e.ownerId) >= 0) counterFlag_ = 1;
@@ -219,9 +220,7 @@ void BattleScene::notifyPlayOver(ButtlePlayLayer* layer) {
 
 void BattleScene::notifyMoveAnimate(MySprite* fighter, CCBinData* data, const std::vector<std::string>& pictures) {
     if (!fighting_ || !fighter || !data) return;
-    int owner = -1;
-    for (int s = 0; s < 2 * kSlots; ++s)
-        if (slots_[s].fighter == fighter) owner = s;
+    const int owner = indexOf(fighter);
     if (owner < 0) return;
     data->retain();
     CCMPlayer* clip = CCMPlayer::CCMPlayerWithConfigure(data, pictures, this, true);
@@ -286,12 +285,20 @@ void BattleScene::notifyMySpriteAnimateOver(MySprite* fighter) {
         if (slot.fighter) slot.fighter->setZOrder(0);
     if (counterFlag_) {
         if (counterPhase_ == 0) {
+            attackOver_ = true;
             counterPhase_ = 1;
             startDefAction();
-        } else if (counterPhase_ == 1 && fighter && fighter != curAttacker_) {
-            // The counter-attack has landed.
-            counterPhase_ = 2;
-            startFanJiAction();
+            return;
+        }
+        // A counter-attack has landed; their hits follow the last one.
+        const int slot = indexOf(fighter);
+        const unsigned bit = slot >= 0 ? 1u << slot : 0;
+        if (counterPhase_ == 1 && (counterSlots_ & bit)) {
+            counterSlots_ &= ~bit;
+            if (counterSlots_ == 0) {
+                counterPhase_ = 2;
+                startFanJiAction();
+            }
         }
         return;
     }
@@ -378,6 +385,7 @@ void BattleScene::notifyMyDefAnimateOver(MySprite* fighter) {
         done = true;
     } else if (counterPhase_ == 1) {
         if (fighter->getCurEffect().kind == MySprite::kKindCounter) {
+            if (const int slot = indexOf(fighter); slot >= 0) counterSlots_ |= 1u << slot;
             const MySprite* answered = getFighter(attackerIndex_);
             fighter->setAnsweredPoint(answered ? slots_[attackerIndex_].headPoint : Point());
             fighter->runAction(Sequence::create(DelayTime::create(0.2f * u),
@@ -402,9 +410,7 @@ void BattleScene::notifyMyDefAnimateOver(MySprite* fighter) {
 void BattleScene::hpPlayer(MySprite* fighter) {
     const int64_t value = fighter->getCurEffect().value;
     if (value == 0) return;
-    int index = -1;
-    for (int s = 0; s < 2 * kSlots; ++s)
-        if (slots_[s].fighter == fighter) index = s;
+    const int index = indexOf(fighter);
     if (index < 0) return;
     const float u = timeUnit_;
     const bool duel = battleType() == 8;

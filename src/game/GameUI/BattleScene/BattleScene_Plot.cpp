@@ -286,7 +286,8 @@ void BattleScene::loadRightRole() {
     Node* role = battle::picture("plot_101");
     if (role) role->setScale(0.5f);
     else role = Node::create();
-    const float y = role->getContentSize().height * role->getScale() / 2 - 120;
+    // Placed by its own height, not its scaled one.
+    const float y = role->getContentSize().height / 2 - 120;
     role->setPosition(600, y);
     addChild(role, kZBanner, kTagPlotPortrait);
     role->runAction(Sequence::create(MoveTo::create(0.5f, Point(430, y)),

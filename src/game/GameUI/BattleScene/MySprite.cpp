@@ -45,7 +45,9 @@ FighterEffect FighterEffect::from(const EffectGernal& e, int kindBonus) {
     f.ownerId = e.ownerId;
     f.generalId = e.generalId;
     for (const CurStatInfo& s : e.states) f.states.push_back(s.value);
-    f.kind = e.kind + kindBonus;
+    // A kind that already carries the critical mark gets it once.
+    const int critical = e.kind >= kCritical || kindBonus ? kCritical : 0;
+    f.kind = e.kind % kCritical + critical;
     f.value = e.value;
     f.anger = e.anger;
     f.dead = e.dead;

@@ -35,7 +35,7 @@ public:
 
 // The effect of the current action on a fighter, as the fighter applies
 // it: a copy, so the battle record is never changed and a replay shows the
-// same marks. kind holds the critical bonus while it is applied.
+// same marks. kind holds the critical bonus (once) while it is applied.
 struct FighterEffect {
     int32_t ownerId = 0;
     int32_t generalId = 0;

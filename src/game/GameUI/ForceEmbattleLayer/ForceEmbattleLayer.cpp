@@ -198,13 +198,29 @@ void ForceEmbattleLayer::cmdHandle(ByteArray* reply) {
 
 void ForceEmbattleLayer::buildScreen() {
     ForceEmbattleData* d = ForceEmbattleData::instance();
-    // The line-up names a summoned friend by his general; the friend's user
-    // id marks him as not the player's own.
+    // The line-up carries a summoned friend as a record made from his summon
+    // row: his general under his name and head. The player's own hero can
+    // have the same general, so the general alone is not enough. The
+    // friend's user id marks the record as not the player's own.
     for (const InviteFriendInfo& f : d->invites) {
         if (f.short8 == 0) continue;
-        for (ForceEmbattleInfo& h : d->ours)
-            if (h.generalId == f.int4 && h.int4 == 0 && onGrid(h.pot)) h.int4 = f.int1;
+        ForceEmbattleInfo* same = nullptr;  // the only free record of his general
+        int ofGeneral = 0;
+        ForceEmbattleInfo* his = nullptr;
+        for (ForceEmbattleInfo& h : d->ours) {
+            if (h.generalId != f.int4 || h.int4 != 0 || !onGrid(h.pot)) continue;
+            ++ofGeneral;
+            same = &h;
+            if (!his && h.text2 == f.text1 && h.headImage == f.text3) his = &h;
+        }
+        if (!his && ofGeneral == 1) his = same;
+        if (his) his->int4 = f.int1;
     }
+    // Each friend's rest runs from this answer; redrawn rows count what is left.
+    const int64_t now = Clock::current().monotonicMicros();
+    restEnds_.clear();
+    for (const InviteFriendInfo& f : d->invites)
+        if (f.int2 > 0) restEnds_[f.int1] = now + static_cast<int64_t>(f.int2) * 1000000;
     if (built_) {
         if (SingleEmbattleLayer* grid = ownGrid()) grid->loadSingleEmbattle();
         if (SingleEmbattleLayer* grid = enemyGrid()) grid->loadSingleEmbattle();
@@ -441,7 +457,7 @@ void ForceEmbattleLayer::changeTimerLable(CCListViewCell* cell, unsigned row) {
     const auto& invites = ForceEmbattleData::instance()->invites;
     if (!cell || row >= invites.size()) return;
     auto* b = dynamic_cast<CCButton*>(cell->getChildByTag(kTagRowButton));
-    const int cooldown = invites[row].int2;
+    const int cooldown = restLeft(invites[row]);
     if (cooldown <= 0 || !b) return;
     b->setDisable(true);
     b->setString(" ");
@@ -452,6 +468,15 @@ void ForceEmbattleLayer::changeTimerLable(CCListViewCell* cell, unsigned row) {
     timer->setPosition(b->getPosition());
     cell->addChild(timer, 10, kTagCountdownBase + static_cast<int>(row));
     timer->startTimer(cooldown);
+}
+
+int ForceEmbattleLayer::restLeft(const InviteFriendInfo& f) const {
+    if (f.int2 <= 0) return 0;
+    auto it = restEnds_.find(f.int1);
+    if (it == restEnds_.end()) return f.int2;
+    const int64_t left = it->second - Clock::current().monotonicMicros();
+    // Whole seconds, rounded up: the last part-second still counts.
+    return left <= 0 ? 0 : static_cast<int>(std::min<int64_t>((left + 999999) / 1000000, f.int2));
 }
 
 void ForceEmbattleLayer::timerEnd(CCTimerLabel* label) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ class CCModalLayer;
 class CCMyListView;
 class SingleEmbattleLayer;
 struct ForceEmbattleInfo;
+struct InviteFriendInfo;
 
 // The stage pre-battle screen of the campaign: the player's line-up for the
 // stage on the left (a summoned friend included), on the right the friends
@@ -103,6 +105,8 @@ public:
     void summonCallBack(engine::Object* sender);
     void downOrSummon(bool summoned);
     void changeTimerLable(CCListViewCell* cell, unsigned row);
+    // Seconds of the friend's rest still to run.
+    int restLeft(const InviteFriendInfo& f) const;
     void loadMopRewardLayer(const std::vector<int>& types, const std::vector<int>& ids, const std::vector<int>& counts);
     void btnReceiveCallBack(engine::Object* sender);
     void lookBattleResultCallback(engine::Object* sender);
@@ -115,6 +119,7 @@ public:
     SingleEmbattleLayer* ownGrid() const;
     SingleEmbattleLayer* enemyGrid() const;
     SingleScrollLayer* getSkillStrip() const { return skillStrip_; }
+    CCModalLayer* getSkillPopup() const { return skillPopup_; }
     CCListView* getSummonList() const { return summonList_; }
     CCMyListView* getStrategyList() const { return strategyList_; }
     engine::Layer* getRightPanel() const { return rightPanel_; }
@@ -160,6 +165,7 @@ private:
     CCModalLayer* skillPopup_ = nullptr;   // held while open
     CCModalLayer* rewardWindow_ = nullptr;  // held while open
     int friendRow_ = -1;
+    std::map<int32_t, int64_t> restEnds_;  // friend's user id: monotonic micros his rest ends
     int skillIndex_ = -1;
     int pendingSkill_ = -1;  // the skill asked for with 1709
     bool built_ = false;

@@ -13,6 +13,7 @@
 #include "framework/StringUtils.h"
 #include "game/GameUI/FriendModel/FriendRowParts.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/RichText.h"
 #include "game/data/ActiveWeekData.h"
 #include "game/data/FriendData.h"
 #include "game/data/LoginData.h"
@@ -166,7 +167,7 @@ CCListViewCell* FriendActiveLayer::tableCellAtIndex(CCListView*, unsigned i) {
         textX = right + 5 + fs.width + 5;
     }
     const std::string text = strFormat(
-        "%s\n  \n%s：<html><t>%d<t/><c>250,2,2<c/><html/>", e->roleName.c_str(),
+        "%s\n  \n%s：<html><t>%d<t/><c>250,2,2<c/><html/>", richTextEscaped(e->roleName).c_str(),
         CCLocalizedString(e->lastWeek != 0 ? "FRIEND_ACTIVE_LAST_VALUE" : "FRIEND_ACTIVE_CUR_VALUE"),
         e->activity);
     if (CCLabelExtHTML* rich = CCLabelExtHTML::create(text, Size(85, h), 0, "Arial", 12, kColorBlack)) {

@@ -78,7 +78,7 @@ CCListViewCell* FriendLayer::tableCellAtIndex(CCListView* view, unsigned i) {
     }
     friend_rows::setHeadPicture(cell->getChildByTag(friend_rows::kTagHeadFrame), e->headImage);
     if (auto* text = dynamic_cast<CCLabelExtHTML*>(cell->getChildByTag(friend_rows::kTagText)))
-        text->reSetChildPosition(text->setUrlString(friend_rows::playerSummary(*e)));
+        text->reSetChildPosition(text->setUrlString(friend_rows::playerSummary(*e, true)));
     friend_rows::setRowTags(cell, i, {kTagInteract, kTagLook, kTagLeaveMsg});
     changeTimerLable(cell, i);
     return cell;

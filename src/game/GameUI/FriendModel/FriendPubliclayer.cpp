@@ -55,6 +55,11 @@ void FriendPubliclayer::redrawRow(int row) {
         listView_->updateCellAtIndex(static_cast<unsigned>(row));
 }
 
+void FriendPubliclayer::tableCellWillRecycle(CCListView*, CCListViewCell* cell) {
+    // A countdown waiting in a recycled cell would still end and zero its row.
+    friend_rows::dropTimers(cell);
+}
+
 void FriendPubliclayer::endCooldown(CCTimerLabel* label, int base) {
     if (!label || !isShown()) return;
     const int row = label->getTag() - base;

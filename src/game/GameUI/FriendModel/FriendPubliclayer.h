@@ -25,6 +25,7 @@ public:
 
     bool init() override;
     void tableCellTouched(CCListView*, CCListViewCell*) override {}
+    void tableCellWillRecycle(CCListView*, CCListViewCell* cell) override;
     engine::Size cellSizeForTable(CCListView*) override { return cellSize_; }
     CCListViewCell* tableCellAtIndex(CCListView*, unsigned) override { return nullptr; }
     unsigned numberOfCellsInTableView(CCListView*) override;

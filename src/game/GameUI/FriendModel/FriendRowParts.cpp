@@ -1,6 +1,7 @@
 #include "game/GameUI/FriendModel/FriendRowParts.h"
 
 #include <cmath>
+#include <vector>
 
 #include "CCKit/CCButton.h"
 #include "CCKit/CCLabelExtHTML.h"
@@ -18,6 +19,7 @@
 #include "game/GameUI/common/CCTimerLabel.h"
 #include "game/GameUI/common/CCTipsLayer.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/RichText.h"
 #include "game/GameUI/common/TabModelLayer.h"
 #include "game/data/FriendData.h"
 #include "net/ByteArray.h"
@@ -60,8 +62,9 @@ FriendInfo* rowOf(Object* sender, int base, int* row) {
     return friendAt(i);
 }
 
-std::string playerSummary(const FriendInfo& e) {
-    return strFormat("%s\n%s：%d\n%s：%d", e.roleName.c_str(), CCLocalizedString("LEVEL"), e.level,
+std::string playerSummary(const FriendInfo& e, bool richText) {
+    const std::string name = richText ? richTextEscaped(e.roleName) : e.roleName;
+    return strFormat("%s\n%s：%d\n%s：%d", name.c_str(), CCLocalizedString("LEVEL"), e.level,
                      CCLocalizedString("FIGHTING_STRENGTH"), e.fightStrength);
 }
 
@@ -211,31 +214,40 @@ void layFromRight(Node* cell, const Size& size, std::initializer_list<std::pair<
     }
 }
 
-// Hides the countdowns a reused cell holds for other rows; answers the one
-// of row, or null.
-CCTimerLabel* hideOtherTimers(Node* cell, int base, int row) {
+CCTimerLabel* dropOtherTimers(Node* cell, int base, int row) {
     CCTimerLabel* own = nullptr;
+    std::vector<CCTimerLabel*> others;
     for (Node* child : each<Node>(cell->getChildren())) {
         auto* timer = dynamic_cast<CCTimerLabel*>(child);
         if (!timer) continue;
-        if (timer->getTag() == base + row) own = timer;
-        timer->setVisible(false);
+        if (!own && row >= 0 && timer->getTag() == base + row)
+            own = timer;
+        else
+            others.push_back(timer);
     }
+    for (CCTimerLabel* timer : others) timer->removeFromParentAndCleanup(true);
     return own;
+}
+
+void dropTimers(Node* cell) {
+    if (cell) dropOtherTimers(cell, 0, -1);
 }
 
 // The row's button enabled with its caption when the cool-down is over, else
 // disabled with a blank caption and the row's countdown over it.
 void showCooldown(Node* cell, CCButton* button, int base, unsigned row, int cooldown, const char* captionKey,
                   CCTimerLabelDelegate* delegate) {
-    CCTimerLabel* own = hideOtherTimers(cell, base, static_cast<int>(row));
+    CCTimerLabel* own = dropOtherTimers(cell, base, static_cast<int>(row));
     if (cooldown < 1) {
+        if (own) own->removeFromParentAndCleanup(true);
         setCaptionState(button, true, captionKey);
         return;
     }
     setCaptionState(button, false, captionKey);
     if (own) {
-        own->setVisible(true);
+        // The cool-down just received, not what is left of an earlier one.
+        own->startTimer(cooldown);
+        centreTimer(own);
         return;
     }
     CCTimerLabel* timer = CCTimerLabel::initTimerLabel(base + static_cast<int>(row));

@@ -54,8 +54,9 @@ FriendInfo* friendAt(int i);
 // The entry of the row whose button (tag value base + row) sent; its row in
 // *row. Null for another sender or a row no longer there.
 FriendInfo* rowOf(engine::Object* sender, int base, int* row = nullptr);
-// The row text of a player: nickname, level and fighting strength.
-std::string playerSummary(const FriendInfo& e);
+// The row text of a player: nickname, level and fighting strength; for a
+// rich-text label the nickname is escaped.
+std::string playerSummary(const FriendInfo& e, bool richText = false);
 
 // A vertical list filled from the top, at the point in parent.
 CCListView* addList(engine::Node* parent, CCListViewDataSource* source, CCListViewDelegate* delegate,
@@ -103,12 +104,15 @@ void layFromRight(engine::Node* cell, const engine::Size& size,
 // Gives a started countdown the size of its text, so that its anchor in the
 // middle centres the text on its position.
 void centreTimer(CCTimerLabel* timer);
-// Hides every countdown of the cell (a reused cell holds those of other
-// rows); answers the one tagged base + row, or null.
-CCTimerLabel* hideOtherTimers(engine::Node* cell, int base, int row);
+// One countdown per row: removes every countdown of the cell but the first
+// one tagged base + row (a reused cell holds those of its earlier rows, whose
+// end would zero rows they no longer show); answers that one, or null.
+CCTimerLabel* dropOtherTimers(engine::Node* cell, int base, int row);
+// Removes every countdown of a cell leaving the view.
+void dropTimers(engine::Node* cell);
 // The row's button enabled with its caption when the cool-down is over, else
 // disabled with a blank caption under the row's countdown (tag and timer id
-// base + row, white, z-order 10), which is made when the cell has none.
+// base + row, white, z-order 10), made or restarted with this cool-down.
 void showCooldown(engine::Node* cell, CCButton* button, int base, unsigned row, int cooldown,
                   const char* captionKey, CCTimerLabelDelegate* delegate);
 

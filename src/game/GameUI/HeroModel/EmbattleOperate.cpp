@@ -776,6 +776,8 @@ void EmbattleOperate::ccTouchEnded(Touch*, Event*) {
 
 void EmbattleOperate::ccTouchCancelled(Touch*, Event*) {
     press_ = Press::None;
+    // The panel is modal: left open it would swallow every later touch.
+    closeSecModelLayer();
     stopAllActions();
     removeDownMove();
 }

@@ -433,7 +433,12 @@ void MainCityScene::afterSummary() {
     if (RollMenuLayer* bar = menuBar()) bar->loadHeadBack();
     if (!NewbieGuideLayer::instance()->getGuideIsEnd()) return;
     if (SignInData::instance()->pending) {
-        SignInLayer::create(4009, 1);
+        // One pick-a-card window at a time.
+        const auto& stack = TabModelLayer::windowStack();
+        if (std::none_of(stack.begin(), stack.end(), [](CCModalLayer* w) {
+                return w && dynamic_cast<SignInLayer*>(w->getChildByTag(TabModelLayer::kTagWindow));
+            }))
+            SignInLayer::create(4009, 1);
         return;
     }
     StaticData* data = StaticData::instance();

@@ -116,7 +116,10 @@ void NewbieGuideLayer::dropNode(Node* node) {
 
 void NewbieGuideLayer::setGuideIndex(Node* node) {
     if (node) {
-        targetCentre_ = node->getPosition();
+        // The overlay lies over the whole window: the opening goes where the
+        // node shows, whatever its parents.
+        const Node* parent = node->getParent();
+        targetCentre_ = parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
         targetSize_ = node->getContentSize();
     } else {
         targetCentre_ = Point();

@@ -85,9 +85,9 @@ public:
     bool checkGuideIndex(short id, short step) const { return noveiceGuideId_ == id && smallStep_ == step; }
     bool getGuideIsEnd() const override { return noveiceGuideId_ <= 0; }
 
-    // The next small step: on a node (its position as centre, its content
-    // size), on a rectangle, or without a target (null: the whole window
-    // opens and the next touch anywhere is reported).
+    // The next small step: on a node (its position in the window as centre,
+    // its content size), on a rectangle in the window, or without a target
+    // (null: the whole window opens and the next touch anywhere is reported).
     void setGuideIndex(engine::Node* node);
     void setGuideIndex(const engine::Point& centre, const engine::Size& size);
     // The window's close button in the top-right corner.

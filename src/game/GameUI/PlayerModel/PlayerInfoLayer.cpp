@@ -12,6 +12,7 @@
 #include "game/GameUI/SceneControl/SceneControl.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/HeroCardLayer.h"
+#include "game/GameUI/common/RichText.h"
 #include "game/GameUI/common/TabModelLayer.h"
 #include "game/data/BattleData.h"
 #include "game/data/PlayerData.h"
@@ -204,7 +205,7 @@ void PlayerInfoLayer::loadDesNameLable(bool chosen) {
         part = colourRun(des->text1, getCCC3ByColorId(des->byte1));
     if (!desLabel_) return;
     desLabel_->reSetChildPosition(desLabel_->setUrlString(
-        strFormat("%s %s", part.c_str(), colourRun(p->roleName, kColorBlack).c_str())));
+        strFormat("%s %s", part.c_str(), colourRun(richTextEscaped(p->roleName), kColorBlack).c_str())));
 }
 
 void PlayerInfoLayer::friendCallBack(Object*) {

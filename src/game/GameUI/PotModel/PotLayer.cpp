@@ -385,7 +385,7 @@ void PotLayer::initItemBt(ItemInfoLayer* popup) {
     popup->loadItemBt(buttons);
     NewbieGuideLayer* guide = NewbieGuideLayer::instance();
     if (potEntrance_ == kPotEntranceHeroEquipEmpty && guide->checkGuideIndex(kGuideEquip, 3) && !buttons.empty())
-        guide->setGuideIndex(buttons.front()->convertToWorldSpace(Point()), buttons.front()->getContentSize());
+        guide->setGuideIndex(buttons.front());
 }
 
 void PotLayer::closeCurModelLayer() {

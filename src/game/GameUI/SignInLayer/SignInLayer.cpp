@@ -336,6 +336,9 @@ void SignInLayer::cardTurned(Node*) {
 void SignInLayer::finish() {
     if (finished_ || closed_ || static_cast<int>(turned_.size()) < cardCount_) return;
     finished_ = true;
+    // The streak's reward is taken: the city's next summary must not open
+    // the cards again while the surprise or this window is still up.
+    if (actionId_ == kSignIn) SignInData::instance()->pending = 0;
     if (CCButton* close = captionButton(this, sel(&SignInLayer::closeButtonBack), "CLOSE_BT")) {
         close->setPosition(425, 30);
         addChild(close, 3, kTagClose);

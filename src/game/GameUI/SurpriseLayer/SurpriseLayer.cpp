@@ -130,7 +130,12 @@ bool SurpriseLayer::initFrame() {
     addBox(this, "1006", Size(kWidth, kHeight), {Point(kWidth / 2, kHeight / 2)});
     const char* title = "w_5015";
     if (kind_ == kKindSignIn) title = "w_5018";
-    if (kind_ == kKindAfterEncounter) title = BattleData::instance()->result != 0 ? "w_5019" : "w_5017";
+    if (kind_ == kKindAfterEncounter) {
+        // The reply's result code only says the record came; its grade says
+        // who won (1 to 5 stars' worth, else a defeat).
+        const int grade = BattleData::instance()->grade;
+        title = grade > 0 && grade <= 5 ? "w_5019" : "w_5017";
+    }
     addPicture(this, title, {Point(150, 240), {0.5f, 0.5f}, 2, kTagTitle});
     addBox(this, "1008", Size(250, 72), {Point(150, 176), {0.5f, 0.5f}, 1});
     return true;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "CCKit/CCButton.h"
 #include "CCKit/CCLabelExtShadow.h"
@@ -22,6 +24,7 @@
 #include "game/GameUI/SceneControl/SceneControl.h"
 #include "game/GameUI/common/CCAlertLayer.h"
 #include "game/GameUI/common/CCMyListView.h"
+#include "game/GameUI/common/CCTimerLabel.h"
 #include "game/GameUI/common/CCTipsLayer.h"
 #include "game/data/BattleData.h"
 #include "game/data/ForceData.h"
@@ -30,6 +33,7 @@
 #include "game/data/RmsMartialData.h"
 #include "game/data/StaticData.h"
 #include "game/protocol/GameAction.h"
+#include "support/TempDir.h"
 #include "support/WireWriter.h"
 #include "tools/devserver/BattleRecordWriter.h"
 #include "tools/devserver/World.h"
@@ -467,6 +471,59 @@ TEST_F(ForceEmbattleLayerTest, ASummonOverAHeroReplacesItAndACoolDownEndsWithout
     EXPECT_FALSE(rowButton(w, 1)->isDisabled());
 }
 
+TEST_F(ForceEmbattleLayerTest, ARedrawOfTheSummonRowsKeepsEachFriendsRestRunning) {
+    ForceEmbattleLayer* w = open();
+    auto countdown = [w] {
+        CCListViewCell* cell = w->getSummonList()->cellAtIndex(1);
+        auto* t = cell ? dynamic_cast<CCTimerLabel*>(cell->getChildByTag(ForceEmbattleLayer::kTagCountdownBase + 1))
+                       : nullptr;
+        return t ? t->getTime() : -1;
+    };
+    const int rest = countdown();
+    ASSERT_GT(rest, 30) << "Wren Ashby rests";
+    advance(20000);
+    // Summoning Joren redraws every row.
+    w->summonCallBack(rowButton(w, 0));
+    settle();
+    ASSERT_EQ(caption(rowButton(w, 0)), CCLocalizedString("DOWN_BATTLE"));
+    EXPECT_NEAR(countdown(), rest - 20, 2);
+    advance(static_cast<double>(rest - 20) * 1000 + 1500);
+    EXPECT_FALSE(rowButton(w, 1)->isDisabled()) << "at the server's time, not 20 s later";
+}
+
+TEST_F(ForceEmbattleLayerTest, ASummonedFriendIsTheRecordHeCameFromNotAHeroOfHisGeneral) {
+    // Joren fights with the general of the player's hero on pot 4.
+    const std::string folder = devserver::World::defaultFolder();
+    std::ifstream in(folder + "formation.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string joren = "\"head\": \"h100005\", \"generalId\": 100005";
+    ASSERT_NE(text.find(joren), std::string::npos);
+    text.replace(text.find(joren), joren.size(), "\"head\": \"h100005\", \"generalId\": 100002");
+    testing_support::TempDir copy;
+    copy.write("formation.json", text);
+    std::ifstream player(folder + "player.json");
+    copy.write("player.json", std::string(std::istreambuf_iterator<char>(player), std::istreambuf_iterator<char>()));
+    std::string error;
+    ASSERT_TRUE(formation_.load(copy.path(), world_, game_, &error)) << error;
+
+    ForceEmbattleLayer* w = open();
+    w->summonCallBack(rowButton(w, 0));
+    settle();
+    ASSERT_EQ(formation_.summonedFriend(kStage), 100002);
+    // The screen again: the line-up now comes from the server.
+    w->closeModalLayer(true, true);
+    settle();
+    open();
+    const ForceEmbattleInfo* own = ForceEmbattleData::instance()->getForceEmbattleInfoByPotId(true, 4);
+    const ForceEmbattleInfo* joined = ForceEmbattleData::instance()->getForceEmbattleInfoByPotId(true, 0);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(own->generalId, 100002);
+    EXPECT_EQ(own->int4, 0) << "the player's own hero";
+    EXPECT_EQ(joined->generalId, 100002);
+    EXPECT_EQ(joined->int4, 604);
+}
+
 // ---------------------------------------------------------------- skills
 
 TEST_F(ForceEmbattleLayerTest, SkillsChangeOnTheServersYesAndMarkTheirTargets) {
@@ -496,6 +553,19 @@ TEST_F(ForceEmbattleLayerTest, SkillsChangeOnTheServersYesAndMarkTheirTargets) {
     tapAt(nodePoint(w->getSkillStrip()->getCurButton(0)));
     settle();
     EXPECT_EQ(w->getSelectedSkillIndex(), 0) << "asked again";
+}
+
+TEST_F(ForceEmbattleLayerTest, ACancelledTouchClosesTheSkillText) {
+    ForceEmbattleLayer* w = open();
+    const Point at = nodePoint(w->getSkillStrip()->getCurButton(1));
+    down(at.x, at.y);
+    ASSERT_NE(w->getSkillPopup(), nullptr) << "open while the finger is down";
+    cancel(at.x, at.y);
+    EXPECT_EQ(w->getSkillPopup(), nullptr);
+    settle();
+    // The screen takes touches again: the view buttons answer.
+    tapAt(nodePoint(w->viewButton(ForceEmbattleLayer::kViewEnemy)));
+    EXPECT_TRUE(w->getEnemyContainer()->isVisible());
 }
 
 TEST_F(ForceEmbattleLayerTest, LeavingAsksForTheChapterAndAClosedWindowIgnoresItsAnswers) {

@@ -3,6 +3,7 @@
 #include "CCKit/CCLabelExtHTML.h"
 #include "SocialSceneTest.h"
 #include "game/GameUI/FriendModel/BattlefieldLayer.h"
+#include "game/GameUI/FriendModel/FriendActiveLayer.h"
 #include "game/GameUI/FriendModel/FriendLayer.h"
 #include "game/GameUI/FriendModel/FriendModel.h"
 #include "game/GameUI/FriendModel/FriendRowParts.h"
@@ -41,6 +42,43 @@ protected:
         return out;
     }
 };
+
+// A nickname that is markup: it may set a size and a colour, add a picture
+// and close the segment it stands in.
+constexpr const char* kMarkupName = "<html><t>Big<t/><s>40<s/><c>255,0,0<c/><html/><F>1<F/><t/><html/>&lt;";
+
+// The text a rich-text label shows, and whether any of it took markup of its own.
+struct Shown {
+    std::string text;
+    bool styled = false;
+};
+Shown shownBy(Node* label) {
+    Shown out;
+    auto* rich = dynamic_cast<CCLabelExtHTML*>(label);
+    if (!rich) return out;
+    for (const CStringHTML& r : rich->getRecords()) {
+        out.text += r.text;
+        out.styled = out.styled || r.picture || r.fontSize != 0 || (r.red == 255 && r.green == 0);
+    }
+    return out;
+}
+
+TEST_F(BadInputTest, ANicknameShowsAsTypedInTheFriendRowAndTheWeeklyRanking) {
+    reloadSocial([](nlohmann::json& doc) { doc["players"][0]["nickname"] = kMarkupName; });
+    FriendModel* w = open(FriendModel::kTabFriends);
+    CCListViewCell* row = w->getFriendLayer()->getListView()->cellAtIndex(0);
+    ASSERT_NE(row, nullptr);
+    Shown friendRow = shownBy(row->getChildByTag(friend_rows::kTagText));
+    EXPECT_EQ(friendRow.text.rfind(std::string(kMarkupName) + "\n", 0), 0u) << friendRow.text;
+    EXPECT_FALSE(friendRow.styled);
+
+    tapNode(w->getTabSingleScroll()->getCurButton(FriendModel::kTabActivity));
+    CCListViewCell* ranked = w->getFriendActiveLayer()->getListView()->cellAtIndex(1);
+    ASSERT_NE(ranked, nullptr);
+    Shown weekly = shownBy(ranked->getChildByTag(friend_rows::kTagText));
+    EXPECT_EQ(weekly.text.rfind(std::string(kMarkupName) + "\n", 0), 0u) << weekly.text;
+    EXPECT_NE(weekly.text.find("250"), std::string::npos) << "the activity after it";
+}
 
 TEST_F(BadInputTest, AListCutShortShowsWhatArrivedAndAnErrorKeepsTheRows) {
     FriendModel* w = open(FriendModel::kTabFriends);

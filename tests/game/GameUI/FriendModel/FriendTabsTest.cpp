@@ -120,6 +120,56 @@ TEST_F(FriendTabsTest, AReusedCellHidesTheCountdownOfItsLastRow) {
     EXPECT_EQ(shownTimers(row(friends, 8)), (std::vector<int>{FriendLayer::kTagTimerBase + 8}));
 }
 
+TEST_F(FriendTabsTest, RowsThatMoveCountTheCoolDownReceivedWithOneCountdownEach) {
+    auto order = [this](std::vector<std::pair<int, int>> rows) {
+        reloadSocial([&](nlohmann::json& doc) {
+            doc["friends"] = nlohmann::json::array();
+            for (auto [id, cooldown] : rows) doc["friends"].push_back({{"userId", id}, {"cooldown", cooldown}});
+        });
+    };
+    order({{603, 300}, {601, 0}, {602, 0}});
+    FriendModel* w = open(FriendModel::kTabFriends);
+    FriendLayer* friends = w->getFriendLayer();
+    ASSERT_EQ(shownTimers(row(friends, 0)), (std::vector<int>{FriendLayer::kTagTimerBase}));
+    elapse(10000);
+    // The rows move: Tomas, 30 s from now, comes first.
+    order({{602, 30}, {603, 300}, {601, 0}});
+    friends->initFriendInfo();
+    settle();
+    ASSERT_EQ(FriendData::instance()->friends[0].userId, 602);
+    std::vector<CCTimerLabel*> first = timersIn(row(friends, 0));
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0]->getTime(), 30);
+    elapse(31000);
+    EXPECT_EQ(button(row(friends, 0), FriendLayer::kTagInteract)->getState(), CCButton::kStateNormal);
+    EXPECT_EQ(button(row(friends, 1), FriendLayer::kTagInteract)->getState(), CCButton::kStateDisabled)
+        << "Ilse still rests";
+}
+
+TEST_F(FriendTabsTest, AReusedCellKeepsNoCountdownOfAnotherRow) {
+    reloadSocial([](nlohmann::json& doc) {
+        doc["friends"] = nlohmann::json::array();
+        for (int id : {601, 602, 603, 604, 605, 606, 607, 608, 612, 613})
+            doc["friends"].push_back({{"userId", id}, {"cooldown", id == 601 ? 100 : id == 612 ? 50 : 0}});
+    });
+    FriendModel* w = open(FriendModel::kTabFriends);
+    FriendLayer* friends = w->getFriendLayer();
+    CCListViewCell* first = row(friends, 0);
+    ASSERT_NE(first, nullptr);
+    friends->getListView()->setContentOffset(Point(0, 0), false);  // the last rows
+    elapse(20);
+    ASSERT_EQ(row(friends, 0), nullptr);
+    bool reused = false;
+    for (unsigned i = 0; i < 10; ++i) {
+        CCListViewCell* cell = row(friends, i);
+        if (!cell) continue;
+        reused = reused || cell == first;
+        for (CCTimerLabel* t : timersIn(cell))
+            EXPECT_EQ(t->getTag(), FriendLayer::kTagTimerBase + static_cast<int>(i)) << "row " << i;
+    }
+    EXPECT_TRUE(reused);
+}
+
 TEST_F(FriendTabsTest, ACountdownEndingInAHiddenTabLeavesTheShownList) {
     // Tomas (friend row 1) cools down for 5 s; Sela (enemy row 1) for 600.
     reloadSocial([](nlohmann::json& doc) { doc["friends"][1]["cooldown"] = 5; });

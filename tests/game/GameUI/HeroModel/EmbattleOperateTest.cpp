@@ -347,6 +347,35 @@ TEST_F(EmbattleOperateTest, ASkillIsTheHerosOnlyOnceTheServerAgrees) {
     EXPECT_EQ(e->getSkillIndex(), 0);
 }
 
+TEST_F(EmbattleOperateTest, ACancelledTouchClosesTheInfoPanelAndTheSkillText) {
+    struct Case {
+        const char* name;
+        int mode;
+        bool onSkill;  // else on the lord's pot
+    };
+    for (const Case& c : {Case{"hero panel", kEmBattleEliteStage, false}, Case{"skill text", kEmBattleCampaign, true}}) {
+        SCOPED_TRACE(c.name);
+        EmbattleOperate* e = c.mode == kEmBattleCampaign ? campaign() : openEditor(c.mode);
+        ASSERT_NE(e, nullptr);
+        const Point at = c.onSkill ? nodePoint(e->getSkillStrip()->getCurButton(1)) : potPoint(e, 1);
+        down(at.x, at.y);
+        runFrames(50);
+        ASSERT_NE(e->getPopup(), nullptr) << "open while the finger is down";
+        cancel(at.x, at.y);
+        EXPECT_EQ(e->getPopup(), nullptr);
+        settle();
+        // The editor takes touches again: the next press shows the panel anew.
+        down(at.x, at.y);
+        runFrames(50);
+        EXPECT_NE(e->getPopup(), nullptr);
+        up(at.x, at.y);
+        settle();
+        host_->closeModalLayer(true, true);
+        settle();
+        host_ = nullptr;
+    }
+}
+
 // ---------------------------------------------------------------- tutorial
 
 TEST_F(EmbattleOperateTest, TheGuidesPointAtACardAndPlayTheDragThenEndAfterTheChange) {

@@ -249,6 +249,23 @@ TEST_F(PlayerModelTest, TheDesignationLabel) {
     EXPECT_TRUE(info->getChooser()->isVisible());
 }
 
+TEST_F(PlayerModelTest, ANicknameThatIsMarkupShowsAsTyped) {
+    // It would close the designation's markup, set a size and a colour.
+    const std::string name = "x<t/><html/><html><t>Big<t/><s>40<s/><c>255,0,0<c/><html/>";
+    reloadSocial([&](nlohmann::json& doc) { doc["players"][0]["nickname"] = name; });
+    PlayerInfoLayer* info = open(kPlayerEnterFriend, 601);
+    ASSERT_NE(info->getDesignationLabel(), nullptr);
+    std::string shown;
+    for (const CStringHTML& r : info->getDesignationLabel()->getRecords()) {
+        shown += r.text;
+        EXPECT_EQ(r.fontSize, 0) << r.text;
+        EXPECT_FALSE(r.picture);
+    }
+    EXPECT_EQ(shown, "Marquis " + name);
+    const CStringHTML& last = info->getDesignationLabel()->getRecords().back();
+    EXPECT_EQ(last.red + last.green + last.blue, 0) << "the name in black";
+}
+
 TEST_F(PlayerModelTest, TheHeroesTabAsksForThatPlayersCards) {
     open(kPlayerEnterFriend, 601);
     sent();

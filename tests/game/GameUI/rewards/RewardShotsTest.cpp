@@ -5,10 +5,12 @@
 
 #include "OffscreenShots.h"
 #include "RewardWindowTest.h"
+#include "CCKit/CCButton.h"
 #include "engine/render/Sprite.h"
 #include "game/GameUI/ActivitiesModel/ActivitiesModel.h"
 #include "game/GameUI/CollectLayer/CollectLayer.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
+#include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/ShopModel/ShopModel.h"
 #include "game/GameUI/SignInActivityLayer/SignInActivityLayer.h"
 #include "game/GameUI/SignInLayer/SignInLayer.h"
@@ -35,6 +37,25 @@ protected:
         settle();
     }
 };
+
+TEST_F(RewardShotsTest, TheNewItemPopupsTutorialOpensOnItsButton) {
+    enterCity();
+    closeAlerts();
+    NewbieGuideLayer::instance()->setNoveiceGuideId(110);
+    NewbieGuideLayer::instance()->setSmallStep(3);
+    auto* item = SurpriseLayer::createWithItemSurprise(205, "st-205", 1, 1);
+    shoot("new-item-guide");
+    auto* button = dynamic_cast<CCButton*>(item->getChildByTag(201));  // the piece of equipment's action
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(NewbieGuideLayer::instance()->getSmallStep(), 4);
+    // The opening's frame lies on the button; the panel beside it is dimmed.
+    const Size b = button->getContentSize();
+    expectColour(inNode(button, -b.width / 2 - 16, b.height / 2 + 16), "20376");  // its corner, above the name
+    EXPECT_FALSE(render_test::nearPixel(at(inNode(item, 14, 120)), colourOf("1006"), 12));
+    item->closeCallBack(nullptr);
+    settle();
+    NewbieGuideLayer::freeInstance();
+}
 
 TEST_F(RewardShotsTest, EachMainWindow) {
     enterCity();

@@ -194,6 +194,18 @@ TEST_F(SignInLayerTest, WithoutGoodsTheOtherCardsTurnWithoutAFaceAndTheCloseButt
     for (int i = 0; i < 9; ++i) EXPECT_EQ(face(w, i) != nullptr, i == 2) << i;
 }
 
+TEST_F(SignInLayerTest, TheFinishClearsThePendingMarkWhileTheWindowStaysOpen) {
+    SignInData::instance()->pending = 1;
+    SignInLayer* w = open(4009, 1);
+    tapCentre(cell(w, 2));
+    settle();
+    EXPECT_EQ(SignInData::instance()->pending, 1) << "not before the finish";
+    frames(1800);
+    ASSERT_TRUE(w->isFinished());
+    EXPECT_EQ(SignInData::instance()->pending, 0);
+    EXPECT_EQ(topWindow(), w);
+}
+
 TEST_F(SignInLayerTest, OneMorePickIsBoughtOnceAndTheButtonIsDisabledAfterEveryPick) {
     SignInLayer* w = open(3604, 1);
     auto* buy = dynamic_cast<CCButton*>(w->getChildByTag(SignInLayer::kTagBuy));

@@ -179,11 +179,18 @@ TEST_F(SurpriseLayerTest, NewItemButtonsGoByItemTypeLevelAndTutorialStep) {
     }
 }
 
-TEST_F(SurpriseLayerTest, TheTitleOfAnEncounterPopupFollowsTheBattle) {
-    for (int8_t result : {1, 0}) {
-        BattleData::instance()->result = result;
+TEST_F(SurpriseLayerTest, TheTitleOfAnEncounterPopupFollowsTheBattlesGrade) {
+    // The reply's result code says nothing of who won.
+    struct Case {
+        int8_t grade, result;
+        bool won;
+    } cases[] = {{1, 1, true}, {5, 1, true}, {3, 0, true}, {0, 1, false}, {6, 1, false}, {-1, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "grade " << int(c.grade) << " result " << int(c.result));
+        BattleData::instance()->grade = c.grade;
+        BattleData::instance()->result = c.result;
         SurpriseLayer* box = SurpriseLayer::createWithItemSurprise(205, "st-1", 1, 2);
-        EXPECT_TRUE(showsPicture(box->getChildByTag(SurpriseLayer::kTagTitle), result ? "w_5019" : "w_5017"));
+        EXPECT_TRUE(showsPicture(box->getChildByTag(SurpriseLayer::kTagTitle), c.won ? "w_5019" : "w_5017"));
         box->closeCallBack(nullptr);
     }
 }
@@ -205,8 +212,11 @@ TEST_F(SurpriseLayerTest, TheTutorialPointerGoesOnTheActionButtonAfterThePopIn) 
         // A pointed step is the next one, over the action button.
         EXPECT_EQ(overlay->getSmallStep(), c.step + (c.pointer ? 1 : 0));
         if (c.pointer) {
-            EXPECT_EQ(overlay->getTargetSize(), box->getChildByTag(201)->getContentSize());
-            EXPECT_EQ(overlay->getTargetCentre(), box->getChildByTag(201)->getPosition());
+            // Where the button shows in the window, not its place in the popup.
+            Node* button = box->getChildByTag(201);
+            EXPECT_EQ(overlay->getTargetSize(), button->getContentSize());
+            EXPECT_EQ(overlay->getTargetCentre(), button->convertToWorldSpace(Point()));
+            EXPECT_NE(overlay->getTargetCentre(), button->getPosition());
         }
         box->closeCallBack(nullptr);
         NewbieGuideLayer::freeInstance();
