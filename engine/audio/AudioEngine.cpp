@@ -4,6 +4,7 @@
 
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
 #include "engine/support/FileUtils.h"
 
 namespace engine {
@@ -21,6 +22,7 @@ AudioEngine& AudioEngine::shared() {
 }
 
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
+    reportMissing();
     if (backend_) backend_->shutdown();
     backend_ = std::move(backend);
     musicVolume_ = 1.0f;
@@ -41,12 +43,32 @@ void AudioEngine::reportOnce(const std::string& path, const char* what) {
     if (reported_.insert(path).second) logWarn("audio: %s %s", what, path.c_str());
 }
 
+void AudioEngine::reportMissing() {
+    missingPosted_ = false;
+    constexpr size_t kNamed = 5;
+    if (missing_.size() == 1) {
+        logWarn("audio: missing sound file %s", missing_[0].c_str());
+    } else if (!missing_.empty()) {
+        std::string names;
+        for (size_t i = 0; i < missing_.size() && i < kNamed; ++i) names += (i ? ", " : "") + missing_[i];
+        if (missing_.size() > kNamed) names += ", ...";
+        logWarn("audio: %zu missing sound files: %s", missing_.size(), names.c_str());
+    }
+    missing_.clear();
+}
+
 std::string AudioEngine::resolve(const std::string& path) {
     if (path.empty()) return {};
     FileUtils& files = FileUtils::shared();
     std::string full = files.fullPathForFilename(path);
     if (!files.isFileExist(full)) {
-        reportOnce(path, "missing sound file");
+        if (reported_.insert(path).second) {
+            missing_.push_back(path);
+            if (!missingPosted_) {
+                missingPosted_ = true;
+                MainThreadQueue::shared().post([this] { reportMissing(); });
+            }
+        }
         return {};
     }
     return full;
@@ -117,6 +139,7 @@ void AudioEngine::unloadEffect(const std::string& path) {
 }
 
 void AudioEngine::end() {
+    reportMissing();
     if (backend_) backend_->shutdown();
 }
 

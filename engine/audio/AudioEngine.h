@@ -2,6 +2,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioBackend.h"
 
@@ -9,7 +10,8 @@ namespace engine {
 
 // Background music and sound effects, main thread only. Names go through
 // FileUtils::fullPathForFilename; a file that is not there plays nothing and
-// is logged once. The output is the SDL2_mixer backend unless another one is
+// is reported once: the files found missing during a frame make one line at
+// the start of the next (their count and the first names). The output is the SDL2_mixer backend unless another one is
 // installed; it is opened on first use, and again on first use after end().
 class AudioEngine {
 public:
@@ -53,15 +55,19 @@ public:
 
 private:
     AudioEngine() = default;
-    // The full path of a file that exists, or empty (after logging once).
+    // The full path of a file that exists, or empty (reported once).
     std::string resolve(const std::string& path);
     void reportOnce(const std::string& path, const char* what);
+    // Logs the files found missing since the last line, in one line.
+    void reportMissing();
 
     std::unique_ptr<AudioBackend> backend_;
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;
     unsigned nextEffectId_ = 1;
     std::set<std::string> reported_;
+    std::vector<std::string> missing_;  // not yet logged
+    bool missingPosted_ = false;
 };
 
 }  // namespace engine

@@ -156,7 +156,16 @@ int NetworkOperation::perform() {
         tooLarge_ = false;
         error[0] = '\0';
         result = curl_easy_perform(curl_);
-        if (result == CURLE_OK) break;
+        if (result == CURLE_OK) {
+            // Only a 2xx answer carries a reply; any other status is a failed transfer.
+            long code = 0;
+            curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &code);
+            if (code < 200 || code > 299) {
+                engine::logInfo("HTTP status %ld: transfer failed", code);
+                result = CURLE_HTTP_RETURNED_ERROR;
+            }
+            break;
+        }
         if (abort_.load(std::memory_order_relaxed)) {
             engine::logDebug("HTTP transfer stopped");
             break;

@@ -33,7 +33,8 @@ public:
     int getStatus() const { return status_.load(std::memory_order_acquire); }
     // Valid once the status is 2.
     const std::string& getResponse() const { return response_; }
-    // libcurl result of the last try; valid once the status is 4.
+    // libcurl result of the last try; valid once the status is 4. An answer
+    // whose HTTP status is outside 2xx fails with CURLE_HTTP_RETURNED_ERROR.
     int getResult() const { return result_; }
     // Aborts the transfer in flight (within about a second: libcurl's
     // progress callback), then ends the worker and releases the handle.

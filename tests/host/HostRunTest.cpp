@@ -115,13 +115,13 @@ TEST(HostRunTest, TheGameLogsInThroughTheServerList) {
     EXPECT_TRUE(near(pixelAt(login, 840, 240), colourOf("jbg_1"))) << "landscape";
     EXPECT_TRUE(near(pixelAt(login, 740, 16), colourOf("8066"))) << "server button";
     EXPECT_TRUE(near(pixelAt(login, 940, 140), colourOf("20361"))) << "sound switch";
-    EXPECT_TRUE(near(pixelAt(login, 410, 430), colourOf("20301"))) << "start button";
+    EXPECT_TRUE(near(pixelAt(login, 410, 465), colourOf("20301"))) << "start button";  // below its name
     // The server list on its frame: the first server selected, the second
     // beside it, OK below.
     EXPECT_TRUE(near(pixelAt(servers, 120, 520), colourOf("w_1013"))) << "frame";
     EXPECT_TRUE(near(pixelAt(servers, 150, 250), colourOf("24012"))) << "selected server";
     EXPECT_TRUE(near(pixelAt(servers, 510, 250), colourOf("24011"))) << "next server";
-    EXPECT_TRUE(near(pixelAt(servers, 370, 550), colourOf("20311"))) << "OK";
+    EXPECT_TRUE(near(pixelAt(servers, 370, 600), colourOf("20311"))) << "OK";  // below its name
     // Logged in: the loading scene's background, clear of its name.
     EXPECT_TRUE(near(pixelAt(loading, 800, 150), colourOf("j10053")));
 

@@ -26,6 +26,7 @@ std::string token() {
 void Accounts::load(const nlohmann::json& login) {
     std::lock_guard<std::mutex> lock(mutex_);
     defaultZone_ = intOr(login, "zoneId", 1);
+    storePassword_ = textOr(login, "storePassword");
     roles_.clear();
     refused_.clear();
     veterans_.clear();
@@ -54,6 +55,11 @@ std::string Accounts::accountOfSession(const std::string& sessionId) const {
 bool Accounts::known(const std::string& account) const {
     std::lock_guard<std::mutex> lock(mutex_);
     return roles_.count(account) > 0;
+}
+
+std::string Accounts::storePassword() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return storePassword_;
 }
 
 bool Accounts::hadRoleAtLoad(const std::string& account) const {
@@ -97,8 +103,9 @@ Reply Accounts::roles(const Request& request, bool quick) {
     wire::WireWriter w;
     std::lock_guard<std::mutex> lock(mutex_);
     if (account.empty() || refused_.count(account)) {
+        // The second text says why.
         w.u8(0).wstr("");
-        if (!quick) w.wstr("").wstr("");
+        if (!quick) w.wstr("This account may not log in.").wstr("");
         w.i16(0).i16(0);
         return dataReply(id, w.bytes());
     }
@@ -127,7 +134,7 @@ Reply Accounts::roleLogin(const Request& request, const DevServer& server) {
     const bool given = issued != roleSessions_.end() &&
                        (issued->second == request.value("RoleSession") || rolesOf(account).empty());
     if (account.empty() || !given) {
-        w.u8(0).wstr("").u8(0).i32(0).wstr("").wstr("").i16(0);
+        w.u8(0).wstr("").u8(0).i32(0).wstr("The role login was refused.").wstr("").i16(0);
         return dataReply(20005, w.bytes());
     }
     int zone = defaultZone_;

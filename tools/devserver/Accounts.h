@@ -4,9 +4,9 @@
 // (20005), the name offered for a registration (1001) and the registration
 // (1002). The store vouches for every account id, so an account the world
 // does not know is created without a role (a new player); the world's
-// refused accounts get result 0. A role login must bring the role session
-// the account's last role reply gave out; an account without a role needs
-// only to have had that reply.
+// refused accounts get result 0 with a reason. A role login must bring the
+// role session the account's last role reply gave out; an account without a
+// role needs only to have had that reply.
 #include <map>
 #include <mutex>
 #include <set>
@@ -22,8 +22,8 @@ struct Reply;
 
 class Accounts {
 public:
-    // From the world's login file: "zoneId", "accounts" (each "account" and
-    // its "roles"), "refused" (account ids).
+    // From the world's login file: "zoneId", "storePassword", "accounts"
+    // (each "account" and its "roles"), "refused" (account ids).
     void load(const nlohmann::json& login);
     // Registers 20004, 20005, 20007, 1001 and 1002; this object must outlive
     // the server's use of them.
@@ -32,6 +32,8 @@ public:
     // The account of a session id 20005 gave out, or empty.
     std::string accountOfSession(const std::string& sessionId) const;
     bool known(const std::string& account) const;
+    // The password every store-authenticated account logs in with.
+    std::string storePassword() const;
     // The world's login file gave the account a role.
     bool hadRoleAtLoad(const std::string& account) const;
 
@@ -54,6 +56,7 @@ private:
 
     mutable std::mutex mutex_;
     int defaultZone_ = 1;
+    std::string storePassword_;
     std::map<std::string, nlohmann::json> roles_;  // account -> its roles
     std::set<std::string> refused_;
     std::set<std::string> veterans_;  // accounts the login file gave a role

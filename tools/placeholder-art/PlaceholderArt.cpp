@@ -46,31 +46,41 @@ void fill(Picture& p, int x0, int y0, int x1, int y1, const uint8_t rgb[3]) {
         }
 }
 
-// The name on one line, as large as fits inside the frame (at most 48
-// pixels high), in black or white, whichever stands out from the fill.
+// The name on one line, small, in the top-left corner inside the frame:
+// within the top-left third of each side, the corner a nine-slice cut by
+// thirds keeps unstretched, so a stretched frame never shows it enlarged and
+// captions and numbers drawn over the middle stay readable. At most 14
+// pixels high; a corner too small for 6 pixels leaves the name out. Black or
+// white, whichever stands out from the fill.
 void writeName(Picture& p, const std::string& name, int inset, const uint8_t fillRgb[3]) {
-    const int room = p.width - 2 * inset - 4;
-    if (room <= 0 || p.height - 2 * inset <= 4) return;
+    constexpr float kLargest = 14, kSmallest = 6;
+    const int cornerW = p.width / 3, cornerH = p.height / 3;
+    const int roomW = cornerW - inset - 1, roomH = cornerH - inset - 1;
+    if (roomW <= 0 || roomH <= 0) return;
     engine::gl::TextStyle style;
     style.fontName = "Arial";
-    style.fontSize = std::min(48.0f, static_cast<float>(p.height - 2 * inset) * 0.5f);
+    style.fontSize = kLargest;
     engine::gl::TextLayout layout = engine::gl::layoutText(name, style);
-    if (layout.textSize.width > static_cast<float>(room)) {
-        style.fontSize = std::max(6.0f, style.fontSize * static_cast<float>(room) / layout.textSize.width);
+    if (layout.size.width <= 0 || layout.size.height <= 0) return;
+    const float fit = std::min({1.0f, static_cast<float>(roomW) / layout.size.width,
+                                static_cast<float>(roomH) / layout.size.height});
+    if (fit < 1.0f) {
+        style.fontSize = std::floor(kLargest * fit);
+        if (style.fontSize < kSmallest) return;
         layout = engine::gl::layoutText(name, style);
     }
-    std::vector<uint8_t> alpha(static_cast<size_t>(p.width) * p.height);
-    const int ox = static_cast<int>((static_cast<float>(p.width) - layout.size.width) / 2);
-    const int oy = static_cast<int>((static_cast<float>(p.height) - layout.size.height) / 2);
-    engine::gl::renderTextAlpha(layout, alpha.data(), p.width, p.height, ox, oy);
+    // Drawn into the corner alone: whatever the font's extent, nothing lands outside it.
+    std::vector<uint8_t> alpha(static_cast<size_t>(cornerW) * cornerH);
+    engine::gl::renderTextAlpha(layout, alpha.data(), cornerW, cornerH, inset + 1, inset + 1);
     const int luma = (299 * fillRgb[0] + 587 * fillRgb[1] + 114 * fillRgb[2]) / 1000;
     const int ink = luma > 140 ? 0 : 255;
-    for (size_t i = 0; i < alpha.size(); ++i) {
-        if (!alpha[i]) continue;
-        uint8_t* px = &p.rgba[i * 4];
-        for (int c = 0; c < 3; ++c)
-            px[c] = static_cast<uint8_t>((ink * alpha[i] + px[c] * (255 - alpha[i])) / 255);
-    }
+    for (int y = 0; y < cornerH; ++y)
+        for (int x = 0; x < cornerW; ++x) {
+            const uint8_t a = alpha[static_cast<size_t>(y) * cornerW + x];
+            if (!a) continue;
+            uint8_t* px = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+            for (int c = 0; c < 3; ++c) px[c] = static_cast<uint8_t>((ink * a + px[c] * (255 - a)) / 255);
+        }
 }
 
 void be16(std::vector<uint8_t>& out, int v) {

@@ -14,7 +14,9 @@ struct Picture {
 };
 
 // The placeholder of a name at width x height pixels: a fill colour derived
-// from the name, a darker frame and the name written in the middle.
+// from the name, a darker frame and the name written small in the top-left
+// corner, inside the top-left third of each side (what a nine-slice cut by
+// thirds leaves unstretched); left out where that corner is too small.
 Picture drawPlaceholder(const std::string& name, int width, int height);
 // A digit strip of width x height pixels: on a clear ground the glyphs "0"
 // to "9", each centred in its tenth of the width, in the darker colour of

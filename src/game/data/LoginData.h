@@ -22,6 +22,7 @@ public:
     int32_t roleId = 0;
     std::string roleSession;
     int8_t hasRole = 0;
+    std::string loginMessage;  // the text of the last 20005 reply (why it was refused)
     std::string gameUrl;
     bool purchasePending = false;
     bool realNamePending = false;

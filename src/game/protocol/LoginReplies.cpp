@@ -65,7 +65,8 @@ RoleLoginSession LoginReplies::doAction20005(ByteArray* body) {
     if (records::readWholeText(*body, text)) session.sessionId = text;
     if (body->length() >= 1) login->hasRole = static_cast<int8_t>(body->read_uchar());
     if (body->length() >= 4) login->zoneId = body->read_int();
-    records::readWholeText(*body, text);
+    login->loginMessage.clear();
+    records::readWholeText(*body, login->loginMessage);
     if (records::readWholeText(*body, login->gameUrl)) session.gameUrl = login->gameUrl;
     ignoreShort(*body);
     return session;

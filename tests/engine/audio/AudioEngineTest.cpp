@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioBackend.h"
+#include "engine/base/MainThreadQueue.h"
 #include "engine/support/FileUtils.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -148,7 +149,7 @@ TEST_F(AudioEngineTest, EndStopsEverythingAndPlayingAgainWorks) {
     EXPECT_EQ(silent->musicVolume(), 0.25f);
 }
 
-TEST_F(AudioEngineTest, MissingFilePlaysNothingAndIsLoggedOnce) {
+TEST_F(AudioEngineTest, MissingFilesPlayNothingAndAFramesMakeOneLine) {
     LogCapture log;
     size_t callsBefore = silent->calls().size();
     EXPECT_EQ(audio.playEffect("music_skill_9.mp3"), 0u);
@@ -161,15 +162,30 @@ TEST_F(AudioEngineTest, MissingFilePlaysNothingAndIsLoggedOnce) {
 
     EXPECT_EQ(silent->calls().size(), callsBefore);  // nothing reached the output
     EXPECT_FALSE(audio.isMusicPlaying());
+    EXPECT_TRUE(log.lines().empty()) << log.all();  // said at the start of the next frame
+    MainThreadQueue::shared().drain();
     auto lines = log.lines();
-    auto mentions = [&](const std::string& name) {
-        return std::count_if(lines.begin(), lines.end(),
-                             [&](const std::string& l) { return l.find(name) != std::string::npos; });
-    };
-    EXPECT_EQ(mentions("music_skill_9.mp3"), 1);
-    EXPECT_EQ(mentions("mplot_01.mp3"), 1);
-    EXPECT_EQ(mentions("gone.mp3"), 1);
-    EXPECT_EQ(lines.size(), 3u) << log.all();
+    ASSERT_EQ(lines.size(), 1u) << log.all();
+    EXPECT_NE(lines[0].find("3 missing sound files: music_skill_9.mp3, mplot_01.mp3, "), std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[0].find("gone.mp3"), std::string::npos) << lines[0];
+
+    // A later frame: one new file its own line, the known ones quiet; many
+    // files are counted and the first five named.
+    audio.playMusic("mplot_01.mp3", true);
+    audio.playEffect("music_skill_10.mp3");
+    MainThreadQueue::shared().drain();
+    for (int i = 0; i < 42; ++i) audio.preloadEffect("effect_" + std::to_string(i) + ".mp3");
+    MainThreadQueue::shared().drain();
+    MainThreadQueue::shared().drain();
+    lines = log.lines();
+    ASSERT_EQ(lines.size(), 3u) << log.all();
+    EXPECT_NE(lines[1].find("missing sound file music_skill_10.mp3"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("42 missing sound files: effect_0.mp3, effect_1.mp3, effect_2.mp3, "
+                            "effect_3.mp3, effect_4.mp3, ..."),
+              std::string::npos)
+        << lines[2];
+    EXPECT_EQ(lines[2].find("effect_5.mp3"), std::string::npos);
 }
 
 }  // namespace

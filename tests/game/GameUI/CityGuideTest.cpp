@@ -52,7 +52,10 @@ TEST_F(CityGuideTest, GuideOneFiftyPointsAtTheAltarAndHoldsTheCityStill) {
     ASSERT_NE(altar, nullptr);
     auto* view = dynamic_cast<CCListView*>(cityView());
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(guide()->getTargetCentre(), view->getContentOffset() + altar->getPosition());
+    // Where the window shows the altar: the view's offset and the city's
+    // place in its cell (10 points left) both count.
+    EXPECT_EQ(guide()->getTargetCentre(), altar->convertToWorldSpaceAR(Point()));
+    EXPECT_EQ(guide()->getTargetCentre(), view->getContentOffset() + altar->getPosition() + Point(-10, 0));
     EXPECT_EQ(guide()->getTargetSize(), altar->getContentSize());
     EXPECT_FALSE(view->getCanMove());
     // Another building is behind the mask: nothing opens.

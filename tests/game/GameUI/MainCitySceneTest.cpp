@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "CCKit/BYGraySprite.h"
+#include "CCKit/CCButton.h"
+#include "CCKit/CCListView.h"
 #include "CCKit/CCModalLayer.h"
 #include "CityTest.h"
 #include "engine/core/Director.h"
@@ -16,6 +18,7 @@
 #include "game/GameUI/RollMenuLayer/RollMenuLayer.h"
 #include "game/GameUI/ShopModel/ShopModel.h"
 #include "game/GameUI/SignInLayer/SignInLayer.h"
+#include "game/GameUI/SuccubusModel/SuccubusModel.h"
 #include "game/GameUI/SurpriseLayer/SurpriseLayer.h"
 #include "game/GameUI/UpgradeLayer/UpgradeLayer.h"
 #include "game/GameUI/common/CCAlertLayer.h"
@@ -222,6 +225,72 @@ TEST_F(CityTest, BuildingsOpenTheirFirstShownModuleOrSayWhenTheyOpen) {
     move(at.x, at.y);
     up(at.x, at.y);
     EXPECT_EQ(topWindow(), nullptr);
+}
+
+TEST_F(CityTest, ABuildingIsHitWhereItIsDrawn) {
+    enterCity();
+    closeAlerts();
+    auto* view = dynamic_cast<CCListView*>(cityView());
+    ASSERT_NE(view, nullptr);
+    Node* palace = building(1);
+    ASSERT_NE(palace, nullptr);
+    // The diamond's left and right tips on the screen, at two scroll places.
+    for (float offset : {view->getContentOffset().x, -100.f}) {
+        SCOPED_TRACE(offset);
+        view->setContentOffset(Point(offset, 0), false);
+        const Point centre = palace->convertToWorldSpaceAR(Point());
+        const float half = palace->getContentSize().width * palace->getScaleX() / 2;
+        EXPECT_EQ(city()->clickSpriteForLayer(Point(centre.x - half + 3, centre.y)).sprite, palace);
+        EXPECT_EQ(city()->clickSpriteForLayer(Point(centre.x + half - 3, centre.y)).sprite, palace);
+        EXPECT_NE(city()->clickSpriteForLayer(Point(centre.x + half + 3, centre.y)).sprite, palace);
+    }
+    // A tap just inside the left tip opens the palace's heroes.
+    const Point centre = palace->convertToWorldSpaceAR(Point());
+    const float half = palace->getContentSize().width * palace->getScaleX() / 2;
+    tap(centre.x - half + 3, centre.y);
+    EXPECT_NE(dynamic_cast<HeroModel*>(topWindow()), nullptr);
+}
+
+TEST_F(CityTest, ABuildingTappedJustBeforeTheRefreshComesBackToItsPlace) {
+    enterCity();
+    closeAlerts();
+    Node* storehouse = building(7);
+    ASSERT_NE(storehouse, nullptr);
+    const Point place = storehouse->getPosition();
+    const float scale = storehouse->getScale();
+    const Point at = storehouse->convertToWorldSpaceAR(Point());
+    down(at.x, at.y);
+    runFrames(30);  // the bounce starts
+    runFrames(30);
+    EXPECT_GT(storehouse->getPositionY(), place.y) << "it rises under the finger";
+    // The poll's summary redraws the marks mid-bounce.
+    city()->runSendAction1005(0);
+    settle();
+    runFrames(500);
+    EXPECT_FLOAT_EQ(storehouse->getPositionX(), place.x);
+    EXPECT_FLOAT_EQ(storehouse->getPositionY(), place.y);
+    EXPECT_FLOAT_EQ(storehouse->getScale(), scale);
+    move(at.x + 20, at.y);
+    move(at.x, at.y);
+    up(at.x, at.y);
+}
+
+TEST_F(CityTest, GoNowOpensTheModuleOfTheUnlockedScreen) {
+    enterCity();
+    closeAlerts();
+    // Screen model 14 (the formation's) belongs to module 56.
+    MainCityData::instance()->unlockModuleId = 14;
+    city()->loadModuleLock();
+    CCModalLayer* popup = city()->getModulePopup();
+    ASSERT_NE(popup, nullptr);
+    CCButton* go = nullptr;
+    for (Node* child : each<Node>(popup->getChildren()))
+        if (auto* b = dynamic_cast<CCButton*>(child); b && b->getChildByTag(CCButton::kTagCaption)) go = b;
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->getTag(), 56);
+    city()->enterModule(go);
+    EXPECT_NE(dynamic_cast<SuccubusModel*>(topWindow()), nullptr);
+    EXPECT_EQ(city()->getModulePopup(), nullptr);
 }
 
 TEST_F(CityTest, AGuideReportOnTheShownCityOpensTheCampaign) {

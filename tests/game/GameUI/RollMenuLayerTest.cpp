@@ -19,6 +19,7 @@
 #include "game/data/HiddenScreenData.h"
 #include "game/data/MainCityData.h"
 #include "game/data/SignInData.h"
+#include "game/protocol/ActionLoadLayer.h"
 #include "game/protocol/GameAction.h"
 #include "support/WireWriter.h"
 
@@ -133,24 +134,29 @@ TEST_F(MenuBarTest, TwoQuickFoldsGoOnFromWhereTheFirstLeftTheButtons) {
     EXPECT_FLOAT_EQ(turn(), 0) << "out again: upright";
 }
 
-TEST_F(MenuBarTest, TheTickerMovesAPointAFrameUntilItHasPassed) {
-    bar_->loadHeadBack();
-    LabelTTF* ticker = bar_->getTicker();
-    ASSERT_FALSE(ticker->getString().empty()) << "a screen tip";
-    ticker->setContentSize(Size(300, 14));
-    // 30 frames a second: one step each, however short the interval.
-    for (int i = 0; i < 780; ++i) runFrames(1000.0 / 30);
-    EXPECT_FLOAT_EQ(ticker->getPositionX(), -300);
-    runFrames(1000.0 / 30);
-    EXPECT_FLOAT_EQ(ticker->getPositionX(), 480);
-    runFrames(1000);
-    EXPECT_FLOAT_EQ(ticker->getPositionX(), 480) << "stopped at rest";
-    // A redraw at rest starts it again; hiding puts it back and stops it.
-    bar_->loadHeadBack();
-    runFrames(100);
-    EXPECT_LT(ticker->getPositionX(), 480);
-    bar_->setVisible(false);
-    EXPECT_FLOAT_EQ(ticker->getPositionX(), 480);
+TEST_F(MenuBarTest, TheTickerMovesAHundredPointsASecondUntilItHasPassed) {
+    // 300 points of text from x 480 to -300: 7.8 s at any frame rate.
+    for (double frame : {1000.0 / 30, 1000.0 / 60, 100.0}) {
+        SCOPED_TRACE(frame);
+        bar_->setVisible(true);
+        bar_->loadHeadBack();
+        LabelTTF* ticker = bar_->getTicker();
+        ASSERT_FALSE(ticker->getString().empty()) << "a screen tip";
+        ticker->setContentSize(Size(300, 14));
+        const int frames = static_cast<int>(std::lround(7700 / frame));
+        for (int i = 0; i < frames; ++i) runFrames(frame);
+        EXPECT_NEAR(ticker->getPositionX(), 480 - 770, 1.0);
+        for (int i = 0; i < static_cast<int>(std::lround(300 / frame)); ++i) runFrames(frame);
+        EXPECT_FLOAT_EQ(ticker->getPositionX(), 480) << "back at rest";
+        runFrames(1000);
+        EXPECT_FLOAT_EQ(ticker->getPositionX(), 480) << "stopped at rest";
+        // A redraw at rest starts it again; hiding puts it back and stops it.
+        bar_->loadHeadBack();
+        runFrames(100);
+        EXPECT_LT(ticker->getPositionX(), 480);
+        bar_->setVisible(false);
+        EXPECT_FLOAT_EQ(ticker->getPositionX(), 480);
+    }
 }
 
 TEST_F(MenuBarTest, TheSignInGiftLabelFollowsTheDayAndFlags) {
@@ -278,6 +284,23 @@ TEST_F(MenuBarServerTest, TheTickerShowsTheNewestChatLineWhenTheSummaryAsksForIt
     enterCity();
     EXPECT_GE(sent(2010), 1);
     EXPECT_EQ(bar()->getTicker()->getString(), "Mei Lin：Anyone up for the world boss tonight?");
+}
+
+TEST_F(MenuBarServerTest, TheTickersRefreshAfterASummaryGoesWithoutTheWaitingOverlay) {
+    enterCity();
+    closeAlerts();
+    // The ticker at rest, and a slow chat list.
+    bar()->restCCLabelPos();
+    server_.setFault(2010, {1500, devserver::FaultMode::None});
+    const int asked = sent(2010);
+    pushReply(1005, game_.summary());
+    runFrames(100);
+    EXPECT_EQ(ActionLoadLayer::current(), nullptr) << "nothing swallows the city's touches";
+    // A building answers meanwhile.
+    tapNode(building(1));
+    EXPECT_NE(topWindow(), nullptr);
+    settle();
+    EXPECT_EQ(sent(2010), asked + 1);
 }
 
 }  // namespace

@@ -182,11 +182,17 @@ TEST_F(NetServiceTest, ResponsesAreFramedIntoMessages) {
         int cmd;
         int kind;
         std::string body;
+        int status = 200;
     };
     const Case cases[] = {
         {"data reply", wire::replyBody(3001, "xyz", 7), {}, true, true, 3001, 1, "xyz"},
         {"header only", wire::replyBody(3001), {}, true, true, 3001, 1, ""},
-        {"HTTP 500 with a framed body", wire::replyBody(3001, "xyz"), {0, FaultMode::Http500}, true, true, 3001, 1, "xyz"},
+        // Any status outside 2xx is a failed transfer, whatever its body.
+        {"HTTP 500 with a framed body", wire::replyBody(3001, "xyz"), {0, FaultMode::Http500}, true, false, 1, 4,
+         le32(CURLE_HTTP_RETURNED_ERROR)},
+        {"HTTP 404", wire::replyBody(3001, "xyz"), {}, true, false, 1, 4, le32(CURLE_HTTP_RETURNED_ERROR), 404},
+        {"HTTP 302", wire::replyBody(3001, "xyz"), {}, true, false, 1, 4, le32(CURLE_HTTP_RETURNED_ERROR), 302},
+        {"HTTP 203", wire::replyBody(3001, "xyz"), {}, true, true, 3001, 1, "xyz", 203},
         {"error reply", wire::errorReply(-3, "Not enough gold#12"), {}, true, false, -3, 0, errorText},
         {"error reply with id 0", wire::errorReply(0, "Not enough gold#12"), {}, true, false, 0, 0, errorText},
         {"error id alone", wire::errorReply(-3, ""), {0, FaultMode::Truncate, 2}, true, false, -3, 0, ""},
@@ -202,7 +208,7 @@ TEST_F(NetServiceTest, ResponsesAreFramedIntoMessages) {
         SCOPED_TRACE(c.name);
         recorder.got.clear();
         server.clear();
-        server.script(3001, {200, c.reply});
+        server.script(3001, {c.status, c.reply});
         server.setFault(3001, c.fault);
         net().sendAction("ActionID=3001");
         ASSERT_TRUE(settle());
@@ -417,7 +423,7 @@ TEST_F(NetServiceTest, OnlyHttpUrlsAreFetchedAndRedirectsAreNotFollowed) {
     }
     EXPECT_TRUE(server.requests().empty());
 
-    // A redirecting peer: its own body is the reply, the target is never asked.
+    // A redirecting peer: a failed transfer, and the target is never asked.
     ServedOnLoopback redirecting([&](httplib::Server& http) {
         http.Get("/game/", [&](const httplib::Request&, httplib::Response& res) {
             res.status = 302;
@@ -430,7 +436,7 @@ TEST_F(NetServiceTest, OnlyHttpUrlsAreFetchedAndRedirectsAreNotFollowed) {
     net().setServerURL("http://127.0.0.1:" + std::to_string(redirecting.port()) + "/game/?");
     net().sendAction("ActionID=9");
     ASSERT_TRUE(pumpUntil([&] { return !recorder.got.empty(); }));
-    EXPECT_EQ(recorder.got[0].cmd, 302);
+    EXPECT_EQ(recorder.got[0], (Received{false, 1, 1, 4, -1, le32(CURLE_HTTP_RETURNED_ERROR)}));
     EXPECT_TRUE(server.requests().empty());
 }
 

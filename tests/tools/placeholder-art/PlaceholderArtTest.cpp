@@ -72,10 +72,18 @@ TEST_F(PlaceholderArtTest, PicturesAtTwiceTheSizeWithFrameFillAndName) {
     EXPECT_TRUE(near(pixel(png, 79, 39), colourOf("w_test", 2), 1));
     EXPECT_TRUE(near(pixel(png, 4, 4), fill, 0));  // inside it
     EXPECT_NE(colourOf("w_test"), colourOf("w_tesu"));
-    // The name: ink in the middle row.
+    // The name: ink in the top-left third of each side only.
     int inked = 0;
-    for (int x = 0; x < 80; ++x) inked += !near(pixel(png, x, 20), fill, 8);
-    EXPECT_GT(inked, 4);
+    for (int y = 1; y < 39; ++y)
+        for (int x = 1; x < 79; ++x) {
+            const bool ink = !near(pixel(png, x, y), fill, 0);
+            if (x < 80 / 3 && y < 40 / 3) {
+                inked += ink;
+            } else {
+                EXPECT_FALSE(ink) << x << "," << y;
+            }
+        }
+    EXPECT_GT(inked, 10);
 
     // A name starting with "j" is a JPEG under ".jpg".
     EXPECT_FALSE(engine::FileUtils::shared().isFileExist(tmp.file("jbg_test@2x.png")));
@@ -90,6 +98,43 @@ TEST_F(PlaceholderArtTest, PicturesAtTwiceTheSizeWithFrameFillAndName) {
     EXPECT_TRUE(near(pixel(jpg, 4, 4), colourOf("jbg_test"), 12));
     // Only clips get a motion file.
     EXPECT_FALSE(engine::FileUtils::shared().isFileExist(tmp.file("w_test@2x.anu")));
+}
+
+TEST(PlaceholderNameTest, SmallInTheCornerANineSliceKeepsAndLeftOutWhereThatIsTooSmall) {
+    struct Case {
+        const char* name;
+        int width, height;  // pixels
+        bool named;
+    };
+    const Case cases[] = {
+        {"3006", 80, 80, true},         // a row frame stretched to whole rows
+        {"1006", 720, 480, true},       // a popup panel: at most 14 pixels high all the same
+        {"20305", 160, 64, true},       // a caption button
+        {"a_very_long_name_1", 60, 60, false},
+        {"1335", 16, 16, false},        // a petal
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const placeholder_art::Picture p = placeholder_art::drawPlaceholder(c.name, c.width, c.height);
+        const Rgb fill = colourOf(c.name);
+        const int border = std::max(1, std::min(c.width, c.height) / 24);
+        int inked = 0, top = c.height, bottom = -1;
+        for (int y = border; y < c.height - border; ++y)
+            for (int x = border; x < c.width - border; ++x) {
+                const uint8_t* px = &p.rgba[(static_cast<size_t>(y) * c.width + x) * 4];
+                if (near({px[0], px[1], px[2]}, fill, 0)) continue;
+                ++inked;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                // Inside the corner a cut by thirds leaves as it is.
+                EXPECT_LT(x, c.width / 3) << x << "," << y;
+                EXPECT_LT(y, c.height / 3) << x << "," << y;
+            }
+        EXPECT_EQ(inked > 0, c.named);
+        if (inked) {
+            EXPECT_LE(bottom - top + 1, 14);
+        }
+    }
 }
 
 TEST_F(PlaceholderArtTest, ADigitStripHoldsTheTenGlyphsInTenthsOfItsWidth) {

@@ -33,6 +33,8 @@
 #include "game/data/RmsUpdateData.h"
 #include "game/data/StaticData.h"
 #include "game/data/TableCache.h"
+#include "game/protocol/ActionLoadLayer.h"
+#include "game/protocol/AppDatarecive.h"
 #include "game/protocol/GameAction.h"
 #include "net/ByteArray.h"
 #include "net/DeploymentSettings.h"
@@ -47,6 +49,9 @@ constexpr int kFirstTable = 7006;
 constexpr int kLastTable = 7073;
 constexpr float kStepPause = 0.01f;
 constexpr const char* kTipsPrefix = "Tips\xef\xbc\x9a";  // full-width colon
+// A step goes without the waiting overlay, so it waits as long as the
+// overlay would before its time-out alert.
+constexpr float kStepWait = ActionLoadLayer::kAnimationDelay + ActionLoadLayer::kTimeOutDelay;
 
 // The table after id in the chain, 0 after the last; -1 for an id outside it.
 int nextInChain(int id) {
@@ -102,6 +107,7 @@ void DataProgressScene::onExit() {
             if (auto* alert = dynamic_cast<CCAlertLayer*>(child); alert && alert->getDelegate() == this)
                 alert->setDelegate(nullptr);
     }
+    stepAlert_ = nullptr;
     Layer::onExit();
 }
 
@@ -179,12 +185,36 @@ void DataProgressScene::initBackGound() {
 void DataProgressScene::sendAwaited() {
     if (awaitedId_ == 0) return;
     logInfo("loading: asking for %d again", awaitedId_);
-    if (awaitedId_ == kPackageList)
+    if (awaitedId_ == kPackageList) {
         GameAction::Instance()->Action21001(installedVersion_);
-    else if (awaitedId_ == kVersionList)
+        return;
+    }
+    if (awaitedId_ == kVersionList)
         GameAction::Instance()->RmsAction7003();
     else
         GameAction::Instance()->RmsAction(awaitedId_);
+    armStepWait();
+}
+
+void DataProgressScene::armStepWait() {
+    unschedule(sel(&DataProgressScene::stepTimedOut));
+    scheduleOnce(sel(&DataProgressScene::stepTimedOut), kStepWait);
+}
+
+void DataProgressScene::stepTimedOut(float) {
+    logWarn("loading: no answer to %d", awaitedId_);
+    openStepFailed();
+}
+
+void DataProgressScene::openStepFailed() {
+    unschedule(sel(&DataProgressScene::stepTimedOut));
+    if (awaitedId_ == 0 || stepAlert_) return;
+    CCAlertLayer* alert = CCAlertLayer::create();
+    if (!alert) return;
+    alert->setDelegate(this);
+    alert->setTag(AppDatarecive::kTagTimeOutAlert);
+    alert->loadAlertLayer(CCLocalizedString("INTERNET_TIME_OUT"), "HEAVY_LOGIN", "RECONNECTION", nullptr, true);
+    stepAlert_ = alert;
 }
 
 void DataProgressScene::cmdHandle(ByteArray* msg) {
@@ -195,17 +225,29 @@ void DataProgressScene::cmdHandle(ByteArray* msg) {
         return;
     }
     awaitedId_ = 0;
+    unschedule(sel(&DataProgressScene::stepTimedOut));
     dealCmdHandle(msg, true);
 }
 
 void DataProgressScene::notifyResponseState(ByteArray* msg) {
+    if (!msg || awaitedId_ == 0) return;
+    if (msg->cmd == 1 && msg->type == 1) {
+        // A failed transfer: the dispatcher's alert offers the same choice.
+        unschedule(sel(&DataProgressScene::stepTimedOut));
+        return;
+    }
+    if (msg->cmd > 0) return;
     // An error reply instead of the package list: the packages are left out,
     // as after the updater's network error.
-    if (msg && msg->cmd <= 0 && awaitedId_ == kPackageList) {
+    if (awaitedId_ == kPackageList) {
         logWarn("loading: no package list; going on to the tables");
         awaitedId_ = 0;
         initBinData();
+        return;
     }
+    // Instead of the version list or a table the chain cannot go on.
+    logWarn("loading: error reply instead of %d", awaitedId_);
+    openStepFailed();
 }
 
 void DataProgressScene::dealCmdHandle(ByteArray* body, bool fromNetwork) {
@@ -360,6 +402,7 @@ void DataProgressScene::initBinData() {
     saveToCache_ = true;
     awaitedId_ = kVersionList;
     GameAction::Instance()->RmsAction7003();
+    armStepWait();
 }
 
 void DataProgressScene::doAction7003(ByteArray* body) {
@@ -388,9 +431,24 @@ void DataProgressScene::checkPicturesVersion() {
     loadProgressAnimation();
 }
 
-void DataProgressScene::pressSure(CCAlertLayer*) {}
+void DataProgressScene::pressSure(CCAlertLayer* alert) {
+    if (!alert || alert != stepAlert_) return;
+    stepAlert_ = nullptr;
+    AppDatarecive::loginOutGame();
+}
 
-void DataProgressScene::pressCancel(CCAlertLayer*) { checkPicturesVersion(); }
+void DataProgressScene::pressCancel(CCAlertLayer* alert) {
+    if (alert && alert == stepAlert_) {
+        stepAlert_ = nullptr;
+        sendAwaited();
+        return;
+    }
+    checkPicturesVersion();
+}
+
+void DataProgressScene::pressClose(CCAlertLayer* alert) {
+    if (alert && alert == stepAlert_) stepAlert_ = nullptr;
+}
 
 ByteArray* DataProgressScene::getDataFromFile(int tableId) {
     if (!cache_) return nullptr;
@@ -425,6 +483,7 @@ void DataProgressScene::RmsSendAction(int tableId) {
     saveToCache_ = true;
     awaitedId_ = tableId;
     GameAction::Instance()->RmsAction(tableId);
+    armStepWait();
 }
 
 void DataProgressScene::sendAction() { RmsSendAction(nextTableId_); }

@@ -96,6 +96,7 @@ public:
     void checkPicturesVersion();
     void pressSure(CCAlertLayer* alert) override;
     void pressCancel(CCAlertLayer* alert) override;
+    void pressClose(CCAlertLayer* alert) override;
 
     // What the screen shows and where the chain stands.
     int getStepTotal() const { return stepTotal_; }
@@ -121,6 +122,11 @@ private:
     void initBackGound();
     void setBarWidth(int width);
     void sendAwaited();
+    // A step that gets an error reply, or no answer in time, offers the
+    // reconnect-or-login choice of a failed transfer.
+    void armStepWait();
+    void stepTimedOut(float dt);
+    void openStepFailed();
     void startPackages();
     void finishScene();
     void saveVersionList();
@@ -152,6 +158,8 @@ private:
     // The role animation is pausing the chain.
     bool rolePause_ = false;
     bool ended_ = false;
+    // The open reconnect-or-login choice (a child of the scene), or null.
+    CCAlertLayer* stepAlert_ = nullptr;
     // The version list as received, written once the chain is through.
     std::string versionList_;
 };

@@ -19,6 +19,7 @@
 #include "framework/HostCalls.h"
 #include "game/GameUI/LoginScene/AccountHistory.h"
 #include "game/GameUI/LoginScene/LoginScene.h"
+#include "game/GameUI/common/CCTipsLayer.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/data/AccountData.h"
 #include "game/data/LoginData.h"
@@ -38,6 +39,8 @@ bool LoginLayer::hasSavedAccounts = false;
 namespace {
 
 constexpr float kStartY = 95;
+constexpr short kToastSeconds = 3;
+constexpr int kToastZ = 999999;
 
 struct StateLook {
     const char* key;
@@ -180,11 +183,25 @@ void LoginLayer::loadCurServerName() {
     nameLabel->setPosition(left - nameLabel->getContentSize().width / 2, by);
 }
 
+void LoginLayer::showRefusal(const std::string& text) {
+    CCTipsLayer::instance(text.empty() ? std::string(CCLocalizedString("LOGIN_REFUSED")) : text, kToastSeconds,
+                          kToastZ);
+}
+
 void LoginLayer::takeRole() {
     const RoleData* roles = RoleData::instance();
-    if (roles->result != 1) return;
+    if (roles->result != 1) {
+        showRefusal(roles->text2);
+        return;
+    }
     LoginData* login = LoginData::instance();
     const RoleInfo* role = roles->roles.size() == 1 ? &roles->roles.front() : roles->getRoleInfoById(login->zoneId);
+    // A first launch knows no zone yet: the history's, else the first role.
+    if (!role) {
+        if (const AccountInfo* saved = AccountData::instance()->getAccountInfoById(login->passportId))
+            role = roles->getRoleInfoById(saved->zoneId);
+    }
+    if (!role && !roles->roles.empty()) role = &roles->roles.front();
     if (role) {
         login->roleId = role->roleId;
         login->roleSession = roles->roleSession;
@@ -204,7 +221,10 @@ void LoginLayer::cmdHandle(ByteArray* msg) {
             takeRole();
             break;
         case 20005: {
-            if (LoginData::instance()->loginResult != 1) break;
+            if (LoginData::instance()->loginResult != 1) {
+                showRefusal(LoginData::instance()->loginMessage);
+                break;
+            }
             const bool savePassword = savePasswordSwitch && savePasswordSwitch->getState() == CCButton::kStatePressed;
             AccountHistory::updateForLoginPanel(AccountData::instance()->accounts, hasSavedAccounts, selectedAccount,
                                                 savePassword);

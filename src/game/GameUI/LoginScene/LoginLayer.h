@@ -50,9 +50,12 @@ public:
     static int selectedAccount;
     static bool hasSavedAccounts;
 
-    // A role reply with result 1: the only role, or the one on LoginData's
-    // zone, is logged in (20005); with none found the earlier role goes.
+    // A role reply with result 1: the only role, else the one on LoginData's
+    // zone, else the one on the zone the account history gives the account,
+    // else the first, is logged in (20005). A refused reply shows its text.
     static void takeRole();
+    // The refusal's text, else the general one, as a toast.
+    static void showRefusal(const std::string& text);
 
     // The state texts and colours of the server labels.
     static std::string stateText(int state);

@@ -1,6 +1,7 @@
 #include "game/GameUI/LoginScene/LoginScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "CCKit/CCButton.h"
@@ -33,14 +34,17 @@ constexpr float kLogoY = 185, kLogoFrameTime = 0.08f, kLogoPause = 1.0f;
 Sprite* picture(const char* name) { return getCCSprite(FIT_STR(name, "png").c_str(), nullptr); }
 
 // Moves the first node left by step; the second follows at its right edge;
-// once the second reaches the left edge the first starts over at 0.
+// once the second reaches the left edge the first takes its place, so the
+// pair wraps without a jump whatever the step.
 void scrollPair(Node* layer, int firstTag, int secondTag, float step) {
     Node* first = layer->getChildByTag(firstTag);
     Node* second = layer->getChildByTag(secondTag);
     if (!first || !second) return;
-    first->setPositionX(first->getPositionX() - step);
-    second->setPositionX(first->getPositionX() + first->getContentSize().width);
-    if (second->getPositionX() <= 0) first->setPositionX(0);
+    const float width = first->getContentSize().width;
+    float x = first->getPositionX() - step;
+    if (width > 0 && x + width <= 0) x = std::fmod(x, width) + 0.0f;  // in (-width, 0]
+    first->setPositionX(x);
+    second->setPositionX(x + width);
 }
 
 // Scaled up, never down, to cover the window, each axis on its own.
@@ -246,9 +250,14 @@ void LoginScene::soundOCCallBack(Object* sender) {
     }
 }
 
-void LoginScene::layerOneScroll(float) { scrollPair(this, kTagFarFirst, kTagFarSecond, kFarStep); }
+// A step per interval, by the time elapsed: a frame may hold several.
+void LoginScene::layerOneScroll(float dt) {
+    scrollPair(this, kTagFarFirst, kTagFarSecond, kFarStep * dt / kScrollInterval);
+}
 
-void LoginScene::layerTwoScroll(float) { scrollPair(this, kTagNearFirst, kTagNearSecond, kNearStep); }
+void LoginScene::layerTwoScroll(float dt) {
+    scrollPair(this, kTagNearFirst, kTagNearSecond, kNearStep * dt / kScrollInterval);
+}
 
 void LoginScene::clickCallBack(Object*) {
     stopAllActions();

@@ -249,8 +249,8 @@ void MainCityScene::initBuildSprite() {
             NewbieGuideLayer* guide = NewbieGuideLayer::instance();
             if (guide->checkGuideIndex(150, 0)) {
                 view->setCanMove(false);
-                guide->setGuideIndex(view->getContentOffset() + sprite->getPosition(),
-                                     sprite->getContentSize());
+                // The overlay frames the building where the window shows it.
+                guide->setGuideIndex(convertToWorldSpace(sprite->getPosition()), sprite->getContentSize());
             } else {
                 view->setCanMove(true);
             }
@@ -295,6 +295,10 @@ void MainCityScene::tableCellTouched(CCListView*, CCListViewCell*) {
 }
 
 // ---------------------------------------------------------------- touches
+
+_ModelLayerSprite MainCityScene::clickSpriteForLayer(const Point& point) {
+    return spriteAtLayerPoint(convertToNodeSpace(point));
+}
 
 void MainCityScene::clickBeginAction(const Point& point) {
     current_ = clickSpriteForLayer(point);
@@ -559,7 +563,8 @@ void MainCityScene::loadModuleLock() {
                                  FIT_STR("20302", "png").c_str(), CCLocalizedString("GO_TO_MODEL_RIGHT_NOW"),
                                  nullptr, nullptr, -128, "STLiti", 16, true)) {
         go->setPosition(w / 2, go->getContentSize().height * 0.5f + 10);
-        go->setTag(unlockId);
+        // The popup names a screen model; its button opens that model's module.
+        go->setTag(model ? static_cast<int>(model->moduleId) : 0);
         modal->addChild(go);
     }
 }

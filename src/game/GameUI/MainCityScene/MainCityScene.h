@@ -85,6 +85,9 @@ public:
     void scrollViewDidScroll(ScrollView* view) override;
     void scrollViewDidZoom(ScrollView*) override {}
 
+    // The touch in the city's own space: the view's offset and the city's
+    // place in its cell both count.
+    _ModelLayerSprite clickSpriteForLayer(const engine::Point& point) override;
     void clickBeginAction(const engine::Point& point) override;
     void clickMoveAction(const engine::Point& point) override;
     void clickEndAction(const engine::Point& point) override;

@@ -123,8 +123,9 @@ bool ModelLayer::CCDiamondContainsPoint(const Rect& rect, const Point& point) co
            dy >= k * dx - h / 2 - eps;
 }
 
-_ModelLayerSprite ModelLayer::clickSpriteForLayer(const Point& at) {
-    const Point point = at - scrollOffset_;
+_ModelLayerSprite ModelLayer::clickSpriteForLayer(const Point& at) { return spriteAtLayerPoint(at - scrollOffset_); }
+
+_ModelLayerSprite ModelLayer::spriteAtLayerPoint(const Point& point) const {
     for (auto it = sprites_.rbegin(); it != sprites_.rend(); ++it) {
         Sprite* s = it->sprite;
         const Size c = s->getContentSize();

@@ -54,6 +54,8 @@ public:
     _ModelLayerSprite getCurSprite(unsigned index) const;
     // Boundaries included.
     bool CCDiamondContainsPoint(const engine::Rect& rect, const engine::Point& point) const;
+    // The topmost sprite whose diamond holds a point of this layer's space.
+    _ModelLayerSprite spriteAtLayerPoint(const engine::Point& point) const;
 
     engine::Sprite* getMother() const { return mother_; }
     const std::vector<_ModelLayerSprite>& getSprites() const { return sprites_; }

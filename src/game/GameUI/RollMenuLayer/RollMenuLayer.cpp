@@ -1,5 +1,6 @@
 #include "game/GameUI/RollMenuLayer/RollMenuLayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "CCKit/CCButton.h"
@@ -444,6 +445,8 @@ void RollMenuLayer::loadFoldingColumn() {
 void RollMenuLayer::loadTicker() {
     if (!ticker_ || static_cast<int>(ticker_->getPositionX()) != tickerStartX_) return;
     if (MainCityData::instance()->chatFlags & 1) {
+        // Asked by the summary's poll, not the player: no waiting overlay.
+        GameAction::Instance()->setIsAction(false);
         GameAction::Instance()->Action2010(kChatChannel, 0, kChatPageSize, 1);
         return;
     }
@@ -453,11 +456,12 @@ void RollMenuLayer::loadTicker() {
     schedule(sel(&RollMenuLayer::tickerStep), kTickerInterval);
 }
 
-void RollMenuLayer::tickerStep(float) {
+void RollMenuLayer::tickerStep(float dt) {
     if (!ticker_) return;
-    // One point per call; a call comes at most once a frame.
+    // One point per interval, by the time elapsed: a call comes at most once
+    // a frame, and a frame may hold several intervals.
     if (ticker_->getPositionX() + ticker_->getContentSize().width > 0) {
-        ticker_->setPositionX(ticker_->getPositionX() - 1);
+        ticker_->setPositionX(ticker_->getPositionX() - std::max(0.f, dt) / kTickerInterval);
         return;
     }
     restCCLabelPos();
@@ -635,14 +639,16 @@ bool RollMenuLayer::foldHidesMarker(const Sprite* sprite) const {
 }
 
 void RollMenuLayer::redPulse(Sprite* sprite) {
-    sprite->runAction(RepeatForever::create(
+    Action* pulse = sprite->runAction(RepeatForever::create(
         Sequence::create(TintTo::create(1.0f, 255, 0, 0), DelayTime::create(0.2f),
                          TintTo::create(0.8f, 255, 255, 255), DelayTime::create(0.1f))));
+    if (pulse) pulse->setTag(kActionPulse);
 }
 
 bool RollMenuLayer::loadFlashingSp(int moduleId, Sprite* sprite) {
     if (!sprite) return false;
-    sprite->stopAllActions();
+    // Only the mark's own pulse: a building's tap bounce must end where it began.
+    sprite->stopActionByTag(kActionPulse);
     sprite->setColor(kWhite);
     sprite->removeAllChildrenWithCleanup(true);
     loadFingerMoving(moduleId, sprite);

@@ -47,6 +47,7 @@ public:
     static constexpr int kTagFinger = 7000;
     static constexpr int kTagFinger2 = 7001;
     static constexpr int kActionTurn = 4001;  // the fold button's turn
+    static constexpr int kActionPulse = 4002;  // a hint mark's red pulse
     static constexpr int kTagIcon = 101;
     static constexpr int kTagLabel = 102;
     static constexpr int kTagBuyPremium = 1001;

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "CCKit/CCButton.h"
+#include "CCKit/CCLabelExtShadow.h"
 #include "CCKit/CCClipLayer.h"
 #include "LoadingFixture.h"
 #include "engine/base/Array.h"
@@ -18,12 +19,14 @@
 #include "framework/SoundController.h"
 #include "game/GameUI/CreateRoleScene/CreateRoleScene.h"
 #include "game/GameUI/DataProgressScene/DataProgressScene.h"
+#include "game/GameUI/LoginScene/LoginScene.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/SceneControl/SceneControl.h"
 #include "game/GameUI/common/CCAlertLayer.h"
 #include "game/data/LoginData.h"
 #include "game/data/StaticData.h"
 #include "game/protocol/ActionLoadLayer.h"
+#include "game/protocol/AppDatarecive.h"
 
 using namespace engine;
 
@@ -57,6 +60,13 @@ protected:
                 return;
             }
         }
+    }
+    // The alerts on the scene that offer the reconnect-or-login choice.
+    static std::vector<CCAlertLayer*> reconnectChoices() {
+        std::vector<CCAlertLayer*> out;
+        for (CCAlertLayer* alert : alerts())
+            if (alert->getTag() == AppDatarecive::kTagTimeOutAlert) out.push_back(alert);
+        return out;
     }
     void tapVoice(DataProgressScene* scene) {
         const Point p = scene->getVoiceButton()->getPosition();
@@ -182,7 +192,8 @@ TEST_F(LoadingChainTest, TheNoticeOfTheForceFlag) {
 }
 
 TEST_F(LoadingChainTest, TheVoiceButtonPlaysTwoLinesAtMostThreeSecondsApart) {
-    // The chain waits for ever at 7009 (an empty answer) with the button free.
+    // The chain waits at 7009 (an empty answer) with the button free, for
+    // less than the step's wait each time.
     script({{"faults", {{"7009", {{"mode", "empty"}}}}}});
     DataProgressScene* scene = start();
     ASSERT_TRUE(scene && scene->getVoiceButton());
@@ -283,6 +294,78 @@ TEST_F(LoadingChainTest, BadRepliesReadAsZerosAndTheChainGoesOn) {
             return false;
         }));
         EXPECT_EQ(tableRequests(), chain());
+    }
+}
+
+// The point of the alert's button with this caption, in the tap's points.
+bool buttonPoint(CCAlertLayer* alert, const std::string& caption, Point* out) {
+    for (Node* child : each<Node>(alert->getChildren())) {
+        auto* button = dynamic_cast<CCButton*>(child);
+        auto* title = button ? dynamic_cast<CCLabelExtShadow*>(button->getChildByTag(CCButton::kTagCaption)) : nullptr;
+        if (!title || title->getString() != caption) continue;
+        *out = alert->convertToWorldSpace(button->getPosition());
+        return true;
+    }
+    return false;
+}
+
+TEST_F(LoadingChainTest, AStepWithoutItsTableOffersReconnectOrLogin) {
+    struct Case {
+        const char* label;
+        nlohmann::json doc;
+        int step;
+        bool reconnect;  // else back to the login
+    };
+    const std::vector<Case> cases = {
+        {"7013 error reply", {{"replies", {{"7013", {{"error", "busy#0"}}}}}}, 7013, true},
+        {"7013 empty answer", {{"faults", {{"7013", {{"mode", "empty"}}}}}}, 7013, true},
+        {"7003 error reply", {{"replies", {{"7003", {{"error", "busy#0"}}}}}}, 7003, true},
+        // The dispatcher's alert of a failed transfer, and no second one.
+        {"7013 HTTP 500", {{"faults", {{"7013", {{"mode", "http500"}}}}}}, 7013, true},
+        {"7013 error reply, to the login", {{"replies", {{"7013", {{"error", "busy#0"}}}}}}, 7013, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        server().server.clear();
+        script({{"packages", {{"count", 0}}}});
+        script(c.doc);
+        freshDataDir();
+        ASSERT_TRUE(start());
+        ASSERT_TRUE(runUntil([] { return !reconnectChoices().empty(); }, 1000));
+        DataProgressScene* scene = loading();
+        ASSERT_TRUE(scene);
+        EXPECT_EQ(scene->getAwaitedId(), c.step);
+        const std::vector<int> sent = requests();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), c.step), 1);
+        CCAlertLayer* alert = reconnectChoices()[0];
+        EXPECT_EQ(captions(alert), (std::vector<std::string>{CCLocalizedString("HEAVY_LOGIN"),
+                                                             CCLocalizedString("RECONNECTION")}));
+        // It stays the only one while the player thinks.
+        advance(40000);
+        ASSERT_EQ(reconnectChoices().size(), 1u);
+        EXPECT_EQ(loading(), scene);
+
+        server().server.clear();
+        Point button;
+        ASSERT_TRUE(buttonPoint(alert, CCLocalizedString(c.reconnect ? "RECONNECTION" : "HEAVY_LOGIN"), &button));
+        tap(button.x, button.y);
+        EXPECT_TRUE(reconnectChoices().empty());
+        if (c.reconnect) {
+            ASSERT_TRUE(runUntil([] { return loading() == nullptr; }));
+            std::vector<int> expected = c.step == 7003 ? std::vector<int>{7003} : std::vector<int>{};
+            const std::vector<int>& tables = chain();
+            expected.insert(expected.end(), std::find(tables.begin(), tables.end(), c.step == 7003 ? 7006 : c.step),
+                            tables.end());
+            EXPECT_EQ(requests(), expected) << "asked again from the step on";
+        } else {
+            frame();
+            frame();
+            Scene* running = Director::instance()->getRunningScene();
+            ASSERT_TRUE(running);
+            bool login = false;
+            for (Node* child : each<Node>(running->getChildren())) login = login || dynamic_cast<LoginScene*>(child);
+            EXPECT_TRUE(login);
+        }
     }
 }
 

@@ -3,6 +3,9 @@
 // loading scene, and failures that lose nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "CCKit/CCButton.h"
 #include "LoginFixture.h"
 #include "engine/core/Director.h"
@@ -14,14 +17,19 @@
 #include "game/GameUI/LoginScene/LoginScene.h"
 #include "game/GameUI/common/CCAlertLayer.h"
 #include "game/GameUI/common/CCTipsLayer.h"
+#include "framework/CCLocalizedString.h"
+#include "framework/DeploymentSettings.h"
 #include "game/data/AccountData.h"
 #include "game/data/LoginData.h"
 #include "game/data/ServiceData.h"
 #include "game/data/StaticData.h"
 #include "game/protocol/AppDatarecive.h"
+#include "net/Base64.h"
+#include "net/DesCipher.h"
 #include "net/NetService.h"
 #include "support/WireWriter.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/World.h"
 
 using namespace engine;
 
@@ -129,16 +137,32 @@ TEST_F(LoginRoadTest, RoleChoice) {
         int zone;  // LoginData's zone before the login
         const char* roleId;  // sent with 20005
         int result;
+        int historyZone = 0;  // the account's record in the history on this zone; 0: none
     } cases[] = {
+        // A first launch: no zone known, no history file.
+        {"no zone, no history: the first role", "10002", -1, "502", 1},
         {"one role", "10001", -1, "501", 1},
         {"the zone's role", "10002", 2, "503", 1},
-        {"none on the zone: the earlier role goes", "10002", 5, "77", 0},
+        {"none on the zone: the first role", "10002", 5, "502", 1},
+        {"no zone: the history's", "10002", -1, "503", 1, 2},
+        {"none on the history's zone: the first role", "10002", -1, "502", 1, 7},
         {"no role: a new player", "30001", -1, "77", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         LoginData::freeInstance();
         AccountData::freeInstance();
+        // After the first launch the history holds the account's record, or
+        // only another account's.
+        if (&c != &cases[0]) {
+            AccountInfo saved;
+            saved.accountName = c.historyZone ? c.account : "99999";
+            saved.zoneId = c.historyZone ? c.historyZone : 2;
+            saved.serverName = "Amber Vale";
+            saved.serverState = 3;
+            saved.serverUrl = base() + "/login?";
+            ASSERT_TRUE(AccountHistory::write({saved}));
+        }
         LoginData* login = LoginData::instance();
         login->zoneId = c.zone;
         login->roleId = 77;
@@ -146,6 +170,8 @@ TEST_F(LoginRoadTest, RoleChoice) {
         host_.answer("getMNumber", c.account);
         startScene();
         storeLoginDone();
+        // Without a history the server comes with the server list.
+        ASSERT_TRUE(runUntil([] { return !LoginData::instance()->serverUrl.empty(); }));
         ASSERT_TRUE(settle());
         server().clear();
         tapNode(startButton(loginLayer()));
@@ -161,6 +187,68 @@ TEST_F(LoginRoadTest, RoleChoice) {
         // A failed role login leaves the panel; a successful one opens the loading scene.
         EXPECT_EQ(loginLayer() != nullptr, c.result != 1);
     }
+}
+
+TEST_F(LoginRoadTest, ARefusedLoginShowsWhy) {
+    wire::WireWriter refusedRole, silentRole;
+    refusedRole.u8(0).wstr("").u8(0).i32(0).wstr("Role locked").wstr("").i16(0);
+    silentRole.u8(0).wstr("").u8(0).i32(0).wstr("").wstr("").i16(0);
+    const struct {
+        const char* label;
+        const char* account;
+        std::string reply20005;  // scripted, or empty for the world's answer
+        std::string shown;
+        bool roleLoginSent;
+    } cases[] = {
+        {"refused account", "10666", "", "This account may not log in.", false},
+        {"refused role login", "10001", wire::replyBody(20005, refusedRole.bytes()), "Role locked", true},
+        {"refused without a reason", "10001", wire::replyBody(20005, silentRole.bytes()),
+         CCLocalizedString("LOGIN_REFUSED"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        host_.answer("getMNumber", c.account);
+        startScene();
+        storeLoginDone();
+        ASSERT_TRUE(runUntil([] { return !LoginData::instance()->serverUrl.empty(); }));
+        ASSERT_TRUE(settle());
+        server().clear();
+        if (!c.reply20005.empty()) server().script(20005, {200, c.reply20005});
+        CCTipsLayer::freeInstance();
+        tapNode(startButton(loginLayer()));
+        ASSERT_TRUE(runUntil([] { return CCTipsLayer::current() != nullptr; }));
+        ASSERT_TRUE(settle());
+        const std::vector<std::string> shown = texts(CCTipsLayer::current());
+        EXPECT_NE(std::find(shown.begin(), shown.end(), c.shown), shown.end()) << testing::PrintToString(shown);
+        EXPECT_EQ(requests(20005).size(), c.roleLoginSent ? 1u : 0u);
+        EXPECT_NE(loginLayer(), nullptr) << "the panel stays for another try";
+        EXPECT_TRUE(accountFile().empty());
+        CCTipsLayer::freeInstance();
+    }
+}
+
+TEST_F(LoginRoadTest, TheStorePasswordIsTheServersSixCharacterOne) {
+    const std::string password = DeploymentSettings::shared().storePassword();
+    EXPECT_EQ(password.size(), 6u);
+    EXPECT_EQ(password, world().accounts().storePassword()) << "the packaged setting and the server's agree";
+    startScene();
+    storeLoginDone();
+    ASSERT_TRUE(runUntil([] { return !LoginData::instance()->serverUrl.empty(); }));
+    ASSERT_TRUE(settle());
+    tapNode(startButton(loginLayer()));
+    ASSERT_TRUE(runUntilRequest(20005));
+    ASSERT_EQ(requests(20004).size(), 1u);
+    const std::string pwd = itemOf(requests(20004)[0], "Pwd");
+    EXPECT_EQ(pwd, DES_String(world().accounts().storePassword().c_str()));
+    // One cipher block: 8 bytes, 12 base64 characters.
+    std::string b64 = pwd;
+    replace_all_distinct(b64, "%2b", "+");
+    replace_all_distinct(b64, "%2f", "/");
+    replace_all_distinct(b64, "%7e", "~");
+    EXPECT_EQ(b64.size(), 12u) << pwd;
+    EXPECT_EQ(base64_decode(b64, static_cast<int>(b64.size())).size(), 8u);
+    ASSERT_EQ(requests(20005).size(), 1u);
+    EXPECT_EQ(itemOf(requests(20005)[0], "Pwd"), pwd);
 }
 
 TEST_F(LoginRoadTest, RoleLoginWritesTheHistoryBeforeTheLoadingScene) {

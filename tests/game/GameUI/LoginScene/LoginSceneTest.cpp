@@ -177,40 +177,39 @@ TEST_F(LoginSceneTest, ChangeLayerSwitchesPanels) {
     EXPECT_NE(childOfType<DataProgressScene>(running), nullptr);
 }
 
-TEST_F(LoginSceneTest, LandscapeWrapsOneStepAFrame) {
-    LoginScene* scene = startScene();
-    Node* far1 = scene->getChildByTag(LoginScene::kTagFarFirst);
-    Node* far2 = scene->getChildByTag(LoginScene::kTagFarSecond);
-    Node* near1 = scene->getChildByTag(LoginScene::kTagNearFirst);
-    Node* near2 = scene->getChildByTag(LoginScene::kTagNearSecond);
-    ASSERT_TRUE(far1 && far2 && near1 && near2);
-    const float farWidth = far1->getContentSize().width, nearWidth = near1->getContentSize().width;
-    EXPECT_EQ(farWidth, 480);
-    EXPECT_EQ(nearWidth, 600);
-    // The far copies cover the window and sit side by side.
-    EXPECT_EQ(far2->getPositionX(), farWidth);
+TEST_F(LoginSceneTest, LandscapeMovesByTheTimeElapsedAndWrapsWithoutAGap) {
+    // 80 and 120 points a second at any frame rate, a long frame included.
+    for (double dt : {1.0 / 30, 1.0 / 60, 1.0 / 20, 0.1}) {
+        SCOPED_TRACE(dt);
+        LoginScene* scene = startScene();
+        Node* far1 = scene->getChildByTag(LoginScene::kTagFarFirst);
+        Node* far2 = scene->getChildByTag(LoginScene::kTagFarSecond);
+        Node* near1 = scene->getChildByTag(LoginScene::kTagNearFirst);
+        Node* near2 = scene->getChildByTag(LoginScene::kTagNearSecond);
+        ASSERT_TRUE(far1 && far2 && near1 && near2);
+        const float farWidth = far1->getContentSize().width, nearWidth = near1->getContentSize().width;
+        EXPECT_EQ(farWidth, 480);
+        EXPECT_EQ(nearWidth, 600);
+        // The far copies cover the window and sit side by side.
+        EXPECT_EQ(far2->getPositionX(), farWidth);
 
-    // A long frame still moves one step.
-    const float before = far1->getPositionX();
-    advance(100, 0.1);
-    EXPECT_NEAR(far1->getPositionX(), before - LoginScene::kFarStep, 1e-3);
-
-    int farWraps = 0, nearWraps = 0;
-    for (int frame = 0; frame < 1300; ++frame) {
-        const float f = far1->getPositionX(), n = near1->getPositionX();
-        advance(0);
-        if (far1->getPositionX() > f) ++farWraps;
-        if (near1->getPositionX() > n) ++nearWraps;
-        ASSERT_GE(far1->getPositionX(), -farWidth - LoginScene::kFarStep);
-        ASSERT_LE(far1->getPositionX(), 0);
-        // No gap: the second copy starts where the first ends, or both start at 0.
-        ASSERT_TRUE(std::abs(far2->getPositionX() - (far1->getPositionX() + farWidth)) < 1e-3 ||
-                    (far1->getPositionX() == 0 && far2->getPositionX() <= 0));
-        ASSERT_TRUE(std::abs(near2->getPositionX() - (near1->getPositionX() + nearWidth)) < 1e-3 ||
-                    (near1->getPositionX() == 0 && near2->getPositionX() <= 0));
+        // Travelled distance, unwrapped: a wrap is a jump right by one width.
+        double farGone = 0, nearGone = 0;
+        const int frames = static_cast<int>(std::lround(12.0 / dt));  // 12 s: two wraps of each
+        for (int frame = 0; frame < frames; ++frame) {
+            const float f = far1->getPositionX(), n = near1->getPositionX();
+            advance(0, dt);
+            farGone += f - far1->getPositionX() + (far1->getPositionX() > f ? farWidth : 0);
+            nearGone += n - near1->getPositionX() + (near1->getPositionX() > n ? nearWidth : 0);
+            ASSERT_GT(far1->getPositionX(), -farWidth);
+            ASSERT_LE(far1->getPositionX(), 0);
+            // No gap: the second copy starts where the first ends.
+            ASSERT_NEAR(far2->getPositionX(), far1->getPositionX() + farWidth, 1e-3);
+            ASSERT_NEAR(near2->getPositionX(), near1->getPositionX() + nearWidth, 1e-3);
+        }
+        EXPECT_NEAR(farGone, 12 * 80.0, 1.0);
+        EXPECT_NEAR(nearGone, 12 * 120.0, 1.0);
     }
-    EXPECT_EQ(farWraps, 2);   // every 600 steps
-    EXPECT_EQ(nearWraps, 2);  // every 500 steps
 }
 
 TEST_F(LoginSceneTest, LogoPlaysAgainOneSecondAfterItsEnd) {

@@ -140,8 +140,9 @@ TEST_F(ScreenshotTest, GemComposeDialog) {
     gems->btnCompCallBack(nullptr);
     advance(100);
     const gl::Screenshot shot = shoot("storage-gem-compose");
-    // The dialog's 280 x 200 panel at the centre, the slider's track on it.
-    expectPicture(shot, Point(112, 245), "1006");
+    // The dialog's 280 x 200 panel at the centre (below the name in its
+    // corner), the slider's track on it.
+    expectPicture(shot, Point(112, 230), "1006");
     expectPicture(shot, Point(170, 60 + 110 + 21 * 200.0f / 268 / 2), "1331");
     // The hint's line below the slider is text over the panel, not a box.
     int panel = 0, samples = 0;
