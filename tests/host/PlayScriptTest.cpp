@@ -80,7 +80,8 @@ TEST(PlayScriptTest, HeadlessLogsInOrRunsSixtyFramesUnlessAScriptOrACountIsGiven
 TEST(PlayScriptTest, TheGameTalksToTheServerItStartedAndTheServerStopsWithIt) {
     testing_support::TempDir dir;
     const std::string args = "\n" + play(dir, "--headless").java;
-    EXPECT_EQ(testing_support::readFile(dir.file("build/tools/devserver/args")), "--port 0\n");
+    const std::string save = " --save " + dir.file("build/play/world.json");
+    EXPECT_EQ(testing_support::readFile(dir.file("build/tools/devserver/args")), "--port 0" + save + "\n");
     // A run folder with the server's port, searched first.
     const std::string run = valueOf(args, "--resources");
     ASSERT_EQ(run, dir.file("build/play"));
@@ -119,15 +120,30 @@ TEST(PlayScriptTest, TheNextRunAsksForTheLastPortAndTakesAFreeOneWhenItIsTaken) 
     // account, so a later run keeps the port when it can.
     testing_support::TempDir dir;
     const std::string args = dir.file("build/tools/devserver/args");
+    const std::string save = " --save " + dir.file("build/play/world.json") + "\n";
     play(dir, "--headless");
     play(dir, "--headless");
-    EXPECT_EQ(testing_support::readFile(args), "--port 0\n--port 4321\n");
+    EXPECT_EQ(testing_support::readFile(args), "--port 0" + save + "--port 4321" + save);
     dir.write("build/tools/devserver/busy", "");
     const std::string java = "\n" + play(dir, "--headless").java;
-    EXPECT_EQ(testing_support::readFile(args), "--port 0\n--port 4321\n--port 4321\n--port 0\n");
+    EXPECT_EQ(testing_support::readFile(args),
+              "--port 0" + save + "--port 4321" + save + "--port 4321" + save + "--port 0" + save);
     EXPECT_NE(testing_support::readFile(dir.file("build/play/RetailConfig.plist")).find("127.0.0.1:4321/main?"),
               std::string::npos);
     EXPECT_NE(java.find("\n--resources\n"), std::string::npos) << java;
+}
+
+// The server keeps the world in the run folder between runs; --fresh
+// starts it over and goes to no one else.
+TEST(PlayScriptTest, TheWorldLastsBetweenRunsUnlessAFreshOneIsAsked) {
+    testing_support::TempDir dir;
+    play(dir, "--headless");
+    dir.write("build/play/world.json", "{}");
+    play(dir, "--headless");
+    EXPECT_EQ(testing_support::readFile(dir.file("build/play/world.json")), "{}");
+    const std::string java = "\n" + play(dir, "--headless --fresh").java;
+    EXPECT_EQ(testing_support::readFile(dir.file("build/play/world.json")), "");
+    EXPECT_EQ(java.find("--fresh"), std::string::npos) << java;
 }
 
 }  // namespace

@@ -30,12 +30,19 @@ void Accounts::load(const nlohmann::json& login) {
     roles_.clear();
     refused_.clear();
     veterans_.clear();
+    first_.clear();
     for (const auto& a : login.value("accounts", nlohmann::json::array())) {
+        if (first_.empty()) first_ = textOr(a, "account");
         roles_[textOr(a, "account")] = a.value("roles", nlohmann::json::array());
         if (!roles_[textOr(a, "account")].empty()) veterans_.insert(textOr(a, "account"));
     }
     for (const auto& r : login.value("refused", nlohmann::json::array()))
         if (r.is_string()) refused_.insert(r.get<std::string>());
+}
+
+std::string Accounts::firstAccount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return first_;
 }
 
 void Accounts::install(DevServer& server) {
@@ -73,6 +80,44 @@ int Accounts::addRole(const std::string& account, const std::string& name) {
     roles_[account].push_back({{"roleId", roleId}, {"name", name}, {"zoneId", defaultZone_}});
     played_[account] = roleId;
     return roleId;
+}
+
+nlohmann::json Accounts::saved() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    nlohmann::json made = nlohmann::json::object();
+    for (const auto& [account, roles] : roles_)
+        for (const auto& r : roles)
+            if (intOr(r, "roleId", 0) >= kFirstMadeRole) made[account].push_back(r);
+    return {{"made", made}, {"nextRole", nextRole_}};
+}
+
+void Accounts::restore(const nlohmann::json& saved) {
+    if (!saved.is_object()) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const nlohmann::json made = saved.value("made", nlohmann::json::object());
+    for (const auto& [account, roles] : made.items()) {
+        if (!roles.is_array()) continue;
+        for (const auto& r : roles) {
+            if (!r.is_object()) continue;
+            roles_[account].push_back(r);
+            played_[account] = intOr(r, "roleId", 0);
+        }
+    }
+    nextRole_ = std::max(nextRole_, intOr(saved, "nextRole", nextRole_));
+}
+
+int Accounts::playedRoleId(const std::string& account) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto played = played_.find(account);
+    return played == played_.end() ? 0 : played->second;
+}
+
+std::string Accounts::accountOfRole(int roleId) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& [account, roles] : roles_)
+        for (const auto& r : roles)
+            if (intOr(r, "roleId", 0) == roleId) return account;
+    return {};
 }
 
 std::string Accounts::playedRoleName(const std::string& account) const {

@@ -32,6 +32,8 @@ public:
     // The account of a session id 20005 gave out, or empty.
     std::string accountOfSession(const std::string& sessionId) const;
     bool known(const std::string& account) const;
+    // The first account of the login file.
+    std::string firstAccount() const;
     // The password every store-authenticated account logs in with.
     std::string storePassword() const;
     // The world's login file gave the account a role.
@@ -40,6 +42,13 @@ public:
     // A role made for the account by the role creation, the role it plays
     // from then on; its role id.
     int addRole(const std::string& account, const std::string& name);
+    // The role id the account plays (0: none), and the account with a role id
+    // (empty: none).
+    int playedRoleId(const std::string& account) const;
+    std::string accountOfRole(int roleId) const;
+    // The roles made since the load, for the save file, and taking them back.
+    nlohmann::json saved() const;
+    void restore(const nlohmann::json& saved);
     // The name of the role the account plays (the one its last role login
     // opened, or the one made since), empty when none.
     std::string playedRoleName(const std::string& account) const;
@@ -59,12 +68,14 @@ private:
     std::string storePassword_;
     std::map<std::string, nlohmann::json> roles_;  // account -> its roles
     std::set<std::string> refused_;
-    std::set<std::string> veterans_;  // accounts the login file gave a role
+    std::set<std::string> veterans_;
+    std::string first_;  // accounts the login file gave a role
     std::map<std::string, std::string> roleSessions_;  // account -> role session of its last role reply
     std::map<std::string, std::string> sessions_;      // session id -> account
     std::map<std::string, int> played_;                // account -> the role id it plays
     int nextOffer_ = 8001;
-    int nextRole_ = 9001;
+    static constexpr int kFirstMadeRole = 9001;
+    int nextRole_ = kFirstMadeRole;
 };
 
 }  // namespace devserver

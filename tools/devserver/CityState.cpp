@@ -29,6 +29,8 @@ void add(json& summary, const char* key, int64_t delta) {
 constexpr int kChatChannel = 22;
 constexpr int kBuyAsk = 1;
 constexpr int kBuyConfirm = 2;
+constexpr int kStrengthAsk = 3;
+constexpr int kStrengthConfirm = 4;
 
 }  // namespace
 
@@ -39,47 +41,51 @@ bool CityState::load(const std::string& folder, const World& world, std::string*
         if (error) *error = "no city object in " + path;
         return false;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    if (!loadPlayers(folder, world, error)) return false;
+    auto lock = players().lock();
     world_ = &world;
-    summary_ = objectOf(player, "summary");
     city_ = player["city"];
-    surpriseId_ = intOf(objectOf(city_, "signIn"), "surpriseId");
-    surpriseReadyAt_ = 0;
-    birdHits_ = 0;
     if (!now_) now_ = systemNow;
     return true;
 }
 
+json& CityState::progress() const {
+    json& p = player()["progress"]["city"];
+    if (!p.is_object())
+        p = {{"surpriseId", intOf(objectOf(city_, "signIn"), "surpriseId")}, {"surpriseReadyAt", 0}, {"birdHits", 0}};
+    return p;
+}
+
 void CityState::setClock(Now now) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    auto lock = players().lock();
     now_ = now ? std::move(now) : Now(systemNow);
 }
 
 json CityState::summary() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return summary_;
+    auto lock = players().lock();
+    return summary_();
 }
 
 void CityState::editSummary(const std::function<void(json&)>& edit, int gainedExp) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (edit) edit(summary_);
+    auto lock = players().lock();
+    if (edit) edit(summary_());
     gainExp(gainedExp);
 }
 
 CityState::Surprise CityState::surprise() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return Surprise{surpriseId_, surpriseReadyAt_, objectOf(city_, "surprise")};
+    auto lock = players().lock();
+    return Surprise{intOf(progress(), "surpriseId"), int64Of(progress(), "surpriseReadyAt"), objectOf(city_, "surprise")};
 }
 
 Reply CityState::summaryReply(const Request& r) {
     // A summary only for a logged-in role: the game goes back to its login.
     if (!world_ || !world_->hasSession(r.value("Sid"))) return refused("Please log in again", 10);
-    std::lock_guard<std::mutex> lock(mutex_);
-    return data(1005, GameState::summaryBody(summary_));
+    auto lock = players().lock();
+    return data(1005, GameState::summaryBody(summary_()));
 }
 
 Reply CityState::buildings() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    auto lock = players().lock();
     wire::WireWriter w;
     const json& built = listOf(city_, "built");
     w.i16(static_cast<int16_t>(built.size()));
@@ -91,22 +97,25 @@ Reply CityState::buildings() const {
 }
 
 Reply CityState::signIn() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    auto lock = players().lock();
     const json& s = objectOf(city_, "signIn");
     // The countdown starts with the first sign-in state handed out.
-    if (surpriseId_ > 0 && surpriseReadyAt_ == 0) surpriseReadyAt_ = now() + intOf(s, "readyIn");
+    json& p = progress();
+    const int32_t surpriseId = intOf(p, "surpriseId");
+    if (surpriseId > 0 && int64Of(p, "surpriseReadyAt") == 0) p["surpriseReadyAt"] = now() + intOf(s, "readyIn");
+    const int64_t readyAt = int64Of(p, "surpriseReadyAt");
     // A surprise still on offer is shown with at least one second to go.
-    const int64_t seconds = surpriseId_ > 0 ? std::max<int64_t>(1, surpriseReadyAt_ - now()) : 0;
+    const int64_t seconds = surpriseId > 0 ? std::max<int64_t>(1, readyAt - now()) : 0;
     wire::WireWriter w;
     w.u8(static_cast<uint8_t>(intOf(s, "pending")))
-        .i32(surpriseId_)
+        .i32(surpriseId)
         .i32(clamp32(seconds))
         .wstr(textOf(s, "notice"));
     return data(1755, w.bytes());
 }
 
 Reply CityState::signInActivity() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    auto lock = players().lock();
     const json& a = objectOf(city_, "signInActivity");
     wire::WireWriter w;
     w.i16(static_cast<int16_t>(intOf(a, "day"))).i8(static_cast<int8_t>(intOf(a, "flagA")));
@@ -115,27 +124,33 @@ Reply CityState::signInActivity() const {
 }
 
 void CityState::gainExp(int exp) {
-    add(summary_, "exp", exp);
+    add(summary_(), "exp", exp);
     // Each level needs a fifth more than the one before.
-    while (intOf(summary_, "expNext") > 0 && intOf(summary_, "exp") >= intOf(summary_, "expNext")) {
-        add(summary_, "exp", -intOf(summary_, "expNext"));
-        add(summary_, "level", 1);
-        summary_["expNext"] = clamp32(static_cast<int64_t>(intOf(summary_, "expNext")) * 6 / 5);
+    while (intOf(summary_(), "expNext") > 0 && intOf(summary_(), "exp") >= intOf(summary_(), "expNext")) {
+        add(summary_(), "exp", -intOf(summary_(), "expNext"));
+        add(summary_(), "level", 1);
+        summary_()["expNext"] = clamp32(static_cast<int64_t>(intOf(summary_(), "expNext")) * 6 / 5);
     }
 }
 
 Reply CityState::claimSurprise(const Request& r) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    auto lock = players().lock();
     const int asked = std::atoi(r.value("SurpriseID").c_str());
-    if (surpriseId_ <= 0 || asked != surpriseId_)
+    json& p = progress();
+    const int32_t surpriseId = intOf(p, "surpriseId");
+    const int64_t readyAt = int64Of(p, "surpriseReadyAt");
+    if (surpriseId <= 0 || asked != surpriseId)
         return data(1751, result(1, "There is no surprise gift for you now.").bytes());
-    if (surpriseReadyAt_ == 0 || now() < surpriseReadyAt_)
+    if (readyAt == 0 || now() < readyAt)
         return data(1751, result(1, "The surprise gift is not ready yet.").bytes());
     const json& gift = objectOf(city_, "surprise");
-    add(summary_, "coins", intOf(gift, "coins"));
-    gainExp(intOf(gift, "exp"));
-    surpriseId_ = 0;
-    surpriseReadyAt_ = 0;
+    Players::Bundle gain;
+    gain.currencies = {{"coins", intOf(gift, "coins")}, {"exp", intOf(gift, "exp")}};
+    for (const json& i : listOf(gift, "items")) gain.items.emplace_back(intOf(i, "itemId"), intOf(i, "count"));
+    if (!players().give(player(), gain))
+        return data(1751, result(1, "Your storage is full: make room for the gift first.").bytes());
+    p["surpriseId"] = 0;
+    p["surpriseReadyAt"] = 0;
     wire::WireWriter w = result(0, "You opened the surprise gift!");
     const json& items = listOf(gift, "items");
     w.i16(static_cast<int16_t>(items.size()));
@@ -145,23 +160,31 @@ Reply CityState::claimSurprise(const Request& r) {
 }
 
 Reply CityState::stamina(const Request& r) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const json& s = objectOf(city_, "stamina");
-    const int amount = intOf(s, "amount"), price = intOf(s, "price");
+    auto lock = players().lock();
     const int op = std::atoi(r.value("OpType").c_str());
-    if (op == kBuyAsk)
-        return data(1774, result(0, "Stamina#$#Buy " + std::to_string(amount) + " stamina for " +
+    // Operations 1 and 2 buy stamina, 3 and 4 the strength pair.
+    const bool strength = op == kStrengthAsk || op == kStrengthConfirm;
+    const json& s = objectOf(city_, strength ? "strength" : "stamina");
+    const int amount = intOf(s, "amount"), price = intOf(s, "price");
+    const char* what = strength ? "Strength" : "Stamina";
+    const char* key = strength ? "challengePoints" : "stamina";
+    std::string lower = what;
+    lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+    if (op == kBuyAsk || op == kStrengthAsk)
+        return data(1774, result(0, std::string(what) + "#$#Buy " + std::to_string(amount) + " " + lower + " for " +
                                         std::to_string(price) + " ZEV coins?")
                               .bytes());
-    if (op != kBuyConfirm) return refused("Unknown purchase", 0);
-    if (intOf(summary_, "premium") < price) return data(1774, result(1, "Not enough ZEV coins.").bytes());
-    add(summary_, "premium", -price);
-    add(summary_, "stamina", amount);
-    return data(1774, result(0, "Stamina +" + std::to_string(amount)).bytes());
+    if (op != kBuyConfirm && op != kStrengthConfirm) return refused("Unknown purchase", 0);
+    Players::Bundle cost, gain;
+    cost.currencies["premium"] = price;
+    gain.currencies[key] = amount;
+    if (players().trade(player(), cost, gain) != Players::Outcome::Done)
+        return data(1774, result(1, "Not enough ZEV coins.").bytes());
+    return data(1774, result(0, std::string(what) + " +" + std::to_string(amount)).bytes());
 }
 
 Reply CityState::chat(const Request& r) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    auto lock = players().lock();
     const bool ours = std::atoi(r.value("ChannelID").c_str()) == kChatChannel;
     const json& entries = ours ? listOf(city_, "chat") : listOf(json::object(), "none");
     wire::WireWriter w;
@@ -177,19 +200,25 @@ Reply CityState::chat(const Request& r) const {
 }
 
 Reply CityState::birdReward() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    auto lock = players().lock();
     const json& b = objectOf(city_, "birds");
-    if (birdHits_ >= intOf(b, "limit")) {
+    if (intOf(progress(), "birdHits") >= intOf(b, "limit")) {
         wire::WireWriter w = result(1, "The birds have flown off for today.");
-        w.i32(intOf(summary_, "coins")).i32(intOf(summary_, "premium")).i32(intOf(summary_, "resource"));
-        w.i16(static_cast<int16_t>(intOf(summary_, "stamina"))).i16(0);
+        w.i32(intOf(summary_(), "coins")).i32(intOf(summary_(), "premium")).i32(intOf(summary_(), "resource"));
+        w.i16(static_cast<int16_t>(intOf(summary_(), "stamina"))).i16(0);
         return data(4005, w.bytes());
     }
-    ++birdHits_;
-    add(summary_, "coins", intOf(b, "coins"));
+    Players::Bundle gain;
+    gain.currencies = {{"coins", intOf(b, "coins")}};
+    for (const json& i : listOf(b, "items")) gain.items.emplace_back(intOf(i, "itemId"), intOf(i, "count"));
+    if (!players().give(player(), gain)) {
+        gain.items.clear();  // the coins still fall; the items have no room
+        players().give(player(), gain);
+    }
+    progress()["birdHits"] = intOf(progress(), "birdHits") + 1;
     wire::WireWriter w = result(0, "A bird dropped a reward!");
-    w.i32(intOf(summary_, "coins")).i32(intOf(summary_, "premium")).i32(intOf(summary_, "resource"));
-    w.i16(static_cast<int16_t>(intOf(summary_, "stamina")));
+    w.i32(intOf(summary_(), "coins")).i32(intOf(summary_(), "premium")).i32(intOf(summary_(), "resource"));
+    w.i16(static_cast<int16_t>(intOf(summary_(), "stamina")));
     const json& items = listOf(b, "items");
     w.i16(static_cast<int16_t>(items.size()));
     for (const json& i : items) w.i32(intOf(i, "itemId")).i32(intOf(i, "count")).i8(0).recordEnd();
@@ -201,7 +230,6 @@ void CityState::install(DevServer& server) {
     server.setHandler(1006, [this](const Request&) { return buildings(); });
     server.setHandler(1751, [this](const Request& r) { return claimSurprise(r); });
     server.setHandler(1755, [this](const Request&) { return signIn(); });
-    server.setHandler(1760, [this](const Request&) { return signInActivity(); });
     server.setHandler(1774, [this](const Request& r) { return stamina(r); });
     server.setHandler(2010, [this](const Request& r) { return chat(r); });
     server.setHandler(4005, [this](const Request&) { return birdReward(); });

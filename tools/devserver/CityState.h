@@ -3,14 +3,17 @@
 // summary with what the city changes in it (rewards, purchases, levels),
 // the built buildings and hidden modules, the sign-in surprise and its
 // notice, the sign-in activity, the chat channel of the ticker, the bird
-// rewards and the stamina purchase. Read from the "summary" and "city"
-// objects of player.json; requests change it, so answers follow each other
-// coherently (a bought stamina shows in the next 1005).
+// rewards and the stamina and strength purchases. The summary and the
+// city's progress are kept in the player's record (see Players), the rest
+// read from the "city" object of player.json; requests change it, so answers
+// follow each other coherently (a bought stamina shows in the next 1005).
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "tools/devserver/Players.h"
 
 namespace devserver {
 
@@ -19,7 +22,7 @@ class World;
 struct Request;
 struct Reply;
 
-class CityState {
+class CityState : public PlayerUser {
 public:
     using Now = std::function<int64_t()>;  // seconds since the epoch
 
@@ -30,8 +33,8 @@ public:
     // The clock of the surprise countdown (the system clock by default).
     void setClock(Now now);
 
-    // Registers 1005, 1006, 1751, 1755, 1760, 1774, 2010 and 4005; 1005
-    // replaces the game state's. The state must outlive the server's use.
+    // Registers 1005, 1006, 1751, 1755, 1774, 2010 and 4005. The state must
+    // outlive the server's use.
     void install(DevServer& server);
 
     Reply summaryReply(const Request& r);   // 1005
@@ -64,15 +67,15 @@ public:
 private:
     void gainExp(int exp);
     int64_t now() const { return now_ ? now_() : 0; }
+    // The player's summary and what the city keeps of the player's
+    // progress: the surprise on offer and when it opens (0: not given out
+    // yet), the birds hit today.
+    nlohmann::json& summary_() const { return player()["summary"]; }
+    nlohmann::json& progress() const;
 
     const World* world_ = nullptr;
     Now now_;
-    mutable std::mutex mutex_;
-    nlohmann::json summary_;
     nlohmann::json city_;
-    int64_t surpriseReadyAt_ = 0;  // 0: not given out yet
-    int32_t surpriseId_ = 0;
-    int birdHits_ = 0;
 };
 
 }  // namespace devserver

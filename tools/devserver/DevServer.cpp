@@ -178,6 +178,8 @@ int DevServer::start(int port) {
     if (http_) return port_;
     ::signal(SIGPIPE, SIG_IGN);
     http_ = std::make_unique<httplib::Server>();
+    // A reply goes out at once, not held for the client's acknowledgement.
+    http_->set_tcp_nodelay(true);
     // Enough workers for every transfer the game keeps in flight.
     http_->new_task_queue = [] { return new httplib::ThreadPool(16); };
     {
@@ -185,6 +187,40 @@ int DevServer::start(int port) {
         stopping_ = false;
     }
 
+    // The control endpoints answer on loopback only.
+    auto loopback = [](const httplib::Request& req) {
+        return req.remote_addr == "127.0.0.1" || req.remote_addr == "::1" || req.remote_addr == "::ffff:127.0.0.1";
+    };
+    http_->set_pre_routing_handler([this, loopback](const httplib::Request& req, httplib::Response& res) {
+        if (req.path.rfind("/_control/", 0) == 0) {
+            if (loopback(req)) return httplib::Server::HandlerResponse::Unhandled;
+            res.status = 403;
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        // Every request but the control ones is recorded, whatever its path.
+        record(req.target);
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    http_->Get("/_control/owners", [this](const httplib::Request&, httplib::Response& res) {
+        std::string text;
+        for (const auto& [id, owner] : owners()) text += std::to_string(id) + " " + owner + "\n";
+        res.set_content(text, "text/plain");
+    });
+    auto control = [this](const httplib::Request& req, httplib::Response& res) {
+        Control c;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (auto it = controls_.find(req.matches[1].str()); it != controls_.end()) c = it->second;
+        }
+        if (!c) {
+            res.status = 404;
+            return;
+        }
+        int status = 200;
+        const std::string body = c(req.method, req.body, &status);
+        res.status = status;
+        res.set_content(body, "text/plain");
+    };
     http_->Get("/_control/log", [this](const httplib::Request&, httplib::Response& res) {
         std::string text;
         for (const std::string& line : requests()) text += line + "\n";
@@ -206,11 +242,8 @@ int DevServer::start(int port) {
         res.set_content("ok\n", "text/plain");
     });
 
-    // Every request but the control ones is recorded, whatever its path.
-    http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
-        if (req.path.rfind("/_control/", 0) != 0) record(req.target);
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
+    http_->Get(R"(/_control/([a-z]+))", control);
+    http_->Post(R"(/_control/([a-z]+))", control);
     auto game = [this](const httplib::Request& req, httplib::Response& res) {
         Request request;
         const std::string prefix = req.matches[1].str();
@@ -279,7 +312,52 @@ void DevServer::stop() {
 
 void DevServer::setHandler(int id, Handler handler) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (!owner_.empty()) {
+        auto held = owners_.find(id);
+        if (held != owners_.end() && held->second != owner_) {
+            conflicts_.push_back("request " + std::to_string(id) + " is " + held->second + "'s; " + owner_ +
+                                 " registered it too");
+            return;
+        }
+        owners_[id] = owner_;
+    }
     handlers_[id] = std::move(handler);
+}
+
+void DevServer::setOwner(const std::string& owner) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    owner_ = owner;
+}
+
+void DevServer::extend(int id, const std::function<Handler(Handler owner)>& wrap) {
+    Handler before = handler(id);
+    Handler after = wrap(std::move(before));
+    std::lock_guard<std::mutex> lock(mutex_);
+    handlers_[id] = std::move(after);
+    if (!owner_.empty()) {
+        std::string& owner = owners_[id];
+        owner = owner.empty() ? owner_ : owner + "+" + owner_;
+    }
+}
+
+std::map<int, std::string> DevServer::owners() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return owners_;
+}
+
+std::vector<std::string> DevServer::conflicts() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return conflicts_;
+}
+
+void DevServer::setGate(Gate gate) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    gate_ = std::move(gate);
+}
+
+void DevServer::addControl(const std::string& name, Control control) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    controls_[name] = std::move(control);
 }
 
 Handler DevServer::handler(int id) const {
@@ -387,13 +465,15 @@ void DevServer::setLogLimit(size_t limit) {
 
 Reply DevServer::answer(const Request& request, Fault& fault) {
     Handler handler;
+    Gate gate;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (auto f = faults_.find(request.id); f != faults_.end()) fault = f->second;
         if (auto s = scripted_.find(request.id); s != scripted_.end()) return s->second;
         if (auto h = handlers_.find(request.id); h != handlers_.end()) handler = h->second;
+        gate = gate_;
     }
-    if (handler) return handler(request);
+    if (handler) return gate ? gate(request, handler) : handler(request);
     Reply reply;
     reply.body = wire::errorReply(0, "Unknown request " + std::to_string(request.id) + "#0");
     return reply;

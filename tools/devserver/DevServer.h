@@ -11,10 +11,17 @@
 //
 // Other folders (say /downzip/...) serve files through path handlers.
 //
-// Control interface (not recorded):
+// Control interface (not recorded, loopback peers only):
 //   GET  /_control/log     recorded requests, one per line
 //   POST /_control/script  JSON document (see loadScript), merged in
 //   POST /_control/clear   forgets scripted replies, faults, switches and the log
+//   GET  /_control/owners  the owner of every request id, one "id owner" a line
+//   and the endpoints added with addControl.
+//
+// Every request id has one owner: while an owner is set (setOwner), a
+// handler registered for an id another owner holds is refused and noted
+// (conflicts()); a service that answers part of an id another owns
+// extends it with extend().
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -57,6 +64,10 @@ struct Reply {
 };
 
 using Handler = std::function<Reply(const Request&)>;
+// Runs around every handler call (the world's lock, the account chosen).
+using Gate = std::function<Reply(const Request&, const Handler&)>;
+// A control endpoint: gets the method and the body, sets the status.
+using Control = std::function<std::string(const std::string& method, const std::string& body, int* status)>;
 // Answers GET /<folder>/<rest>; gets <rest> (the path only, no query).
 using PathHandler = std::function<Reply(const std::string& rest)>;
 // Reads one section of a script document. On success it sets *commit to what
@@ -97,6 +108,18 @@ public:
     void setHandler(int id, Handler handler);
     // The handler registered for id, or an empty one.
     Handler handler(int id) const;
+    // The owner of the handlers registered from now on ("" : none, no checks).
+    void setOwner(const std::string& owner);
+    // A declared extension by the current owner of the id's owner: wrap gets
+    // the owner's handler and makes the one that answers.
+    void extend(int id, const std::function<Handler(Handler owner)>& wrap);
+    // id -> owner, with its extensions ("city+guides").
+    std::map<int, std::string> owners() const;
+    // Registrations refused for ids another owner holds, each naming both.
+    std::vector<std::string> conflicts() const;
+    void setGate(Gate gate);
+    // GET and POST /_control/<name>.
+    void addControl(const std::string& name, Control control);
     // Files under /<folder>/ (a plain name).
     void setPathHandler(const std::string& folder, PathHandler handler);
     // A further top-level section of script documents; clear() runs reset.
@@ -135,6 +158,11 @@ private:
     std::condition_variable changed_;  // stop, for delays
     bool stopping_ = false;
     std::map<int, Handler> handlers_;
+    std::string owner_;
+    std::map<int, std::string> owners_;
+    std::vector<std::string> conflicts_;
+    Gate gate_;
+    std::map<std::string, Control> controls_;
     std::map<int, Reply> scripted_;
     std::map<int, Fault> faults_;
     std::deque<std::string> log_;

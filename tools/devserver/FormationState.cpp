@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include "support/WireWriter.h"
 #include "tools/devserver/CityState.h"
@@ -80,52 +81,35 @@ bool FormationState::load(const std::string& folder, const World& world, const G
     json formation, player;
     if (std::string why = readFile(folder, "formation.json", formation); !why.empty()) return fail(why);
     if (std::string why = readFile(folder, "player.json", player); !why.empty()) return fail(why);
-    std::lock_guard<std::mutex> lock(mutex_);
+    if (!loadPlayers(folder, world, error)) return false;
+    auto lock = players().lock();
     world_ = formation;
     player_ = player;
     game_ = &game;
     forces_ = listOf(world.records(7012), "forces");
     methods_ = listOf(world.records(7029), "methods");
-    roleId_ = intOf(player_, "roleId");
     manualItemBase_ = intOf(world_, "manualItemBase");
 
-    heroes_.clear();
-    for (const json& c : listOf(player_, "cards")) {
-        Hero h;
-        h.generalId = intOf(c, "generalId");
-        h.level = intOf(c, "level", 1);
-        h.hp = intOf(c, "hp", 1);
-        heroes_[h.generalId] = h;
-    }
-    slots_.clear();
+    std::set<int> owned;
+    for (const json& c : listOf(player_, "cards")) owned.insert(intOf(c, "generalId"));
     for (const json& s : listOf(world_, "slots")) {
         const int gid = intOf(s, "generalId");
-        slots_.emplace_back(intOf(s, "cardId"), gid);
-        if (gid == 0) continue;
-        auto it = heroes_.find(gid);
-        if (it == heroes_.end() || !general(gid))
+        if (gid != 0 && (!owned.count(gid) || !general(gid)))
             return fail("formation.json: slot of a hero the player has not: " + std::to_string(gid));
-        valuesOf(listOf(s, "values"), it->second.values);
-        it->second.skills = skillsOf(listOf(s, "skills"));
     }
-
-    formations_.clear();
-    for (const auto& [type, f] : objectOf(world_, "formations").items()) {
-        Formation out{intOf(f, "fightId"), intOf(f, "potMask"), {}};
+    const json& formations = objectOf(world_, "formations");
+    for (const auto& [type, f] : formations.items()) {
         const json& seeded = type == "campaign" && !listOf(player_, "formations").empty()
                                  ? listOf(player_, "formations")[0]
                                  : f;
-        for (const json& p : listOf(seeded, "pots")) {
-            const int gid = intOf(p, "generalId");
-            if (!heroes_.count(gid)) return fail("formation " + type + " holds a hero the player has not");
-            out.pots.push_back({intOf(p, "pot"), gid, 0});
-        }
-        formations_[type] = out;
+        for (const json& p : listOf(seeded, "pots"))
+            if (!owned.count(intOf(p, "generalId")))
+                return fail("formation " + type + " holds a hero the player has not");
     }
     for (const char* needed : {"campaign", "elite", "bloody"})
-        if (!formations_.count(needed)) return fail(std::string("formation.json: no formation ") + needed);
+        if (!formations.contains(needed)) return fail(std::string("formation.json: no formation ") + needed);
     for (const char* needed : kFightTypes)
-        if (!formations_.count(needed)) return fail(std::string("formation.json: no formation ") + needed);
+        if (!formations.contains(needed)) return fail(std::string("formation.json: no formation ") + needed);
 
     friends_.clear();
     for (const json& f : listOf(world_, "friends")) {
@@ -145,29 +129,117 @@ bool FormationState::load(const std::string& folder, const World& world, const G
         if (!general(out.hero.generalId)) return fail("formation.json: a friend's hero is unknown");
         friends_.push_back(out);
     }
-
-    attempts_.clear();
-    stars_.clear();
-    const json& campaign = objectOf(player_, "campaign");
-    for (const auto& [id, s] : objectOf(campaign, "stages").items()) attempts_[std::atoi(id.c_str())] = intOf(s, "attempts");
-    for (const json& c : listOf(campaign, "chapters")) {
-        const json* chapter = nullptr;
-        for (const json& f : forces_)
-            if (intOf(f, "forceId") == intOf(c, "forceId")) chapter = &f;
-        if (!chapter) continue;
-        const json& stages = listOf(*chapter, "stages");
-        const json& stars = listOf(c, "stars");
-        for (size_t i = 0; i < stars.size() && i < stages.size(); ++i)
-            stars_[intOf(stages[i], "buduiId")] = stars[i].is_number_integer() ? stars[i].get<int>() : 0;
-    }
-    lineUps_.clear();
-    freeSweeps_ = intOf(world_, "freeSweeps");
     if (!now_) now_ = systemNow;
     return true;
 }
 
+namespace {
+
+FormationState::Formation formationOf(const json& f) {
+    FormationState::Formation out{intOf(f, "fightId"), intOf(f, "potMask"), {}, textOf(f, "name")};
+    for (const json& p : listOf(f, "pots")) out.pots.push_back({intOf(p, "pot"), intOf(p, "generalId"), intOf(p, "ownerId")});
+    return out;
+}
+
+json jsonOf(const FormationState::Formation& f) {
+    json pots = json::array();
+    for (const FormationState::Pot& p : f.pots) {
+        json pot = {{"pot", p.pot}, {"generalId", p.generalId}};
+        if (p.ownerId != 0) pot["ownerId"] = p.ownerId;
+        pots.push_back(pot);
+    }
+    json out = {{"fightId", f.fightId}, {"potMask", f.mask}, {"pots", pots}};
+    if (!f.name.empty()) out["name"] = f.name;
+    return out;
+}
+
+json jsonOf(const std::vector<FormationState::Skill>& skills) {
+    json out = json::array();
+    for (const FormationState::Skill& s : skills)
+        out.push_back({{"storageId", s.storageId}, {"methodId", s.methodId}, {"level", s.level}, {"selected", s.selected ? 1 : 0}});
+    return out;
+}
+
+}  // namespace
+
+void FormationState::pull() const {
+    json& p = player();
+    slots_.clear();
+    heroes_.clear();
+    for (const json& c : listOf(p, "cards")) {
+        const int gid = intOf(c, "generalId");
+        slots_.emplace_back(intOf(c, "cardId"), gid);
+        if (gid == 0) continue;
+        Hero h;
+        h.generalId = gid;
+        h.level = intOf(c, "level", 1);
+        h.hp = intOf(c, "hp", 1);
+        valuesOf(listOf(c, "values"), h.values);
+        h.skills = skillsOf(listOf(c, "skills"));
+        heroes_[gid] = h;
+    }
+    formations_.clear();
+    for (const auto& [type, f] : objectOf(p, "formations").items()) formations_[type] = formationOf(f);
+    lineUps_.clear();
+    for (const auto& [id, l] : objectOf(p, "lineUps").items())
+        lineUps_[std::atoi(id.c_str())] = LineUp{intOf(l, "forceId"), intOf(l, "buduiId"), formationOf(l)};
+    const json& campaign = objectOf(p, "campaign");
+    attempts_.clear();
+    for (const auto& [id, n] : objectOf(campaign, "attempts").items())
+        attempts_[std::atoi(id.c_str())] = n.is_number_integer() ? n.get<int>() : 0;
+    stars_.clear();
+    for (const auto& [id, n] : objectOf(campaign, "stars").items())
+        stars_[std::atoi(id.c_str())] = n.is_number_integer() ? n.get<int>() : 0;
+    freeSweeps_ = intOf(campaign, "freeSweeps");
+    const json& rests = objectOf(objectOf(p, "progress"), "friendsReadyAt");
+    for (Friend& f : friends_) {
+        const std::string key = std::to_string(f.userId);
+        f.readyAt = rests.contains(key) && rests[key].is_number_integer() ? rests[key].get<int64_t>() : -1;
+    }
+}
+
+void FormationState::push() {
+    json& p = player();
+    for (json& c : p["cards"]) {
+        auto it = heroes_.find(intOf(c, "generalId"));
+        if (it != heroes_.end() && (c.contains("skills") || !it->second.skills.empty())) c["skills"] = jsonOf(it->second.skills);
+    }
+    json& formations = p["formations"];
+    for (const auto& [type, f] : formations_) formations[type] = jsonOf(f);
+    json lineUps = json::object();
+    for (const auto& [budui, l] : lineUps_) {
+        json entry = jsonOf(l.own);
+        entry["forceId"] = l.forceId;
+        entry["buduiId"] = l.buduiId;
+        lineUps[std::to_string(budui)] = entry;
+    }
+    p["lineUps"] = lineUps;
+    json& campaign = p["campaign"];
+    for (const auto& [budui, n] : attempts_) campaign["attempts"][std::to_string(budui)] = n;
+    for (const auto& [budui, n] : stars_) campaign["stars"][std::to_string(budui)] = n;
+    campaign["freeSweeps"] = freeSweeps_;
+    json& rests = p["progress"]["friendsReadyAt"];
+    for (const Friend& f : friends_)
+        if (f.readyAt >= 0) rests[std::to_string(f.userId)] = f.readyAt;
+}
+
+// One answer's view of the player, under the world's lock.
+class FormationState::View {
+public:
+    explicit View(const FormationState& state) : state_(const_cast<FormationState&>(state)), lock_(state.players().lock()) {
+        state_.pull();
+    }
+    ~View() { state_.push(); }
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+private:
+    FormationState& state_;
+    std::unique_lock<std::recursive_mutex> lock_;
+};
+
 void FormationState::setClock(Now now) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    auto lock = players().lock();
     now_ = now ? std::move(now) : Now(systemNow);
 }
 
@@ -195,6 +267,12 @@ const FormationState::Hero* FormationState::hero(int generalId, int ownerId) con
 FormationState::Hero* FormationState::ownHero(int generalId) {
     auto it = heroes_.find(generalId);
     return it == heroes_.end() ? nullptr : &it->second;
+}
+
+const FormationState::Formation& FormationState::formation(const std::string& type) const {
+    static const Formation kNone;
+    auto it = formations_.find(type);
+    return it == formations_.end() ? kNone : it->second;
 }
 
 FormationState::Formation* FormationState::formationById(int fightId) {
@@ -261,7 +339,7 @@ void FormationState::writeCards(wire::WireWriter& w) const {
             continue;
         }
         int descId = 0;
-        for (const json& c : listOf(player_, "cards"))
+        for (const json& c : listOf(player(), "cards"))
             if (intOf(c, "generalId") == gid) descId = intOf(c, "descId");
         w.u8(1).i32(gid).i16(static_cast<int16_t>(h->level)).i32(h->hp).i32(0).i16(0);
         for (int v : h->values) w.i16(static_cast<int16_t>(v));
@@ -323,20 +401,19 @@ Reply FormationState::lineUpReply(int id, const Formation& own, const json& enem
 // ---------------------------------------------------------------- answers
 
 Reply FormationState::campaignFormation() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const Formation& f = formations_.at("campaign");
+    View view(*this);
+    const Formation& f = formation("campaign");
     wire::WireWriter w;
     writeCards(w);
     w.i16(1).i16(static_cast<int16_t>(f.fightId)).i16(static_cast<int16_t>(f.mask)).u8(0).i16(0);
     w.i16(static_cast<int16_t>(f.pots.size()));
     for (const Pot& p : f.pots) w.u8(static_cast<uint8_t>(p.pot)).i32(p.generalId).recordEnd();
-    const json& saved = listOf(player_, "formations");
-    w.wstr(saved.empty() ? "" : textOf(saved[0], "name")).i16(0).i16(0).i32(strength(f)).recordEnd();
+    w.wstr(f.name).i16(0).i16(0).i32(strength(f)).recordEnd();
     return data(1047, w.bytes());
 }
 
 Reply FormationState::fightFormation(const Request& r) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    View view(*this);
     auto it = formations_.find(r.value("FightType"));
     if (it == formations_.end() || it->first == "campaign" || it->first == "elite" || it->first == "bloody")
         return refused("Unknown fight type", 0);
@@ -344,21 +421,21 @@ Reply FormationState::fightFormation(const Request& r) const {
 }
 
 Reply FormationState::eliteLineUp(const Request& r) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    View view(*this);
     const json& enemies = listOf(objectOf(objectOf(world_, "elite"), r.value("ForceId").c_str()), r.value("BuduiID").c_str());
     if (enemies.empty()) return refused("Unknown elite stage", 0);
-    return lineUpReply(3517, formations_.at("elite"), enemies);
+    return lineUpReply(3517, formation("elite"), enemies);
 }
 
 Reply FormationState::bloodyLineUp(const Request& r) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    View view(*this);
     const json& enemies = listOf(objectOf(objectOf(world_, "bloody"), r.value("FloorId").c_str()), r.value("BloodyId").c_str());
     if (enemies.empty()) return refused("Unknown bloody army", 0);
-    return lineUpReply(1769, formations_.at("bloody"), enemies);
+    return lineUpReply(1769, formation("bloody"), enemies);
 }
 
 Reply FormationState::change(const Request& r) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    View view(*this);
     const int fightId = intParam(r, "FightId");
     const int op = intParam(r, "Optype");
     const int pot = intParam(r, "PotIdx");
@@ -458,7 +535,7 @@ Reply FormationState::changeLineUp(LineUp& l, int op, int pot, int generalId, in
 }
 
 Reply FormationState::chooseSkill(const Request& r) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    View view(*this);
     const std::string storageId = r.value("StorageId");
     for (auto& [gid, h] : heroes_) {
         auto it = std::find_if(h.skills.begin(), h.skills.end(), [&](const Skill& s) { return s.storageId == storageId; });
@@ -470,7 +547,7 @@ Reply FormationState::chooseSkill(const Request& r) {
 }
 
 Reply FormationState::stageLineUp(const Request& r) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    View view(*this);
     const int forceId = intParam(r, "ForceId");
     const int buduiId = intParam(r, "BuduiID");
     int chapterOf = 0;
@@ -521,7 +598,7 @@ Reply FormationState::stageLineUp(const Request& r) {
 }
 
 Reply FormationState::chapter(const Request& r) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    View view(*this);
     int forceId = intParam(r, "ForceId");
     if (forceId == 0 && game_) forceId = game_->currentChapter();
     const std::string body = game_ ? game_->chapter(forceId, [this](int buduiId) {
@@ -554,11 +631,11 @@ BattleSide FormationState::enemySide(int buduiId) const {
 
 BattleRecord FormationState::stageRecord(const LineUp& l, int8_t* grade) const {
     BattleSide own;
-    own.userId = roleId_;
-    own.name = textOf(objectOf(player_, "summary"), "nickname");
+    own.userId = intOf(player(), "roleId");
+    own.name = textOf(objectOf(player(), "summary"), "nickname");
     for (const Pot& p : l.own.pots) {
         const Hero* h = hero(p.generalId, p.ownerId);
-        BattleGeneral g = battleGeneral(p.ownerId != 0 ? p.ownerId : roleId_, p.generalId, p.pot, h ? h->hp : 1);
+        BattleGeneral g = battleGeneral(p.ownerId != 0 ? p.ownerId : own.userId, p.generalId, p.pot, h ? h->hp : 1);
         if (h) g.methodId = static_cast<int16_t>(activeManual(*h));
         own.generals.push_back(g);
     }
@@ -566,7 +643,7 @@ BattleRecord FormationState::stageRecord(const LineUp& l, int8_t* grade) const {
 }
 
 Reply FormationState::fight(const Request& r) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    View view(*this);
     const int forceId = intParam(r, "ForceId");
     const int buduiId = intParam(r, "BuduiID");
     const bool storm = intParam(r, "ForceFight") == 1;
@@ -606,9 +683,17 @@ Reply FormationState::fight(const Request& r) {
             if (storm) sum["resource"] = intOf(sum, "resource") - flowers;
         },
         exp);
+    const json& drops = listOf(*s, "totalDrops");
+    if (won) {
+        // What the fight drops goes into the storage, as far as it has room.
+        for (const json& d : drops) {
+            Players::Bundle drop;
+            drop.items.emplace_back(intOf(d, "itemId"), 1);
+            players().give(player(), drop);
+        }
+    }
     const json after = city_->summary();
 
-    const json& drops = listOf(*s, "totalDrops");
     wire::WireWriter w;
     w.i8(static_cast<int8_t>(won ? 1 : 6)).wstr("").i8(grade).i32(exp).i32(won ? intOf(*s, "int2") / 20 : 0);
     w.i32(won ? intOf(*s, "int1") / 10 : 0).i16(static_cast<int16_t>(intOf(after, "level")));
@@ -628,7 +713,7 @@ Reply FormationState::fight(const Request& r) {
 }
 
 Reply FormationState::sweep(const Request& r) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    View view(*this);
     const int forceId = intParam(r, "Forceid");
     const int buduiId = intParam(r, "BuduiID");
     const bool forced = intParam(r, "IsForceAttack") == 1;
@@ -660,7 +745,11 @@ Reply FormationState::sweep(const Request& r) {
     const int spirit = 5;
     std::vector<std::array<int, 3>> gains = {{kGainGold, 0, gold}, {kGainExp, 0, exp}, {kGainSpirit, 0, spirit}};
     const json& drops = listOf(*s, "totalDrops");
-    if (!drops.empty()) gains.push_back({kGainItem, intOf(drops[0], "itemId"), 1});
+    if (!drops.empty()) {
+        Players::Bundle drop;
+        drop.items.emplace_back(intOf(drops[0], "itemId"), 1);
+        if (players().give(player(), drop)) gains.push_back({kGainItem, intOf(drops[0], "itemId"), 1});
+    }
     if (!paid) --freeSweeps_;
     --attempts_[buduiId];
     city_->editSummary(
@@ -676,7 +765,7 @@ Reply FormationState::sweep(const Request& r) {
 }
 
 Reply FormationState::report(const Request& r) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    View view(*this);
     const std::string guid = percentDecoded(r.value("Guid"));
     for (const auto& [budui, list] : objectOf(world_, "strategies").items()) {
         for (const json& s : list) {
@@ -704,7 +793,7 @@ Reply FormationState::report(const Request& r) const {
 // ---------------------------------------------------------------- tests' view
 
 std::map<int, int> FormationState::pots(int fightId) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    View view(*this);
     std::map<int, int> out;
     auto* self = const_cast<FormationState*>(this);
     const Formation* f = self->formationById(fightId);
@@ -716,18 +805,18 @@ std::map<int, int> FormationState::pots(int fightId) const {
 }
 
 int FormationState::attempts(int buduiId) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    View view(*this);
     auto it = attempts_.find(buduiId);
     return it == attempts_.end() ? 0 : it->second;
 }
 
 int FormationState::freeSweeps() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    View view(*this);
     return freeSweeps_;
 }
 
 int FormationState::summonedFriend(int buduiId) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    View view(*this);
     auto it = lineUps_.find(buduiId);
     if (it == lineUps_.end()) return 0;
     for (const Pot& p : it->second.own.pots)

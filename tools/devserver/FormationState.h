@@ -4,9 +4,10 @@
 // (campaign 1047, the 3516 fight types, the elite and bloody fights of 3517
 // and 1769), the stage line-ups of the pre-battle screen with a summoned
 // friend, the friends who can be summoned with their cool-downs, other
-// players' strategies, the stages' attempts and stars, free sweeps. Read from
-// formation.json and player.json of the world folder; requests change it
-// (1048 moves, 1709 skills, 3002 fights, 3100 sweeps), and the summary's
+// players' strategies, the stages' attempts and stars, free sweeps. The
+// player's side is kept in the player's record (see Players), the rest read
+// from formation.json and player.json of the world folder; requests change
+// it (1048 moves, 1709 skills, 3002 fights, 3100 sweeps), and the summary's
 // values go through the city state, so the answers follow each other
 // coherently.
 #include <cstdint>
@@ -19,6 +20,7 @@
 
 #include "tools/devserver/BattleRecordWriter.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/Players.h"
 
 namespace devserver {
 
@@ -27,7 +29,7 @@ class DevServer;
 class GameState;
 class World;
 
-class FormationState {
+class FormationState : public PlayerUser {
 public:
     using Now = std::function<int64_t()>;  // seconds since the epoch
 
@@ -87,6 +89,7 @@ public:
         int fightId = 0;
         int mask = 0;
         std::vector<Pot> pots;
+        std::string name;
     };
     struct Friend {
         int userId = 0;
@@ -108,6 +111,12 @@ private:
     };
 
     int64_t now() const { return now_ ? now_() : 0; }
+    // The player's card slots, heroes, formations, line-ups, attempts, stars,
+    // free sweeps and friends' rests, read from the player's record for one
+    // answer and written back after it (a view, never kept between answers).
+    void pull() const;
+    void push();
+    class View;
     // The moment a friend may be summoned again, counted from the first look.
     int64_t readyAt(Friend& f) const;
     const nlohmann::json* general(int generalId) const;
@@ -115,6 +124,7 @@ private:
     const Hero* hero(int generalId, int ownerId) const;
     Hero* ownHero(int generalId);
     Formation* formationById(int fightId);
+    const Formation& formation(const std::string& type) const;
     LineUp* lineUpById(int fightId);
     LineUp& lineUpOf(int forceId, int buduiId);
     int strength(const Formation& f) const;
@@ -141,17 +151,17 @@ private:
     nlohmann::json forces_;
     nlohmann::json methods_;
     nlohmann::json world_;    // formation.json
-    nlohmann::json player_;   // player.json
-    int roleId_ = 0;
+    nlohmann::json player_;   // player.json: the stages' enemies
     int manualItemBase_ = 0;
-    std::vector<std::pair<int, int>> slots_;  // card id, general id (0: empty)
-    std::map<int, Hero> heroes_;              // the player's heroes by general id
-    std::map<std::string, Formation> formations_;  // by fight type ("campaign", "31000", "elite", ...)
-    std::map<int, LineUp> lineUps_;           // by stage
-    std::vector<Friend> friends_;
-    std::map<int, int> attempts_;             // by stage
-    std::map<int, int> stars_;                // by stage
-    int freeSweeps_ = 0;
+    // The view of the player being answered (see pull).
+    mutable std::vector<std::pair<int, int>> slots_;  // card id, general id (0: empty)
+    mutable std::map<int, Hero> heroes_;              // the player's heroes by general id
+    mutable std::map<std::string, Formation> formations_;  // by fight type ("campaign", "31000", "elite", ...)
+    mutable std::map<int, LineUp> lineUps_;           // by stage
+    mutable std::vector<Friend> friends_;
+    mutable std::map<int, int> attempts_;             // by stage
+    mutable std::map<int, int> stars_;                // by stage
+    mutable int freeSweeps_ = 0;
 };
 
 }  // namespace devserver

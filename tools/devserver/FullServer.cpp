@@ -1,47 +1,205 @@
 #include "tools/devserver/FullServer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "tools/devserver/JsonFields.h"
+
 namespace devserver {
 
-bool FullServer::load(const std::string& folder, std::string* error) {
+namespace {
+
+bool writeAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+bool writeAtomically(const std::string& path, const std::string& text) {
+    const std::string temp = path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    // The rename itself lasts once the folder is on the disk.
+    const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+Reply FullServer::answer(const Request& r, const Handler& handler) {
+    auto lock = players.lock();
+    Accounts& accounts = world.accounts();
+    const std::string account = accounts.accountOfSession(r.value("Sid"));
+    Players::Scope scope(players, account, account.empty() ? std::string() : accounts.playedRoleName(account),
+                         account.empty() ? 0 : accounts.playedRoleId(account));
+    Reply reply = handler(r);
+    if (!savePath_.empty()) save();
+    return reply;
+}
+
+std::string FullServer::savedText() {
+    nlohmann::json doc = players.saved();
+    doc["accounts"] = world.accounts().saved();
+    return doc.dump();
+}
+
+void FullServer::save() {
+    if (savePath_.empty()) return;
+    auto lock = players.lock();
+    const std::string text = savedText();
+    if (text == saved_) return;
+    if (writeAtomically(savePath_, text)) saved_ = text;
+    else std::fprintf(stderr, "devserver: cannot write %s\n", savePath_.c_str());
+}
+
+bool FullServer::load(const std::string& folder, std::string* error, const std::string& savePath) {
     if (!world.load(folder, error)) return false;
+    if (!players.load(folder, world, error)) return false;
+    // The world's first account plays the record the services answer
+    // without a session (the tests look at it).
+    players.setFirstAccount(world.accounts().firstAccount());
+    if (!savePath.empty()) {
+        std::ifstream in(savePath);
+        if (in) {
+            const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+            std::string why;
+            if (!players.restore(doc, &why)) {
+                if (error) *error = savePath + ": " + why;
+                return false;
+            }
+            world.accounts().restore(fields::objectOf(doc, "accounts"));
+        }
+        savePath_ = savePath;
+        saved_ = savedText();
+    }
+    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage})
+        user->usePlayers(players);
+    const auto clock = players.clock();
+
+    server.setOwner("world");
     world.install(server);
     if (!game.load(folder, world, error)) return false;
-    game.install(server);
+    server.setOwner("cards");
+    game.installCards(server);
     if (!city.load(folder, world, error)) return false;
+    city.setClock(clock);
+    server.setOwner("city");
     city.install(server);
     if (!rewards.load(folder, world, city, error) || !shops.load(folder, world, city, error)) return false;
+    server.setOwner("rewards");
     rewards.install(server);
+    server.setOwner("shops");
     shops.install(server);
     guides.load(world);
+    server.setOwner("guides");
     guides.install(
         server, [this](const std::string& sid) { return world.accounts().accountOfSession(sid); },
         [this](const std::string& account) {
-            // The world's one player, under the name of the role the account plays.
-            nlohmann::json summary = city.summary();
-            const std::string name = world.accounts().playedRoleName(account);
-            if (!name.empty() && summary.is_object()) summary["nickname"] = name;
-            return summary;
+            auto lock = players.lock();
+            return players.of(account, world.accounts().playedRoleName(account))["summary"];
         },
         // The world's own players are through the tutorial.
         [this](const std::string& account) { return world.accounts().hadRoleAtLoad(account); });
+    guides.keepIn([this](const std::string& account) -> nlohmann::json& {
+        auto lock = players.lock();
+        return players.of(account, world.accounts().playedRoleName(account));
+    });
     if (!settings.load(folder, error)) return false;
+    server.setOwner("settings");
     settings.install(server, {[this](const std::string& sid) { return world.accounts().accountOfSession(sid); },
-                              [this](const std::string& account) { return world.accounts().known(account); }});
+                              [this](const std::string& account) { return world.accounts().known(account); },
+                              [this](const std::string& account, const nlohmann::json& items) {
+                                  auto lock = players.lock();
+                                  Players::Bundle gift;
+                                  for (const nlohmann::json& i : items)
+                                      gift.items.emplace_back(fields::intOf(i, "id"), fields::intOf(i, "count"));
+                                  return players.give(players.of(account), gift);
+                              }});
     if (!vip.load(folder, world, error)) return false;
+    server.setOwner("vip");
     vip.install(server);
     roles.load(world);
+    server.setOwner("roles");
     roles.install(server, world);
-    results.install(server, game);
+    server.setOwner("results");
+    results.installOwn(server, game);
     if (!social.load(folder, game, error)) return false;
-    social.install(server, game);  // after the result screen's stand-in: the friend operations are the world's
+    social.setClock(clock);
+    // The other accounts' roles are players of the social world too.
+    social.linkAccounts({[this](int32_t roleId) -> nlohmann::json* {
+                             const std::string account = world.accounts().accountOfRole(roleId);
+                             if (account.empty()) return nullptr;
+                             auto lock = players.lock();
+                             nlohmann::json& record = players.of(account, world.accounts().playedRoleName(account));
+                             return fields::intOf(record, "roleId") == roleId || world.accounts().playedRoleId(account) == 0
+                                        ? &record
+                                        : nullptr;
+                         },
+                         [this]() -> nlohmann::json& { return players.current(); }});
+    server.setOwner("social");
+    social.installOwn(server, game);
     if (!formation.load(folder, world, game, error)) return false;
-    // After the social world: strategy reports first, the world's reports otherwise.
+    formation.setClock(clock);
+    server.setOwner("formations");
+    // Strategy reports first, the social world's reports otherwise.
     formation.install(server, city, [this](const Request& r) { return social.replay(r, game); });
     if (!packages.load(folder, error)) return false;
+    server.setOwner("packages");
     packages.install(server);
-    // After the states that answer 1005: the storage shows its rename and gold in it.
     if (!storage.load(folder, world, error)) return false;
-    storage.install(server);
+    storage.setClock(clock);
+    server.setOwner("storage");
+    // Another player's cards are the social world's.
+    storage.install(server, [this](const Request& r) { return social.cards(r, game); });
+    server.setOwner("");
+
+    server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {
+        if (method == "POST") {
+            const nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);
+            if (doc.is_object() && doc.contains("set") && doc["set"].is_number_integer()) {
+                players.setNow(doc["set"].get<int64_t>());
+            } else if (doc.is_object() && doc.contains("advance") && doc["advance"].is_number_integer()) {
+                players.advance(doc["advance"].get<int64_t>());
+            } else if (doc.is_object() && doc.value("system", false)) {
+                players.setSource(nullptr);
+            } else {
+                *status = 400;
+                return std::string("expected {\"set\": seconds}, {\"advance\": seconds} or {\"system\": true}\n");
+            }
+        }
+        return std::to_string(players.now()) + "\n";
+    });
+    server.setGate([this](const Request& r, const Handler& h) { return answer(r, h); });
+
+    const std::vector<std::string> conflicts = server.conflicts();
+    if (!conflicts.empty()) {
+        if (error) *error = conflicts.front();
+        return false;
+    }
     return true;
 }
 

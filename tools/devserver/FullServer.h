@@ -1,9 +1,11 @@
 #pragma once
 // The whole development server as the devserver executable runs it: the
-// world and every service over it, installed on one server in the order
-// whose later handlers replace earlier ones (the guide's summary over the
-// city's, the social world's friend operations over the result screen's,
-// the storage's summary around the guide's).
+// world, its players and every service over them on one server. Each
+// request id has one owner (see DevServer::setOwner); a second registration
+// fails the load naming both. Every request is answered under the players'
+// lock for the account of its session, on the one clock of the players.
+// With a save file the players are read from it at load and written to it
+// (atomically) after every answer that changed them.
 // The tests that play the game as a player does run it in process.
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "tools/devserver/GameState.h"
 #include "tools/devserver/GuideProgress.h"
 #include "tools/devserver/Packages.h"
+#include "tools/devserver/Players.h"
 #include "tools/devserver/ResultServices.h"
 #include "tools/devserver/RewardState.h"
 #include "tools/devserver/RoleCreation.h"
@@ -27,11 +30,13 @@ namespace devserver {
 
 struct FullServer {
     // Loads the world folder and installs every service on server; false
-    // with a reason.
-    bool load(const std::string& worldFolder, std::string* error);
+    // with a reason. With savePath, the players come from that file when it
+    // exists, and go to it after each change.
+    bool load(const std::string& worldFolder, std::string* error, const std::string& savePath = {});
 
     // Declared before the server: they outlive its use of them.
     World world;
+    Players players;
     GameState game;
     GuideProgress guides;
     SettingsService settings;
@@ -46,6 +51,21 @@ struct FullServer {
     StorageState storage;
     Packages packages;
     DevServer server;
+
+    // Writes the save file when the players changed since it was written
+    // (after every answer; benchmarks call it directly).
+    void save();
+
+private:
+    Reply answer(const Request& r, const Handler& handler);
+    std::string savedText();
+
+    std::string savePath_;
+    std::string saved_;  // what the save file holds
 };
+
+// Writes text to path whole: a temporary file beside it, flushed to the
+// disk, renamed over it. False when any step fails (the old file stays).
+bool writeAtomically(const std::string& path, const std::string& text);
 
 }  // namespace devserver

@@ -138,6 +138,7 @@ bool GameState::load(const std::string& folder, const World& world, std::string*
         if (error) *error = "cannot read " + path;
         return false;
     }
+    if (!loadPlayers(folder, world, error)) return false;
     generals_.clear();
     for (const json& g : listOf(world.records(7013), "generals")) generals_[intOf(g, "generalId")] = g;
     forces_ = listOf(world.records(7012), "forces");
@@ -194,7 +195,10 @@ const json* GameState::stage(int buduiId, int* forceId) const {
     return nullptr;
 }
 
-std::string GameState::summary() const { return summaryBody(objectOf(player_, "summary")); }
+std::string GameState::summary() const {
+    auto lock = players().lock();
+    return summaryBody(objectOf(player(), "summary"));
+}
 
 std::string GameState::summaryBody(const json& s) {
     wire::WireWriter w;
@@ -224,12 +228,32 @@ std::string GameState::summaryBody(const json& s) {
     return w.bytes();
 }
 
+namespace {
+
+// The card slots that hold a hero of the catalogue.
+std::vector<std::pair<const json*, const json*>> heldCards(const json& cards, const std::map<int, json>& generals) {
+    std::vector<std::pair<const json*, const json*>> out;
+    for (const json& c : cards) {
+        auto g = generals.find(intOf(c, "generalId"));
+        if (intOf(c, "generalId") != 0 && g != generals.end()) out.emplace_back(&c, &g->second);
+    }
+    return out;
+}
+
+const json& campaignFormation(const json& player) {
+    return objectOf(objectOf(player, "formations"), "campaign");
+}
+
+}  // namespace
+
 std::string GameState::cards() const {
-    const json& cards = listOf(player_, "cards");
+    auto lock = players().lock();
+    const auto cards = heldCards(listOf(player(), "cards"), generals_);
     wire::WireWriter w;
     w.i16(static_cast<int16_t>(cards.size()));
-    for (const json& c : cards) {
-        const json& g = *general(intOf(c, "generalId"));
+    for (const auto& [card, general] : cards) {
+        const json& c = *card;
+        const json& g = *general;
         w.i16(static_cast<int16_t>(intOf(c, "cardId"))).i16(0);  // no worn pieces
         w.i32(intOf(g, "generalId"))
             .i32(0)
@@ -250,9 +274,11 @@ namespace {
 // Cards of 1047 and 3516: every card of the card table, owned or not.
 void ownedCards(wire::WireWriter& w, const json& playerCards, const std::map<int, json>& generals,
                 const json& methods) {
-    w.i16(static_cast<int16_t>(playerCards.size()));
-    for (const json& c : playerCards) {
-        const json& g = generals.at(intOf(c, "generalId"));
+    const auto cards = heldCards(playerCards, generals);
+    w.i16(static_cast<int16_t>(cards.size()));
+    for (const auto& [card, general] : cards) {
+        const json& c = *card;
+        const json& g = *general;
         w.i16(static_cast<int16_t>(intOf(c, "cardId"))).u8(1);
         w.i32(intOf(g, "generalId")).i16(0).i32(0).i32(0).i16(0).i16(0).i16(0).i16(0).i16(0);
         w.i16(static_cast<int16_t>(intOf(c, "descId"))).i16(static_cast<int16_t>(intOf(g, "methodId")));
@@ -275,9 +301,11 @@ void pots(wire::WireWriter& w, const json& formation) {
 }  // namespace
 
 std::string GameState::cardsAndFormations() const {
+    auto lock = players().lock();
     wire::WireWriter w;
-    ownedCards(w, listOf(player_, "cards"), generals_, methods_);
-    const json& formations = listOf(player_, "formations");
+    ownedCards(w, listOf(player(), "cards"), generals_, methods_);
+    const json& campaign = campaignFormation(player());
+    const json formations = campaign.empty() ? json::array() : json::array({campaign});
     w.i16(static_cast<int16_t>(formations.size()));
     for (const json& f : formations) {
         w.i16(static_cast<int16_t>(intOf(f, "fightId")))
@@ -291,10 +319,10 @@ std::string GameState::cardsAndFormations() const {
 }
 
 std::string GameState::formationEditor() const {
+    auto lock = players().lock();
     wire::WireWriter w;
-    ownedCards(w, listOf(player_, "cards"), generals_, methods_);
-    const json& formations = listOf(player_, "formations");
-    const json first = formations.empty() ? json::object() : formations[0];
+    ownedCards(w, listOf(player(), "cards"), generals_, methods_);
+    const json& first = campaignFormation(player());
     w.i16(static_cast<int16_t>(intOf(first, "fightId"))).i16(0);
     pots(w, first);
     w.i32(0);
@@ -367,14 +395,16 @@ BattleGeneral GameState::battleGeneral(int ownerId, int generalId, int slot, int
 }
 
 BattleSide GameState::playerSide() const {
+    auto lock = players().lock();
+    const json& player = this->player();
     BattleSide side;
-    side.userId = intOf(player_, "roleId");
-    side.name = textOf(objectOf(player_, "summary"), "nickname");
-    const json& formations = listOf(player_, "formations");
-    if (formations.empty()) return side;
-    for (const json& p : listOf(formations[0], "pots")) {
+    side.userId = intOf(player, "roleId");
+    side.name = textOf(objectOf(player, "summary"), "nickname");
+    for (const json& p : listOf(campaignFormation(player), "pots")) {
+        // The player's own heroes only: a summoned friend fights for a stage.
+        if (intOf(p, "ownerId") != 0 || !general(intOf(p, "generalId"))) continue;
         int hp = 1;
-        for (const json& c : listOf(player_, "cards"))
+        for (const json& c : listOf(player, "cards"))
             if (intOf(c, "generalId") == intOf(p, "generalId")) hp = intOf(c, "hp", 1);
         side.generals.push_back(battleGeneral(side.userId, intOf(p, "generalId"), intOf(p, "pot"), hp));
     }
@@ -444,7 +474,8 @@ std::string GameState::stageBattle(int forceId, int buduiId) const {
     int8_t grade = 0;
     const BattleRecord record = stageRecord(buduiId, &grade);
     const bool won = grade != 0;
-    const json& summary = objectOf(player_, "summary");
+    auto lock = players().lock();
+    const json summary = objectOf(player(), "summary");
     const json& drops = listOf(*s, "totalDrops");
     wire::WireWriter w;
     w.i8(1).wstr("").i8(grade).i32(won ? intOf(*s, "int2") / 10 : 0).i32(won ? intOf(*s, "int2") / 20 : 0);
@@ -497,12 +528,16 @@ std::string GameState::introBattle() const {
     return w.bytes();
 }
 
-void GameState::install(DevServer& server) const {
-    server.setHandler(1005, [this](const Request&) { return data(1005, summary()); });
+void GameState::installCards(DevServer& server) const {
     server.setHandler(1012, [this](const Request&) { return data(1012, cards()); });
+    server.setHandler(3000, [this](const Request&) { return data(3000, chapters()); });
+}
+
+void GameState::install(DevServer& server) const {
+    installCards(server);
+    server.setHandler(1005, [this](const Request&) { return data(1005, summary()); });
     server.setHandler(1047, [this](const Request&) { return data(1047, cardsAndFormations()); });
     server.setHandler(3516, [this](const Request&) { return data(3516, formationEditor()); });
-    server.setHandler(3000, [this](const Request&) { return data(3000, chapters()); });
     server.setHandler(3001, [this](const Request& r) {
         const int forceId = intParam(r, "ForceId");
         const std::string body = chapter(forceId == 0 ? currentChapter() : forceId);

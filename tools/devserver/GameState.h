@@ -2,8 +2,10 @@
 // The player's state in the devserver's world: the summary, the cards and
 // formations, the campaign's chapters and stages, and one recorded battle
 // per campaign stage, fought out from the formation and the stage's enemies.
-// Read from the player file of the world folder; the general catalogue and
-// the chapter table come from the world's tables.
+// The cards, formations and summary are the player's record (see Players);
+// the campaign and the intro are read from the player file of the world
+// folder, the general catalogue and the chapter table from the world's
+// tables.
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "tools/devserver/BattleRecordWriter.h"
+#include "tools/devserver/Players.h"
 
 namespace devserver {
 
@@ -18,7 +21,7 @@ class DevServer;
 struct Reply;
 class World;
 
-class GameState {
+class GameState : public PlayerUser {
 public:
     // Reads player.json of folder; false with a reason when it is missing or
     // names a general, stage or chapter the world does not have.
@@ -28,6 +31,8 @@ public:
     // one), 3002 and 3010. The state must outlive the server's use of them.
     // A city state installed afterwards answers 1005 from its own summary.
     void install(DevServer& server) const;
+    // Only what the whole server has this state answer: 1012 and 3000.
+    void installCards(DevServer& server) const;
 
     // Reply bodies, without the reply header.
     std::string summary() const;             // 1005
@@ -81,7 +86,7 @@ public:
 private:
     BattleGeneral battleGeneral(int ownerId, int generalId, int slot, int hp) const;
 
-    nlohmann::json player_;
+    nlohmann::json player_;  // player.json: the campaign's stages and the intro
     std::map<int, nlohmann::json> generals_;  // the world's general catalogue by id
     nlohmann::json forces_;                   // the world's chapters with their stages
     nlohmann::json methods_;                  // the world's method catalogue

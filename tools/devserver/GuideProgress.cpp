@@ -38,16 +38,32 @@ void GuideProgress::install(DevServer& server, AccountOf accountOf, Summary summ
     summary_ = std::move(summary);
     veteran_ = std::move(veteran);
     server.setHandler(kGuideReply, [this](const Request& r) { return advance(r); });
-    server.setHandler(kSummaryReply, [this](const Request& r) { return summaryReply(r); });
+    // The city owns the summary; the guide adds its progress to it.
+    server.extend(kSummaryReply, [this](Handler) { return [this](const Request& r) { return summaryReply(r); }; });
+}
+
+void GuideProgress::keepIn(Record record) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    record_ = std::move(record);
 }
 
 int16_t GuideProgress::current(const std::string& account) {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = progress_.find(account);
-    if (it != progress_.end()) return it->second;
+    if (record_) {
+        nlohmann::json& progress = record_(account)["progress"];
+        if (progress.contains("guide") && progress["guide"].is_number_integer())
+            return static_cast<int16_t>(progress["guide"].get<int>());
+    } else if (auto it = progress_.find(account); it != progress_.end()) {
+        return it->second;
+    }
     const int16_t first = guides_.empty() || (veteran_ && veteran_(account)) ? 0 : guides_.front();
-    progress_[account] = first;
+    set(account, first);
     return first;
+}
+
+void GuideProgress::set(const std::string& account, int16_t guide) {
+    if (record_) record_(account)["progress"]["guide"] = guide;
+    else progress_[account] = guide;
 }
 
 int16_t GuideProgress::next(int16_t guideId) const {
@@ -64,7 +80,7 @@ Reply GuideProgress::advance(const Request& request) {
         const int16_t after = next(static_cast<int16_t>(std::atoi(request.value("NoviceGuideId").c_str())));
         if (after >= 0) {
             std::lock_guard<std::mutex> lock(mutex_);
-            progress_[account] = guide = after;
+            set(account, guide = after);
         }
     }
     wire::WireWriter w;

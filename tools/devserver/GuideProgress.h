@@ -35,6 +35,10 @@ public:
     // Without a veteran test every account starts at the first guide.
     using Veteran = std::function<bool(const std::string& account)>;
     void install(DevServer& server, AccountOf accountOf, Summary summary, Veteran veteran = {});
+    // Keeps each account's guide in its player record ("progress": "guide")
+    // instead of this object, so the world's save keeps it.
+    using Record = std::function<nlohmann::json&(const std::string& account)>;
+    void keepIn(Record record);
 
     const std::vector<int16_t>& guides() const { return guides_; }
     int16_t current(const std::string& account);
@@ -51,6 +55,8 @@ private:
     Veteran veteran_;
     std::mutex mutex_;
     std::map<std::string, int16_t> progress_;  // account -> current guide
+    Record record_;
+    void set(const std::string& account, int16_t guide);  // under mutex_
 };
 
 }  // namespace devserver

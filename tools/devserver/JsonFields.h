@@ -22,6 +22,12 @@ inline int intOf(const nlohmann::json& object, const char* key, int fallback = 0
                : fallback;
 }
 
+inline int64_t int64Of(const nlohmann::json& object, const char* key, int64_t fallback = 0) {
+    return object.is_object() && object.contains(key) && object[key].is_number_integer()
+               ? object[key].get<int64_t>()
+               : fallback;
+}
+
 inline std::string textOf(const nlohmann::json& object, const char* key) {
     return object.is_object() && object.contains(key) && object[key].is_string()
                ? object[key].get<std::string>()

@@ -9,8 +9,12 @@
 namespace devserver {
 
 void ResultServices::install(DevServer& server, const GameState& game) {
-    server.setHandler(2008, [](const Request& r) { return shareReport(r); });
+    installOwn(server, game);
     server.setHandler(2003, [](const Request& r) { return friendRequest(r); });
+}
+
+void ResultServices::installOwn(DevServer& server, const GameState& game) {
+    server.setHandler(2008, [](const Request& r) { return shareReport(r); });
     server.setHandler(3523, [&game](const Request&) { return dataReply(3523, teamBattle(game, {101})); });
     server.setHandler(3524, [&game](const Request&) { return dataReply(3524, teamBattle(game, {101, 102, 103})); });
 }

@@ -17,6 +17,9 @@ class ResultServices {
 public:
     // Registers 2008, 2003, 3523 and 3524; game must outlive the server's use.
     void install(DevServer& server, const GameState& game);
+    // The same without the friend request stand-in (2003), which the
+    // social world answers on the whole server.
+    void installOwn(DevServer& server, const GameState& game);
 
     static Reply shareReport(const Request& request);  // 2008
     static Reply friendRequest(const Request& request);  // 2003

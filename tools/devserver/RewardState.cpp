@@ -43,17 +43,6 @@ void change(json& summary, const char* key, int64_t delta) {
     summary[key] = static_cast<int32_t>(std::clamp<int64_t>(intOf(summary, key) + delta, 0, INT32_MAX));
 }
 
-// Spends amount of a summary value; false (nothing spent) when too little is held.
-bool spend(CityState& city, const char* key, int amount) {
-    bool paid = false;
-    city.editSummary([&](json& s) {
-        if (intOf(s, key) < amount) return;
-        change(s, key, -amount);
-        paid = true;
-    });
-    return paid;
-}
-
 void gain(CityState& city, const char* key, int amount) {
     city.editSummary([&](json& s) { change(s, key, amount); });
 }
@@ -71,21 +60,40 @@ bool RewardState::load(const std::string& folder, const World& world, CityState&
     if (!readObject(folderOf(folder) + "rewards.json", rewards, error) ||
         !readObject(folderOf(folder) + "player.json", player, error))
         return false;
-    std::lock_guard<std::mutex> lock(mutex_);
+    if (!loadPlayers(folder, world, error)) return false;
+    auto lock = players().lock();
     world_ = &world;
     city_ = &city;
-    state_ = rewards;
+    rewards_ = rewards;
     const json& a = objectOf(objectOf(player, "city"), "signInActivity");
-    signIn_ = {{"day", intOf(a, "day")}, {"type", intOf(a, "flagA")}, {"state", intOf(a, "flagB")}};
-    state_["hidden"] = listOf(objectOf(player, "city"), "hiddenModules");
+    rewards_["signIn"] = {{"day", intOf(a, "day")}, {"type", intOf(a, "flagA")}, {"state", intOf(a, "flagB")}};
+    rewards_["hidden"] = listOf(objectOf(player, "city"), "hiddenModules");
     return true;
+}
+
+json& RewardState::state_() const {
+    json& s = player()["rewards"];
+    if (!s.is_object()) s = rewards_;
+    return s;
+}
+
+bool RewardState::pay(const char* key, int amount) {
+    Players::Bundle cost;
+    cost.currencies[key] = amount;
+    return players().pay(player(), cost);
+}
+
+bool RewardState::giveItems(const json& items, const char* idKey) {
+    Players::Bundle gain;
+    for (const json& i : items) gain.items.emplace_back(intOf(i, idKey), intOf(i, "count", 1));
+    return players().give(player(), gain);
 }
 
 // ---------------------------------------------------------------- hub
 
 Reply RewardState::activities() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const json& list = listOf(state_, "activities");
+    auto lock = players().lock();
+    const json& list = listOf(state_(), "activities");
     wire::WireWriter w;
     w.i16(static_cast<int16_t>(list.size()));
     for (const json& a : list) {
@@ -96,8 +104,8 @@ Reply RewardState::activities() const {
 }
 
 Reply RewardState::meal() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const json& m = objectOf(state_, "meal");
+    auto lock = players().lock();
+    const json& m = objectOf(state_(), "meal");
     wire::WireWriter w;
     w.i8(static_cast<int8_t>(intOf(m, "available"))).wstr(textOf(m, "message"));
     const json& times = listOf(m, "times");
@@ -107,8 +115,8 @@ Reply RewardState::meal() const {
 }
 
 Reply RewardState::takeMeal() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    json& m = state_["meal"];
+    auto lock = players().lock();
+    json& m = state_()["meal"];
     if (intOf(m, "available") == 0) return data(1630, result(1, "The next feast has not been served yet.").bytes());
     m["available"] = 0;
     const int stamina = intOf(m, "stamina");
@@ -118,7 +126,7 @@ Reply RewardState::takeMeal() {
 
 std::string RewardState::pawnBody() const {
     const json summary = city_->summary();
-    const json& p = objectOf(state_, "pawns");
+    const json& p = objectOf(state_(), "pawns");
     wire::WireWriter w;
     w.i32(intOf(summary, "premium"));
     const json& list = listOf(p, "list");
@@ -148,19 +156,19 @@ Reply RewardState::pawnShop() {
             if (!t.is_number_integer() || t.get<int>() != kPawnTip) tips.push_back(t);
         s["tipModuleIds"] = tips;
     });
-    std::lock_guard<std::mutex> lock(mutex_);
+    auto lock = players().lock();
     return data(1509, pawnBody());
 }
 
 Reply RewardState::pawn(const Request& r) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    auto lock = players().lock();
     const int module = param(r, "ModelId");
-    const json& hidden = state_["hidden"];
-    for (json& pawn : state_["pawns"]["list"]) {
+    const json& hidden = state_()["hidden"];
+    for (json& pawn : state_()["pawns"]["list"]) {
         if (intOf(pawn, "moduleId") != module) continue;
         if (std::find(hidden.begin(), hidden.end(), module) != hidden.end())
             return data(1510, result(1, "This pawn is not open yet.").bytes());
-        if (!spend(*city_, "coins", intOf(pawn, "cost"))) return data(1510, result(1, "Not enough gold.").bytes());
+        if (!pay("coins", intOf(pawn, "cost"))) return data(1510, result(1, "Not enough gold.").bytes());
         gain(*city_, "premium", intOf(pawn, "gain"));
         pawn["spent"] = intOf(pawn, "spent") + intOf(pawn, "cost");
         return data(1510, result(0, "Pawned for " + std::to_string(intOf(pawn, "gain")) + " ZEV coins.").bytes());
@@ -169,9 +177,9 @@ Reply RewardState::pawn(const Request& r) {
 }
 
 Reply RewardState::pawnReward(const Request& r) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    auto lock = players().lock();
     const int module = param(r, "ModelId");
-    for (json& pawn : state_["pawns"]["list"]) {
+    for (json& pawn : state_()["pawns"]["list"]) {
         if (intOf(pawn, "moduleId") != module) continue;
         if (!pawn.contains("taken")) pawn["taken"] = json::array();
         for (const json& reward : listOf(pawn, "rewards")) {
@@ -194,22 +202,23 @@ Reply RewardState::pawnReward(const Request& r) {
 // ---------------------------------------------------------------- sign-in
 
 Reply RewardState::signInActivity() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    auto lock = players().lock();
     wire::WireWriter w;
-    w.i16(static_cast<int16_t>(intOf(signIn_, "day"))).i8(static_cast<int8_t>(intOf(signIn_, "type")));
-    w.i8(static_cast<int8_t>(intOf(signIn_, "state"))).recordEnd();
+    w.i16(static_cast<int16_t>(intOf(state_()["signIn"], "day"))).i8(static_cast<int8_t>(intOf(state_()["signIn"], "type")));
+    w.i8(static_cast<int8_t>(intOf(state_()["signIn"], "state"))).recordEnd();
     return data(1760, w.bytes());
 }
 
 Reply RewardState::receiveSignInGift(const Request& r) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const int day = intOf(signIn_, "day"), type = intOf(signIn_, "type");
-    if (intOf(signIn_, "state") != 1) return data(1761, result(1, "Today's gift has been received already.").bytes());
+    auto lock = players().lock();
+    const int day = intOf(state_()["signIn"], "day"), type = intOf(state_()["signIn"], "type");
+    if (intOf(state_()["signIn"], "state") != 1) return data(1761, result(1, "Today's gift has been received already.").bytes());
     if (param(r, "ReceiveDay") != day) return data(1761, result(1, "That is not today's gift.").bytes());
     json items = json::array();
     for (const json& d : listOf(world_->records(7300), "days"))
         if (intOf(d, "curDay") == day && intOf(d, "activeType") == type) items = listOf(d, "rewards");
-    signIn_["state"] = 2;
+    if (!giveItems(items)) return data(1761, result(1, "Your storage is full.").bytes());
+    state_()["signIn"]["state"] = 2;
     wire::WireWriter w = result(0, "Today's sign-in gift is yours.");
     writeGained(w, items);
     return data(1761, w.bytes());
@@ -223,22 +232,28 @@ const json& RewardState::drawOne(const json& goods) {
 }
 
 Reply RewardState::signInPick() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    json& cards = state_["signInCards"];
+    auto lock = players().lock();
+    json& cards = state_()["signInCards"];
     const int picks = intOf(cards, "picks");
     if (picks <= 0) return refused("No sign-in card is left to pick.", 0);
-    cards["picks"] = picks - 1;
     const json& won = drawOne(listOf(world_->records(7204), "items"));
+    if (!giveItems(json::array({won}), "id")) return refused("Your storage is full.", 0);
+    cards["picks"] = picks - 1;
     wire::WireWriter w;
     w.u8(static_cast<uint8_t>(picks - 1)).i32(intOf(won, "id")).i32(intOf(won, "count"));
     return data(4009, w.bytes());
 }
 
 Reply RewardState::plunderReward() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    json& p = state_["plunderReward"];
+    auto lock = players().lock();
+    json& p = state_()["plunderReward"];
     if (intOf(p, "pending") == 0) {
         wire::WireWriter w = result(1, "Your opponent ran away: nothing is left to pick.");
+        w.i32(0).i32(0);
+        return data(1707, w.bytes());
+    }
+    if (!giveItems(json::array({p}))) {
+        wire::WireWriter w = result(1, "Your storage is full.");
         w.i32(0).i32(0);
         return data(1707, w.bytes());
     }
@@ -250,12 +265,12 @@ Reply RewardState::plunderReward() {
 
 json* RewardState::luckyOf(const Request& r) {
     const std::string kind = r.value("WFType");
-    json& draws = state_["luckyDraws"];
+    json& draws = state_()["luckyDraws"];
     return draws.is_object() && draws.contains(kind) && draws[kind].is_object() ? &draws[kind] : nullptr;
 }
 
 Reply RewardState::luckyDraw(const Request& r) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    auto lock = players().lock();
     json* d = luckyOf(r);
     if (!d) return refused("There is no lucky draw for you.", 0);
     wire::WireWriter w;
@@ -268,24 +283,25 @@ Reply RewardState::luckyDraw(const Request& r) {
 }
 
 Reply RewardState::luckyPick(const Request& r) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    auto lock = players().lock();
     json* d = luckyOf(r);
     const int count = d ? intOf(*d, "count") : 0;
     if (count <= 0) return refused("No lucky-draw card is left.", 0);
-    (*d)["count"] = count - 1;
     const json& won = drawOne(listOf(*d, "goods"));
+    if (!giveItems(json::array({won}))) return refused("Your storage is full.", 0);
+    (*d)["count"] = count - 1;
     wire::WireWriter w;
     w.u8(static_cast<uint8_t>(count - 1)).i32(intOf(won, "itemId")).i32(intOf(won, "count"));
     return data(3604, w.bytes());
 }
 
 Reply RewardState::buyLuckyPick(const Request& r) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    auto lock = players().lock();
     json* d = luckyOf(r);
     const int price = d ? intOf(*d, "price") : 0;
     if (price <= 0) return data(3607, result(1, "No extra card is offered.").bytes());
     if (intOf(*d, "bought") != 0) return data(3607, result(1, "The extra card has been bought already.").bytes());
-    if (!spend(*city_, "premium", price)) return data(3607, result(1, "Not enough ZEV coins.").bytes());
+    if (!pay("premium", price)) return data(3607, result(1, "Not enough ZEV coins.").bytes());
     (*d)["bought"] = 1;
     (*d)["count"] = intOf(*d, "count") + 1;
     return data(3607, result(0, "One more card to pick!").bytes());
@@ -297,8 +313,8 @@ Reply RewardState::surpriseContents(const Request& r) {
     const CityState::Surprise s = city_->surprise();
     if (s.id <= 0 || param(r, "SurpriseID") != s.id) return refused("There is no surprise gift for you now.", 0);
     const int64_t now = city_->seconds();
-    std::lock_guard<std::mutex> lock(mutex_);
-    const json& box = objectOf(state_, "surprise");
+    auto lock = players().lock();
+    const json& box = objectOf(state_(), "surprise");
     const int64_t left = s.readyAt > 0 ? std::max<int64_t>(0, s.readyAt - now) : 0;
     wire::WireWriter w;
     w.i32(intOf(box, "showcaseItemId")).i32(static_cast<int32_t>(std::min<int64_t>(left, INT32_MAX)));
@@ -319,7 +335,7 @@ Reply RewardState::wear(const Request& r) {
 // ---------------------------------------------------------------- levy
 
 std::string RewardState::levyBody() const {
-    const json& l = objectOf(state_, "levy");
+    const json& l = objectOf(state_(), "levy");
     wire::WireWriter w;
     w.i32(intOf(city_->summary(), "premium"));
     const json& points = listOf(l, "points");
@@ -334,22 +350,23 @@ std::string RewardState::levyBody() const {
 }
 
 Reply RewardState::levy() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    auto lock = players().lock();
     return data(1505, levyBody());
 }
 
 Reply RewardState::collect(const Request& r) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    auto lock = players().lock();
     const int module = param(r, "ModelId");
-    const json& hidden = state_["hidden"];
+    const json& hidden = state_()["hidden"];
     auto open = [&](const json& p) {
         return std::find(hidden.begin(), hidden.end(), intOf(p, "moduleId")) == hidden.end();
     };
-    json& points = state_["levy"]["points"];
+    json& points = state_()["levy"]["points"];
     json gained = json::array();
+    Players::Bundle cost, gain;
+    json* usedFree = nullptr;
     if (module == kBigLevy) {
-        if (!spend(*city_, "premium", intOf(state_["levy"], "bigCost")))
-            return data(1506, result(1, "Not enough ZEV coins.").i16(0).bytes());
+        cost.currencies["premium"] = intOf(state_()["levy"], "bigCost");
         for (const json& p : points)
             if (open(p))
                 for (const json& i : listOf(p, "items")) gained.push_back(i);
@@ -359,13 +376,17 @@ Reply RewardState::collect(const Request& r) {
             if (intOf(p, "moduleId") == module) point = &p;
         if (!point) return data(1506, result(1, "There is no such levy.").i16(0).bytes());
         if (!open(*point)) return data(1506, result(1, "This levy is not open yet.").i16(0).bytes());
-        if (intOf(*point, "used") < intOf(*point, "freePerDay")) {
-            (*point)["used"] = intOf(*point, "used") + 1;
-        } else if (!spend(*city_, "premium", intOf(*point, "price"))) {
-            return data(1506, result(1, "Not enough ZEV coins.").i16(0).bytes());
-        }
+        if (intOf(*point, "used") < intOf(*point, "freePerDay")) usedFree = point;
+        else cost.currencies["premium"] = intOf(*point, "price");
         gained = listOf(*point, "items");
     }
+    for (const json& i : gained) gain.items.emplace_back(intOf(i, "itemId"), intOf(i, "count") * intOf(i, "multiplier", 1));
+    switch (players().trade(player(), cost, gain)) {
+        case Players::Outcome::Short: return data(1506, result(1, "Not enough ZEV coins.").i16(0).bytes());
+        case Players::Outcome::Full: return data(1506, result(1, "Your storage is full.").i16(0).bytes());
+        case Players::Outcome::Done: break;
+    }
+    if (usedFree) (*usedFree)["used"] = intOf(*usedFree, "used") + 1;
     wire::WireWriter w = result(0, "The levy is collected.");
     w.i16(static_cast<int16_t>(gained.size()));
     for (const json& i : gained)
@@ -375,7 +396,6 @@ Reply RewardState::collect(const Request& r) {
 
 void RewardState::install(DevServer& server) {
     server.setHandler(1020, [this](const Request&) { return activities(); });
-    server.setHandler(1046, [this](const Request& r) { return wear(r); });
     server.setHandler(1505, [this](const Request&) { return levy(); });
     server.setHandler(1506, [this](const Request& r) { return collect(r); });
     server.setHandler(1509, [this](const Request&) { return pawnShop(); });

@@ -3,9 +3,10 @@
 // activity list, the meal, the pawn shop), the sign-in gift activity, the
 // pick-a-card rewards (sign-in streak, plunder, championship lucky draw),
 // the contents of the sign-in surprise, wearing a new item at once and the
-// levy. Read from rewards.json of the world folder; requests change it, and
-// what is paid or gained goes into the city state's summary, so answers
-// follow each other coherently (a paid levy shows in the next 1005).
+// levy. Started from rewards.json of the world folder and kept in the
+// player's record; what is paid or gained goes through the player's summary
+// and storage (see Players), so answers follow each other coherently (a
+// paid levy shows in the next 1005, its items in the next 1010).
 // Refusals of replies with a result byte are result 1 with a message, of
 // the others an error reply.
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+
+#include "tools/devserver/Players.h"
 
 namespace devserver {
 
@@ -22,7 +25,7 @@ class World;
 struct Request;
 struct Reply;
 
-class RewardState {
+class RewardState : public PlayerUser {
 public:
     // Reads rewards.json of folder; false with a reason when it is missing.
     // The world (tables) and the city state (summary, clock, surprise,
@@ -58,12 +61,16 @@ private:
     nlohmann::json* luckyOf(const Request& r);
     // One of the goods, drawn at random.
     const nlohmann::json& drawOne(const nlohmann::json& goods);
+    // The player's side of the rewards (stock, picks, points used, the
+    // sign-in day), started from the world's.
+    nlohmann::json& state_() const;
+    bool pay(const char* key, int amount);
+    // Items gained into the storage; false (nothing given) when it is full.
+    bool giveItems(const nlohmann::json& items, const char* idKey = "itemId");
 
     const World* world_ = nullptr;
     CityState* city_ = nullptr;
-    mutable std::mutex mutex_;
-    nlohmann::json state_;
-    nlohmann::json signIn_;  // day, activity type, state
+    nlohmann::json rewards_;  // rewards.json, with the sign-in day, activity type and state
     std::mt19937 random_{20240501};
 };
 

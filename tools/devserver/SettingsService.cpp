@@ -120,11 +120,16 @@ Reply SettingsService::giftCode(const Request& request) {
         w.u8(1).wstr(textOf(settings_, "giftCodeUnknown")).i16(0);
         return data(kGiftCodeReply, w.bytes());
     }
-    if (!usedCodes_[account].insert(code).second) {
+    if (usedCodes_[account].count(code)) {
         w.u8(1).wstr(textOf(settings_, "giftCodeUsed")).i16(0);
         return data(kGiftCodeReply, w.bytes());
     }
     const json& items = listOf(*found, "items");
+    if (accounts_.give && !accounts_.give(account, items)) {
+        w.u8(1).wstr(textOf(settings_, "giftCodeFull")).i16(0);
+        return data(kGiftCodeReply, w.bytes());
+    }
+    usedCodes_[account].insert(code);
     w.u8(0).wstr("").i16(static_cast<int16_t>(items.size()));
     for (const json& item : items) w.i32(fields::intOf(item, "id")).i32(fields::intOf(item, "count")).recordEnd();
     return data(kGiftCodeReply, w.bytes());

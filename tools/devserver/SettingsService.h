@@ -23,6 +23,9 @@ public:
     struct Accounts {
         std::function<std::string(const std::string& sessionId)> ofSession;  // empty: no such session
         std::function<bool(const std::string& account)> known;
+        // Puts a gift code's items ({"id", "count"}) into the account's
+        // storage; false (the code stays unused) when they do not fit.
+        std::function<bool(const std::string& account, const nlohmann::json& items)> give = {};
     };
 
     // Reads settings.json of folder; false with a reason when it is missing

@@ -38,13 +38,20 @@ bool ShopState::load(const std::string& folder, const World& world, CityState& c
         if (error) *error = "cannot read the object of " + path;
         return false;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    if (!loadPlayers(folder, world, error)) return false;
+    auto lock = players().lock();
     world_ = &world;
     city_ = &city;
-    state_ = shops;
+    shops_ = shops;
+    shops_["renewAt"] = 0;  // 0: the countdown has not started
     freshSpiritGoods_ = listOf(objectOf(shops, "spiritShop"), "goods");
-    renewAt_ = 0;
     return true;
+}
+
+json& ShopState::state_() const {
+    json& s = player()["shops"];
+    if (!s.is_object()) s = shops_;
+    return s;
 }
 
 const json* ShopState::catalogueItem(int id) const {
@@ -56,8 +63,8 @@ const json* ShopState::catalogueItem(int id) const {
 // ---------------------------------------------------------------- mall
 
 Reply ShopState::goods(const Request& r) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const json& list = listOf(objectOf(state_, "mall"), r.value("MqItemSort").c_str());
+    auto lock = players().lock();
+    const json& list = listOf(objectOf(state_(), "mall"), r.value("MqItemSort").c_str());
     wire::WireWriter w;
     w.i16(static_cast<int16_t>(list.size()));
     for (const json& g : list) w.i32(intOf(g, "id")).i32(intOf(g, "buyLeft")).i32(0).recordEnd();
@@ -65,10 +72,10 @@ Reply ShopState::goods(const Request& r) const {
 }
 
 Reply ShopState::buy(const Request& r) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    auto lock = players().lock();
     const int id = param(r, "ShopId");
     json* goods = nullptr;
-    for (auto& [sort, list] : state_["mall"].items())
+    for (auto& [sort, list] : state_()["mall"].items())
         for (json& g : list)
             if (intOf(g, "id") == id) goods = &g;
     const json* item = catalogueItem(id);
@@ -81,15 +88,15 @@ Reply ShopState::buy(const Request& r) {
     if (!goods || !item) return answer(1, "There are no such goods in the mall.");
     if (intOf(*goods, "buyLeft") <= 0) return answer(1, "Sold out: none are left to buy.");
     const bool gold = intOf(*item, "currencyType") == kGold;
-    bool paid = false;
-    city_->editSummary([&](json& s) {
-        const char* key = gold ? "coins" : "premium";
-        const int price = intOf(*item, "price");
-        if (intOf(s, key) < price) return;
-        s[key] = intOf(s, key) - price;
-        paid = true;
-    });
-    if (!paid) return answer(1, gold ? "Not enough gold." : "Not enough ZEV coins.");
+    Players::Bundle cost, gain;
+    cost.currencies[gold ? "coins" : "premium"] = intOf(*item, "price");
+    gain.items.emplace_back(id, 1);
+    // What is bought goes into the storage: no room, no sale.
+    switch (players().trade(player(), cost, gain)) {
+        case Players::Outcome::Short: return answer(1, gold ? "Not enough gold." : "Not enough ZEV coins.");
+        case Players::Outcome::Full: return answer(1, "Your storage is full.");
+        case Players::Outcome::Done: break;
+    }
     (*goods)["buyLeft"] = afterOne(intOf(*goods, "buyLeft"));
     return answer(0, "You bought 1 " + textOf(*item, "name") + ".");
 }
@@ -97,8 +104,8 @@ Reply ShopState::buy(const Request& r) {
 // ---------------------------------------------------------------- gems
 
 Reply ShopState::gemStore() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const json& g = objectOf(state_, "gemStore");
+    auto lock = players().lock();
+    const json& g = objectOf(state_(), "gemStore");
     wire::WireWriter w;
     const json& gems = listOf(g, "gems");
     w.i16(static_cast<int16_t>(gems.size()));
@@ -110,15 +117,18 @@ Reply ShopState::gemStore() const {
 }
 
 Reply ShopState::exchangeGem(const Request& r) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    auto lock = players().lock();
     const int shopId = param(r, "ShopId");
-    json& store = state_["gemStore"];
+    json& store = state_()["gemStore"];
     for (const json& gem : listOf(store, "gems")) {
         if (intOf(gem, "shopId") != shopId) continue;
         for (json& s : store["stock"]) {
             if (intOf(s, "itemId") != intOf(gem, "material")) continue;
             if (intOf(s, "pieces") < intOf(gem, "price"))
                 return data(5006, result(1, "Not enough exchange material.").bytes());
+            Players::Bundle gain;
+            gain.gems.emplace_back(shopId, 1);
+            players().give(player(), gain);
             s["pieces"] = intOf(s, "pieces") - intOf(gem, "price");
             const json* item = catalogueItem(shopId);
             return data(5006, result(0, "You got 1 " + (item ? textOf(*item, "name") : std::string("gem")) + ".").bytes());
@@ -131,20 +141,21 @@ Reply ShopState::exchangeGem(const Request& r) {
 // ---------------------------------------------------------------- spirit
 
 void ShopState::renewSpiritGoods() {
-    state_["spiritShop"]["goods"] = freshSpiritGoods_;
-    renewAt_ = city_->seconds() + intOf(objectOf(state_, "spiritShop"), "renewIn");
+    state_()["spiritShop"]["goods"] = freshSpiritGoods_;
+    state_()["renewAt"] = city_->seconds() + intOf(objectOf(state_(), "spiritShop"), "renewIn");
 }
 
 void ShopState::keepSpiritShopFresh() {
-    if (renewAt_ == 0 || city_->seconds() >= renewAt_) renewSpiritGoods();
+    const int64_t renewAt = int64Of(state_(), "renewAt");
+    if (renewAt == 0 || city_->seconds() >= renewAt) renewSpiritGoods();
 }
 
 Reply ShopState::spiritShop() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    auto lock = players().lock();
     keepSpiritShopFresh();
-    const json& shop = objectOf(state_, "spiritShop");
+    const json& shop = objectOf(state_(), "spiritShop");
     wire::WireWriter w;
-    const int64_t left = std::clamp<int64_t>(renewAt_ - city_->seconds(), 0, INT32_MAX);
+    const int64_t left = std::clamp<int64_t>(int64Of(state_(), "renewAt") - city_->seconds(), 0, INT32_MAX);
     w.i32(static_cast<int32_t>(left)).i32(intOf(city_->summary(), "spiritValue")).i32(intOf(shop, "price"));
     const json& list = listOf(shop, "goods");
     w.i16(static_cast<int16_t>(list.size()));
@@ -154,19 +165,20 @@ Reply ShopState::spiritShop() {
 }
 
 Reply ShopState::buySpiritGoods(const Request& r) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    auto lock = players().lock();
     keepSpiritShopFresh();
     const std::string guid = r.value("Guid");
-    for (json& g : state_["spiritShop"]["goods"]) {
+    for (json& g : state_()["spiritShop"]["goods"]) {
         if (textOf(g, "guid") != guid) continue;
         if (intOf(g, "buyLeft") <= 0) return data(3702, result(1, "Sold out: none are left to buy.").bytes());
-        bool paid = false;
-        city_->editSummary([&](json& s) {
-            if (intOf(s, "spiritValue") < intOf(g, "price")) return;
-            s["spiritValue"] = intOf(s, "spiritValue") - intOf(g, "price");
-            paid = true;
-        });
-        if (!paid) return data(3702, result(1, "Not enough spirit.").bytes());
+        Players::Bundle cost, gain;
+        cost.currencies["spiritValue"] = intOf(g, "price");
+        gain.items.emplace_back(intOf(g, "itemId"), 1);
+        switch (players().trade(player(), cost, gain)) {
+            case Players::Outcome::Short: return data(3702, result(1, "Not enough spirit.").bytes());
+            case Players::Outcome::Full: return data(3702, result(1, "Your storage is full.").bytes());
+            case Players::Outcome::Done: break;
+        }
         g["buyLeft"] = afterOne(intOf(g, "buyLeft"));
         return data(3702, result(0, "Bought with spirit.").bytes());
     }
@@ -174,14 +186,11 @@ Reply ShopState::buySpiritGoods(const Request& r) {
 }
 
 Reply ShopState::renewSpiritShop() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const int price = intOf(objectOf(state_, "spiritShop"), "price");
-    bool paid = false;
-    city_->editSummary([&](json& s) {
-        if (intOf(s, "premium") < price) return;
-        s["premium"] = intOf(s, "premium") - price;
-        paid = true;
-    });
+    auto lock = players().lock();
+    const int price = intOf(objectOf(state_(), "spiritShop"), "price");
+    Players::Bundle cost;
+    cost.currencies["premium"] = price;
+    const bool paid = players().pay(player(), cost);
     if (paid) renewSpiritGoods();
     wire::WireWriter w = paid ? result(0, "The spirit shop has new goods.") : result(1, "Not enough ZEV coins.");
     w.i32(intOf(city_->summary(), "premium"));

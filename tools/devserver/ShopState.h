@@ -1,13 +1,16 @@
 #pragma once
 // The player's shops in the devserver's world: the mall's goods by sort,
-// the gem exchange and the spirit shop with its renewal timer. Read from
-// shops.json of the world folder; prices come from the world's item
-// catalogue, and what is paid goes out of the city state's summary, so a
-// purchase shows in the next answers (and in the next 1005).
+// the gem exchange and the spirit shop with its renewal timer. Started from
+// shops.json of the world folder and kept in the player's record; prices
+// come from the world's item catalogue, and a purchase pays and puts what
+// it buys into the storage in one trade (see Players), so it shows in the
+// next answers (1010, 1230 and 1005).
 #include <cstdint>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "tools/devserver/Players.h"
 
 namespace devserver {
 
@@ -17,7 +20,7 @@ class World;
 struct Request;
 struct Reply;
 
-class ShopState {
+class ShopState : public PlayerUser {
 public:
     static constexpr int32_t kUnlimited = 9998;  // purchases left above this have no limit
 
@@ -42,13 +45,14 @@ private:
     // Starts the renewal countdown, or renews the goods when it has run out.
     void keepSpiritShopFresh();
     void renewSpiritGoods();
+    // The player's side of the shops (what is left to buy, the exchange
+    // material, the spirit goods and their renewal), started from the world's.
+    nlohmann::json& state_() const;
 
     const World* world_ = nullptr;
     CityState* city_ = nullptr;
-    mutable std::mutex mutex_;
-    nlohmann::json state_;
+    nlohmann::json shops_;  // shops.json
     nlohmann::json freshSpiritGoods_;
-    int64_t renewAt_ = 0;  // 0: the countdown has not started
 };
 
 }  // namespace devserver

@@ -191,6 +191,31 @@ const SocialWorld::Player* SocialWorld::player(int32_t userId) const {
     return it == players_.end() ? nullptr : &it->second;
 }
 
+void SocialWorld::linkAccounts(Accounts accounts) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    accounts_ = std::move(accounts);
+}
+
+json& SocialWorld::links(json& record, const char* key) {
+    json& list = record["social"][key];
+    if (!list.is_array()) list = json::array();
+    return list;
+}
+
+bool SocialWorld::accountPlayer(int32_t roleId, Player* out) const {
+    const json* record = accounts_.recordOfRole ? accounts_.recordOfRole(roleId) : nullptr;
+    if (!record) return false;
+    const json& summary = objectOf(*record, "summary");
+    *out = Player{};
+    out->userId = roleId;
+    out->zone = 1;
+    out->nickname = textOf(summary, "nickname");
+    out->head = "h" + std::to_string(intOf(summary, "headId"));
+    out->level = static_cast<int16_t>(intOf(summary, "level"));
+    out->fightStrength = intOf(summary, "fightStrength");
+    return true;
+}
+
 void SocialWorld::addActivity(int32_t amount) {
     for (WeekRow& row : week_)
         if (row.userId == self_.userId && !row.lastWeek) row.activity += amount;
@@ -217,6 +242,10 @@ Reply SocialWorld::list(const Request& r) {
         case 1:
             w.wstr("Friends " + std::to_string(friendOrder_.size()) + "/" + std::to_string(friendLimit_));
             for (int32_t id : friendOrder_) row(*player(id), "", "", left(friends_[id]), false, 0);
+            if (accounts_.current)
+                for (const json& id : links(accounts_.current(), "friends"))
+                    if (Player other; id.is_number_integer() && accountPlayer(id.get<int32_t>(), &other))
+                        row(other, "", "", 0, false, 0);
             break;
         case 2:
             w.wstr(enemiesHeader_);
@@ -225,6 +254,9 @@ Reply SocialWorld::list(const Request& r) {
         case 3:
             w.wstr("");
             for (const Application& a : applications_) row(*player(a.userId), "", a.text, 0, false, 0);
+            if (accounts_.current)
+                for (const json& a : links(accounts_.current(), "applications"))
+                    if (Player other; accountPlayer(intOf(a, "userId"), &other)) row(other, "", textOf(a, "text"), 0, false, 0);
             break;
         case 4:
             w.wstr("");
@@ -276,6 +308,58 @@ Reply SocialWorld::interact(const Request& r) {
     return reply(false, "Unknown greeting.", 0);
 }
 
+int32_t SocialWorld::selfId() const {
+    return accounts_.current ? intOf(accounts_.current(), "roleId", self_.userId) : self_.userId;
+}
+
+// Applying to another account's role, and answering its application: both
+// records change together.
+Reply SocialWorld::operateAccount(int opType, const Player& other) {
+    auto ok = [](const std::string& m) { return result(2003, true, m); };
+    auto refused = [](const std::string& m) { return result(2003, false, m); };
+    json& self = accounts_.current();
+    json* theirs = accounts_.recordOfRole(other.userId);
+    if (!theirs) return refused("There is no such player.");
+    const int32_t me = selfId();
+    auto has = [](const json& list, int32_t id) {
+        for (const json& e : list)
+            if ((e.is_number_integer() && e.get<int32_t>() == id) || intOf(e, "userId") == id) return true;
+        return false;
+    };
+    auto drop = [](json& list, int32_t id) {
+        json kept = json::array();
+        for (const json& e : list)
+            if (!((e.is_number_integer() && e.get<int32_t>() == id) || intOf(e, "userId") == id)) kept.push_back(e);
+        list = kept;
+    };
+    json& mine = links(self, "friends");
+    switch (opType) {
+        case 1:
+        case 2:
+            if (!has(links(self, "applications"), other.userId)) return refused(other.nickname + " has not applied to you.");
+            if (opType == 1 && !has(mine, other.userId) &&
+                static_cast<int>(friends_.size() + mine.size()) >= friendLimit_)
+                return refused("Your friend list is full.");
+            drop(links(self, "applications"), other.userId);
+            if (opType == 2) return ok("You turned " + other.nickname + " down.");
+            if (!has(mine, other.userId)) mine.push_back(other.userId);
+            if (!has(links(*theirs, "friends"), me)) links(*theirs, "friends").push_back(me);
+            return ok(other.nickname + " is now your friend.");
+        case 3:
+            if (!has(mine, other.userId)) return refused(other.nickname + " is not your friend.");
+            drop(mine, other.userId);
+            drop(links(*theirs, "friends"), me);
+            return ok(other.nickname + " is no longer your friend.");
+        case 5:
+            if (has(mine, other.userId)) return refused(other.nickname + " is your friend already.");
+            if (has(links(*theirs, "applications"), me)) return refused("You have applied to " + other.nickname + " already.");
+            links(*theirs, "applications").push_back({{"userId", me}, {"text", "Let us be friends!"}});
+            return ok("Your application to " + other.nickname + " has been sent.");
+        default:
+            return refused("Unknown operation.");
+    }
+}
+
 Reply SocialWorld::operate(const Request& r) {
     std::lock_guard<std::mutex> lock(mutex_);
     const int opType = intParam(r, "OpType");
@@ -283,7 +367,9 @@ Reply SocialWorld::operate(const Request& r) {
     auto ok = [](const std::string& m) { return result(2003, true, m); };
     auto refused = [](const std::string& m) { return result(2003, false, m); };
     const Player* p = players_.count(id) ? &players_.at(id) : nullptr;
-    if (!p) return refused(id == self_.userId ? "That is you." : "There is no such player.");
+    Player other;
+    if (!p && accounts_.current && id != selfId() && accountPlayer(id, &other)) return operateAccount(opType, other);
+    if (!p) return refused(id == selfId() ? "That is you." : "There is no such player.");
     const std::string& name = p->nickname;
     auto drop = [id](std::vector<int32_t>& order) {
         order.erase(std::remove(order.begin(), order.end(), id), order.end());
@@ -294,6 +380,9 @@ Reply SocialWorld::operate(const Request& r) {
         case 1:
         case 2:
             if (application == applications_.end()) return refused(name + " has not applied to you.");
+            // A full friend list takes no one more; the application stays.
+            if (opType == 1 && !friends_.count(id) && static_cast<int>(friends_.size()) >= friendLimit_)
+                return refused("Your friend list is full.");
             applications_.erase(application);
             if (opType == 2) return ok("You turned " + name + " down.");
             if (!friends_.count(id)) {
@@ -481,16 +570,20 @@ Reply SocialWorld::cards(const Request& r, const GameState& game) const {
 }
 
 void SocialWorld::install(DevServer& server, const GameState& game) {
+    installOwn(server, game);
+    server.setHandler(3010, [this, &game](const Request& r) { return replay(r, game); });
+    server.setHandler(1045, [this, &game](const Request& r) { return cards(r, game); });
+}
+
+void SocialWorld::installOwn(DevServer& server, const GameState& game) {
     server.setHandler(2001, [this](const Request& r) { return list(r); });
     server.setHandler(2002, [this](const Request& r) { return interact(r); });
     server.setHandler(2003, [this](const Request& r) { return operate(r); });
     server.setHandler(2004, [this](const Request& r) { return search(r); });
     server.setHandler(2012, [this](const Request& r) { return reports(r); });
     server.setHandler(3004, [this, &game](const Request& r) { return fight(r, game); });
-    server.setHandler(3010, [this, &game](const Request& r) { return replay(r, game); });
     server.setHandler(1057, [this](const Request& r) { return profile(r); });
     server.setHandler(1300, [this](const Request& r) { return designation(r); });
-    server.setHandler(1045, [this, &game](const Request& r) { return cards(r, game); });
 }
 
 }  // namespace devserver

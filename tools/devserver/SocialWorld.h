@@ -33,9 +33,23 @@ public:
     // (a 3010 for no report goes on to the player state's stored battles).
     // The world and game must outlive the server's use of them.
     void install(DevServer& server, const GameState& game);
+    // The same but 3010 and 1045, which the whole server has the formations
+    // and the storage own (they hand other players' records to replay and
+    // cards).
+    void installOwn(DevServer& server, const GameState& game);
 
     // Seconds of the clock the cool-downs run on (by default the steady clock).
     void setClock(std::function<int64_t()> nowSeconds);
+
+    // The other accounts of the world as players: the record of the account
+    // playing a role id (null when none does) and the record being answered.
+    // Applications to another account's role go into its record ("social":
+    // "applications"); agreeing makes both records friends ("friends").
+    struct Accounts {
+        std::function<nlohmann::json*(int32_t roleId)> recordOfRole;
+        std::function<nlohmann::json&()> current;
+    };
+    void linkAccounts(Accounts accounts);
 
     // The guid of report i as loaded (for tests).
     static std::string reportGuid(int i);
@@ -43,6 +57,8 @@ public:
     // 3010: a report of the world (a stage record of the game state
     // otherwise); the formation state hands it the guids it does not know.
     Reply replay(const Request& r, const GameState& game);
+    // Another player's cards (1045 with a DefUserId).
+    Reply cards(const Request& r, const GameState& game) const;
 
 private:
     struct Player {
@@ -82,9 +98,14 @@ private:
     Reply fight(const Request& r, const GameState& game);
     Reply profile(const Request& r) const;
     Reply designation(const Request& r);
-    Reply cards(const Request& r, const GameState& game) const;
 
     const Player* player(int32_t userId) const;
+    // Another account's role as a player (false when no account plays it).
+    bool accountPlayer(int32_t roleId, Player* out) const;
+    int32_t selfId() const;
+    Reply operateAccount(int opType, const Player& other);
+    // The social links in a record ("applications", "friends": role ids).
+    static nlohmann::json& links(nlohmann::json& record, const char* key);
     int64_t now() const;
     int32_t left(int64_t end) const;
     void addActivity(int32_t amount);
@@ -93,6 +114,7 @@ private:
 
     mutable std::mutex mutex_;
     std::function<int64_t()> clock_;
+    Accounts accounts_;
     Player self_;
     std::map<int32_t, Player> players_;
     std::vector<int32_t> friendOrder_;

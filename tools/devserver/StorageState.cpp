@@ -92,6 +92,7 @@ constexpr int kMaxName = 12;
 constexpr int kKindBox = 102;
 constexpr int kKindRename = 110;
 constexpr int kKindSoulStone = 114;
+constexpr int kWearAtOnce = 5;
 
 }  // namespace
 
@@ -102,15 +103,9 @@ bool StorageState::load(const std::string& folder, const World& world, std::stri
         if (error) *error = "no storage object in " + path;
         return false;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    storage_ = player["storage"];
-    for (const char* list : {"equips", "items", "heroes", "souls", "gems", "manuals", "synthesis", "uses"})
-        if (!storage_[list].is_array()) storage_[list] = json::array();
-    cards_ = listOf(player, "cards");
-    lordId_ = intOf(objectOf(player, "summary"), "headId");
-    nickname_.clear();
-    goldDelta_ = 0;
-    nextId_ = 1;
+    if (!loadPlayers(folder, world, error)) return false;
+    auto lock = players().lock();
+    goldAtLoad_ = intOf(objectOf(player, "summary"), "coins");
     items_ = byId(listOf(world.records(7009), "items"), "id");
     gifts_ = byId(listOf(world.records(7009), "gifts"), "giftId");
     generals_ = byId(listOf(world.records(7013), "generals"), "generalId");
@@ -122,114 +117,49 @@ bool StorageState::load(const std::string& folder, const World& world, std::stri
 }
 
 void StorageState::setClock(Now now) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    auto lock = players().lock();
     now_ = now ? std::move(now) : Now(systemNow);
 }
 
 json StorageState::storage() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return storage_;
+    auto lock = players().lock();
+    return storage_();
 }
 
 std::string StorageState::nickname() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return nickname_;
+    auto lock = players().lock();
+    return textOf(summary(), "nickname");
 }
 
 int64_t StorageState::goldDelta() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return goldDelta_;
+    auto lock = players().lock();
+    return intOf(summary(), "coins") - goldAtLoad_;
 }
 
-void StorageState::install(DevServer& server) {
-    summary_ = server.handler(1005);
-    server.setHandler(1005, [this](const Request& r) { return summary(r); });
+void StorageState::gainGold(int64_t gold) {
+    Players::Bundle gain;
+    gain.currencies["coins"] = gold;
+    players().give(player(), gain);
+}
+
+void StorageState::install(DevServer& server, Handler otherCards) {
+    otherCards_ = std::move(otherCards);
     for (int id : {1003, 1007, 1010, 1026, 1027, 1045, 1046, 1120, 1230, 1231, 1700, 1701, 1710, 2013, 4002, 4006,
-                   4010}) {
-        if (Handler before = server.handler(id)) previous_[id] = std::move(before);
+                   4010})
         server.setHandler(id, [this](const Request& r) { return answer(r); });
-    }
-}
-
-namespace {
-
-// The summary's layout up to the gold: the nickname, then the lord's id,
-// the level, the premium coins, stamina and its maximum and the flowers.
-constexpr size_t kHeader = 4;
-constexpr size_t kGoldAfterName = 4 + 2 + 4 + 2 + 2 + 4;
-
-struct SummaryBody {
-    size_t nameEnd = 0;  // 0: not a summary
-};
-
-SummaryBody parseSummary(const std::string& body) {
-    if (body.size() < kHeader + 2) return {};
-    const int id = static_cast<unsigned char>(body[0]) | (static_cast<unsigned char>(body[1]) << 8);
-    if (id != 1005) return {};
-    const size_t n = static_cast<unsigned char>(body[kHeader]) | (static_cast<unsigned char>(body[kHeader + 1]) << 8);
-    const size_t end = kHeader + 2 + n;
-    if (body.size() < end + kGoldAfterName + 4) return {};
-    return {end};
-}
-
-int32_t readInt(const std::string& s, size_t at) {
-    uint32_t v = 0;
-    for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<size_t>(k)]);
-    return static_cast<int32_t>(v);
-}
-
-}  // namespace
-
-Reply StorageState::summary(const Request& r) const {
-    Reply reply = summary_ ? summary_(r) : Reply{404, ""};
-    const SummaryBody s = parseSummary(reply.body);
-    if (!s.nameEnd) return reply;
-    std::string nickname;
-    int64_t delta = 0;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        nickname = nickname_;
-        delta = goldDelta_;
-    }
-    const size_t goldAt = s.nameEnd + kGoldAfterName;
-    const int64_t gold = std::clamp<int64_t>(readInt(reply.body, goldAt) + delta, 0, INT32_MAX);
-    wire::WireWriter coins;
-    coins.i32(static_cast<int32_t>(gold));
-    std::string body = reply.body;
-    body.replace(goldAt, 4, coins.bytes());
-    if (!nickname.empty()) {
-        wire::WireWriter name;
-        name.wstr(nickname);
-        body.replace(kHeader, s.nameEnd - kHeader, name.bytes());
-    }
-    reply.body = body;
-    return reply;
-}
-
-int64_t StorageState::gold(const Request& r) const {
-    const Reply reply = summary_ ? summary_(r) : Reply{};
-    const SummaryBody s = parseSummary(reply.body);
-    const int64_t base = s.nameEnd ? readInt(reply.body, s.nameEnd + kGoldAfterName) : 0;
-    std::lock_guard<std::mutex> lock(mutex_);
-    return base + goldDelta_;
 }
 
 Reply StorageState::answer(const Request& r) {
-    // Another player's cards, and a piece worn from elsewhere than the
-    // pickers, are not the storage's to answer.
-    const bool others = (r.id == 1045 && valueOf(r, "DefUserId") != 0) ||
-                        (r.id == 1046 && valueOf(r, "OpType") != 1 && valueOf(r, "OpType") != 2);
-    if (auto before = previous_.find(r.id); others && before != previous_.end()) return before->second(r);
-    // The summary handler is asked outside the state's lock.
-    const int64_t purse = (r.id == 1007) ? gold(r) : 0;
-    std::lock_guard<std::mutex> lock(mutex_);
-    return dispatch(r, purse);
+    // Another player's cards are not the storage's to answer.
+    if (r.id == 1045 && valueOf(r, "DefUserId") != 0 && otherCards_) return otherCards_(r);
+    auto lock = players().lock();
+    return dispatch(r);
 }
 
-Reply StorageState::dispatch(const Request& r, int64_t purse) {
+Reply StorageState::dispatch(const Request& r) {
     switch (r.id) {
         case 1003: return slotPrice(r);
-        case 1007: return buySlots(r, purse);
+        case 1007: return buySlots(r);
         case 1010: return items(r);
         case 1026: return heroes();
         case 1027: return putHero(r);
@@ -266,37 +196,41 @@ const json& StorageState::general(int generalId) const {
 int StorageState::saleValue(int itemId) const {
     const json& entry = item(itemId);
     const int value = intOf(entry, "int2");
-    return value > 0 ? value : intOf(entry, "price") / std::max(1, intOf(storage_, "sellShare", 2));
+    return value > 0 ? value : intOf(entry, "price") / std::max(1, intOf(storage_(), "sellShare", 2));
 }
 
 bool StorageState::inBattle(int generalId) const {
-    for (const json& c : cards_)
+    if (generalId == 0) return false;
+    for (const json& c : cards_())
         if (intOf(c, "generalId") == generalId) return true;
     return false;
 }
 
 int StorageState::levelOf(int generalId) const {
-    for (const json& h : storage_["heroes"])
+    for (const json& h : storage_()["heroes"])
         if (intOf(h, "generalId") == generalId) return intOf(h, "level", 1);
     return 1;
 }
 
 json* StorageState::card(int cardId) {
-    return find(cards_, "cardId", cardId);
+    return find(cards_(), "cardId", cardId);
 }
 
 void StorageState::addHero(int generalId) {
-    storage_["heroes"].push_back({{"generalId", generalId}, {"level", 1}});
+    storage_()["heroes"].push_back({{"generalId", generalId}, {"level", 1}});
 }
 
 std::string StorageState::newStorageId(char prefix) {
-    return std::string(1, prefix) + "N" + std::to_string(nextId_++);
+    json& progress = player()["progress"];
+    const int n = intOf(progress, "nextStorageId", 1);
+    progress["nextStorageId"] = n + 1;
+    return std::string(1, prefix) + "N" + std::to_string(n);
 }
 
 void StorageState::settle(json& e) {
     if (intOf(e, "bind") != kUnbinding) return;
-    if (!e.contains("unbindAt")) e["unbindAt"] = now() + intOf(e, "unbindIn", intOf(storage_, "unbindSeconds"));
-    if (now() >= e["unbindAt"].get<int64_t>()) {
+    if (!e.contains("unbindAt")) e["unbindAt"] = now() + intOf(e, "unbindIn", intOf(storage_(), "unbindSeconds"));
+    if (now() >= fields::int64Of(e, "unbindAt")) {
         e["bind"] = kReceivable;
         e.erase("unbindAt");
         e.erase("unbindIn");
@@ -308,9 +242,9 @@ void StorageState::settle(json& e) {
 Reply StorageState::items(const Request& r) {
     const int slotKind = valueOf(r, "EquipType");
     wire::WireWriter w;
-    w.i16(static_cast<int16_t>(intOf(storage_, "openSlots"))).i32(0);
+    w.i16(static_cast<int16_t>(intOf(storage_(), "openSlots"))).i32(0);
     std::vector<json*> shown;
-    for (json& e : storage_["equips"]) {
+    for (json& e : storage_()["equips"]) {
         settle(e);
         const json& def = [&]() -> const json& {
             static const json kNone = json::object();
@@ -323,14 +257,14 @@ Reply StorageState::items(const Request& r) {
     for (const json* e : shown) {
         int secondsLeft = 0;
         if (intOf(*e, "bind") == kUnbinding && e->contains("unbindAt"))
-            secondsLeft = static_cast<int>(std::max<int64_t>(0, (*e)["unbindAt"].get<int64_t>() - now()));
+            secondsLeft = static_cast<int>(std::max<int64_t>(0, fields::int64Of(*e, "unbindAt") - now()));
         w.wstr(textOf(*e, "storageId")).i32(intOf(*e, "itemId")).i32(intOf(*e, "count", 1));
         w.i16(static_cast<int16_t>(intOf(*e, "level"))).wstr(textOf(*e, "text1")).wstr(textOf(*e, "text2"));
         w.i8(static_cast<int8_t>(intOf(*e, "bind"))).i32(secondsLeft).i32(intOf(*e, "value")).i32(intOf(*e, "gem"));
         w.recordEnd();
     }
     w.i32(0).i16(0);
-    const json& list = storage_["items"];
+    const json& list = storage_()["items"];
     w.i32(static_cast<int32_t>(list.size()));
     for (const json& i : list) {
         w.wstr(textOf(i, "storageId")).i32(intOf(i, "itemId")).i32(intOf(i, "count"));
@@ -342,7 +276,7 @@ Reply StorageState::items(const Request& r) {
 
 Reply StorageState::heroes() const {
     wire::WireWriter w;
-    const json& heroes = storage_["heroes"];
+    const json& heroes = storage_()["heroes"];
     w.u8(0).i16(static_cast<int16_t>(heroes.size()));
     for (const json& h : heroes) {
         const json& g = general(intOf(h, "generalId"));
@@ -354,7 +288,7 @@ Reply StorageState::heroes() const {
         w.i16(static_cast<int16_t>(intOf(g, "methodId")));
         w.wstr(textOf(g, "name")).wstr(textOf(g, "headImage")).recordEnd();
     }
-    const json& souls = storage_["souls"];
+    const json& souls = storage_()["souls"];
     w.u8(0).i16(static_cast<int16_t>(souls.size()));
     for (const json& soul : souls)
         w.wstr(textOf(item(intOf(soul, "itemId")), "name")).i32(intOf(soul, "itemId")).i32(intOf(soul, "count")).recordEnd();
@@ -363,7 +297,7 @@ Reply StorageState::heroes() const {
 
 Reply StorageState::manuals() const {
     wire::WireWriter w;
-    const json& list = storage_["manuals"];
+    const json& list = storage_()["manuals"];
     w.i16(static_cast<int16_t>(list.size()));
     for (const json& m : list) {
         w.wstr(textOf(m, "storageId")).i32(intOf(m, "itemId")).i32(intOf(m, "methodId"));
@@ -374,7 +308,7 @@ Reply StorageState::manuals() const {
 
 Reply StorageState::gemList() const {
     wire::WireWriter w;
-    const json& list = storage_["gems"];
+    const json& list = storage_()["gems"];
     w.wstr("").i16(static_cast<int16_t>(list.size()));
     for (const json& g : list) w.i32(intOf(g, "shopId")).i32(intOf(g, "count")).recordEnd();
     return fields::data(1230, w.bytes());
@@ -384,24 +318,25 @@ Reply StorageState::gemList() const {
 
 Reply StorageState::slotPrice(const Request& r) const {
     const int sum = valueOf(r, "OpenSum");
-    const int open = intOf(storage_, "openSlots");
-    if (sum <= 0 || open + sum > intOf(storage_, "maxSlots", 90)) return refusal(1003, "The storage cannot grow that far.");
-    const int price = sum * intOf(storage_, "slotPrice");
+    const int open = intOf(storage_(), "openSlots");
+    if (sum <= 0 || open + sum > intOf(storage_(), "maxSlots", 90)) return refusal(1003, "The storage cannot grow that far.");
+    const int price = sum * intOf(storage_(), "slotPrice");
     return fields::data(1003, result(kOk, "Open " + std::to_string(sum) + " more slots for " + std::to_string(price) +
                                               " gold?")
                                   .bytes());
 }
 
-Reply StorageState::buySlots(const Request& r, int64_t purse) {
+Reply StorageState::buySlots(const Request& r) {
     const int sum = valueOf(r, "OpenSum");
-    const int open = intOf(storage_, "openSlots");
-    if (sum <= 0 || open + sum > intOf(storage_, "maxSlots", 90)) return refusal(1007, "The storage cannot grow that far.");
-    const int price = sum * intOf(storage_, "slotPrice");
-    if (purse < price) return refusal(1007, "Not enough gold: " + std::to_string(price) + " needed.");
-    goldDelta_ -= price;
-    storage_["openSlots"] = open + sum;
+    const int open = intOf(storage_(), "openSlots");
+    if (sum <= 0 || open + sum > intOf(storage_(), "maxSlots", 90)) return refusal(1007, "The storage cannot grow that far.");
+    const int price = sum * intOf(storage_(), "slotPrice");
+    Players::Bundle cost;
+    cost.currencies["coins"] = price;
+    if (!players().pay(player(), cost)) return refusal(1007, "Not enough gold: " + std::to_string(price) + " needed.");
+    storage_()["openSlots"] = open + sum;
     wire::WireWriter w = result(kOk, std::to_string(sum) + " slots opened.");
-    w.i16(static_cast<int16_t>(open + sum)).i32(static_cast<int32_t>(purse - price));
+    w.i16(static_cast<int16_t>(open + sum)).i32(intOf(summary(), "coins"));
     return fields::data(1007, w.bytes());
 }
 
@@ -409,7 +344,7 @@ Reply StorageState::buySlots(const Request& r, int64_t purse) {
 
 Reply StorageState::bind(const Request& r) {
     const int op = valueOf(r, "OpType");
-    json& equips = storage_["equips"];
+    json& equips = storage_()["equips"];
     json* e = findText(equips, "storageId", decoded(r.value("StorageId")));
     if (!e) return refusal(1120, "No such equipment.");
     settle(*e);
@@ -420,7 +355,7 @@ Reply StorageState::bind(const Request& r) {
         case 1: {
             gained = saleValue(intOf(*e, "itemId")) * std::max(1, intOf(*e, "count", 1));
             message = "Sold for " + std::to_string(gained) + " gold.";
-            goldDelta_ += gained;
+            gainGold(gained);
             erase(equips, e);
             e = nullptr;
             break;
@@ -438,7 +373,7 @@ Reply StorageState::bind(const Request& r) {
         case 4:
             if (state != kBound) return refusal(1120, "It is not bound.");
             (*e)["bind"] = kUnbinding;
-            (*e)["unbindIn"] = intOf(storage_, "unbindSeconds");
+            (*e)["unbindIn"] = intOf(storage_(), "unbindSeconds");
             e->erase("unbindAt");
             settle(*e);
             message = "Unbinding has begun.";
@@ -460,7 +395,7 @@ Reply StorageState::bind(const Request& r) {
 }
 
 Reply StorageState::showOff(const Request& r) {
-    const json* e = findText(storage_["equips"], "storageId", decoded(r.value("StorageId")));
+    const json* e = findText(storage_()["equips"], "storageId", decoded(r.value("StorageId")));
     if (!e) return refusal(2013, "No such equipment.");
     return fields::data(2013, result(kOk, textOf(item(intOf(*e, "itemId")), "name") + " is shown in the chat.").bytes());
 }
@@ -468,7 +403,15 @@ Reply StorageState::showOff(const Request& r) {
 Reply StorageState::wear(const Request& r) {
     const int op = valueOf(r, "OpType");
     json* c = card(valueOf(r, "CardBitId"));
-    json& equips = storage_["equips"];
+    // Worn at once: a new piece goes on the lord.
+    if (op == kWearAtOnce) {
+        c = nullptr;
+        for (json& card : cards_())
+            if (intOf(card, "generalId") != 0 && intOf(card, "generalId") == intOf(summary(), "headId")) c = &card;
+        if (!findText(storage_()["equips"], "storageId", decoded(r.value("NewStorageId"))))
+            return refusal(1046, "There is nothing to wear.");
+    }
+    json& equips = storage_()["equips"];
     json* chosen = findText(equips, "storageId", decoded(r.value("NewStorageId")));
     if (!c || intOf(*c, "generalId") == 0) return refusal(1046, "No hero in that slot.");
     if (!chosen || intOf(item(intOf(*chosen, "itemId")), "type") != 201) return refusal(1046, "That cannot be worn.");
@@ -480,12 +423,15 @@ Reply StorageState::wear(const Request& r) {
         equips.push_back(*old);
         erase(worn, old);
         chosen = findText(equips, "storageId", decoded(r.value("NewStorageId")));
-    } else if (op != 1) {
+    } else if (op != 1 && op != kWearAtOnce) {
         return refusal(1046, "Unknown operation.");
     }
     worn.push_back(*chosen);
     erase(equips, chosen);
-    return fields::data(1046, result(kOk, op == 1 ? "Equipped." : "Replaced.").bytes());
+    return fields::data(1046, result(kOk, op == 1   ? "Equipped."
+                                          : op == 2 ? "Replaced."
+                                                    : "Worn by your lord at once.")
+                                  .bytes());
 }
 
 // ---------------------------------------------------------------- heroes
@@ -494,7 +440,7 @@ Reply StorageState::putHero(const Request& r) {
     const int type = valueOf(r, "ActionType");
     const int cardId = valueOf(r, "CardBitId");
     const int generalId = valueOf(r, "GeneralId");
-    const json* hero = find(storage_["heroes"], "generalId", generalId);
+    const json* hero = find(storage_()["heroes"], "generalId", generalId);
     if (!hero) return refusal(1027, "No such hero.");
     if (inBattle(generalId)) return refusal(1027, "That hero is in battle already.");
     json* c = card(cardId);
@@ -509,8 +455,8 @@ Reply StorageState::putHero(const Request& r) {
         return refusal(1027, "The slot holds a hero already.");
     }
     if (!c) {
-        cards_.push_back({{"cardId", cardId}, {"descId", 1}});
-        c = &cards_.back();
+        cards_().push_back({{"cardId", cardId}, {"descId", 1}});
+        c = &cards_().back();
     }
     (*c)["generalId"] = generalId;
     (*c)["level"] = levelOf(generalId);
@@ -520,13 +466,13 @@ Reply StorageState::putHero(const Request& r) {
 
 Reply StorageState::dismiss(const Request& r) {
     const int generalId = valueOf(r, "GeneralId");
-    json& heroes = storage_["heroes"];
+    json& heroes = storage_()["heroes"];
     json* hero = find(heroes, "generalId", generalId);
     if (valueOf(r, "Optype") != 2 || !hero) return refusal(4010, "No such hero.");
-    if (generalId == lordId_) return refusal(4010, "The lord cannot leave.");
+    if (generalId == intOf(summary(), "headId")) return refusal(4010, "The lord cannot leave.");
     if (inBattle(generalId)) return refusal(4010, "A hero in battle cannot leave.");
     const int32_t gained = intOf(general(generalId), "power");
-    goldDelta_ += gained;
+    gainGold(gained);
     erase(heroes, hero);
     wire::WireWriter w = result(kOk, "The hero leaves; " + std::to_string(gained) + " gold gained.");
     w.i32(gained);
@@ -537,7 +483,7 @@ Reply StorageState::dismiss(const Request& r) {
 
 StorageState::Held StorageState::held(int itemId) {
     for (const char* key : {"items", "souls"}) {
-        json& list = storage_[key];
+        json& list = storage_()[key];
         if (json* e = find(list, "itemId", itemId)) return {&list, e, std::string(key) == "souls"};
     }
     return {};
@@ -545,7 +491,7 @@ StorageState::Held StorageState::held(int itemId) {
 
 Reply StorageState::use(const Request& r) {
     const int itemId = valueOf(r, "ShopId");
-    json& list = storage_["items"];
+    json& list = storage_()["items"];
     const Held h = held(itemId);
     if (!h.entry) return refusal(4002, "You have no such item.");
     json* holder = h.list;
@@ -561,7 +507,7 @@ Reply StorageState::use(const Request& r) {
         const std::string name = decoded(r.value("PropsStr"));
         if (name.empty() || characters(name) > kMaxName)
             return refusal(4002, "A name has 1 to " + std::to_string(kMaxName) + " characters.");
-        nickname_ = name;
+        summary()["nickname"] = name;
         message = "You are now known as " + name + ".";
         spend(1);
     } else if (kind == kKindBox) {
@@ -571,7 +517,7 @@ Reply StorageState::use(const Request& r) {
         for (const json& c : contents)
             if (!find(list, "itemId", intOf(c, "itemId"))) ++stacks;
         if (intOf(*entry, "count") <= 1) --stacks;
-        if (static_cast<int>(stacks) > intOf(storage_, "openSlots")) return refusal(4002, "The storage is full.");
+        if (static_cast<int>(stacks) > intOf(storage_(), "openSlots")) return refusal(4002, "The storage is full.");
         spend(1);
         for (const json& c : contents) {
             const int id = intOf(c, "itemId"), n = intOf(c, "count");
@@ -585,7 +531,7 @@ Reply StorageState::use(const Request& r) {
         }
         message = "Opened.";
     } else if (kind == kKindSoulStone) {
-        const json* rule = find(storage_["synthesis"], "itemId", itemId);
+        const json* rule = find(storage_()["synthesis"], "itemId", itemId);
         const int need = rule ? intOf(*rule, "need") : 0;
         if (!rule || need <= 0) return refusal(4002, "Nothing comes of it.");
         if (intOf(*entry, "count") < need) return refusal(4002, "Not enough pieces: " + std::to_string(need) + " needed.");
@@ -594,9 +540,9 @@ Reply StorageState::use(const Request& r) {
         addHero(generalId);
         gained.push_back({generalId, 1, kHeroKind});
         message = textOf(general(generalId), "name") + " joins you.";
-    } else if (const json* effect = find(storage_["uses"], "itemId", itemId)) {
+    } else if (const json* effect = find(storage_()["uses"], "itemId", itemId)) {
         const int coins = intOf(*effect, "coins");
-        goldDelta_ += coins;
+        gainGold(coins);
         spend(1);
         message = "Used: " + std::to_string(coins) + " gold gained.";
     } else {
@@ -613,7 +559,7 @@ Reply StorageState::sell(const Request& r) {
     const Held h = held(itemId);
     if (valueOf(r, "Optype") != 2 || !h.entry) return refusal(4006, "You have no such item.");
     const int32_t gained = saleValue(itemId) * intOf(*h.entry, "count");
-    goldDelta_ += gained;
+    gainGold(gained);
     erase(*h.list, h.entry);
     wire::WireWriter w = result(kOk, "Sold for " + std::to_string(gained) + " gold.");
     w.i32(gained).i32(0);
@@ -623,7 +569,7 @@ Reply StorageState::sell(const Request& r) {
 // ---------------------------------------------------------------- gems
 
 Reply StorageState::compose(const Request& r) {
-    json& list = storage_["gems"];
+    json& list = storage_()["gems"];
     auto need = [&](int shopId) { return gems_.count(shopId) ? intOf(gems_.at(shopId), "int2") : 0; };
     auto next = [&](int shopId) { return gems_.count(shopId) ? intOf(gems_.at(shopId), "int3") : 0; };
     auto add = [&](int shopId, int n) {
@@ -668,7 +614,7 @@ Reply StorageState::compose(const Request& r) {
 Reply StorageState::wearManual(const Request& r) {
     json* c = card(valueOf(r, "CardBitID"));
     const int slot = valueOf(r, "Index");
-    json& list = storage_["manuals"];
+    json& list = storage_()["manuals"];
     json* chosen = findText(list, "storageId", decoded(r.value("StorageId")));
     if (!c || intOf(*c, "generalId") == 0) return refusal(1701, "No hero in that slot.");
     if (!chosen) return refusal(1701, "No such manual.");
@@ -705,8 +651,8 @@ void wornManual(wire::WireWriter& w, const json& m, int flagsBefore) {
 
 Reply StorageState::cards() {
     wire::WireWriter w;
-    w.i16(0).i16(static_cast<int16_t>(cards_.size()));
-    for (const json& c : cards_) {
+    w.i16(0).i16(static_cast<int16_t>(cards_().size()));
+    for (const json& c : cards_()) {
         const int generalId = intOf(c, "generalId");
         const json& g = general(generalId);
         w.i16(static_cast<int16_t>(intOf(c, "cardId"))).u8(generalId != 0 ? 1 : 0);
@@ -733,8 +679,8 @@ Reply StorageState::cards() {
 
 Reply StorageState::cardSkills() const {
     wire::WireWriter w;
-    w.i16(static_cast<int16_t>(cards_.size()));
-    for (const json& c : cards_) {
+    w.i16(static_cast<int16_t>(cards_().size()));
+    for (const json& c : cards_()) {
         const int generalId = intOf(c, "generalId");
         const json& g = general(generalId);
         w.i16(static_cast<int16_t>(intOf(c, "cardId")));

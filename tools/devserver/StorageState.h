@@ -2,10 +2,10 @@
 // The storage side of the player's state in the devserver's world: the
 // storage slots and their price, the equipment and items in them, the
 // heroes with their souls, the gems, the manuals, and the cards the pickers
-// fill. Read from the "storage" and "cards" objects of player.json; every
-// successful request changes it, so answers follow each other coherently (a
-// bought slot shows in the next 1010, a rename and the gold in the next
-// 1005). Refusals (gold short, storage full, a wrong state) are result 1
+// fill. Kept in the player's record ("storage", "cards", the summary's gold
+// and name; see Players); every successful request changes it, so answers
+// follow each other coherently (a bought slot shows in the next 1010, a
+// rename and the gold in the next 1005). Refusals (gold short, storage full, a wrong state) are result 1
 // with a message.
 #include <cstdint>
 #include <functional>
@@ -15,12 +15,13 @@
 #include <string>
 
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/Players.h"
 
 namespace devserver {
 
 class World;
 
-class StorageState {
+class StorageState : public PlayerUser {
 public:
     using Now = std::function<int64_t()>;  // seconds since the epoch
 
@@ -30,34 +31,30 @@ public:
     // The clock of the unbinding countdowns (the system clock by default).
     void setClock(Now now);
 
-    // Registers 1003, 1007, 1010, 1026, 1027, 1045, 1046, 1120, 1230, 1231,
-    // 1700, 1701, 1710, 2013, 4002, 4006 and 4010, leaving another player's
-    // cards (1045) and wearing from elsewhere than a picker (1046 beyond
-    // OpType 1 and 2) to the handlers registered before it; and wraps the
-    // 1005 handler registered before it: the summary then shows the
-    // storage's rename and gold. The state must outlive the server's use.
-    void install(DevServer& server);
+    // Registers 1003, 1007, 1010, 1026, 1027, 1045, 1046 (all its ops), 1120,
+    // 1230, 1231, 1700, 1701, 1710, 2013, 4002, 4006 and 4010; another
+    // player's cards (1045 with a DefUserId) go to otherCards. The state
+    // must outlive the server's use.
+    void install(DevServer& server, Handler otherCards = {});
 
     // The answer to one of the requests above (a refusal for another id).
     Reply answer(const Request& r);
 
-    // What the storage holds now, as player.json spells it.
+    // What the storage holds now, as player.json spells it; the player's
+    // name; the gold gained (or spent, below 0) since the world was loaded.
     nlohmann::json storage() const;
     std::string nickname() const;
     int64_t goldDelta() const;
 
 private:
-    Reply summary(const Request& r) const;
-    // The player's gold: the summary's plus what storage spent and gained.
-    int64_t gold(const Request& r) const;
-    Reply dispatch(const Request& r, int64_t gold);
+    Reply dispatch(const Request& r);
     // One handler per request, called under the lock.
     Reply items(const Request& r);                 // 1010
     Reply heroes() const;                          // 1026
     Reply manuals() const;                         // 1700
     Reply gemList() const;                         // 1230
     Reply slotPrice(const Request& r) const;       // 1003
-    Reply buySlots(const Request& r, int64_t gold);  // 1007
+    Reply buySlots(const Request& r);              // 1007
     Reply wear(const Request& r);                  // 1046
     Reply wearManual(const Request& r);            // 1701
     Reply putHero(const Request& r);               // 1027
@@ -88,16 +85,14 @@ private:
     std::string newStorageId(char prefix);
     int64_t now() const { return now_ ? now_() : 0; }
 
-    mutable std::mutex mutex_;
+    nlohmann::json& storage_() const { return player()["storage"]; }
+    nlohmann::json& cards_() const { return player()["cards"]; }
+    nlohmann::json& summary() const { return player()["summary"]; }
+    void gainGold(int64_t gold);
+
     Now now_;
-    Handler summary_;                   // the 1005 handler installed before this state
-    std::map<int, Handler> previous_;   // the handlers of its ids installed before it
-    nlohmann::json storage_;
-    nlohmann::json cards_;
-    std::string nickname_;  // empty until a rename
-    int32_t lordId_ = 0;
-    int64_t goldDelta_ = 0;
-    int nextId_ = 1;  // storage ids of new entries
+    Handler otherCards_;
+    int64_t goldAtLoad_ = 0;
     std::map<int, nlohmann::json> items_;     // catalogue 7009 by id
     std::map<int, nlohmann::json> gifts_;     // gift packs of 7009 by id
     std::map<int, nlohmann::json> generals_;  // 7013 by id

@@ -1,9 +1,11 @@
-// devserver [--port N] [--script FILE] [--world DIR]
+// devserver [--port N] [--script FILE] [--world DIR] [--save FILE]
 // Serves the game's protocol on 127.0.0.1 until SIGINT or SIGTERM. The default
 // port is the one the packaged RetailConfig.plist names; port 0 picks a free
 // port. The chosen port is printed on the first line.
 // The world (tables, version list, login road, resource packages) comes
-// from DIR, by default the world folder of the source tree.
+// from DIR, by default the world folder of the source tree. With --save the
+// players' progress is read from FILE when it exists and written to it after
+// every change.
 #include <signal.h>
 
 #include <cstdio>
@@ -19,7 +21,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: devserver [--port N] [--script FILE] [--world DIR]\n");
+    std::fprintf(stderr, "usage: devserver [--port N] [--script FILE] [--world DIR] [--save FILE]\n");
     return 2;
 }
 
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
     int port = 18650;  // resources/RetailConfig.plist
     std::string scriptPath;
     std::string worldPath = devserver::World::defaultFolder();
+    std::string savePath;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--port" && i + 1 < argc) {
@@ -40,6 +43,8 @@ int main(int argc, char** argv) {
             scriptPath = argv[++i];
         } else if (arg == "--world" && i + 1 < argc) {
             worldPath = argv[++i];
+        } else if (arg == "--save" && i + 1 < argc) {
+            savePath = argv[++i];
         } else {
             return usage();
         }
@@ -55,7 +60,7 @@ int main(int argc, char** argv) {
     devserver::FullServer full;
     devserver::DevServer& server = full.server;
     std::string worldError;
-    if (!full.load(worldPath, &worldError)) {
+    if (!full.load(worldPath, &worldError, savePath)) {
         std::fprintf(stderr, "devserver: %s\n", worldError.c_str());
         return 1;
     }

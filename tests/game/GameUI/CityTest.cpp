@@ -130,17 +130,10 @@ void CityTest::SetUp() {
     CityUnitTest::SetUp();
     if (HasFatalFailure()) return;
     std::string error;
-    world_.install(server_);
-    ASSERT_TRUE(game_.load(devserver::World::defaultFolder(), world_, &error)) << error;
-    game_.install(server_);
-    ASSERT_TRUE(cityState_.load(devserver::World::defaultFolder(), world_, &error)) << error;
+    // The clock first: cool-downs the world starts with count from it.
     serverSeconds_ = clock_.epochSeconds();
-    cityState_.setClock([this] { return serverSeconds_.load(); });
-    cityState_.install(server_);
-    ASSERT_TRUE(rewardState_.load(devserver::World::defaultFolder(), world_, cityState_, &error)) << error;
-    rewardState_.install(server_);
-    ASSERT_TRUE(shopState_.load(devserver::World::defaultFolder(), world_, cityState_, &error)) << error;
-    shopState_.install(server_);
+    full_.players.setSource([this] { return serverSeconds_.load(); });
+    ASSERT_TRUE(full_.load(devserver::World::defaultFolder(), &error)) << error;
     ASSERT_GT(server_.start(0), 0);
     loadTables();
 
@@ -160,6 +153,11 @@ void CityTest::SetUp() {
     net->setSessionID(sessionId_);
     net->setTimeouts(2000, 5000);
     AppDatarecive::instance();
+}
+
+void CityTest::resetWorld() {
+    std::string error;
+    ASSERT_TRUE(full_.players.load(devserver::World::defaultFolder(), full_.world, &error)) << error;
 }
 
 void CityTest::TearDown() {

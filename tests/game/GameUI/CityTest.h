@@ -1,5 +1,5 @@
 #pragma once
-// The city against the devserver's world on a fake clock: the world's
+// The city against the whole devserver on the fake clock: the world's
 // tables in the holders, the placeholder pictures of the picture list, the localisation
 // tables, a logged-in session and the persistent scene running.
 #include <gtest/gtest.h>
@@ -10,12 +10,7 @@
 
 #include "engine/base/Clock.h"
 #include "engine/render/RenderFixture.h"
-#include "tools/devserver/CityState.h"
-#include "tools/devserver/DevServer.h"
-#include "tools/devserver/GameState.h"
-#include "tools/devserver/RewardState.h"
-#include "tools/devserver/ShopState.h"
-#include "tools/devserver/World.h"
+#include "tools/devserver/FullServer.h"
 
 namespace engine {
 class Node;
@@ -77,12 +72,16 @@ protected:
     engine::Node* building(int buildId) const;
     void tapNode(engine::Node* node);
 
-    devserver::GameState game_;
-    devserver::CityState cityState_;
-    devserver::RewardState rewardState_;
-    devserver::ShopState shopState_;
-    devserver::DevServer server_;
-    std::atomic<int64_t> serverSeconds_{0};
+    // The world anew from its folder (the players' progress forgotten).
+    void resetWorld();
+
+    std::atomic<int64_t> serverSeconds_{0};  // the server's one clock
+    devserver::FullServer full_;
+    devserver::GameState& game_ = full_.game;
+    devserver::CityState& cityState_ = full_.city;
+    devserver::RewardState& rewardState_ = full_.rewards;
+    devserver::ShopState& shopState_ = full_.shops;
+    devserver::DevServer& server_ = full_.server;
     std::string sessionId_;
 };
 

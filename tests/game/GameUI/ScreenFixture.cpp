@@ -45,19 +45,7 @@ public:
         Server& s = *gServer;
         std::string error;
         const std::string folder = devserver::World::defaultFolder();
-        ASSERT_TRUE(s.world.load(folder, &error)) << error;
-        s.world.install(s.http);
-        ASSERT_TRUE(s.game.load(folder, s.world, &error)) << error;
-        s.game.install(s.http);
-        ASSERT_TRUE(s.city.load(folder, s.world, &error)) << error;
-        s.city.install(s.http);
-        s.guides.load(s.world);
-        s.guides.install(
-            s.http, [](const std::string& sid) { return gServer->world.accounts().accountOfSession(sid); },
-            [](const std::string&) { return gServer->city.summary(); });
-        ASSERT_TRUE(s.settings.load(folder, &error)) << error;
-        s.settings.install(s.http, {[](const std::string& sid) { return gServer->world.accounts().accountOfSession(sid); },
-                                    [](const std::string& a) { return gServer->world.accounts().known(a); }});
+        ASSERT_TRUE(s.full.load(folder, &error)) << error;
         ASSERT_GT(s.http.start(0), 0);
         s.base = "http://127.0.0.1:" + std::to_string(s.http.port());
         s.config.write("RetailConfig.plist",

@@ -1,7 +1,6 @@
 #pragma once
-// A logged-in role in the persistent in-game scene: the devserver's world on
-// loopback (tables, login road, tutorial progress, the settings window's
-// requests), the real dispatcher pumped by the frame loop on a fake clock,
+// A logged-in role in the persistent in-game scene: the whole devserver on
+// loopback, the real dispatcher pumped by the frame loop on a fake clock,
 // the packaged texts and the placeholder pictures. Each test starts logged
 // in as a fresh account of its own, so the server's progress starts anew.
 #include <gtest/gtest.h>
@@ -15,12 +14,7 @@
 #include "engine/render/RenderFixture.h"
 #include "protocol/ProtocolSceneTest.h"
 #include "support/TempDir.h"
-#include "tools/devserver/CityState.h"
-#include "tools/devserver/DevServer.h"
-#include "tools/devserver/GameState.h"
-#include "tools/devserver/GuideProgress.h"
-#include "tools/devserver/SettingsService.h"
-#include "tools/devserver/World.h"
+#include "tools/devserver/FullServer.h"
 
 namespace engine {
 class Scene;
@@ -32,12 +26,13 @@ namespace screen_test {
 // One server for the binary: the request builder reads its configuration
 // once per process.
 struct Server {
-    devserver::World world;
-    devserver::GameState game;
-    devserver::CityState city;
-    devserver::GuideProgress guides;
-    devserver::SettingsService settings;
-    devserver::DevServer http;
+    devserver::FullServer full;
+    devserver::World& world = full.world;
+    devserver::GameState& game = full.game;
+    devserver::CityState& city = full.city;
+    devserver::GuideProgress& guides = full.guides;
+    devserver::SettingsService& settings = full.settings;
+    devserver::DevServer& http = full.server;
     testing_support::TempDir config;
     std::string base;  // "http://127.0.0.1:port"
 };

@@ -105,4 +105,26 @@ TEST_F(SocialWorldLoad, AFightReadsBackAsAPlayerBattle) {
     StaticData::freeInstance();
 }
 
+// Agreeing to an application with the friend list full is refused and
+// keeps the application; turning it down still works.
+TEST_F(SocialWorldLoad, AFullFriendListTakesNoOneMore) {
+    devserver::SocialWorld social;
+    std::string error;
+    ASSERT_TRUE(social.load(copyWith([](json& d) { d["friendLimit"] = d["friends"].size(); }), game_, &error))
+        << error;
+    devserver::DevServer server;
+    social.install(server, game_);
+    ASSERT_GT(server.start(0), 0);
+    httplib::Client client("127.0.0.1", server.port());
+    auto operate = [&](int op, int id) {
+        auto res = client.Get("/game/?ActionID=2003&OpType=" + std::to_string(op) + "&DefUserId=" + std::to_string(id));
+        return res ? res->body : std::string();
+    };
+    EXPECT_NE(operate(1, 607).find(wire::utf16le("Your friend list is full.")), std::string::npos);
+    EXPECT_NE(operate(2, 607).find(wire::utf16le("You turned")), std::string::npos);
+    EXPECT_NE(operate(3, 601).find(wire::utf16le("no longer your friend")), std::string::npos);
+    EXPECT_NE(operate(1, 608).find(wire::utf16le("is now your friend")), std::string::npos);
+    server.stop();
+}
+
 }  // namespace

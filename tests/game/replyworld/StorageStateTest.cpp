@@ -41,8 +41,8 @@ TEST(StorageStateTest, RefusalsAreResultOneWithAMessageAndChangeNothing) {
     devserver::World world;
     std::string error;
     ASSERT_TRUE(world.load(devserver::World::defaultFolder(), &error)) << error;
-    // The world's player with every open slot taken, and no stack yet of
-    // what the box holds.
+    // The world's player with every open slot taken, no stack yet of what
+    // the box holds, and no gold.
     std::ifstream in(devserver::World::defaultFolder() + "player.json");
     json player = json::parse(in);
     json items = json::array();
@@ -50,6 +50,7 @@ TEST(StorageStateTest, RefusalsAreResultOneWithAMessageAndChangeNothing) {
         if (i["itemId"] != 101 && i["itemId"] != 518) items.push_back(i);
     player["storage"]["items"] = items;
     player["storage"]["openSlots"] = items.size();
+    player["summary"]["coins"] = 0;
     testing_support::TempDir dir;
     dir.write("player.json", player.dump());
     devserver::StorageState state;
@@ -60,7 +61,6 @@ TEST(StorageStateTest, RefusalsAreResultOneWithAMessageAndChangeNothing) {
         const char* query;
         const char* message;
     } rows[] = {
-        // No summary answers the gold: none to spend.
         {"ActionID=1007&OpenSum=1", "Not enough gold: 50 needed."},
         {"ActionID=1003&Optype=1&OpenSum=84", "The storage cannot grow that far."},
         {"ActionID=1003&Optype=1&OpenSum=0", "The storage cannot grow that far."},
@@ -91,7 +91,7 @@ TEST(StorageStateTest, RefusalsAreResultOneWithAMessageAndChangeNothing) {
     }
     EXPECT_EQ(state.storage(), before);
     EXPECT_EQ(state.goldDelta(), 0);
-    EXPECT_EQ(state.nickname(), "");
+    EXPECT_EQ(state.nickname(), "Lord Aren");
 }
 
 }  // namespace

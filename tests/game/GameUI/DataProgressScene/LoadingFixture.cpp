@@ -38,14 +38,7 @@ class Environment : public ::testing::Environment {
 public:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(s.world.load(devserver::World::defaultFolder(), &error)) << error;
-        ASSERT_TRUE(s.packages.load(devserver::World::defaultFolder(), &error)) << error;
-        ASSERT_TRUE(s.game.load(devserver::World::defaultFolder(), s.world, &error)) << error;
-        ASSERT_TRUE(s.city.load(devserver::World::defaultFolder(), s.world, &error)) << error;
-        s.world.install(s.server);
-        s.game.install(s.server);
-        s.city.install(s.server);
-        s.packages.install(s.server);
+        ASSERT_TRUE(s.full.load(devserver::World::defaultFolder(), &error)) << error;
         ASSERT_GT(s.server.start(0), 0);
         s.base = "http://127.0.0.1:" + std::to_string(s.server.port());
         const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>";

@@ -12,22 +12,19 @@
 
 #include "protocol/ProtocolSceneTest.h"
 #include "support/FakeJavaHost.h"
-#include "tools/devserver/CityState.h"
-#include "tools/devserver/DevServer.h"
-#include "tools/devserver/GameState.h"
-#include "tools/devserver/Packages.h"
-#include "tools/devserver/World.h"
+#include "tools/devserver/FullServer.h"
 
 class DataProgressScene;
 
 namespace loading_test {
 
 struct Server {
-    devserver::World world;
-    devserver::GameState game;
-    devserver::CityState city;
-    devserver::Packages packages;
-    devserver::DevServer server;
+    devserver::FullServer full;
+    devserver::World& world = full.world;
+    devserver::GameState& game = full.game;
+    devserver::CityState& city = full.city;
+    devserver::Packages& packages = full.packages;
+    devserver::DevServer& server = full.server;
     std::string base;  // "http://127.0.0.1:<port>"
 };
 Server& server();

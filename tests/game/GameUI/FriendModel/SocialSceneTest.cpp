@@ -64,13 +64,9 @@ void SocialSceneTest::SetUp() {
     PurgeCCLocalizedStringCached();
     std::string error;
     const std::string folder = devserver::World::defaultFolder();
-    ASSERT_TRUE(world_.load(folder, &error)) << error;
-    ASSERT_TRUE(game_.load(folder, world_, &error)) << error;
-    ASSERT_TRUE(social_.load(folder, game_, &error)) << error;
-    social_.setClock([this] { return serverSeconds_.load(); });
-    world_.install(server_);
-    game_.install(server_);
-    social_.install(server_, game_);
+    // The clock first: cool-downs the world starts with count from it.
+    full_.players.setSource([this] { return serverSeconds_.load(); });
+    ASSERT_TRUE(full_.load(folder, &error)) << error;
     ASSERT_GT(server_.start(0), 0);
     NetService::Instance()->setServerURL("http://127.0.0.1:" + std::to_string(server_.port()) + "/game/?");
     for (int table : {7009, 7013, 7015, 7028, 7008, 7214}) {

@@ -1,7 +1,7 @@
 #pragma once
 // The persistent in-game scene with the real dispatcher, frame loop, timer
-// service and fake clock, talking over loopback to the devserver with its
-// world, player state and social world; the placeholder pictures, the texts
+// service and fake clock, talking over loopback to the whole devserver on
+// that clock; the placeholder pictures, the texts
 // of resources/ and the world's catalogues, tiers and designations loaded.
 #include <array>
 #include <atomic>
@@ -15,10 +15,7 @@
 #include "engine/gl/OffscreenContext.h"
 #include "net/CmdHandleDelegate.h"
 #include "nlohmann/json.hpp"
-#include "tools/devserver/DevServer.h"
-#include "tools/devserver/GameState.h"
-#include "tools/devserver/SocialWorld.h"
-#include "tools/devserver/World.h"
+#include "tools/devserver/FullServer.h"
 
 namespace engine {
 class Node;
@@ -93,12 +90,13 @@ protected:
     template <class T>
     static std::vector<T*> all(engine::Node* root);
 
-    devserver::World world_;
-    devserver::GameState game_;
-    devserver::SocialWorld social_;
-    devserver::DevServer server_;
+    std::atomic<int64_t> serverSeconds_{1000000};  // the server's one clock
+    devserver::FullServer full_;
+    devserver::World& world_ = full_.world;
+    devserver::GameState& game_ = full_.game;
+    devserver::SocialWorld& social_ = full_.social;
+    devserver::DevServer& server_ = full_.server;
     ReplyProbe probe_;
-    std::atomic<int64_t> serverSeconds_{1000000};
     double carryMs_ = 0;  // of the fake clock, not yet a whole second of the server's
     size_t requestsSeen_ = 0;
     std::unique_ptr<engine::gl::OffscreenContext> gl_;

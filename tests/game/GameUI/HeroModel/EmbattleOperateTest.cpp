@@ -47,8 +47,7 @@ class EmbattleOperateTest : public FormationTest {
 protected:
     // The editor of a fresh world in mode 1.
     EmbattleOperate* campaign() {
-        std::string error;
-        EXPECT_TRUE(formation_.load(devserver::World::defaultFolder(), world_, game_, &error)) << error;
+        resetWorld();
         if (host_) host_->closeModalLayer(true, true);
         settle();
         return openEditor(kEmBattleCampaign);

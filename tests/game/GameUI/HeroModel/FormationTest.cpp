@@ -22,13 +22,6 @@ namespace formation_test {
 void FormationTest::SetUp() {
     CityTest::SetUp();
     if (HasFatalFailure()) return;
-    std::string error;
-    ASSERT_TRUE(formation_.load(devserver::World::defaultFolder(), world_, game_, &error)) << error;
-    formation_.setClock([this] { return serverSeconds_.load(); });
-    formation_.install(server_, cityState_);
-    // The hero picker asks the storage for its heroes.
-    ASSERT_TRUE(storage_.load(devserver::World::defaultFolder(), world_, &error)) << error;
-    storage_.install(server_);
     EmbattleOperate::m_emBaOpStat = 0;
     ForceEmbattleLayer::m_bEmbattle = -1;
     TimerManager::Instance()->startSchedule();  // as the game's start does

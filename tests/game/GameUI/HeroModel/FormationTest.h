@@ -1,7 +1,7 @@
 #pragma once
 // The formation screens against the devserver's world: the city's fixture
 // (tables, pictures, texts, a logged-in session, the persistent scene with
-// the city) with the formation state installed, and helpers to open the
+// the city, the whole devserver), and helpers to open the
 // editor in a mode, find its pots and cards on the screen and drag between
 // them with the real touch dispatcher.
 #include <string>
@@ -56,8 +56,8 @@ protected:
     // The toast's text, empty when none shows.
     static std::string toastText();
 
-    devserver::FormationState formation_;
-    devserver::StorageState storage_;
+    devserver::FormationState& formation_ = full_.formation;
+    devserver::StorageState& storage_ = full_.storage;
     TabModelLayer* host_ = nullptr;
     EmbattleLayer* layer_ = nullptr;
 };

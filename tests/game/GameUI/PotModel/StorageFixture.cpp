@@ -50,10 +50,6 @@ std::vector<CCButton*> captioned(Node* parent) {
 void StorageTest::SetUp() {
     CityTest::SetUp();
     if (HasFatalFailure()) return;
-    std::string error;
-    ASSERT_TRUE(storage_.load(devserver::World::defaultFolder(), world_, &error)) << error;
-    storage_.setClock([this] { return serverSeconds_.load(); });
-    storage_.install(server_);
     // The game's launch starts the countdowns' clock.
     TimerManager::Instance()->startSchedule();
     enterCity();
@@ -141,10 +137,7 @@ void StorageTest::script(int actionId, const std::string& b) {
     server_.script(actionId, devserver::Reply{200, wire::replyBody(static_cast<int16_t>(actionId), b)});
 }
 
-void StorageTest::resetStorage() {
-    std::string error;
-    ASSERT_TRUE(storage_.load(devserver::World::defaultFolder(), world_, &error)) << error;
-}
+void StorageTest::resetStorage() { resetWorld(); }
 
 PotModel* StorageTest::topStorage() {
     return dynamic_cast<PotModel*>(topWindow());

@@ -1,7 +1,6 @@
 #pragma once
-// The storage window over the city, against the devserver's world with its
-// storage part on a fake clock (the city's fixture with the storage state
-// installed, the city entered and its notice closed).
+// The storage window over the city, against the whole devserver on the
+// fake clock (the city's fixture, the city entered and its notice closed).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -62,7 +61,7 @@ protected:
     static std::vector<std::string> texts(engine::Node* node);
     static bool hasText(engine::Node* node, const std::string& text);
 
-    devserver::StorageState storage_;
+    devserver::StorageState& storage_ = full_.storage;
 };
 
 }  // namespace storage_test

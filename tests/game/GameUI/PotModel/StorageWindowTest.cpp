@@ -301,6 +301,9 @@ TEST_F(StorageWindowTest, TheUnbindingCountdownRunsOut) {
 // at once and reports its end from the close button; guide 120 reports its
 // end when an equipment picker finds nothing.
 TEST_F(StorageWindowTest, GuidesReportTheirEnd) {
+    // What the window reports is looked at, not what the server answers
+    // (which moves the guide on and frees its layer).
+    server_.script(1071, devserver::Reply{200, wire::errorReply(0, "Not now.#0")});
     NewbieGuideLayer* guide = NewbieGuideLayer::instance();
     guide->setNoveiceGuideId(190);
     guide->setSmallStep(1);

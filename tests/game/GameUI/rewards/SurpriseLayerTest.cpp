@@ -224,6 +224,12 @@ TEST_F(SurpriseLayerTest, TheTutorialPointerGoesOnTheActionButtonAfterThePopIn) 
 }
 
 TEST_F(SurpriseLayerTest, WearingAtOnceSendsTheNewPieceAndItsAnswerClosesThroughTheCallBack) {
+    {
+        // The piece the surprise gave waits in the storage.
+        auto lock = full_.players.lock();
+        full_.players.current()["storage"]["equips"].push_back(
+            {{"storageId", "st-9"}, {"itemId", 205}, {"level", 1}, {"bind", 0}});
+    }
     auto* closed = new Closed();
     guide(140, 6);
     SurpriseLayer* box = SurpriseLayer::createWithItemSurprise(205, "st-9", 1, 1);

@@ -1,0 +1,482 @@
+// The whole devserver on loopback as one world: what one service changes,
+// every other one then answers; each account plays its own player; one
+// owner per request id; one clock; the players kept in a save file.
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/FileContents.h"
+#include "support/TempDir.h"
+#include "support/WireWriter.h"
+#include "tools/devserver/FullServer.h"
+
+namespace {
+
+// Reads reply bodies as the wire writer writes them.
+class Reader {
+public:
+    explicit Reader(std::string bytes) : b_(std::move(bytes)) {}
+    int u8() { return at(1) ? static_cast<uint8_t>(b_[p_++]) : 0; }
+    int i16() {
+        if (!at(2)) return 0;
+        const int v = static_cast<int16_t>(static_cast<uint8_t>(b_[p_]) | (static_cast<uint8_t>(b_[p_ + 1]) << 8));
+        p_ += 2;
+        return v;
+    }
+    int32_t i32() {
+        if (!at(4)) return 0;
+        uint32_t v = 0;
+        for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<uint8_t>(b_[p_ + static_cast<size_t>(k)]);
+        p_ += 4;
+        return static_cast<int32_t>(v);
+    }
+    // ASCII texts only: every second byte dropped.
+    std::string wstr() {
+        const size_t n = static_cast<size_t>(i16()) & 0xffff;
+        std::string out;
+        for (size_t i = 0; i < n && at(1); i += 2, p_ += 2) out += b_[p_];
+        return out;
+    }
+    void end() {
+        const int skip = i16();
+        if (skip > 0) p_ += static_cast<size_t>(skip);
+    }
+
+private:
+    bool at(size_t n) const { return p_ + n <= b_.size(); }
+    std::string b_;
+    size_t p_ = 0;
+};
+
+struct Result {
+    int id = 0;
+    int code = -1;
+    std::string message;
+    Reader rest{""};
+};
+
+class OneWorld : public ::testing::Test {
+public:
+    void SetUp() override { start(); }
+
+    void start(const std::string& savePath = {}) {
+        full_ = std::make_unique<devserver::FullServer>();
+        // The clock first: cool-downs the world starts with count from it.
+        full_->players.setNow(1000000);
+        std::string error;
+        ASSERT_TRUE(full_->load(devserver::World::defaultFolder(), &error, savePath)) << error;
+        ASSERT_GT(full_->server.start(0), 0);
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", full_->server.port());
+    }
+    void restart(const std::string& savePath) {
+        client_.reset();
+        full_.reset();
+        start(savePath);
+    }
+
+    std::string get(const std::string& path) {
+        auto res = client_->Get(path);
+        return res && res->status == 200 ? res->body : std::string();
+    }
+    // The body of a game reply (its id in *id).
+    std::string ask(const std::string& query, const std::string& sid, int* id = nullptr) {
+        const std::string body = get("/game/?" + query + "&Sid=" + sid);
+        Reader r(body);
+        const int replyId = r.i16();
+        if (id) *id = replyId;
+        return body.size() >= 4 ? body.substr(4) : std::string();
+    }
+    Result result(const std::string& query, const std::string& sid) {
+        Result out;
+        const std::string body = ask(query, sid, &out.id);
+        out.rest = Reader(body);
+        out.code = out.rest.u8();
+        out.message = out.rest.wstr();
+        return out;
+    }
+    // The role login of an account with a role in the world: its session id.
+    std::string logIn(const std::string& account, const std::string& roleId) {
+        Reader roles(get("/login/?ActionID=20004&Pid=" + account).substr(4));
+        EXPECT_EQ(roles.u8(), 1);
+        const std::string roleSession = roles.wstr();
+        Reader login(
+            get("/login/?ActionID=20005&Pid=" + account + "&RoleId=" + roleId + "&RoleSession=" + roleSession).substr(4));
+        EXPECT_EQ(login.u8(), 1);
+        return login.wstr();
+    }
+
+    struct Summary {
+        std::string name;
+        int level = 0, premium = 0, coins = 0, strength = 0;
+    };
+    Summary summary(const std::string& sid) {
+        Reader r(ask("ActionID=1005", sid));
+        Summary s;
+        s.name = r.wstr();
+        r.i32();
+        s.level = r.i16();
+        s.premium = r.i32();
+        r.i16(), r.i16(), r.i32();
+        s.coins = r.i32();
+        r.i16(), r.i16(), r.wstr(), r.u8(), r.i32(), r.i32(), r.u8(), r.i16(), r.i16(), r.i32(), r.i32();
+        s.strength = r.i32();
+        return s;
+    }
+    // 1010: item id -> count of the stacks, and the equipment's item ids.
+    std::map<int, int> items(const std::string& sid, std::vector<int>* equips = nullptr) {
+        Reader r(ask("ActionID=1010&EquipType=0", sid));
+        r.i16(), r.i32();
+        const int n = r.i16();
+        for (int i = 0; i < n; ++i) {
+            r.wstr();
+            const int itemId = r.i32();
+            if (equips) equips->push_back(itemId);
+            r.i32(), r.i16(), r.wstr(), r.wstr(), r.u8(), r.i32(), r.i32(), r.i32();
+            r.end();
+        }
+        r.i32(), r.i16();
+        std::map<int, int> out;
+        const int m = r.i32();
+        for (int i = 0; i < m; ++i) {
+            r.wstr();
+            const int itemId = r.i32();
+            out[itemId] += r.i32();
+            r.i16(), r.i16();
+            r.end();
+        }
+        return out;
+    }
+    std::map<int, int> gems(const std::string& sid) {
+        Reader r(ask("ActionID=1230", sid));
+        r.wstr();
+        std::map<int, int> out;
+        const int n = r.i16();
+        for (int i = 0; i < n; ++i) {
+            const int shopId = r.i32();
+            out[shopId] = r.i32();
+            r.end();
+        }
+        return out;
+    }
+    // The heroes of 1012's cards.
+    std::vector<int> cards(const std::string& sid) {
+        Reader r(ask("ActionID=1012", sid));
+        std::vector<int> out;
+        const int n = r.i16();
+        for (int i = 0; i < n; ++i) {
+            r.i16(), r.i16();
+            out.push_back(r.i32());
+            r.i32(), r.i32(), r.i32(), r.i32(), r.i16();
+            r.u8(), r.u8(), r.i16(), r.i16(), r.i16(), r.i16(), r.i16(), r.i16(), r.wstr(), r.wstr();
+            r.end();
+        }
+        return out;
+    }
+    // The card slots of 1047 or 3516 (card id -> hero, 0 empty), and the
+    // formation's pots (pot -> hero).
+    struct Formation {
+        std::map<int, int> slots;
+        std::map<int, int> pots;
+    };
+    static void readSlots(Reader& r, Formation& f) {
+        const int n = r.i16();
+        for (int i = 0; i < n; ++i) {
+            const int cardId = r.i16();
+            if (r.u8() == 0) {
+                f.slots[cardId] = 0;
+                r.end();
+                continue;
+            }
+            f.slots[cardId] = r.i32();
+            r.i16(), r.i32(), r.i32(), r.i16(), r.i16(), r.i16(), r.i16(), r.i16(), r.i16(), r.i16();
+            r.wstr(), r.wstr(), r.i16();
+            const int skills = r.i16();
+            for (int k = 0; k < skills; ++k) {
+                r.wstr(), r.i32(), r.i32(), r.i16(), r.u8(), r.u8();
+                r.end();
+            }
+            r.end(), r.end();
+        }
+    }
+    static void readPots(Reader& r, Formation& f) {
+        const int n = r.i16();
+        for (int i = 0; i < n; ++i) {
+            const int pot = r.u8();
+            f.pots[pot] = r.i32();
+            r.end();
+        }
+    }
+    Formation campaign(const std::string& sid) {
+        Reader r(ask("ActionID=1047", sid));
+        Formation f;
+        readSlots(r, f);
+        r.i16(), r.i16(), r.i16(), r.u8(), r.i16();
+        readPots(r, f);
+        return f;
+    }
+    Formation fightFormation(const std::string& sid) {
+        Reader r(ask("ActionID=3516&FightType=31000", sid));
+        Formation f;
+        readSlots(r, f);
+        r.i16(), r.i16();
+        readPots(r, f);
+        return f;
+    }
+    // The user ids and names of a 2001 list (1 friends, 3 applications).
+    std::map<int, std::string> social(const std::string& sid, int list) {
+        Reader r(ask("ActionID=2001&OpType=" + std::to_string(list), sid));
+        r.wstr();
+        std::map<int, std::string> out;
+        const int n = r.i16();
+        for (int i = 0; i < n; ++i) {
+            r.wstr();
+            const int userId = r.i32();
+            r.wstr();
+            out[userId] = r.wstr();
+            r.i16(), r.wstr(), r.i16(), r.i32(), r.i16(), r.u8(), r.i16(), r.i32(), r.i32();
+            r.end();
+        }
+        return out;
+    }
+    // Whether a reply body holds the hero's id (a battle record's generals).
+    static bool holds(const std::string& body, int32_t generalId) {
+        wire::WireWriter w;
+        w.i32(generalId);
+        return body.find(w.bytes()) != std::string::npos;
+    }
+
+    std::unique_ptr<devserver::FullServer> full_;
+    std::unique_ptr<httplib::Client> client_;
+};
+
+// Each row: requests across services, then the replies that must agree.
+TEST_F(OneWorld, WhatOneServiceChangesTheOthersAnswer) {
+    const struct Row {
+        const char* name;
+        std::function<void(OneWorld&, const std::string& sid)> check;
+    } rows[] = {
+        {"a mall purchase shows in storage and the summary",
+         [](OneWorld& t, const std::string& sid) {
+             const auto before = t.items(sid);
+             const Summary gold = t.summary(sid);
+             Result bought = t.result("ActionID=5001&ShopId=101&Num=1", sid);
+             ASSERT_EQ(bought.code, 0) << bought.message;
+             EXPECT_EQ(bought.rest.i32(), gold.coins - 100);
+             EXPECT_EQ(t.items(sid)[101], before.at(101) + 1);
+             EXPECT_EQ(t.summary(sid).coins, gold.coins - 100);
+             // Equipment bought is a piece of its own.
+             ASSERT_EQ(t.result("ActionID=5001&ShopId=205&Num=1", sid).code, 0);
+             std::vector<int> equips;
+             t.items(sid, &equips);
+             EXPECT_EQ(std::count(equips.begin(), equips.end(), 205), 1);
+         }},
+        {"a gem exchange shows in the gem list",
+         [](OneWorld& t, const std::string& sid) {
+             const int before = t.gems(sid)[401];
+             ASSERT_EQ(t.result("ActionID=5006&ShopId=401", sid).code, 0);
+             EXPECT_EQ(t.gems(sid)[401], before + 1);
+         }},
+        {"a levy, a sign-in gift, a pick and a gift code show in storage",
+         [](OneWorld& t, const std::string& sid) {
+             auto before = t.items(sid);
+             Result levy = t.result("ActionID=1506&ModelId=96", sid);
+             ASSERT_EQ(levy.code, 0) << levy.message;
+             EXPECT_EQ(t.items(sid)[101], before[101] + 2);
+
+             before = t.items(sid);
+             ASSERT_EQ(t.result("ActionID=1761&ReceiveDay=2", sid).code, 0);
+             EXPECT_NE(t.items(sid), before);
+
+             before = t.items(sid);
+             Reader pick(t.ask("ActionID=4009", sid));
+             pick.u8();
+             const int won = pick.i32(), count = pick.i32();
+             ASSERT_GT(count, 0);
+             auto after = t.items(sid);
+             std::vector<int> equips;
+             t.items(sid, &equips);
+             EXPECT_TRUE(after[won] == before[won] + count || std::count(equips.begin(), equips.end(), won) > 0 ||
+                         t.gems(sid).count(won))
+                 << won;
+
+             before = t.items(sid);
+             Reader code(t.ask("ActionID=1060&ActivityCodeId=WELCOME", sid));
+             ASSERT_EQ(code.u8(), 0);
+             after = t.items(sid);
+             EXPECT_EQ(after[101], before[101] + 5);
+             EXPECT_EQ(after[102], before[102] + 2);
+         }},
+        {"a hero put into an empty slot is on every card list and can be placed",
+         [](OneWorld& t, const std::string& sid) {
+             Result put = t.result("ActionID=1027&ActionType=1&CardBitId=4&OldGeneralId=0&GeneralId=100005", sid);
+             ASSERT_EQ(put.code, 0) << put.message;
+             const std::vector<int> held = t.cards(sid);
+             EXPECT_NE(std::find(held.begin(), held.end(), 100005), held.end());
+             EXPECT_EQ(t.campaign(sid).slots[4], 100005);
+             EXPECT_EQ(t.fightFormation(sid).slots[4], 100005);
+             Result placed = t.result("ActionID=1048&FightId=1&Optype=1&PotIdx=0&GernalID=100005&PotIdX2=0", sid);
+             EXPECT_EQ(placed.code, 0) << placed.message;
+             EXPECT_EQ(t.campaign(sid).pots[0], 100005);
+         }},
+        {"a hero taken off the formation no longer fights for the player",
+         [](OneWorld& t, const std::string& sid) {
+             EXPECT_TRUE(holds(t.ask("ActionID=3004&ToUserId=602&AttackGetID=0", sid), 100002));
+             Result off = t.result("ActionID=1048&FightId=1&Optype=2&PotIdx=4&GernalID=100002&PotIdX2=0", sid);
+             ASSERT_EQ(off.code, 0) << off.message;
+             EXPECT_FALSE(holds(t.ask("ActionID=3004&ToUserId=602&AttackGetID=0", sid), 100002));
+         }},
+        {"a dismissal's gold is in the summary and in the next purchase",
+         [](OneWorld& t, const std::string& sid) {
+             const int coins = t.summary(sid).coins;
+             Result gone = t.result("ActionID=4010&Optype=2&GeneralId=100007", sid);
+             ASSERT_EQ(gone.code, 0) << gone.message;
+             const int gained = gone.rest.i32();
+             ASSERT_GT(gained, 0);
+             EXPECT_EQ(t.summary(sid).coins, coins + gained);
+             Result bought = t.result("ActionID=5001&ShopId=101&Num=1", sid);
+             EXPECT_EQ(bought.rest.i32(), coins + gained - 100);
+             EXPECT_EQ(t.summary(sid).coins, coins + gained - 100);
+         }},
+        {"the strength pair is bought as stamina is, and shows in the summary",
+         [](OneWorld& t, const std::string& sid) {
+             const Summary before = t.summary(sid);
+             Result asked = t.result("ActionID=1774&OpType=3", sid);
+             EXPECT_EQ(asked.code, 0);
+             EXPECT_EQ(asked.message, "Strength#$#Buy 5 strength for 20 ZEV coins?");
+             ASSERT_EQ(t.result("ActionID=1774&OpType=4", sid).code, 0);
+             EXPECT_EQ(t.summary(sid).premium, before.premium - 20);
+             EXPECT_EQ(t.summary(sid).strength, before.strength + 5);
+         }},
+        {"a refused purchase changes nothing anywhere",
+         [](OneWorld& t, const std::string& sid) {
+             const std::string summary = t.ask("ActionID=1005", sid), storage = t.ask("ActionID=1010&EquipType=0", sid);
+             const std::string goods = t.ask("ActionID=5008&MqItemSort=1", sid);
+             EXPECT_EQ(t.result("ActionID=5001&ShopId=103&Num=1", sid).code, 1);  // sold out
+             EXPECT_EQ(t.result("ActionID=5006&ShopId=402", sid).code, 1);        // too little material
+             EXPECT_EQ(t.ask("ActionID=1005", sid), summary);
+             EXPECT_EQ(t.ask("ActionID=1010&EquipType=0", sid), storage);
+             EXPECT_EQ(t.ask("ActionID=5008&MqItemSort=1", sid), goods);
+         }},
+    };
+    // A fresh account's player for each row.
+    int next = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string account = "8800" + std::to_string(++next);
+        Reader roles(get("/login/?ActionID=20004&Pid=" + account).substr(4));
+        ASSERT_EQ(roles.u8(), 1);
+        const std::string roleSession = roles.wstr();
+        Reader login(get("/login/?ActionID=20005&Pid=" + account + "&RoleId=0&RoleSession=" + roleSession).substr(4));
+        ASSERT_EQ(login.u8(), 1);
+        row.check(*this, login.wstr());
+    }
+}
+
+// Each account sees its own player, an application from one reaches the
+// other, and a restart with the save file keeps both.
+TEST_F(OneWorld, TwoAccountsPlayTheirOwnPlayersAndASaveKeepsBoth) {
+    testing_support::TempDir dir;
+    const std::string save = dir.path() + "world.json";
+    restart(save);
+    std::string aren = logIn("10001", "501"), cael = logIn("10002", "503");
+    EXPECT_EQ(summary(aren).name, "Lord Aren");
+    EXPECT_EQ(summary(cael).name, "Lord Cael");
+    const int coins = summary(aren).coins;
+    ASSERT_EQ(result("ActionID=5001&ShopId=101&Num=1", aren).code, 0);
+    EXPECT_EQ(summary(aren).coins, coins - 100);
+    EXPECT_EQ(summary(cael).coins, coins);
+    ASSERT_EQ(result("ActionID=4010&Optype=2&GeneralId=100007", cael).code, 0);
+    EXPECT_EQ(summary(aren).coins, coins - 100);
+    // An application from one reaches the other; agreeing makes both friends.
+    Result applied = result("ActionID=2003&OpType=5&DefUserId=503", aren);
+    ASSERT_EQ(applied.code, 0) << applied.message;
+    EXPECT_EQ(result("ActionID=2003&OpType=5&DefUserId=503", aren).code, 1);
+    EXPECT_EQ(social(cael, 3)[501], "Lord Aren");
+    EXPECT_EQ(social(aren, 3).count(503), 0u);
+
+    restart(save);
+    aren = logIn("10001", "501");
+    cael = logIn("10002", "503");
+    EXPECT_EQ(summary(aren).coins, coins - 100);
+    EXPECT_GT(summary(cael).coins, coins);
+    EXPECT_EQ(items(aren)[101], items(cael)[101] + 1);
+    ASSERT_EQ(social(cael, 3)[501], "Lord Aren");
+    Result agreed = result("ActionID=2003&OpType=1&DefUserId=501", cael);
+    ASSERT_EQ(agreed.code, 0) << agreed.message;
+    EXPECT_EQ(social(cael, 1)[501], "Lord Aren");
+    EXPECT_EQ(social(aren, 1)[503], "Lord Cael");
+    EXPECT_EQ(social(cael, 3).count(501), 0u);
+    // No temporary file is left beside it.
+    EXPECT_FALSE(std::filesystem::exists(save + ".tmp"));
+}
+
+TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
+    const std::string listed = get("/_control/owners");
+    std::map<int, std::string> owners;
+    for (size_t at = 0; at < listed.size();) {
+        const size_t line = listed.find('\n', at);
+        const std::string text = listed.substr(at, line - at);
+        owners[std::atoi(text.c_str())] = text.substr(text.find(' ') + 1);
+        at = line == std::string::npos ? listed.size() : line + 1;
+    }
+    const struct {
+        int id;
+        const char* owner;
+    } rows[] = {
+        {1005, "city+guides"}, {1012, "cards"},      {1045, "storage"},  {1046, "storage"},    {1047, "formations"},
+        {1048, "formations"},  {1060, "settings"},   {1760, "rewards"},  {1774, "city"},       {2003, "social"},
+        {2008, "results"},     {3002, "formations"}, {3004, "social"},   {3010, "formations"}, {3516, "formations"},
+        {4010, "storage"},     {5001, "shops"},      {20005, "world"},   {21001, "packages"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
+    EXPECT_EQ(owners, full_->server.owners());
+
+    // A second owner of an id is refused and named.
+    devserver::DevServer server;
+    server.setOwner("city");
+    server.setHandler(1005, [](const devserver::Request&) { return devserver::Reply{}; });
+    server.setOwner("storage");
+    server.setHandler(1005, [](const devserver::Request&) { return devserver::Reply{}; });
+    ASSERT_EQ(server.conflicts().size(), 1u);
+    EXPECT_NE(server.conflicts()[0].find("city"), std::string::npos);
+    EXPECT_NE(server.conflicts()[0].find("storage"), std::string::npos);
+    EXPECT_EQ(server.owners()[1005], "city");
+}
+
+TEST_F(OneWorld, TheClockMovesEveryCountdownAtOnce) {
+    const std::string sid = logIn("10001", "501");
+    // The surprise's countdown of the city, the spirit shop's renewal and a
+    // friend's greeting.
+    Reader surprise(ask("ActionID=1755", sid));
+    surprise.u8(), surprise.i32();
+    const int surpriseLeft = surprise.i32();
+    Reader shop(ask("ActionID=3701", sid));
+    const int renewLeft = shop.i32();
+    ASSERT_GT(surpriseLeft, 30);
+    ASSERT_GT(renewLeft, 30);
+    // A friend's greeting rests its 30 seconds.
+    ASSERT_EQ(result("ActionID=2002&OpType=1&DefUserId=601", sid).code, 0);
+    EXPECT_EQ(result("ActionID=2002&OpType=1&DefUserId=601", sid).code, 1);
+    httplib::Client control("127.0.0.1", full_->server.port());
+    auto moved = control.Post("/_control/clock", R"({"advance": 30})", "application/json");
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(std::atoll(moved->body.c_str()), 1000030);
+    Reader surpriseAfter(ask("ActionID=1755", sid));
+    surpriseAfter.u8(), surpriseAfter.i32();
+    EXPECT_EQ(surpriseAfter.i32(), surpriseLeft - 30);
+    EXPECT_EQ(Reader(ask("ActionID=3701", sid)).i32(), renewLeft - 30);
+    EXPECT_EQ(result("ActionID=2002&OpType=1&DefUserId=601", sid).code, 0);
+    EXPECT_EQ(full_->players.now(), 1000030);
+    EXPECT_EQ(control.Post("/_control/clock", "{}", "application/json")->status, 400);
+}
+
+}  // namespace
