@@ -30,6 +30,7 @@ void ByteArray::allocate(unsigned capacity) {
 void ByteArray::reuse() {
     allocate(kDefaultCapacity);
     tag = -1;
+    request = 0;
 }
 
 void ByteArray::rd_ptr(int n) {

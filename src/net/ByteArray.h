@@ -17,6 +17,9 @@ public:
     int cmd = 0;         // action id of the message
     unsigned char kind = 0;  // 1 data reply, 0 error reply, 4 transport failure, ...
     int type = 0;        // 1 HTTP transfer, 2 persistent connection, 3 local event
+    // The number of the request an HTTP reply or failure answers
+    // (NetService::lastRequest() after it was sent); 0 for other messages.
+    uint32_t request = 0;
 
     explicit ByteArray(unsigned capacity = kDefaultCapacity);
     virtual ~ByteArray();

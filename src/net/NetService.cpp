@@ -146,7 +146,7 @@ void NetService::startTransfer(const std::string& text) {
         op->setTimeouts(connectTimeoutMs_, totalTimeoutMs_);
         op->setMaxResponseBytes(maxResponseBytes_);
     }
-    new_.push_back({std::move(op), generation_});
+    new_.push_back({std::move(op), generation_, ++lastRequest_});
 }
 
 void NetService::addDelegate(CmdHandleDelegate* d) {
@@ -198,7 +198,7 @@ void NetService::bookTransfers() {
         bool current = it->generation == generation_;
         switch (op->getStatus()) {
             case NetworkOperation::kDone:
-                if (current) queueResponse(op->getResponse(), it->generation);
+                if (current) queueResponse(op->getResponse(), *it);
                 if (idle_.size() < kMaxIdleTransfers)
                     idle_.push_back(std::move(it->op));
                 else
@@ -208,7 +208,7 @@ void NetService::bookTransfers() {
             case NetworkOperation::kFailed: {
                 int code = op->getResult();
                 op->stop();
-                if (current) queueFailure(code, it->generation);
+                if (current) queueFailure(code, *it);
                 it = active_.erase(it);
                 break;
             }
@@ -291,18 +291,22 @@ void NetService::queue(std::unique_ptr<ByteArray> msg, uint64_t generation) {
     replies_.push_back({std::move(msg), generation});
 }
 
-void NetService::queueResponse(const std::string& body, uint64_t generation) {
-    if (std::unique_ptr<ByteArray> msg = frameReply(body)) queue(std::move(msg), generation);
+void NetService::queueResponse(const std::string& body, const Transfer& t) {
+    if (std::unique_ptr<ByteArray> msg = frameReply(body)) {
+        msg->request = t.request;
+        queue(std::move(msg), t.generation);
+    }
 }
 
-void NetService::queueFailure(int code, uint64_t generation) {
+void NetService::queueFailure(int code, const Transfer& t) {
     auto msg = std::make_unique<ByteArray>(6);
     msg->cmd = 1;
     msg->type = 1;
     msg->tag = -1;
     msg->kind = 4;
+    msg->request = t.request;
     msg->write_int(code);
-    queue(std::move(msg), generation);
+    queue(std::move(msg), t.generation);
 }
 
 ByteArray* NetService::getCmd() {

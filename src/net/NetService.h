@@ -40,6 +40,9 @@ public:
     // Appends "&<session key>=<session id>", the id escaped (queryValue).
     void sendSidAction(const std::string& text);
     void startTransfer(const std::string& text);
+    // The number of the last request started (1, 2, ... per process; 0 before
+    // the first); its reply or failure carries it in ByteArray::request.
+    uint32_t lastRequest() const { return lastRequest_; }
 
     // Both take effect at the next pump; removal clears the active flag at once.
     void addDelegate(CmdHandleDelegate* delegate);
@@ -91,6 +94,7 @@ private:
     struct Transfer {
         std::unique_ptr<NetworkOperation> op;
         uint64_t generation;
+        uint32_t request;
     };
     struct Queued {
         std::unique_ptr<ByteArray> msg;
@@ -99,8 +103,8 @@ private:
 
     NetService();
     void queue(std::unique_ptr<ByteArray> msg, uint64_t generation);
-    void queueResponse(const std::string& body, uint64_t generation);
-    void queueFailure(int code, uint64_t generation);
+    void queueResponse(const std::string& body, const Transfer& t);
+    void queueFailure(int code, const Transfer& t);
     void bookTransfers();
     void applyDelegateChanges();
     void updateDelegates(ByteArray* msg);
@@ -120,6 +124,7 @@ private:
     std::vector<Transfer> new_;
     std::vector<std::unique_ptr<NetworkOperation>> idle_;
     uint64_t generation_ = 1;
+    uint32_t lastRequest_ = 0;
     long connectTimeoutMs_;
     long totalTimeoutMs_;
     size_t maxResponseBytes_;

@@ -8,8 +8,8 @@
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/SceneControl/SceneControl.h"
-#include "game/GameUI/common/CCTipsLayer.h"
 #include "game/GameUI/common/TabModelLayer.h"
+#include "game/GameUI/common/WindowParts.h"
 #include "game/protocol/ActionLoadLayer.h"
 #include "game/protocol/AppDatarecive.h"
 #include "game/protocol/GameAction.h"
@@ -27,8 +27,6 @@ constexpr int kCodeRecharge = 11;
 constexpr int kCodeShop = 12;
 constexpr int kModuleRecharge = 90;
 constexpr int kModuleShop = 1;
-constexpr short kToastSeconds = 3;
-constexpr int kToastZ = 999999;
 
 void openAlert(AppDatarecive* delegate, int tag, const std::string& text, const char* sure,
                const char* cancel, const char* mid) {
@@ -115,7 +113,7 @@ void AppDatarecive::notifyResponseState(ByteArray* msg) {
             openAlert(this, kCodeShop, error.message, "BUTTON_SURE", "BUTTON_CANCEL", nullptr);
             break;
         default:
-            CCTipsLayer::instance(error.message, kToastSeconds, kToastZ);
+            window_parts::toast(error.message);
             return;
     }
     NewbieGuideLayer::freeInstance();

@@ -158,9 +158,11 @@ TEST_F(NetServiceTest, ANegativeActionIdDropsTheRequest) {
     std::vector<std::string> expected;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
+        const uint32_t before = net().lastRequest();
         net().sendAction(c.text);
-        // A dropped request makes no transfer at all.
+        // A dropped request makes no transfer at all, and takes no number.
         EXPECT_EQ(NetServiceTestAccess::transfersInFlight(net()), c.sent ? 1u : 0u);
+        EXPECT_EQ(net().lastRequest(), before + (c.sent ? 1u : 0u));
         if (!c.sent) continue;
         ASSERT_TRUE(settle());
         expected.push_back(server.requests().back());
@@ -204,6 +206,8 @@ TEST_F(NetServiceTest, ResponsesAreFramedIntoMessages) {
     };
     Recorder recorder;
     recorder.IntoDealNetCommand();
+    uint32_t answered = 0;
+    recorder.onMessage = [&](ByteArray* msg) { answered = msg->request; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         recorder.got.clear();
@@ -211,12 +215,14 @@ TEST_F(NetServiceTest, ResponsesAreFramedIntoMessages) {
         server.script(3001, {c.status, c.reply});
         server.setFault(3001, c.fault);
         net().sendAction("ActionID=3001");
+        const uint32_t request = net().lastRequest();
         ASSERT_TRUE(settle());
         net().handleLoop(0);  // dispatches what the last booking queued
         ASSERT_EQ(recorder.got.size(), c.message ? 1u : 0u);
         EXPECT_EQ(server.requests().size(), 1u);
         if (c.message) {
             EXPECT_EQ(recorder.got[0], (Received{c.viaCmdHandle, 1, c.cmd, c.kind, -1, c.body}));
+            EXPECT_EQ(answered, request) << "a reply or failure names the request it answers";
         }
     }
 }

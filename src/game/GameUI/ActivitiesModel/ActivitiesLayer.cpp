@@ -4,7 +4,6 @@
 #include <tuple>
 
 #include "CCKit/CCButton.h"
-#include "CCKit/CCKitTouch.h"
 #include "CCKit/CCLabelExtShadow.h"
 #include "CCKit/ScrollView.h"
 #include "engine/label/LabelTTF.h"
@@ -16,9 +15,9 @@
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/common/CCMyListView.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/TabLayerRegistry.h"
 #include "game/GameUI/common/TabModelLayer.h"
 #include "game/GameUI/common/WindowParts.h"
-#include "game/GameUI/common/TabLayerRegistry.h"
 #include "game/data/ActivitiesData.h"
 #include "game/protocol/GameAction.h"
 #include "net/ByteArray.h"
@@ -114,6 +113,7 @@ bool ActivitiesLayer::init() {
 }
 
 void ActivitiesLayer::onEnter() {
+    const ReplyGate::Asking asking(gate_);
     Layer::onEnter();
     IntoDealNetCommand();
     GameAction::Instance()->Action1020();
@@ -125,7 +125,7 @@ void ActivitiesLayer::onExit() {
 }
 
 void ActivitiesLayer::cmdHandle(ByteArray* msg) {
-    if (!msg || msg->cmd != 1020 || !isVisibleUpToRoot(this)) return;
+    if (!gate_.hear(msg) || msg->cmd != 1020) return;
     loadActivities();
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/core/Layer.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "net/CmdHandleDelegate.h"
 
 namespace engine {
@@ -48,4 +49,5 @@ private:
     CCButton* goTo_ = nullptr;           // child
     engine::Sprite* marker_ = nullptr;   // held
     int shown_ = -1;
+    ReplyGate gate_{this};
 };

@@ -2,14 +2,14 @@
 
 #include "CCKit/BYGraySprite.h"
 #include "CCKit/CCButton.h"
-#include "CCKit/CCKitTouch.h"
 #include "engine/core/Director.h"
 #include "engine/label/LabelTTF.h"
 #include "engine/support/FileUtils.h"
 #include "framework/GameResManager.h"
 #include "game/GameUI/common/GameUIHelpers.h"
-#include "game/GameUI/common/WindowParts.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/GameUI/common/TabLayerRegistry.h"
+#include "game/GameUI/common/WindowParts.h"
 #include "game/data/DelicacyData.h"
 #include "game/protocol/GameAction.h"
 #include "net/ByteArray.h"
@@ -74,6 +74,7 @@ bool DelicacyLayer::init() {
 }
 
 void DelicacyLayer::onEnter() {
+    const ReplyGate::Asking asking(gate_);
     Layer::onEnter();
     IntoDealNetCommand();
     GameAction::Instance()->ActionRequest(1629);
@@ -94,14 +95,13 @@ void DelicacyLayer::replayShopkeeper(float) {
 }
 
 void DelicacyLayer::cmdHandle(ByteArray* msg) {
-    if (!msg || !isVisibleUpToRoot(this)) return;
+    if (!gate_.hear(msg)) return;
     if (msg->cmd == 1629) {
         load();
     } else if (msg->cmd == 1630) {
-        const uint8_t result = msg->read_uchar();
-        const std::string message = msg->read_wstring();
-        if (result == 0) GameAction::Instance()->ActionRequest(1629);
-        toast(message);
+        const ReplyResult result = readResult(msg);
+        if (result.ok()) gate_.send([] { GameAction::Instance()->ActionRequest(1629); });
+        toast(result.message);
     }
 }
 
@@ -137,6 +137,7 @@ void DelicacyLayer::load() {
 }
 
 void DelicacyLayer::mealCallBack(Object*) {
+    const ReplyGate::Asking asking(gate_);
     GameAction::Instance()->ActionRequest(1630);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Layer.h"
 #include "framework/CCMPlayer.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "net/CmdHandleDelegate.h"
 
 namespace engine {
@@ -41,4 +42,5 @@ private:
     engine::Node* meal_ = nullptr;     // child
     engine::LabelTTF* message_ = nullptr;
     engine::LabelTTF* times_[2] = {};
+    ReplyGate gate_{this};
 };

@@ -4,7 +4,6 @@
 
 #include "CCKit/BYGraySprite.h"
 #include "CCKit/CCButton.h"
-#include "CCKit/CCKitTouch.h"
 #include "CCKit/CCLabelExtShadow.h"
 #include "engine/core/Director.h"
 #include "engine/label/LabelAtlas.h"
@@ -15,8 +14,9 @@
 #include "game/GameUI/ActivitiesModel/DelicacyLayer.h"
 #include "game/GameUI/RollMenuLayer/RollMenuLayer.h"
 #include "game/GameUI/common/GameUIHelpers.h"
-#include "game/GameUI/common/WindowParts.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/GameUI/common/TabLayerRegistry.h"
+#include "game/GameUI/common/WindowParts.h"
 #include "game/data/PawnData.h"
 #include "game/data/RmsScreenModelData.h"
 #include "game/protocol/GameAction.h"
@@ -77,6 +77,7 @@ void PawnShopLayer::initPawnShop() {
 }
 
 void PawnShopLayer::onEnter() {
+    const ReplyGate::Asking asking(gate_);
     Layer::onEnter();
     IntoDealNetCommand();
     GameAction::Instance()->ActionRequest(1509);
@@ -115,17 +116,17 @@ short PawnShopLayer::moduleOfCard(int i) const {
 // ---------------------------------------------------------------- replies
 
 void PawnShopLayer::cmdHandle(ByteArray* msg) {
-    if (!msg || !isVisibleUpToRoot(this)) return;
+    if (!gate_.hear(msg)) return;
+    const ReplyGate::Asking asking(gate_);
     RetainGuard<PawnShopLayer> keep(this);
     switch (msg->cmd) {
         case 1509:
             loadPawnShop();
             break;
         case 1510: {
-            const uint8_t result = msg->read_uchar();
-            const std::string message = msg->read_wstring();
-            if (result != 0) {
-                toast(message);
+            const ReplyResult result = readResult(msg);
+            if (!result.ok()) {
+                toast(result.message);
                 break;
             }
             const PawnInfo* p = pawnAt(selected_);
@@ -134,11 +135,10 @@ void PawnShopLayer::cmdHandle(ByteArray* msg) {
             break;
         }
         case 1511: {
-            const uint8_t result = msg->read_uchar();
-            const std::string message = msg->read_wstring();
+            const ReplyResult result = readResult(msg);
             const int count = msg->read_int();
-            if (result != 0) {
-                toast(message);
+            if (!result.ok()) {
+                toast(result.message);
                 break;
             }
             flyUp(kCostPicture, count);
@@ -267,10 +267,12 @@ void PawnShopLayer::loadClickPawn() {
 }
 
 void PawnShopLayer::pawnCallBack(Object*) {
+    const ReplyGate::Asking asking(gate_);
     if (const PawnInfo* p = pawnAt(selected_)) GameAction::Instance()->Action1510(p->short1);
 }
 
 void PawnShopLayer::receiveCallBack(Object*) {
+    const ReplyGate::Asking asking(gate_);
     GameAction::Instance()->Action1511(static_cast<int16_t>(selected_ + kFirstPawnModule));
 }
 

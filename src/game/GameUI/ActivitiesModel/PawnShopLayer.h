@@ -2,6 +2,7 @@
 #include "CCKit/CCListView.h"
 #include "engine/core/Layer.h"
 #include "framework/CCMPlayer.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "net/CmdHandleDelegate.h"
 
 namespace engine {
@@ -75,4 +76,5 @@ private:
     engine::LabelTTF* counters_[4] = {};
     bool somePawnOpen_ = false;
     bool built_ = false;
+    ReplyGate gate_{this};
 };

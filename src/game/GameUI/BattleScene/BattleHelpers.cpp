@@ -19,11 +19,6 @@ using namespace engine;
 
 namespace battle {
 
-Sprite* picture(const std::string& base) {
-    if (base.empty()) return nullptr;
-    return getCCSprite(FIT_STR(base.c_str(), "png").c_str(), nullptr);
-}
-
 CCBinData* clipData(const std::string& base) {
     if (base.size() < 2 || !isPlainResourceName(base)) return nullptr;
     const std::string path = FileUtils::shared().fullPathForFilename(base + "@2x.anu");

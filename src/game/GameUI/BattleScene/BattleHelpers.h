@@ -19,10 +19,6 @@ struct SoldierInfo;
 
 namespace battle {
 
-// The picture FIT_STR(base, "png") as a sprite; null when it is missing or
-// the name is not a plain name.
-engine::Sprite* picture(const std::string& base);
-
 // A clip: the motion file "<base>@2x.anu" with the one picture
 // FIT_STR(base, "png"). Null for a name shorter than 2 characters, a name
 // that is not plain, or a motion file that cannot be loaded.

@@ -21,9 +21,10 @@
 #include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/SceneControl/SceneControl.h"
 #include "game/GameUI/SurpriseLayer/SurpriseLayer.h"
-#include "game/GameUI/common/CCTipsLayer.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/GameUI/common/TabModelLayer.h"
+#include "game/GameUI/common/WindowParts.h"
 #include "game/data/BattleData.h"
 #include "game/data/BossChallengeData.h"
 #include "game/data/ForceData.h"
@@ -45,8 +46,6 @@ constexpr ccColor3B kPale{245, 229, 169};
 constexpr ccColor3B kGold{255, 220, 23};
 constexpr ccColor3B kRed{255, 0, 0};
 constexpr ccColor3B kGreen{0, 255, 0};
-constexpr int kToastZ = 999999;
-constexpr short kToastSeconds = 3;
 
 Size winSize() {
     return Director::instance()->getWinSize();
@@ -54,10 +53,6 @@ Size winSize() {
 
 int battleType() {
     return StaticData::instance()->battleType;
-}
-
-Sprite* picture(const char* name) {
-    return getCCSprite(FIT_STR(name, "png").c_str(), nullptr);
 }
 
 // A nine-slice picture of the given width at its own height.
@@ -88,10 +83,6 @@ const BattleRecordValues& screenRecord() {
 bool stageKnown() {
     const RmsForceInfo* chapter = RmsForceData::instance()->getRmsForceInfoById(ForceData::instance()->short1);
     return chapter && chapter->getRmsBuduiInfoById(StaticData::instance()->stageId);
-}
-
-void toast(const std::string& text) {
-    CCTipsLayer::instance(text, kToastSeconds, kToastZ);
 }
 
 }  // namespace
@@ -435,7 +426,7 @@ void BattleOverLayer::loadDropLayer(int itemCount) {
             }
         }
     }
-    if (type == 6) toast(screenRecord().message);
+    if (type == 6) window_parts::toast(screenRecord().message);
 }
 
 void BattleOverLayer::triggerTouch(Object*) {
@@ -466,7 +457,7 @@ void BattleOverLayer::pressSure(CCAlertLayer* alert) {
     const int32_t friendId = alert->getTag();
     addFriendAlert_ = nullptr;
     alert->release();
-    GameAction::Instance()->Action2003(5, friendId);
+    gate_.send([friendId] { GameAction::Instance()->Action2003(5, friendId); });
 }
 
 void BattleOverLayer::pressCancel(CCAlertLayer* alert) {
@@ -522,17 +513,21 @@ void BattleOverLayer::upFightCallBack(Object*) {
 
 void BattleOverLayer::sendAction2008(int channel) {
     const BattleData* record = BattleData::instance();
-    GameAction::Instance()->Action2008(static_cast<int16_t>(channel), 0, 0, record->reportText.c_str(),
-                                       record->battleGuid.c_str());
+    gate_.send([&] {
+        GameAction::Instance()->Action2008(static_cast<int16_t>(channel), 0, 0, record->reportText.c_str(),
+                                           record->battleGuid.c_str());
+    });
 }
 
 void BattleOverLayer::cmdHandle(ByteArray* msg) {
-    if (!msg) return;
+    const ReplyGate::Heard heard = gate_.hear(msg);
+    if (!heard) return;
     switch (msg->cmd) {
         case 2008:
         case 2003: {
-            (void)msg->read_byte();
-            toast(msg->read_wstring());
+            // The answers to its own add-friend and share.
+            if (heard != ReplyGate::kOwnAnswer) break;
+            window_parts::toast(readResult(msg).message);
             break;
         }
         case 1071: {

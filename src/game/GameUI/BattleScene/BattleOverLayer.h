@@ -3,6 +3,7 @@
 
 #include "engine/core/Layer.h"
 #include "game/GameUI/common/CCAlertLayer.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "net/CmdHandleDelegate.h"
 
 class BattleOverLayer;
@@ -84,4 +85,5 @@ private:
     int stars_ = 0;
     bool defeat_ = false;
     std::string titlePicture_;
+    ReplyGate gate_{this};
 };

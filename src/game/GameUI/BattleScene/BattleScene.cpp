@@ -152,7 +152,7 @@ void BattleScene::loadBackground() {
     backgroundName_ = name;
     backgroundNumber_ = std::atoi(name.c_str() + 1);
 
-    background_ = battle::picture(name);
+    background_ = picture(name);
     if (!background_) background_ = Sprite::create();
     const Size b = background_->getContentSize();
     if (b.width > 0) background_->setScaleX(1.2f * win.width / b.width);
@@ -161,7 +161,7 @@ void BattleScene::loadBackground() {
     addChild(background_, -1);
 
     for (int i = 1; i <= 4; ++i) {
-        if (Sprite* cloud = battle::picture(strFormat("yun_0%d", i))) {
+        if (Sprite* cloud = picture(strFormat("yun_0%d", i))) {
             addChild(cloud, -1);
             driftCloud(cloud);
         }
@@ -289,7 +289,7 @@ void BattleScene::initSprite(bool animate) {
             MySprite* fighter = MySprite::MySpriteCreate(&placed);
             if (!fighter) continue;
             if (!big) {
-                if (Sprite* base = battle::picture(side == 1 ? "1114" : "1113")) {
+                if (Sprite* base = picture(side == 1 ? "1114" : "1113")) {
                     base->setPosition(slot.position);
                     base->setScaleX(0.45f);
                     base->setScaleY(0.35f);
@@ -434,7 +434,7 @@ void BattleScene::loadAddSpeedBt() {
                                                  true, -128);
         if (!speedButton_) return;
         speedButton_->setButtomFlipX(true);
-        if (Sprite* mark = battle::picture("555042")) {
+        if (Sprite* mark = picture("555042")) {
             mark->setPosition(16, 2);
             speedButton_->addChild(mark, 1000);
         }
@@ -465,7 +465,7 @@ void BattleScene::loadResultBt(bool disable) {
                                                   FIT_STR("555041", "png").c_str(), nullptr, nullptr, "STLiti", 12,
                                                   true, -128);
         if (!resultButton_) return;
-        if (Sprite* mark = battle::picture("555042")) {
+        if (Sprite* mark = picture("555042")) {
             mark->setPosition(-16, 2);
             resultButton_->addChild(mark, 1000);
         }

@@ -11,6 +11,7 @@
 #include "framework/StringUtils.h"
 #include "game/GameUI/BattleScene/BattleHelpers.h"
 #include "game/GameUI/BattleScene/BattleScene.h"
+#include "game/GameUI/common/GameUIHelpers.h"
 #include "game/data/BattleData.h"
 
 using namespace engine;
@@ -56,7 +57,7 @@ void BattleScene::startDuel(const BattleLog& log) {
     }
 
     auto portraitOf = [&](const MySprite* f, int index) -> Sprite* {
-        Sprite* p = battle::picture(strFormat("3312%d", f->getInfo().generalType + 6));
+        Sprite* p = picture(strFormat("3312%d", f->getInfo().generalType + 6));
         if (!p) return nullptr;
         const bool side1 = f->getSide() != 2;
         p->setScale(0.4f);
@@ -64,7 +65,7 @@ void BattleScene::startDuel(const BattleLog& log) {
         p->setPosition(slots_[index].headPoint);
         p->setOpacity(0);
         black->addChild(p, 2);
-        if (Sprite* glare = battle::picture("33131")) {
+        if (Sprite* glare = picture("33131")) {
             const Size s = p->getContentSize();
             glare->setOpacity(0);
             glare->setScale(0.7f);
@@ -109,7 +110,7 @@ void BattleScene::startDuel(const BattleLog& log) {
         const float x = side1 ? 134 + targetHalf : win.width - 106 - targetHalf;
         int k = 0;
         for (const char* name : {"33132", "33133", "33134"}) {
-            Sprite* strike = battle::picture(name);
+            Sprite* strike = picture(name);
             if (!strike) continue;
             strike->setOpacity(0);
             strike->setScale(1.4f);

@@ -89,7 +89,7 @@ void BattleScene::NextLog() {
 }
 
 void BattleScene::showRoundBanner(int round) {
-    Sprite* banner = round > 0 ? battle::picture("60792") : nullptr;
+    Sprite* banner = round > 0 ? picture("60792") : nullptr;
     if (!banner) {
         startAttactAction();
         return;
@@ -101,16 +101,16 @@ void BattleScene::showRoundBanner(int round) {
     for (int i = 0; i < n; ++i) {
         // Counted from the units: the units digit is number 0.
         const int fromUnits = n - 1 - i;
-        if (Sprite* digit = battle::picture(std::to_string(60793 + (digits[static_cast<size_t>(i)] - '0')))) {
+        if (Sprite* digit = picture(std::to_string(60793 + (digits[static_cast<size_t>(i)] - '0')))) {
             digit->setPosition(static_cast<float>((n - fromUnits) * 15 + 55), 18);
             banner->addChild(digit);
         }
     }
-    if (Sprite* before = battle::picture("60789")) {
+    if (Sprite* before = picture("60789")) {
         before->setPosition(50, 18);
         banner->addChild(before);
     }
-    if (Sprite* after = battle::picture("60790")) {
+    if (Sprite* after = picture("60790")) {
         after->setPosition(n == 1 ? 115.f : 125.f, 18);
         banner->addChild(after);
     }
@@ -177,7 +177,7 @@ void BattleScene::startAttactAction() {
 void BattleScene::notifyMySpriteMethodName(MySprite* fighter) {
     if (!fighting_ || !fighter) return;
     const MethodInfo* method = RMSAction7029::instance()->getRmsMethodInfoById(fighter->getInfo().methodId);
-    Sprite* name = method ? battle::picture(battle::namePictureOf(*method)) : nullptr;
+    Sprite* name = method ? picture(battle::namePictureOf(*method)) : nullptr;
     if (!name) return;
     const Size win = winSize();
     const float u = timeUnit_;
@@ -426,7 +426,7 @@ void BattleScene::hpPlayer(MySprite* fighter) {
     addChild(label, kZFront, kTagTransient);
     label->runAction(riseAndFade(u, 0.5f * u));
     if (duel) {
-        if (Sprite* suffix = battle::picture("33114")) {
+        if (Sprite* suffix = picture("33114")) {
             const Size l = label->getContentSize();
             suffix->setPosition(l.width + suffix->getContentSize().width / 2, l.height / 2);
             label->addChild(suffix);

@@ -20,6 +20,7 @@
 #include "game/GameUI/BattleScene/BattleHelpers.h"
 #include "game/GameUI/BattleScene/BattleScene.h"
 #include "game/GameUI/CreateRoleScene/CreateRoleScene.h"
+#include "game/GameUI/common/GameUIHelpers.h"
 #include "game/data/BattleData.h"
 #include "game/data/CastraData.h"
 #include "game/data/StaticData.h"
@@ -86,7 +87,7 @@ void BattleScene::loadCastratoAnimation(bool left) {
     }
     // The type's text2 is its body picture, text5 its clip base number and
     // text6 its name picture; a level's text2 to text5 are its bonus pictures.
-    if (Sprite* body = battle::picture(info->text2)) {
+    if (Sprite* body = picture(info->text2)) {
         body->setScale(1.6f);
         body->setFlipX(!left);
         const float w = body->getContentSize().width * 1.6f;
@@ -99,7 +100,7 @@ void BattleScene::loadCastratoAnimation(bool left) {
             Spawn::create(MoveTo::create(0.4f, Point(left ? win.width + w / 2 : -w / 2, y)), FadeOut::create(0.3f))));
     }
     castraName_ = info->text6;
-    if (Sprite* name = battle::picture(castraName_)) {
+    if (Sprite* name = picture(castraName_)) {
         name->setPosition(left ? 100.f : win.width - 100, win.height / 2);
         addChild(name, kZCastraName, kTagCastraName);
         name->runAction(Sequence::create(DelayTime::create(1.7f), FadeOut::create(0.8f)));
@@ -176,7 +177,7 @@ void BattleScene::castraClipOver(CCMPlayer* player) {
                 continue;
             }
             // A clip that cannot be played shows its picture at once.
-            if (Sprite* p = battle::picture(bonusPictures_[static_cast<size_t>(i)])) {
+            if (Sprite* p = picture(bonusPictures_[static_cast<size_t>(i)])) {
                 p->setPosition(bonusPoint(left, i));
                 addChild(p, kZCastraClip, (left ? kTagBonusPicture : kTagBonusPicture + kBonusSlots) + i);
             }
@@ -189,7 +190,7 @@ void BattleScene::castraClipOver(CCMPlayer* player) {
     const int first = left ? kTagBonusClip : kTagBonusClip + kBonusSlots;
     const int i = tag - first;
     if (i < 0 || i >= n) return;
-    if (Sprite* p = battle::picture(bonusPictures_[static_cast<size_t>(i)])) {
+    if (Sprite* p = picture(bonusPictures_[static_cast<size_t>(i)])) {
         p->setPosition(bonusPoint(left, i));
         addChild(p, kZCastraClip, (left ? kTagBonusPicture : kTagBonusPicture + kBonusSlots) + i);
     }
@@ -267,7 +268,7 @@ void BattleScene::loadUpDown() {
 
 void BattleScene::loadLeftRole() {
     ++plotTalks_;
-    Node* role = battle::picture("204001001");
+    Node* role = picture("204001001");
     if (role) static_cast<Sprite*>(role)->setFlipX(true);
     else role = Node::create();  // the talk goes on without its portrait
     const float y = role->getContentSize().height / 2 - 80;
@@ -283,7 +284,7 @@ void BattleScene::loadLeftRole() {
 
 void BattleScene::loadRightRole() {
     ++plotTalks_;
-    Node* role = battle::picture("plot_101");
+    Node* role = picture("plot_101");
     if (role) role->setScale(0.5f);
     else role = Node::create();
     // Placed by its own height, not its scaled one.

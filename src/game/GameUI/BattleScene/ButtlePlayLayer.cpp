@@ -69,7 +69,7 @@ void ButtlePlayLayer::addPortrait() {
     Scene* running = Director::instance()->getRunningScene();
     const GenarlInfo* general = RMSAction7013::instance()->getRmsGenarlInfoById(curSprite_->getInfo().generalId);
     if (!running || !general) return;
-    Sprite* portrait = battle::picture(general->bodyImage);
+    Sprite* portrait = picture(general->bodyImage);
     if (!portrait) return;
     const Size win = Director::instance()->getWinSize();
     const float u = addSpeed_;
@@ -130,7 +130,7 @@ void ButtlePlayLayer::addTitle(Node* stage) {
     static constexpr float kStarts[] = {0, 0.2f, 0.5f, 1.0f};
     const float u = addSpeed_;
     for (int k = 0; k < 4; ++k) {
-        Sprite* piece = battle::picture(strFormat("54501%d", k + 1));
+        Sprite* piece = picture(strFormat("54501%d", k + 1));
         if (!piece) continue;
         const Size s = piece->getContentSize();
         piece->setPosition(kPlaces[k].x + s.width / 2, kPlaces[k].y + s.height / 2);
@@ -149,7 +149,7 @@ void ButtlePlayLayer::addSkillName(Node* stage) {
     const MethodInfo* method = RMSAction7029::instance()->getRmsMethodInfoById(curSprite_->getInfo().methodId);
     if (!method) return;
     const std::string& name = battle::namePictureOf(*method);
-    Sprite* title = battle::picture(name);
+    Sprite* title = picture(name);
     if (!title) return;
     const Size win = Director::instance()->getWinSize();
     const float u = addSpeed_;
@@ -166,7 +166,7 @@ void ButtlePlayLayer::addSkillName(Node* stage) {
     title->runAction(Sequence::create(DelayTime::create(2.7f * u), MoveBy::create(1.5f * u, Point(20, 0)),
                                       RemoveSelf::create()));
 
-    Sprite* copy = battle::picture(name);
+    Sprite* copy = picture(name);
     if (!copy) return;
     copy->setFlipX(side2);
     copy->setPosition(at.x + 80, at.y);

@@ -67,7 +67,7 @@ void ButtleStarLayer::loadTroops(Node* inner) {
         layer->runAction(OrbitCamera::create(2, 1, 0, -3, 5, 0, 0));
         for (int k = 0; k < row.count; ++k) {
             const long index = battle::lrand() % static_cast<long>(std::size(kSoldiers));
-            Sprite* base = battle::picture(index > 3 ? "1103" : "1104");
+            Sprite* base = picture(index > 3 ? "1103" : "1104");
             if (!base) continue;
             base->setOpacity(row.opacity);
             base->setPosition(row.points[k] * row.spread);

@@ -79,7 +79,7 @@ bool MySprite::init(const GenarlInfo& info) {
     bodyScale_ = catalogue->kind == 5 ? 1.f : 0.5f;
     const bool side2 = info_.side == 2;
 
-    body_ = battle::picture("1111");
+    body_ = picture("1111");
     if (!body_) body_ = Sprite::create();
     const Size size = body_->getContentSize();
     const float W = size.width, H = size.height;
@@ -95,7 +95,7 @@ bool MySprite::init(const GenarlInfo& info) {
 
     // A quality step below 1 names no frame picture; the rest of the card is drawn.
     if (catalogue->quality >= 1) {
-        if (Sprite* frame = battle::picture(strFormat("110%d", catalogue->quality))) {
+        if (Sprite* frame = picture(strFormat("110%d", catalogue->quality))) {
             frame->setScale(0.8f);
             frame->setAnchorPoint(Point(0, 1));
             if (side2) {
@@ -108,17 +108,17 @@ bool MySprite::init(const GenarlInfo& info) {
         }
     }
     if (const SoldierInfo* figureOf = getSoldierInfo(info_.generalId)) {
-        if ((figure_ = battle::picture(figureOf->picture))) {
+        if ((figure_ = picture(figureOf->picture))) {
             figure_->setPosition(W / 2, H / 2 + 22);
             figure_->setFlipX(!side2);
             body_->addChild(figure_, 1);
         }
     }
     if (info_.generalType > 0) {
-        if (Sprite* badge = battle::picture("4010")) {
+        if (Sprite* badge = picture("4010")) {
             const Size b = badge->getContentSize();
             badge->setPosition(side2 ? W - b.width / 2 : b.width / 2, H - b.height / 2);
-            if (Sprite* type = battle::picture(strFormat("400%d", info_.generalType))) {
+            if (Sprite* type = picture(strFormat("400%d", info_.generalType))) {
                 type->setPosition(b.width / 2 + 3, b.height / 2 + 5);
                 badge->addChild(type);
             }
@@ -127,14 +127,14 @@ bool MySprite::init(const GenarlInfo& info) {
     }
 
     const float gaugeX = side2 ? 10 : W - 10;
-    Sprite* gauge = battle::picture("1117");
+    Sprite* gauge = picture("1117");
     const float gaugeH = gauge ? gauge->getContentSize().height : 0;
     if (gauge) {
         gauge->setAnchorPoint(Point(0.5f, 0));
         gauge->setPosition(gaugeX, H - gaugeH);
         body_->addChild(gauge, 0, kTagGauge);
     }
-    if (Sprite* glowSheet = battle::picture("1118")) {
+    if (Sprite* glowSheet = picture("1118")) {
         Sprite* glow = Sprite::createWithTexture(glowSheet->getTexture(), Rect(0, 0, kGlowCellW, kGlowCellH));
         glow->setAnchorPoint(Point(0.5f, 0));
         glow->setScale(H / kGlowCellH);
@@ -143,7 +143,7 @@ bool MySprite::init(const GenarlInfo& info) {
         glow->setVisible(false);
         body_->addChild(glow, 0, kTagGlow);
     }
-    if (Sprite* cover = battle::picture("1116")) {
+    if (Sprite* cover = picture("1116")) {
         gaugeSize_ = cover->getContentSize();
         cover->setAnchorPoint(Point(0.5f, 0));
         cover->setPosition(gaugeX, H - gaugeH);
@@ -154,7 +154,7 @@ bool MySprite::init(const GenarlInfo& info) {
     int i = 0;
     for (const GeneralAddInfo& bonus : info_.bonuses) {
         if (bonus.kind == 1) {
-            if (Sprite* icon = battle::picture("694005001")) {
+            if (Sprite* icon = picture("694005001")) {
                 icon->setScale(0.5f);
                 icon->setPosition(side2 ? W - 22 : 22, i * (icon->getContentSize().height / 2 + 3) + 50);
                 body_->addChild(icon, kZIcon);
@@ -243,7 +243,7 @@ void MySprite::attackPlay(const Point& from, const Point& to, int type, int16_t 
         return;
     }
     if (type == 1) {
-        if (Sprite* mark = battle::picture("w_7003")) {
+        if (Sprite* mark = picture("w_7003")) {
             mark->setScale(1 / bodyScale_);
             addChild(mark, 2);
             mark->runAction(Sequence::create(DelayTime::create(0.8f * u), RemoveSelf::create()));
@@ -410,7 +410,7 @@ void MySprite::updataGenarlState(const FighterEffect& effect, const GenarlInfo* 
     }
     if (curEffect_.kind != 0) {
         if (curEffect_.kind >= kCritical) {
-            if (Sprite* mark = battle::picture("w_7003")) {
+            if (Sprite* mark = picture("w_7003")) {
                 mark->setScale(1 / bodyScale_);
                 mark->setAnchorPoint(Point(0.5f, -0.4f));
                 addChild(mark, 2);
@@ -435,7 +435,7 @@ void MySprite::updataGenarlState(const FighterEffect& effect, const GenarlInfo* 
 
 void MySprite::addStateIcon(const char* name, int index, int row) {
     if (!body_) return;
-    Sprite* icon = battle::picture(name);
+    Sprite* icon = picture(name);
     if (!icon) return;
     icon->setScale(0.5f);
     const float W = getContentSize().width;
@@ -484,7 +484,7 @@ void MySprite::createCurStatUn() {
     // Kinds above 4 have no mark.
     if (kind < 1 || kind > 4) return;
     const float u = addSpeed_;
-    Sprite* mark = battle::picture(strFormat("w_700%d", kMarks[kind]));
+    Sprite* mark = picture(strFormat("w_700%d", kMarks[kind]));
     if (mark) {
         mark->setScale(1 / bodyScale_);
         addChild(mark, 2, kind);
@@ -528,7 +528,7 @@ void MySprite::showShakeEffect(float delay) {
 
 void MySprite::showFailMark() {
     if (!body_ || body_->getChildByTag(kTagFailMark)) return;
-    Sprite* mark = battle::picture("1115");
+    Sprite* mark = picture("1115");
     if (!mark) return;
     const float u = addSpeed_;
     const Size b = body_->getContentSize();

@@ -8,9 +8,9 @@
 #include "engine/render/NineSliceSprite.h"
 #include "framework/CCLocalizedString.h"
 #include "game/GameUI/common/CCAlertLayer.h"
-#include "game/GameUI/common/CCTipsLayer.h"
-#include "game/GameUI/common/StandInPopup.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/StandInPopup.h"
+#include "game/GameUI/common/WindowParts.h"
 #include "game/data/LoginData.h"
 #include "game/protocol/GameAction.h"
 #include "net/ByteArray.h"
@@ -20,8 +20,6 @@ using namespace engine;
 namespace {
 
 constexpr int kPasswordReply = 20009;
-constexpr short kToastSeconds = 3;
-constexpr int kToastZ = 999999;
 constexpr Size kSize(380, 240);
 
 void closeOf(Node* popup) {
@@ -120,12 +118,13 @@ std::string ChangePSWLayer::checkPasswords(const std::string& current, const std
 }
 
 void ChangePSWLayer::btnCallBack(Object*) {
+    const ReplyGate::Asking asking(gate_);
     const std::string account = accountBox_ ? accountBox_->getText() : std::string();
     const std::string current = currentBox_ ? currentBox_->getText() : std::string();
     const std::string fresh = newBox_ ? newBox_->getText() : std::string();
     const std::string wrong = checkPasswords(current, fresh);
     if (!wrong.empty()) {
-        CCTipsLayer::instance(CCLocalizedString(wrong.c_str()), kToastSeconds, kToastZ);
+        window_parts::toast(CCLocalizedString(wrong.c_str()));
         return;
     }
     GameAction::Instance()->Action20009(account.c_str(), fresh.c_str());
@@ -146,7 +145,7 @@ const char* ChangePSWLayer::resultKey(int code) {
 }
 
 void ChangePSWLayer::cmdHandle(ByteArray* reply) {
-    if (!reply || reply->cmd != kPasswordReply) return;
+    if (!gate_.hear(reply) || reply->cmd != kPasswordReply) return;
     RetainGuard<ChangePSWLayer> keep(this);
     const uint8_t code = reply->read_uchar();
     const char* key = resultKey(code);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Node.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "net/CmdHandleDelegate.h"
 
 namespace engine {
@@ -40,4 +41,5 @@ private:
     engine::EditBox* accountBox_ = nullptr;
     engine::EditBox* currentBox_ = nullptr;
     engine::EditBox* newBox_ = nullptr;
+    ReplyGate gate_{this};
 };

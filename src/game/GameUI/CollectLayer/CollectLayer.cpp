@@ -2,7 +2,6 @@
 
 #include "CCKit/BYGraySprite.h"
 #include "CCKit/CCButton.h"
-#include "CCKit/CCKitTouch.h"
 #include "CCKit/CCLabelExtShadow.h"
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
@@ -12,6 +11,7 @@
 #include "framework/CCLocalizedString.h"
 #include "framework/StringUtils.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/GameUI/common/WindowParts.h"
 #include "game/data/CollectData.h"
 #include "game/data/CollectItemData.h"
@@ -68,10 +68,12 @@ bool CollectLayer::checkIsHidden(short moduleId) {
 }
 
 void CollectLayer::sendAction1505() {
+    const ReplyGate::Asking asking(gate_);
     GameAction::Instance()->ActionRequest(1505);
 }
 
 void CollectLayer::sendAction1506(short moduleId) {
+    const ReplyGate::Asking asking(gate_);
     if (collecting_) return;
     collecting_ = true;
     GameAction::Instance()->Action1506(moduleId);
@@ -184,29 +186,30 @@ void CollectLayer::collectButtonBack(Object*) {
 }
 
 void CollectLayer::cmdHandle(ByteArray* msg) {
-    if (!msg) return;
+    const ReplyGate::Heard heard = gate_.hear(msg);
+    if (!heard) return;
     RetainGuard<CollectLayer> keep(this);
     if (msg->cmd == 1505) {
-        if (isVisibleUpToRoot(this)) loadCollectLayer();
+        loadCollectLayer();
         return;
     }
-    if (msg->cmd != 1506 || !collecting_) return;
+    // Only its own levy's answer.
+    if (msg->cmd != 1506 || heard != ReplyGate::kOwnAnswer) return;
     collecting_ = false;
-    const uint8_t result = msg->read_uchar();
-    (void)msg->read_wstring();  // not shown
+    const ReplyResult result = readResult(msg);  // its message is not shown
     CollectItemData* items = CollectItemData::forceInstance();
     records::readList(*msg, items->items, [](ByteArray& b, CollectItemInfo& item) {
         item.int1 = b.read_int();
         item.int2 = b.read_int();
         item.short1 = b.read_short();
     });
-    if (result != 0) return;
+    if (!result.ok()) return;
     showMoveItem();
     sendAction1505();
 }
 
-void CollectLayer::notifyResponseState(ByteArray*) {
-    collecting_ = false;
+void CollectLayer::notifyResponseState(ByteArray* msg) {
+    if (gate_.failed(msg)) collecting_ = false;
 }
 
 void CollectLayer::showMoveItem() {

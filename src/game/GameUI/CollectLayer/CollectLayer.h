@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "game/GameUI/common/TabModelLayer.h"
 #include "net/CmdHandleDelegate.h"
 
@@ -64,4 +65,5 @@ private:
     CCButton* bigCollect_ = nullptr;
     engine::LabelTTF* cost_ = nullptr;
     bool collecting_ = false;
+    ReplyGate gate_{this};
 };

@@ -27,8 +27,9 @@
 #include "framework/StringUtils.h"
 #include "game/GameUI/BattleScene/BattleScene.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
-#include "game/GameUI/common/CCTipsLayer.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/ReplyReader.h"
+#include "game/GameUI/common/WindowParts.h"
 #include "game/data/RmsNTGeneralData.h"
 #include "game/data/StaticData.h"
 #include "game/protocol/AppDatarecive.h"
@@ -54,15 +55,10 @@ using namespace engine;
 namespace {
 
 constexpr int kZCurtain = 100;
-constexpr int kToastZ = 999999;
 constexpr int kTextCols = 12;  // characters of a nickname
 
 Size winSize() {
     return Director::instance()->getWinSize();
-}
-
-Sprite* picture(const char* name) {
-    return getCCSprite(FIT_STR(name, "png").c_str(), nullptr);
 }
 
 // The picture stretched over the window, centred.
@@ -774,7 +770,7 @@ void CreateRoleScene::diceCallBack(Object*) {
 
 void CreateRoleScene::startCallBack(Object*) {
     if (!nameBox_ || nameBox_->getText().empty()) {
-        CCTipsLayer::instance(CCLocalizedString("NICKNAME_NOT_NULL"), 3, kToastZ);
+        window_parts::toast(CCLocalizedString("NICKNAME_NOT_NULL"));
         return;
     }
     const auto& heroes = RmsNTGeneralData::instance()->generals;
@@ -797,11 +793,10 @@ void CreateRoleScene::cmdHandle(ByteArray* msg) {
             break;
         }
         case 1050: {
-            const uint8_t result = msg->read_uchar();
-            const std::string message = msg->read_wstring();
-            if (result != 0) {
+            const ReplyResult result = readResult(msg);
+            if (!result.ok()) {
                 // The server's reason for refusing the role.
-                if (!message.empty()) CCTipsLayer::instance(message, 3, kToastZ);
+                window_parts::toast(result.message);
                 break;
             }
             if (step_ < kLastStep) break;

@@ -179,11 +179,12 @@ void DataProgressScene::initBackGound() {
             CCFileManager::Instance()->readFileFromPath(storagePath_ + "/" + kVersionFile)})
         installedVersion_ = file->read_int();
     awaitedId_ = kPackageList;
-    GameAction::Instance()->Action21001(installedVersion_);
+    gate_.send([this] { GameAction::Instance()->Action21001(installedVersion_); });
 }
 
 void DataProgressScene::sendAwaited() {
     if (awaitedId_ == 0) return;
+    const ReplyGate::Asking asking(gate_);
     logInfo("loading: asking for %d again", awaitedId_);
     if (awaitedId_ == kPackageList) {
         GameAction::Instance()->Action21001(installedVersion_);
@@ -218,7 +219,7 @@ void DataProgressScene::openStepFailed() {
 }
 
 void DataProgressScene::cmdHandle(ByteArray* msg) {
-    if (!msg) return;
+    if (!gate_.hear(msg)) return;
     // A late or repeated reply must not start a second chain.
     if (msg->cmd != awaitedId_ || awaitedId_ == 0) {
         logInfo("loading: reply %d dropped (waiting for %d)", msg->cmd, awaitedId_);
@@ -230,7 +231,8 @@ void DataProgressScene::cmdHandle(ByteArray* msg) {
 }
 
 void DataProgressScene::notifyResponseState(ByteArray* msg) {
-    if (!msg || awaitedId_ == 0) return;
+    // Only the failures of its own requests.
+    if (!gate_.failed(msg) || awaitedId_ == 0) return;
     if (msg->cmd == 1 && msg->type == 1) {
         // A failed transfer: the dispatcher's alert offers the same choice.
         unschedule(sel(&DataProgressScene::stepTimedOut));
@@ -401,7 +403,7 @@ void DataProgressScene::initBinData() {
     cache_->loadPreviousList();
     saveToCache_ = true;
     awaitedId_ = kVersionList;
-    GameAction::Instance()->RmsAction7003();
+    gate_.send([] { GameAction::Instance()->RmsAction7003(); });
     armStepWait();
 }
 
@@ -482,7 +484,7 @@ void DataProgressScene::RmsSendAction(int tableId) {
     }
     saveToCache_ = true;
     awaitedId_ = tableId;
-    GameAction::Instance()->RmsAction(tableId);
+    gate_.send([tableId] { GameAction::Instance()->RmsAction(tableId); });
     armStepWait();
 }
 

@@ -16,6 +16,7 @@
 #include "engine/updater/PackageUpdater.h"
 #include "framework/CCMPlayer.h"
 #include "game/GameUI/common/CCAlertLayer.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "net/CmdHandleDelegate.h"
 
 namespace engine {
@@ -162,4 +163,5 @@ private:
     CCAlertLayer* stepAlert_ = nullptr;
     // The version list as received, written once the chain is through.
     std::string versionList_;
+    ReplyGate gate_{this};
 };

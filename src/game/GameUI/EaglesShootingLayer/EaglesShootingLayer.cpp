@@ -16,6 +16,7 @@
 #include "game/GameUI/RollMenuLayer/RollMenuLayer.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/PictureFrames.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/GameUI/common/TipsActionLayer.h"
 #include "game/data/RecordReader.h"
 #include "game/data/SharedRecords.h"
@@ -29,10 +30,6 @@ namespace {
 constexpr int kReward = 4005;
 constexpr int kSummary = 1005;
 constexpr int kMenuBar = 4002;
-
-Sprite* picture(const std::string& name) {
-    return getCCSprite(FIT_STR(name.c_str(), "png").c_str(), nullptr);
-}
 
 }  // namespace
 
@@ -110,18 +107,20 @@ void EaglesShootingLayer::btnCallBack(Object* sender) {
     button->runAction(Sequence::create(DelayTime::create(hitTime), RemoveSelf::create()));
     // One claim per tap, one at a time: the first tap of a run sends, the
     // others wait for the answer before it.
-    if (++pendingHits_ == 1) GameAction::Instance()->Action4005();
+    if (++pendingHits_ == 1) gate_.send([] { GameAction::Instance()->Action4005(); });
 }
 
 void EaglesShootingLayer::cmdHandle(ByteArray* msg) {
-    if (!msg) return;
+    const ReplyGate::Heard heard = gate_.hear(msg);
+    if (!heard) return;
     if (msg->cmd == kSummary)
         launch();
-    else if (msg->cmd == kReward)
+    else if (msg->cmd == kReward && heard == ReplyGate::kOwnAnswer)
         readReward(msg);
 }
 
-void EaglesShootingLayer::notifyResponseState(ByteArray*) {
+void EaglesShootingLayer::notifyResponseState(ByteArray* msg) {
+    if (!gate_.failed(msg)) return;
     // A claim that failed gets no answer: the taps waiting for it are dropped
     // so that the next tap claims again.
     pendingHits_ = 0;
@@ -143,8 +142,7 @@ void EaglesShootingLayer::launch() {
 
 void EaglesShootingLayer::readReward(ByteArray* msg) {
     RetainGuard<EaglesShootingLayer> keep(this);
-    const uint8_t result = msg->read_uchar();
-    const std::string message = msg->read_wstring();
+    const ReplyResult result = readResult(msg);
     const int32_t coins = msg->read_int();
     const int32_t premium = msg->read_int();
     const int32_t resource = msg->read_int();
@@ -156,9 +154,10 @@ void EaglesShootingLayer::readReward(ByteArray* msg) {
         item.kind = b.read_byte();
     });
     if (pendingHits_ > 0) --pendingHits_;
-    if (pendingHits_ > 0) GameAction::Instance()->Action4005();
-    if (result != 0) {
-        TipsActionLayer::ShowTips(message, 0.5f, 14, {255, 255, 255}, FIT_STR("w_2005", "png").c_str());
+    if (pendingHits_ > 0) gate_.send([] { GameAction::Instance()->Action4005(); });
+    if (!result.ok()) {
+        TipsActionLayer::ShowTips(result.message, 0.5f, 14, {255, 255, 255},
+                                  FIT_STR("w_2005", "png").c_str());
         return;
     }
     if (pendingHits_ == 0) {

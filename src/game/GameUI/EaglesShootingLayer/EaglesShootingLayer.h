@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/core/Layer.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "net/CmdHandleDelegate.h"
 
 class CCButton;
@@ -39,4 +40,5 @@ private:
 
     int16_t pendingHits_ = 0;
     int32_t lastLaunch_ = 0;
+    ReplyGate gate_{this};
 };

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "CCKit/CCButton.h"
-#include "CCKit/CCKitTouch.h"
 #include "CCKit/CCLabelExtShadow.h"
 #include "CCKit/CCModalLayer.h"
 #include "CCKit/CCScrollButton.h"
@@ -81,10 +80,6 @@ LabelTTF* addText(Node* parent, const std::string& text, float size, const Point
     return l;
 }
 
-Sprite* picture(const char* name) {
-    return getCCSprite(FIT_STR(name, "png").c_str(), nullptr);
-}
-
 }  // namespace
 
 ForceEmbattleLayer* ForceEmbattleLayer::create(short type, short forceId, short buduiId, short remainNum) {
@@ -111,7 +106,8 @@ bool ForceEmbattleLayer::init() {
     setTabIndex(0, Point(), 0, false);
     rowSize_ = Size(200 - 4, kRowHeight);
     flashTitle();
-    if (emBattleType_ != 2 && emBattleType_ != 3) GameAction::Instance()->Action3007(curForceId_, curBuduiId_);
+    if (emBattleType_ != 2 && emBattleType_ != 3)
+        gate_.send([this] { GameAction::Instance()->Action3007(curForceId_, curBuduiId_); });
     return true;
 }
 
@@ -166,7 +162,10 @@ void ForceEmbattleLayer::flashTitle() {
 // ---------------------------------------------------------------- replies
 
 void ForceEmbattleLayer::cmdHandle(ByteArray* reply) {
-    if (!reply || !getModalLayer() || !isVisibleUpToRoot(this)) return;
+    const ReplyGate::Heard heard = gate_.hear(reply);
+    if (!heard || !getModalLayer()) return;
+    // The fight, the report and the sweep are only the answers to this screen.
+    const bool own = heard == ReplyGate::kOwnAnswer;
     // The own grid hears every reply first, from here only.
     if (SingleEmbattleLayer* grid = ownGrid()) grid->cmdHandle(reply);
     switch (reply->cmd) {
@@ -180,16 +179,15 @@ void ForceEmbattleLayer::cmdHandle(ByteArray* reply) {
             onSkillReply(reply);
             break;
         case kReplyFight:
-            if (fightAsked_) forcePlotOver();
+            if (own) forcePlotOver();
             break;
         case kReplyReport:
-            if (!reportAsked_) break;
-            reportAsked_ = false;
+            if (!own) break;
             StaticData::instance()->battleType = 3;
             SceneControl::instance()->changeLayer(1);
             break;
         case kReplySweep:
-            if (sweepAsked_) onSweepReply(reply);
+            if (own) onSweepReply(reply);
             break;
         default:
             break;
@@ -291,8 +289,9 @@ void ForceEmbattleLayer::loadEmbattleLayer() {
 
     loadHeroMethods(potId_);
 
-    attackButton_ = captionButton(this, sel(&ForceEmbattleLayer::attackCallBack), "20331", "20332", nullptr,
-                                  emBattleType_ == kTypeStage ? "UIBUTTON_LETTER_2" : "GONGJI", 16, kButtonPriority);
+    attackButton_ = window_parts::captionButton(this, sel(&ForceEmbattleLayer::attackCallBack),
+                                                emBattleType_ == kTypeStage ? "UIBUTTON_LETTER_2" : "GONGJI",
+                                                "20331", "20332", nullptr, 16, kButtonPriority);
     if (attackButton_) {
         const Size s = attackButton_->getContentSize();
         attackButton_->setPosition(475 - s.width / 2, s.height / 2 + 5);
@@ -441,8 +440,11 @@ CCListViewCell* ForceEmbattleLayer::tableCellAtIndex(CCListView* view, unsigned 
             Point(0, 1), kTagStrength);
     addText(cell, CCLocalizedString(f.short2 == 0 ? "A_STRANGER" : "UIBUTTON_LETTER_4"), 12,
             Point(iconRight / 2 + 2, 10), Point(0.5f, 0), kTagRelation);
-    CCButton* b = captionButton(this, sel(&ForceEmbattleLayer::summonCallBack), "20305", "20306", "20309",
-                                f.short8 != 0 ? "DOWN_BATTLE" : "SUMMON_BT", 16, kRowButtonPriority);
+    CCButton* b = window_parts::greyWhenDisabled(
+        window_parts::captionButton(this, sel(&ForceEmbattleLayer::summonCallBack),
+                                    f.short8 != 0 ? "DOWN_BATTLE" : "SUMMON_BT", "20305", "20306", nullptr,
+                                    16, kRowButtonPriority),
+        "20309");
     if (b) {
         const Size s = b->getContentSize();
         b->setPosition(row.width - s.width / 2 - 10, 20);
@@ -551,8 +553,11 @@ void ForceEmbattleLayer::lookStrategy(Object*) {
             addText(cell, strFormat("%d", s.int3), 12, Point(x, row.height - 26), Point(0, 1), kTagStrength);
             addText(cell, strFormat("%d%s", s.int1, CCLocalizedString("GOID_PRICE")), 12, Point(x, 10), Point(0, 0),
                     kTagRelation);
-            if (CCButton* b = captionButton(this, sel(&ForceEmbattleLayer::lookBattleResultCallback), "20305",
-                                            "20306", "20309", "REPORT_LETTER", 16, kRowButtonPriority)) {
+            if (CCButton* b = window_parts::greyWhenDisabled(
+                    window_parts::captionButton(this, sel(&ForceEmbattleLayer::lookBattleResultCallback),
+                                                "REPORT_LETTER", "20305", "20306", nullptr, 16,
+                                                kRowButtonPriority),
+                    "20309")) {
                 const Size bs = b->getContentSize();
                 b->setPosition(row.width - bs.width / 2 - 10, 20);
                 b->setButtonTagVal(static_cast<int>(i));
@@ -590,8 +595,8 @@ void ForceEmbattleLayer::lookBattleResultCallback(Object* sender) {
     const auto& strategies = ForceEmbattleData::instance()->strategies;
     const int row = b ? b->getButtonTagVal() : -1;
     if (row < 0 || row >= static_cast<int>(strategies.size())) return;
-    reportAsked_ = true;
-    GameAction::Instance()->Action3010(strategies[static_cast<size_t>(row)].text3.c_str());
+    gate_.send(
+        [&] { GameAction::Instance()->Action3010(strategies[static_cast<size_t>(row)].text3.c_str()); });
 }
 
 // ---------------------------------------------------------------- skills
@@ -626,7 +631,7 @@ void ForceEmbattleLayer::singleScrollClick(SingleScrollLayer* strip) {
     const SkillInfo& skill = hero->skills[static_cast<size_t>(k)];
     if (k != skillIndex_) {
         pendingSkill_ = k;
-        GameAction::Instance()->Action1709(skill.name.c_str());
+        gate_.send([&] { GameAction::Instance()->Action1709(skill.name.c_str()); });
     }
     closePopup(skillPopup_);
     skillPopup_ = openSkillPopup(skill);
@@ -710,8 +715,7 @@ void ForceEmbattleLayer::attackCallBack(Object*) {
         stormAttack();
         return;
     }
-    fightAsked_ = true;
-    GameAction::Instance()->Action3002(curForceId_, curBuduiId_, 0);
+    gate_.send([this] { GameAction::Instance()->Action3002(curForceId_, curBuduiId_, 0); });
 }
 
 void ForceEmbattleLayer::stormAttack() {
@@ -739,11 +743,9 @@ void ForceEmbattleLayer::stormAttack() {
 void ForceEmbattleLayer::pressSure(CCAlertLayer* alert) {
     if (!alert) return;
     if (alert->getTag() == kTagStormAlert) {
-        fightAsked_ = true;
-        GameAction::Instance()->Action3002(curForceId_, curBuduiId_, 1);
+        gate_.send([this] { GameAction::Instance()->Action3002(curForceId_, curBuduiId_, 1); });
     } else if (alert->getTag() == kTagSweepAlert) {
-        sweepAsked_ = true;
-        GameAction::Instance()->Action3100(curForceId_, curBuduiId_, 1, 1);
+        gate_.send([this] { GameAction::Instance()->Action3100(curForceId_, curBuduiId_, 1, 1); });
     }
 }
 
@@ -754,7 +756,6 @@ void ForceEmbattleLayer::pressMid(CCAlertLayer* alert) {
 }
 
 void ForceEmbattleLayer::forcePlotOver() {
-    fightAsked_ = false;
     RetainGuard<ForceEmbattleLayer> keep(this);
     closeModalLayer(true, true);
     NewbieGuideLayer* guide = NewbieGuideLayer::instance();
@@ -777,12 +778,10 @@ void ForceEmbattleLayer::forcePlotOver() {
 // ---------------------------------------------------------------- sweep
 
 void ForceEmbattleLayer::mopCallBack(Object*) {
-    sweepAsked_ = true;
-    GameAction::Instance()->Action3100(curForceId_, curBuduiId_, 1, 0);
+    gate_.send([this] { GameAction::Instance()->Action3100(curForceId_, curBuduiId_, 1, 0); });
 }
 
 void ForceEmbattleLayer::onSweepReply(ByteArray* reply) {
-    sweepAsked_ = false;
     ReplyReader r(reply);
     const int code = r.i8();
     std::string text = r.text();

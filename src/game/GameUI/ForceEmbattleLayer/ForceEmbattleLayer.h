@@ -7,6 +7,7 @@
 #include "CCKit/CCListView.h"
 #include "game/GameUI/common/CCAlertLayer.h"
 #include "game/GameUI/common/CCTimerLabel.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "game/GameUI/common/TabModelLayer.h"
 #include "net/CmdHandleDelegate.h"
 
@@ -117,6 +118,8 @@ public:
 
     // What the tests read.
     SingleEmbattleLayer* ownGrid() const;
+    // The screen's requests, its own grid's among them.
+    ReplyGate& replyGate() { return gate_; }
     SingleEmbattleLayer* enemyGrid() const;
     SingleScrollLayer* getSkillStrip() const { return skillStrip_; }
     CCModalLayer* getSkillPopup() const { return skillPopup_; }
@@ -169,8 +172,6 @@ private:
     int skillIndex_ = -1;
     int pendingSkill_ = -1;  // the skill asked for with 1709
     bool built_ = false;
-    bool fightAsked_ = false;
-    bool sweepAsked_ = false;
-    bool reportAsked_ = false;
+    ReplyGate gate_{this};
     engine::Size rowSize_;
 };

@@ -13,7 +13,6 @@
 #include "engine/render/Sprite.h"
 #include "framework/CCLocalizedString.h"
 #include "framework/StringUtils.h"
-#include "game/GameUI/common/CCTipsLayer.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/GridScrollLayer.h"
 #include "game/GameUI/common/SingleScrollLayer.h"
@@ -50,51 +49,9 @@ Point potCentre(int pot, bool mirrored, const Size& cell) {
     return Point(r.origin.x + cell.width / 2, r.origin.y + cell.height / 2);
 }
 
-bool ReplyReader::has(int n) {
-    if (body_ && body_->length() >= n) return true;
-    cut_ = true;
-    if (body_) body_->rd_skip(body_->length());
-    return false;
-}
-
-int8_t ReplyReader::i8() { return has(1) ? body_->read_byte() : 0; }
-int16_t ReplyReader::i16() { return has(2) ? body_->read_short() : 0; }
-int32_t ReplyReader::i32() { return has(4) ? body_->read_int() : 0; }
-
-std::string ReplyReader::text() {
-    if (!has(2)) return std::string();
-    const auto* p = reinterpret_cast<const unsigned char*>(body_->rd_ptr());
-    const int bytes = p[0] | p[1] << 8;
-    if (!has(2 + bytes)) return std::string();
-    return body_->read_wstring();
-}
-
-void ReplyReader::skip(int n) {
-    if (n <= 0) return;
-    if (has(n)) body_->rd_skip(n);
-}
-
-ReplyResult finishResult(int code, std::string message, bool cut) {
-    if (cut) return ReplyResult{1, CCLocalizedString(kIncompleteKey)};
-    return ReplyResult{code, std::move(message)};
-}
-
-void toast(const std::string& text) {
-    CCTipsLayer::instance(text, kToastSeconds, kToastZ);
-}
-
-CCButton* captionButton(Object* target, ObjectSelector selector, const char* normal, const char* pressed,
-                        const char* greyed, const char* key, float size, int priority) {
-    CCButton* b = getButton(target, selector, FIT_STR(normal, "png").c_str(), FIT_STR(pressed, "png").c_str(),
-                            CCLocalizedString(key), nullptr, nullptr, priority, "STLiti", size, true);
-    if (b && greyed)
-        if (BYGraySprite* grey = BYGraySprite::create(FIT_STR(greyed, "png").c_str()))
-            b->setImageForState(grey, CCButton::kStateDisabled);
-    return b;
-}
-
 CCButton* viewButton(Object* target, ObjectSelector selector, const char* key) {
-    return captionButton(target, selector, "20321", "20322", "20321", key, 12, -128);
+    return window_parts::greyWhenDisabled(
+        window_parts::captionButton(target, selector, key, "20321", "20322", nullptr, 12, -128), "20321");
 }
 
 void placeMarker(Sprite*& marker, Node* layer, const Point& at, int z) {

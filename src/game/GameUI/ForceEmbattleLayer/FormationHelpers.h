@@ -1,14 +1,15 @@
 #pragma once
 // What the formation editor and the stage grids share: the 3x3 pot
-// geometry, the reading of the replies they read themselves, the toast, the
+// geometry, the toast, the
 // skill strip's cells and popup, and taking a level gained in a fight.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
-
 #include "engine/base/Selector.h"
+#include "game/GameUI/common/ReplyReader.h"
+#include "game/GameUI/common/WindowParts.h"
 
 namespace engine {
 class Node;
@@ -29,15 +30,11 @@ inline constexpr int kTagMarker = 30602;
 inline constexpr int kTagHeroBase = 30604;    // hero icon of pot i: + i
 inline constexpr int kTagPotBase = 30704;     // pot picture of pot i: + i
 inline constexpr int kTagTargetBase = 30804;  // target mark of pot i: + i
-inline constexpr short kToastSeconds = 3;
-inline constexpr int kToastZ = 999999;
 inline constexpr int kTagSkillIcon = 1001;
 inline constexpr int kTagSkillDim = 1002;
 inline constexpr int kTagSkillName = 1003;
 inline constexpr int kTagSkillMark = 1004;
 inline constexpr int kSkillCells = 4;
-// The key of the message a reply too short for its fields shows.
-inline constexpr const char* kIncompleteKey = "REPLY_INCOMPLETE";
 
 inline bool onGrid(int pot) { return pot >= 0 && pot < kPotCount; }
 inline bool isPotOpen(int mask, int pot) { return onGrid(pot) && (static_cast<uint16_t>(mask) >> pot & 1) != 0; }
@@ -48,40 +45,9 @@ inline int potRow(int pot) { return (8 - pot) % kPotsPerColumn; }
 engine::Rect potCell(int pot, bool mirrored, const engine::Size& cell);
 engine::Point potCentre(int pot, bool mirrored, const engine::Size& cell);
 
-// A reply a screen reads itself, field by field: a field the remaining
-// bytes cannot hold reads as 0 (or empty) and marks the reply as cut.
-class ReplyReader {
-public:
-    explicit ReplyReader(ByteArray* body) : body_(body) {}
-    int8_t i8();
-    uint8_t u8() { return static_cast<uint8_t>(i8()); }
-    int16_t i16();
-    int32_t i32();
-    std::string text();
-    void skip(int n);
-    bool cut() const { return cut_; }
+// The feature windows' toast.
+using window_parts::toast;
 
-private:
-    bool has(int n);
-    ByteArray* body_;
-    bool cut_ = false;
-};
-
-// Result byte and message of a screen's own reply; a cut reply is a refusal
-// with the text of kIncompleteKey.
-struct ReplyResult {
-    int code = 1;
-    std::string message;
-    bool ok() const { return code == 0; }
-};
-ReplyResult finishResult(int code, std::string message, bool cut);
-
-void toast(const std::string& text);
-
-// A button of two pictures with a shadowed STLiti caption of the key's text
-// and, when greyed names a picture, a grey copy of it as its disabled look.
-CCButton* captionButton(engine::Object* target, engine::ObjectSelector selector, const char* normal,
-                        const char* pressed, const char* greyed, const char* key, float size, int priority);
 // The view buttons of the editor and the stage screen ("20321", STLiti 12).
 CCButton* viewButton(engine::Object* target, engine::ObjectSelector selector, const char* key);
 // The looping selection marker (made once, held by the caller) on layer at

@@ -306,9 +306,16 @@ void SingleEmbattleLayer::removeDownMove() {
 }
 
 void SingleEmbattleLayer::sendAction1048(int potIdx, int generalId, int potIdx2, int optype, int inviteUserId) {
-    GameAction::Instance()->Action1048(ForceEmbattleData::instance()->short1, static_cast<uint8_t>(potIdx),
-                                       generalId, static_cast<uint8_t>(potIdx2), static_cast<uint8_t>(optype),
-                                       inviteUserId);
+    const auto send = [&] {
+        GameAction::Instance()->Action1048(
+            ForceEmbattleData::instance()->short1, static_cast<uint8_t>(potIdx), generalId,
+            static_cast<uint8_t>(potIdx2), static_cast<uint8_t>(optype), inviteUserId);
+    };
+    // The screen hears for its grid.
+    if (ForceEmbattleLayer* parent = screen())
+        parent->replyGate().send(send);
+    else
+        send();
 }
 
 void SingleEmbattleLayer::sendMove(int source, int target) {

@@ -20,13 +20,12 @@ bool ForceListModel::init() {
 
 void ForceListModel::setCurForceId(int16_t forceId) {
     forceId_ = forceId;
-    waiting_ = true;
-    GameAction::Instance()->Action3001(forceId);
+    gate_.send([forceId] { GameAction::Instance()->Action3001(forceId); });
 }
 
 void ForceListModel::cmdHandle(ByteArray* msg) {
-    if (!msg || msg->cmd != kChapterReply || !waiting_) return;
-    waiting_ = false;
+    // Only the chapter it asked for.
+    if (gate_.hear(msg) != ReplyGate::kOwnAnswer || msg->cmd != kChapterReply) return;
     if (!firstShow_) return;
     firstShow_ = false;
     setTabIndex(0, engine::Point(95, 0), 320, true);

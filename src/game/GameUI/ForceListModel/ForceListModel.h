@@ -1,5 +1,6 @@
 #pragma once
 #include "game/GameUI/common/LazyTabWindow.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "net/CmdHandleDelegate.h"
 
 // The campaign chapters and the campaign formation.
@@ -17,5 +18,5 @@ public:
 private:
     int16_t forceId_ = 0;
     bool firstShow_ = true;
-    bool waiting_ = false;
+    ReplyGate gate_{this};
 };

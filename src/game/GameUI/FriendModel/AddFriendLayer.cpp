@@ -8,6 +8,7 @@
 #include "framework/StringUtils.h"
 #include "game/GameUI/FriendModel/FriendRowParts.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/data/FriendData.h"
 #include "game/protocol/GameAction.h"
 #include "net/ByteArray.h"
@@ -50,8 +51,9 @@ void AddFriendLayer::initBgFrame() {
 }
 
 void AddFriendLayer::loadAddFriendEdit() {
-    if (CCButton* search = friend_rows::captionButton(this, sel(&AddFriendLayer::searchCallBack), "SEARCH_BT",
-                                                      false, kPriority)) {
+    if (CCButton* search =
+            window_parts::captionButton(this, sel(&AddFriendLayer::searchCallBack), "SEARCH_BT", "20301",
+                                        "20302", nullptr, 16, kPriority)) {
         search->setPosition(kSearchX, editY_);
         addChild(search, 1);
     }
@@ -86,10 +88,12 @@ void AddFriendLayer::onExit() {
 }
 
 void AddFriendLayer::sendAction2001(int opType) {
+    const ReplyGate::Asking asking(gate_);
     GameAction::Instance()->Action2001(static_cast<uint8_t>(opType));
 }
 
 void AddFriendLayer::searchCallBack(Object*) {
+    const ReplyGate::Asking asking(gate_);
     const std::string text = editBox_ ? editBox_->getText() : std::string();
     if (text.empty()) {
         friend_rows::toast(CCLocalizedString("REPLY_MSG_NULL"));
@@ -99,6 +103,7 @@ void AddFriendLayer::searchCallBack(Object*) {
 }
 
 void AddFriendLayer::addCallBack(Object* sender) {
+    const ReplyGate::Asking asking(gate_);
     int row = -1;
     const FriendInfo* e = friend_rows::rowOf(sender, kTagApply, &row);
     if (!e) return;
@@ -133,8 +138,8 @@ CCListViewCell* AddFriendLayer::tableCellAtIndex(CCListView* view, unsigned i) {
             cell->addChild(text, 1, friend_rows::kTagText);
         }
         if (CCButton* apply =
-                friend_rows::captionButton(this, sel(&AddFriendLayer::addCallBack), "TO_MAKE_BT", true,
-                                           friend_rows::kCellButtonPriority)) {
+                window_parts::captionButton(this, sel(&AddFriendLayer::addCallBack), "TO_MAKE_BT", "20301",
+                                            "20302", "20303", 16, friend_rows::kCellButtonPriority)) {
             const Size bs = apply->getContentSize();
             apply->setPosition(cellSize_.width - 20 - bs.width / 2, bs.height / 2 + 10);
             cell->addChild(apply, 1, kTagApply);
@@ -152,14 +157,14 @@ CCListViewCell* AddFriendLayer::tableCellAtIndex(CCListView* view, unsigned i) {
 }
 
 void AddFriendLayer::cmdHandle(ByteArray* reply) {
-    if (!reply) return;
+    if (!gate_.hear(reply)) return;
     switch (reply->cmd) {
         case kReplyList:
         case kReplySearch:
             loadAddFriendList();
             break;
         case kReplyOperation: {
-            const friend_rows::Result r = friend_rows::readResult(reply);
+            const ReplyResult r = readResult(reply);
             FriendInfo* e = friendAt(applyRow_);
             if (r.ok() && listView_ && e) {
                 e->int1 = 1;

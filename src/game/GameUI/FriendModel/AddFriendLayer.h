@@ -1,6 +1,7 @@
 #pragma once
 #include "CCKit/CCListView.h"
 #include "engine/extension/EditBox.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "game/GameUI/common/TabModelLayer.h"
 #include "net/CmdHandleDelegate.h"
 
@@ -52,4 +53,5 @@ private:
     int applyRow_ = -1;
     engine::EditBox* editBox_ = nullptr;
     float editY_ = 28;
+    ReplyGate gate_{this};
 };

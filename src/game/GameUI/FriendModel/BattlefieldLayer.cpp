@@ -9,7 +9,7 @@
 #include "game/GameUI/FriendModel/FriendRowParts.h"
 #include "game/GameUI/SceneControl/SceneControl.h"
 #include "game/GameUI/common/GameUIHelpers.h"
-#include "game/GameUI/common/TabModelLayer.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/data/StaticData.h"
 #include "game/protocol/GameAction.h"
 #include "net/ByteArray.h"
@@ -24,10 +24,6 @@ constexpr int kTagTitle = 6001;
 constexpr int kTagLevel = 7001;
 constexpr int kMarkOne = 11;
 constexpr int kMarkTwo = 16;
-
-Sprite* picture(const char* name) {
-    return getCCSprite(FIT_STR(name, "png").c_str(), nullptr);
-}
 
 // A sprite or label with its top-left corner at p.
 void addTopLeft(Node* cell, Node* node, float x, float y, int z = 1, int tag = -1) {
@@ -91,6 +87,7 @@ void BattlefieldLayer::initBattlefieldInfo() {
 }
 
 void BattlefieldLayer::sendAction2012() {
+    const ReplyGate::Asking asking(gate_);
     GameAction::Instance()->Action2012(static_cast<int16_t>(pageIndex_), kPageSize);
 }
 
@@ -166,17 +163,17 @@ CCListViewCell* BattlefieldLayer::tableCellAtIndex(CCListView*, unsigned i) {
     addTopLeft(cell, text(r->text4, kColorBlack, Size(0.4f * w, 45)), 30, h / 2);
     float replayWidth = 0;
     if (CCButton* replay =
-            friend_rows::captionButton(this, sel(&BattlefieldLayer::replayCallBack), "REPORT_LETTER", false,
-                                       friend_rows::kCellButtonPriority)) {
+            window_parts::captionButton(this, sel(&BattlefieldLayer::replayCallBack), "REPORT_LETTER",
+                                        "20301", "20302", nullptr, 16, friend_rows::kCellButtonPriority)) {
         const Size bs = replay->getContentSize();
         replayWidth = bs.width;
         replay->setPosition(w / 2 + bs.width / 2 - 10, bs.height / 2 + 10);
         cell->addChild(replay, 1, static_cast<int>(i));
     }
     const bool enemy = r->byte2 == 1;
-    if (CCButton* add = friend_rows::captionButton(this, sel(&BattlefieldLayer::addEnemyCallBack),
-                                                   enemy ? "YET_ENEMY" : "ADD_ENEMY", true,
-                                                   friend_rows::kCellButtonPriority)) {
+    if (CCButton* add = window_parts::captionButton(this, sel(&BattlefieldLayer::addEnemyCallBack),
+                                                    enemy ? "YET_ENEMY" : "ADD_ENEMY", "20301", "20302",
+                                                    "20303", 16, friend_rows::kCellButtonPriority)) {
         add->setPosition(w / 2 + 1.5f * replayWidth, add->getContentSize().height / 2 + 10);
         add->setDisable(enemy);
         cell->addChild(add, 1, static_cast<int>(i));
@@ -192,6 +189,7 @@ CCListViewCell* BattlefieldLayer::tableCellAtIndex(CCListView*, unsigned i) {
 }
 
 void BattlefieldLayer::replayCallBack(Object* sender) {
+    const ReplyGate::Asking asking(gate_);
     auto* b = dynamic_cast<Node*>(sender);
     const BattleReportInfo* r = b ? reportAt(b->getTag()) : nullptr;
     if (!r || r->short1 == kUnplayableKind) return;
@@ -199,6 +197,7 @@ void BattlefieldLayer::replayCallBack(Object* sender) {
 }
 
 void BattlefieldLayer::addEnemyCallBack(Object* sender) {
+    const ReplyGate::Asking asking(gate_);
     auto* b = dynamic_cast<Node*>(sender);
     const BattleReportInfo* r = b ? reportAt(b->getTag()) : nullptr;
     if (!r) return;
@@ -207,7 +206,7 @@ void BattlefieldLayer::addEnemyCallBack(Object* sender) {
 }
 
 void BattlefieldLayer::cmdHandle(ByteArray* reply) {
-    if (!reply || !TabModelLayer::isShownOnTop(this)) return;
+    if (!gate_.hear(reply)) return;
     switch (reply->cmd) {
         case kReplyPage:
             loadBattlefieldList();
@@ -217,7 +216,7 @@ void BattlefieldLayer::cmdHandle(ByteArray* reply) {
             SceneControl::instance()->changeLayer(1);
             break;
         case kReplyOperation: {
-            const friend_rows::Result res = friend_rows::readResult(reply);
+            const ReplyResult res = readResult(reply);
             const BattleReportInfo* marked = reportAt(enemyRow_);
             if (res.ok() && listView_ && marked) {
                 const int32_t opponent = marked->int1;

@@ -4,6 +4,7 @@
 
 #include "CCKit/CCListView.h"
 #include "engine/core/Layer.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "game/data/BattleReportData.h"
 #include "net/CmdHandleDelegate.h"
 
@@ -69,4 +70,5 @@ private:
     engine::LabelTTF* emptyLabel_ = nullptr;
     std::vector<BattleReportInfo> reports_;
     std::map<unsigned, CCListViewCell*> cells_;  // retained
+    ReplyGate gate_{this};
 };

@@ -47,8 +47,8 @@ CCListViewCell* EnemyLayer::tableCellAtIndex(CCListView* view, unsigned i) {
         }
         friend_rows::layFromRight(
             cell, cellSize_,
-            {{friend_rows::captionButton(this, sel(&EnemyLayer::revengeCallBack), "REVENGE_BT", true,
-                                         friend_rows::kCellButtonPriority),
+            {{window_parts::captionButton(this, sel(&EnemyLayer::revengeCallBack), "REVENGE_BT", "20301",
+                                          "20302", "20303", 16, friend_rows::kCellButtonPriority),
               kTagRevenge},
              {friend_rows::iconButton(this, sel(&EnemyLayer::deleteCallBack), "30002", "31003", "DELETE_BT",
                                       friend_rows::kCellButtonPriority),
@@ -81,7 +81,7 @@ void EnemyLayer::revengeCallBack(Object* sender) {
     const FriendInfo* e = friend_rows::rowOf(sender, kTagRevenge, &row);
     if (!e) return;
     revengeRow_ = row;
-    GameAction::Instance()->Action3004(e->userId, kRevengeAttack, 0);
+    gate_.send([&] { GameAction::Instance()->Action3004(e->userId, kRevengeAttack, 0); });
 }
 
 void EnemyLayer::deleteCallBack(Object* sender) {
@@ -109,9 +109,8 @@ void EnemyLayer::tabModalLayerCloseBack() {
     childWindowClosed();
 }
 
-void EnemyLayer::cmdHandle(ByteArray* reply) {
-    if (!reply || !isShown()) return;
-    FriendPubliclayer::cmdHandle(reply);
+void EnemyLayer::onReply(ByteArray* reply) {
+    FriendPubliclayer::onReply(reply);
     if (reply->cmd != kReplyFight) return;
     // The dispatcher has read the fight; a refused one carries only its message.
     const BattleData* fight = BattleData::instance();

@@ -37,10 +37,6 @@ constexpr Size kTierPopup{180, 128};
 constexpr Size kItemPopup{170, 120};
 constexpr int kIconPriority = -128;
 
-Sprite* picture(const char* name) {
-    return getCCSprite(FIT_STR(name, "png").c_str(), nullptr);
-}
-
 NineSliceSprite* box(const char* name, const Size& size) {
     return NineSliceSprite::create(FIT_STR(name, "png"), size);
 }
@@ -108,8 +104,7 @@ void FriendActiveLayer::gatherRanking() {
     if (rank_ > 1) higherName_ = rows[static_cast<size_t>(rank_ - 2)].roleName;
 }
 
-void FriendActiveLayer::cmdHandle(ByteArray* reply) {
-    if (!reply || !isShown()) return;
+void FriendActiveLayer::onReply(ByteArray* reply) {
     if (reply->cmd == kReplyList) {
         // Every ranking is drawn afresh: the cells and the panel of an earlier
         // reply show the old week.
@@ -125,11 +120,11 @@ void FriendActiveLayer::cmdHandle(ByteArray* reply) {
             rankLabel_ = nullptr;
         }
         const bool firstList = listView_ == nullptr;
-        FriendPubliclayer::cmdHandle(reply);
+        FriendPubliclayer::onReply(reply);
         if (!firstList) loadOtherPrivate();
         return;
     }
-    FriendPubliclayer::cmdHandle(reply);
+    FriendPubliclayer::onReply(reply);
 }
 
 CCListViewCell* FriendActiveLayer::tableCellAtIndex(CCListView*, unsigned i) {

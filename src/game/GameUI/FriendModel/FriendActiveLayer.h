@@ -31,7 +31,7 @@ public:
     void onExit() override;
 
     CCListViewCell* tableCellAtIndex(CCListView* view, unsigned i) override;
-    void cmdHandle(ByteArray* reply) override;
+    void onReply(ByteArray* reply) override;
     void initFriendInfo() override;
     void loadOtherPrivate() override;
     void singleScrollLoad(SingleScrollLayer* strip, engine::Node* cell, int index) override;

@@ -50,10 +50,12 @@ CCListViewCell* FriendApplyLayer::tableCellAtIndex(CCListView* view, unsigned i)
     if (!cell) return nullptr;
     if (fresh) {
         const float x0 = friend_rows::textLeft(cell);
-        CCButton* refuse = friend_rows::captionButton(this, sel(&FriendApplyLayer::refuseCallBack),
-                                                      "REFUSE_BT", false, friend_rows::kCellButtonPriority);
-        CCButton* agree = friend_rows::captionButton(this, sel(&FriendApplyLayer::agreeCallBack), "AGREED_TO",
-                                                     false, friend_rows::kCellButtonPriority);
+        CCButton* refuse =
+            window_parts::captionButton(this, sel(&FriendApplyLayer::refuseCallBack), "REFUSE_BT", "20301",
+                                        "20302", nullptr, 16, friend_rows::kCellButtonPriority);
+        CCButton* agree =
+            window_parts::captionButton(this, sel(&FriendApplyLayer::agreeCallBack), "AGREED_TO", "20301",
+                                        "20302", nullptr, 16, friend_rows::kCellButtonPriority);
         float refuseLeft = cellSize_.width - 20;
         if (refuse) {
             const Size bs = refuse->getContentSize();
@@ -94,7 +96,6 @@ void FriendApplyLayer::refuseCallBack(Object* sender) {
         sendAction2003(2, e->userId);
 }
 
-void FriendApplyLayer::cmdHandle(ByteArray* reply) {
-    if (!reply || !isShown()) return;
-    FriendPubliclayer::cmdHandle(reply);
+void FriendApplyLayer::onReply(ByteArray* reply) {
+    FriendPubliclayer::onReply(reply);
 }

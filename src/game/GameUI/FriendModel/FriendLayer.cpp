@@ -12,6 +12,7 @@
 #include "game/GameUI/LeaveMsgLayer/LeaveMsgLayer.h"
 #include "game/GameUI/PlayerModel/PlayerEnterType.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/data/FriendData.h"
 #include "game/protocol/GameAction.h"
 #include "net/ByteArray.h"
@@ -39,10 +40,12 @@ void FriendLayer::initFriendInfo() {
 void FriendLayer::loadOtherPrivate() {
     friend_rows::addHeader(this, kHeaderTextWidth);
     const float w = Director::instance()->getWinSize().width;
-    addFriendButton_ = friend_rows::captionButton(this, sel(&FriendLayer::addFriendCallBack), "TIANJIAHAOYOU",
-                                                  false, kHeaderPriority);
-    allInteractButton_ = friend_rows::captionButton(this, sel(&FriendLayer::aKeyInteracCallBack),
-                                                    "AKEY_INTERAC_BT", false, kHeaderPriority);
+    addFriendButton_ =
+        window_parts::captionButton(this, sel(&FriendLayer::addFriendCallBack), "TIANJIAHAOYOU", "20301",
+                                    "20302", nullptr, 16, kHeaderPriority);
+    allInteractButton_ =
+        window_parts::captionButton(this, sel(&FriendLayer::aKeyInteracCallBack), "AKEY_INTERAC_BT", "20301",
+                                    "20302", nullptr, 16, kHeaderPriority);
     float right = w - 10;
     for (CCButton* b : {addFriendButton_, allInteractButton_}) {
         if (!b) continue;
@@ -66,8 +69,8 @@ CCListViewCell* FriendLayer::tableCellAtIndex(CCListView* view, unsigned i) {
         }
         friend_rows::layFromRight(
             cell, cellSize_,
-            {{friend_rows::captionButton(this, sel(&FriendLayer::interacCallBack), "INTERAC_BT", true,
-                                         friend_rows::kCellButtonPriority),
+            {{window_parts::captionButton(this, sel(&FriendLayer::interacCallBack), "INTERAC_BT", "20301",
+                                          "20302", "20303", 16, friend_rows::kCellButtonPriority),
               kTagInteract},
              {friend_rows::iconButton(this, sel(&FriendLayer::lookCallBack), "30001", "31001", "LOOK_OVER",
                                       friend_rows::kCellButtonPriority),
@@ -96,7 +99,7 @@ void FriendLayer::timerEnd(CCTimerLabel* label) {
 }
 
 void FriendLayer::sendAction2002(int opType, int defUserId) {
-    GameAction::Instance()->Action2002(static_cast<uint8_t>(opType), defUserId);
+    gate_.send([&] { GameAction::Instance()->Action2002(static_cast<uint8_t>(opType), defUserId); });
 }
 
 void FriendLayer::interacCallBack(Object* sender) {
@@ -138,11 +141,10 @@ void FriendLayer::tabModalLayerCloseBack() {
     childWindowClosed();
 }
 
-void FriendLayer::cmdHandle(ByteArray* reply) {
-    if (!reply || !isShown()) return;
-    FriendPubliclayer::cmdHandle(reply);
+void FriendLayer::onReply(ByteArray* reply) {
+    FriendPubliclayer::onReply(reply);
     if (reply->cmd != kReplyInteract) return;
-    const friend_rows::Result r = friend_rows::readResult(reply);
+    const ReplyResult r = readResult(reply);
     const int cooldown = reply->read_int();
     if (r.ok() && interactKind_ == kKindOne) {
         if (FriendInfo* e = friendAt(interactRow_)) {

@@ -23,7 +23,7 @@ public:
     bool init() override;
 
     CCListViewCell* tableCellAtIndex(CCListView* view, unsigned i) override;
-    void cmdHandle(ByteArray* reply) override;
+    void onReply(ByteArray* reply) override;
     void initFriendInfo() override;
     void loadOtherPrivate() override;
     void tabModalLayerCloseBack() override;

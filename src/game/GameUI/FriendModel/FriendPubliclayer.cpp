@@ -4,7 +4,7 @@
 #include "framework/CCLocalizedString.h"
 #include "game/GameUI/common/CCTimerLabel.h"
 #include "game/GameUI/common/GameUIHelpers.h"
-#include "game/GameUI/common/TabModelLayer.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/data/FriendData.h"
 #include "game/protocol/GameAction.h"
 #include "net/ByteArray.h"
@@ -100,11 +100,11 @@ void FriendPubliclayer::onExit() {
 
 void FriendPubliclayer::sendAction2001(int opType) {
     listKind_ = opType;
-    GameAction::Instance()->Action2001(static_cast<uint8_t>(opType));
+    gate_.send([&] { GameAction::Instance()->Action2001(static_cast<uint8_t>(opType)); });
 }
 
 void FriendPubliclayer::sendAction2003(int opType, int defUserId) {
-    GameAction::Instance()->Action2003(static_cast<uint8_t>(opType), defUserId);
+    gate_.send([&] { GameAction::Instance()->Action2003(static_cast<uint8_t>(opType), defUserId); });
 }
 
 void FriendPubliclayer::loadFriendList() {
@@ -139,13 +139,16 @@ void FriendPubliclayer::loadFriendList() {
 }
 
 void FriendPubliclayer::cmdHandle(ByteArray* reply) {
-    if (!reply || !isShown()) return;
+    if (gate_.hear(reply)) onReply(reply);
+}
+
+void FriendPubliclayer::onReply(ByteArray* reply) {
     switch (reply->cmd) {
         case kReplyList:
             loadFriendList();
             break;
         case kReplyOperation: {
-            const friend_rows::Result r = friend_rows::readResult(reply);
+            const ReplyResult r = readResult(reply);
             if (r.ok()) deal2003Action();
             friend_rows::toast(r.message);
             break;

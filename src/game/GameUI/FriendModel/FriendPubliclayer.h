@@ -2,6 +2,7 @@
 #include "CCKit/CCListView.h"
 #include "engine/core/Layer.h"
 #include "game/GameUI/FriendModel/FriendRowParts.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "net/CmdHandleDelegate.h"
 
 namespace engine {
@@ -31,7 +32,10 @@ public:
     unsigned numberOfCellsInTableView(CCListView*) override;
     void scrollViewDidScroll(ScrollView*) override {}
     void scrollViewDidZoom(ScrollView*) override {}
+    // The replies the tab's gate lets through go to onReply.
     void cmdHandle(ByteArray* reply) override;
+    // The list and 2003 replies; a tab adds its own.
+    virtual void onReply(ByteArray* reply);
     // Sends the tab's list request.
     virtual void initFriendInfo() {}
     // The fixed parts above the list, built with the first list.
@@ -51,7 +55,7 @@ public:
     engine::LabelTTF* getEmptyLabel() const { return emptyLabel_; }
 
 protected:
-    // Whether the tab may act on a reply now.
+    // Whether the tab is on top of the window stack, its rows its list's.
     bool isShown() const;
     // init with the list's height and bottom y.
     bool initList(int height, int y);
@@ -65,6 +69,7 @@ protected:
     // The profile or add-friend window has gone: replies again, a fresh list.
     void childWindowClosed();
     friend_rows::ChildWindow childWindow_;
+    ReplyGate gate_{this};
 
     CCListView* listView_ = nullptr;
     engine::Size cellSize_;

@@ -17,7 +17,6 @@
 #include "game/GameUI/PlayerModel/PlayerModel.h"
 #include "game/GameUI/common/CCAlertLayer.h"
 #include "game/GameUI/common/CCTimerLabel.h"
-#include "game/GameUI/common/CCTipsLayer.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/RichText.h"
 #include "game/GameUI/common/TabModelLayer.h"
@@ -36,18 +35,6 @@ constexpr float kPanelHeight = 280;
 constexpr float kPanelY = 142;
 
 }  // namespace
-
-void toast(const std::string& text) {
-    CCTipsLayer::instance(text, kToastSeconds, kToastZ);
-}
-
-Result readResult(ByteArray* reply) {
-    Result r;
-    if (!reply) return r;
-    r.code = reply->read_uchar();
-    r.message = reply->read_wstring();
-    return r;
-}
 
 FriendInfo* friendAt(int i) {
     auto& rows = FriendData::instance()->friends;
@@ -119,13 +106,6 @@ void setHeadPicture(Node* frame, const std::string& name) {
     if (!head) return;
     head->setPosition(frame->getContentSize().width / 2, frame->getContentSize().height / 2);
     frame->addChild(head, 0, kTagHeadPicture);
-}
-
-CCButton* captionButton(Object* target, ObjectSelector selector, const char* captionKey, bool withDisabled,
-                        int priority) {
-    return getButton(target, selector, FIT_STR("20301", "png").c_str(), FIT_STR("20302", "png").c_str(),
-                     CCLocalizedString(captionKey), nullptr,
-                     withDisabled ? FIT_STR("20303", "png").c_str() : nullptr, priority, "STLiti", 16, true);
 }
 
 CCButton* iconButton(Object* target, ObjectSelector selector, const char* picture, const char* icon,

@@ -6,6 +6,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Selector.h"
+#include "game/GameUI/common/WindowParts.h"
 
 namespace engine {
 class Node;
@@ -28,8 +29,6 @@ struct FriendInfo;
 // Pieces the friend and profile screens share.
 namespace friend_rows {
 
-constexpr short kToastSeconds = 3;
-constexpr int kToastZ = 999999;
 constexpr int kTagHeadFrame = 6001;
 constexpr int kTagHeadPicture = 5001;
 constexpr int kTagText = 1001;
@@ -37,17 +36,8 @@ constexpr engine::ccColor3B kEmptyListColour{184, 60, 35};
 constexpr int kCellButtonPriority = 0;  // row buttons get their touches from the list
 constexpr float kHeaderY = 30;
 
-// The toast every screen here shows: 3 s at z-order 999999.
-void toast(const std::string& text);
-
-// The head of the replies these screens read themselves: an unsigned result
-// byte (0 = success) and a message.
-struct Result {
-    uint8_t code = 0;
-    std::string message;
-    bool ok() const { return code == 0; }
-};
-Result readResult(ByteArray* reply);
+// The feature windows' toast.
+using window_parts::toast;
 
 // Entry i of FriendData, or null when the list has no such row.
 FriendInfo* friendAt(int i);
@@ -76,10 +66,6 @@ engine::Sprite* addHeadFrame(engine::Node* cell, float cellHeight);
 // replacing the previous one.
 void setHeadPicture(engine::Node* frame, const std::string& name);
 
-// A caption button "20301"/"20302" with the disabled picture "20303" when
-// disabled is set; "STLiti" 16.
-CCButton* captionButton(engine::Object* target, engine::ObjectSelector selector, const char* captionKey,
-                        bool withDisabled, int priority);
 // The picture button with an icon and a caption ("STLiti" 14) under it.
 CCButton* iconButton(engine::Object* target, engine::ObjectSelector selector, const char* picture,
                      const char* icon, const char* captionKey, int priority);

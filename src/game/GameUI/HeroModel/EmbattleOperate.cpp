@@ -79,10 +79,6 @@ const Mode& modeOf(int op) {
     return op >= 1 && op <= 10 ? kModes[op] : kModes[0];
 }
 
-Sprite* picture(const char* name) {
-    return getCCSprite(FIT_STR(name, "png").c_str(), nullptr);
-}
-
 const FightInfo* currentFight() {
     const auto& fights = Card1012Data::instance()->fights;
     return fights.empty() ? nullptr : &fights.front();
@@ -244,6 +240,7 @@ void EmbattleOperate::initEmbattleOp(bool first) {
 }
 
 void EmbattleOperate::loadRequest() {
+    const ReplyGate::Asking asking(gate_);
     const Mode& m = modeOf(emBattleOp_);
     GameAction* action = GameAction::Instance();
     switch (m.load) {
@@ -336,8 +333,8 @@ void EmbattleOperate::showFightStrength() {
 
 void EmbattleOperate::addAttackButton() {
     if (attackButton_) return;
-    attackButton_ = captionButton(this, sel(&EmbattleOperate::attackCallBack), "20331", "20332", nullptr, "GONGJI",
-                                  16, kButtonPriority);
+    attackButton_ = window_parts::captionButton(this, sel(&EmbattleOperate::attackCallBack), "GONGJI",
+                                                "20331", "20332", nullptr, 16, kButtonPriority);
     if (!attackButton_) return;
     const Size s = attackButton_->getContentSize();
     attackButton_->setPosition(475 - s.width / 2, s.height / 2 + 5);
@@ -571,7 +568,7 @@ void EmbattleOperate::singleScrollClick(SingleScrollLayer* strip) {
         // Committed when the server agrees: a refused skill can be asked again.
         pendingSkill_ = k;
         pendingSkillGeneral_ = card->generalId;
-        GameAction::Instance()->Action1709(skill.name.c_str());
+        gate_.send([&] { GameAction::Instance()->Action1709(skill.name.c_str()); });
     }
     closePopup(popup_);
     popup_ = openSkillPopup(skill);
@@ -727,6 +724,7 @@ void EmbattleOperate::openPicker(const CardInfo& slot) {
 }
 
 void EmbattleOperate::tabModalLayerCloseBack() {
+    const ReplyGate::Asking asking(gate_);
     if (picker_) safeRelease(picker_);
     if (emBattleOp_ == kEmBattleEliteStage)
         GameAction::Instance()->Action3517(curForceId_, curBuduiId_);
@@ -799,9 +797,10 @@ void EmbattleOperate::removeDownMove() {
 
 void EmbattleOperate::sendAction1048(int potIdx, int generalId, int potIdx2, int optype) {
     const FightInfo* f = currentFight();
-    ++movesAsked_;
-    GameAction::Instance()->Action1048(f ? f->fightId : 0, static_cast<uint8_t>(potIdx), generalId,
-                                       static_cast<uint8_t>(potIdx2), static_cast<uint8_t>(optype), 0);
+    gate_.send([&] {
+        GameAction::Instance()->Action1048(f ? f->fightId : 0, static_cast<uint8_t>(potIdx), generalId,
+                                           static_cast<uint8_t>(potIdx2), static_cast<uint8_t>(optype), 0);
+    });
 }
 
 void EmbattleOperate::downEmbattle() {
@@ -819,6 +818,7 @@ void EmbattleOperate::showMessage(const CardInfo& card) {
 // ---------------------------------------------------------------- attack and replies
 
 void EmbattleOperate::attackCallBack(Object*) {
+    const ReplyGate::Asking asking(gate_);
     GameAction* action = GameAction::Instance();
     switch (emBattleOp_) {
         case kEmBattleEliteStage: action->Action3401(curForceId_, curBuduiId_); break;
@@ -828,7 +828,6 @@ void EmbattleOperate::attackCallBack(Object*) {
             break;
         default: return;
     }
-    attackAsked_ = true;
 }
 
 void EmbattleOperate::closeCurHeroModal() {
@@ -849,7 +848,10 @@ void EmbattleOperate::closeCurHeroModal() {
 }
 
 void EmbattleOperate::cmdHandle(ByteArray* reply) {
-    if (!reply || !isVisible() || !getParent() || !getParent()->isVisible()) return;
+    const ReplyGate::Heard heard = gate_.hear(reply);
+    if (!heard) return;
+    // A move and an attack are only the answers to this screen.
+    const bool own = heard == ReplyGate::kOwnAnswer;
     const Mode& m = modeOf(emBattleOp_);
     if (reply->cmd == m.load && m.load != 0) {
         loadEmbattleOp();
@@ -857,7 +859,7 @@ void EmbattleOperate::cmdHandle(ByteArray* reply) {
     }
     switch (reply->cmd) {
         case kReplyMove:
-            if (movesAsked_ > 0) onMoveReply(reply);
+            if (own) onMoveReply(reply);
             break;
         case kReplySkill:
             if (pendingSkill_ >= 0) onSkillReply(reply);
@@ -866,8 +868,7 @@ void EmbattleOperate::cmdHandle(ByteArray* reply) {
             onSlotReply(reply);
             break;
         default:
-            if (attackAsked_ && m.attack != 0 && reply->cmd == m.attack) {
-                attackAsked_ = false;
+            if (own && m.attack != 0 && reply->cmd == m.attack) {
                 closeCurHeroModal();
             }
             break;
@@ -875,7 +876,6 @@ void EmbattleOperate::cmdHandle(ByteArray* reply) {
 }
 
 void EmbattleOperate::onMoveReply(ByteArray* reply) {
-    --movesAsked_;
     ReplyReader r(reply);
     const int code = r.i8();
     std::string text = r.text();
@@ -937,8 +937,8 @@ void EmbattleOperate::onSlotReply(ByteArray* reply) {
         body->setPosition(s.width / 2, s.height / 2 + 10);
         buyDialog_->addChild(body, 1);
     }
-    if (CCButton* buy =
-            captionButton(this, sel(&EmbattleOperate::buyCallBack), "20311", "20312", nullptr, "BUY", 16, kButtonPriority)) {
+    if (CCButton* buy = window_parts::captionButton(this, sel(&EmbattleOperate::buyCallBack), "BUY", "20311",
+                                                    "20312", nullptr, 16, kButtonPriority)) {
         buy->setPosition(s.width / 2, buy->getContentSize().height / 2 + 10);
         buyDialog_->addChild(buy, 2);
     }
@@ -955,4 +955,6 @@ void EmbattleOperate::closeCallBack(Object*) {
     offeredSlot_ = 0;
 }
 
-void EmbattleOperate::sendAction1508(int slotId) { GameAction::Instance()->Action1508(static_cast<int16_t>(slotId)); }
+void EmbattleOperate::sendAction1508(int slotId) {
+    gate_.send([slotId] { GameAction::Instance()->Action1508(static_cast<int16_t>(slotId)); });
+}

@@ -4,10 +4,11 @@
 
 #include "CCKit/CCScrollLayer.h"
 #include "engine/core/Layer.h"
+#include "game/GameUI/HeroModel/EmbattleParameters.h"
 #include "game/GameUI/common/GridScrollLayer.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "game/GameUI/common/SingleScrollLayer.h"
 #include "game/GameUI/common/TabModelLayer.h"
-#include "game/GameUI/HeroModel/EmbattleParameters.h"
 #include "net/CmdHandleDelegate.h"
 
 namespace engine {
@@ -186,8 +187,7 @@ private:
     bool markerOnRole_ = true;
     int guidePot_ = -1;
     int guideCell_ = -1;
-    int movesAsked_ = 0;
-    bool attackAsked_ = false;
+    ReplyGate gate_{this};
     int offeredSlot_ = 0;  // the slot of an open or answered purchase dialog
     TabModelLayer* picker_ = nullptr;  // held while it may call back
     bool scrollWasLocked_ = false;

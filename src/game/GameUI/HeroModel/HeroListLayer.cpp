@@ -46,11 +46,12 @@ void HeroListLayer::setHeroUserID(int userId) {
 }
 
 void HeroListLayer::sendAction1045() {
+    const ReplyGate::Asking asking(gate_);
     GameAction::Instance()->Action1045(heroUserId_);
 }
 
 void HeroListLayer::cmdHandle(ByteArray* reply) {
-    if (!reply || reply->cmd != kReplyCards || !TabModelLayer::isShownOnTop(this)) return;
+    if (!gate_.hear(reply) || reply->cmd != kReplyCards) return;
     loadCardNames();
 }
 

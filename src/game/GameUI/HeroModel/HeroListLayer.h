@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Layer.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "net/CmdHandleDelegate.h"
 
 // The hero list of a player, read-only for another player's heroes: the
@@ -31,4 +32,5 @@ private:
 
     int heroUserId_ = 0;
     engine::Node* names_ = nullptr;
+    ReplyGate gate_{this};
 };

@@ -26,8 +26,6 @@ namespace {
 constexpr const char* kStateKeys[] = {"SERVER_INVALID", "SERVER_MAINTENANCE", "SERVER_FLUENT", "SERVER_GOOD",
                                       "SERVER_BUSY"};
 
-Sprite* picture(const char* name) { return getCCSprite(FIT_STR(name, "png").c_str(), nullptr); }
-
 std::deque<ServiceInfo>& servers() { return ServiceData::instance()->servers; }
 
 // A row of the list: its buttons take presses only from the list, so a

@@ -53,8 +53,6 @@ constexpr StateLook kStates[] = {
     {"SERVER_GOOD", {123, 232, 57}},     {"SERVER_BUSY", {67, 22, 33}},
 };
 
-Sprite* picture(const std::string& name) { return getCCSprite(FIT_STR(name.c_str(), "png").c_str(), nullptr); }
-
 LabelTTF* labelByTag(Node* parent, int tag, const ccColor3B& colour) {
     auto* label = dynamic_cast<LabelTTF*>(parent->getChildByTag(tag));
     if (!label) {

@@ -31,8 +31,6 @@ namespace {
 
 constexpr float kLogoY = 185, kLogoFrameTime = 0.08f, kLogoPause = 1.0f;
 
-Sprite* picture(const char* name) { return getCCSprite(FIT_STR(name, "png").c_str(), nullptr); }
-
 // Moves the first node left by step; the second follows at its right edge;
 // once the second reaches the left edge the first takes its place, so the
 // pair wraps without a jump whatever the step.

@@ -10,20 +10,14 @@
 #include "framework/CCLocalizedString.h"
 #include "game/GameUI/LoginScene/AccountHistory.h"
 #include "game/GameUI/LoginScene/LoginScene.h"
-#include "game/GameUI/common/CCTipsLayer.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/WindowParts.h"
 #include "game/data/AccountData.h"
 #include "game/data/LoginData.h"
 #include "game/protocol/GameAction.h"
 #include "net/ByteArray.h"
 
 using namespace engine;
-
-namespace {
-
-Sprite* picture(const char* name) { return getCCSprite(FIT_STR(name, "png").c_str(), nullptr); }
-
-}  // namespace
 
 bool ResgisterLayer::init() {
     if (!Layer::init()) return false;
@@ -97,11 +91,11 @@ void ResgisterLayer::initResgisterLayer() {
 void ResgisterLayer::resgisterCallBack(Object* sender) {
     auto* box = dynamic_cast<EditBox*>(getChildByTag(kTagPasswordBox));
     if (box && box->getText().empty()) {
-        CCTipsLayer::instance(CCLocalizedString("PASSWORD_IS_NULL"), 3, 999999);
+        window_parts::toast(CCLocalizedString("PASSWORD_IS_NULL"));
         return;
     }
     LoginData::instance()->password = box ? box->getText() : std::string();
-    GameAction::Instance()->Action1002();
+    gate_.send([] { GameAction::Instance()->Action1002(); });
     if (auto* button = dynamic_cast<CCButton*>(sender)) button->setState(CCButton::kStateDisabled);
 }
 
@@ -113,7 +107,7 @@ void ResgisterLayer::changeToLogin(bool afterRegistration) {
 }
 
 void ResgisterLayer::cmdHandle(ByteArray* msg) {
-    if (!msg || msg->cmd != 1002) return;
+    if (!gate_.hear(msg) || msg->cmd != 1002) return;
     if (msg->read_uchar() != 1) return;
     LoginData* login = LoginData::instance();
     login->passportId = login->newAccountName;
@@ -143,7 +137,8 @@ void ResgisterLayer::effectMoveCallBack(Node* node) {
     changeToLogin(true);
 }
 
-void ResgisterLayer::notifyResponseState(ByteArray*) {
+void ResgisterLayer::notifyResponseState(ByteArray* msg) {
+    if (!gate_.failed(msg)) return;
     if (auto* button = dynamic_cast<CCButton*>(getChildByTag(kTagRegisterButton)))
         button->setState(CCButton::kStateNormal);
 }

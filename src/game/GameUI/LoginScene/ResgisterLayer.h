@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Layer.h"
 #include "engine/extension/EditBox.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "net/CmdHandleDelegate.h"
 
 // The registration panel (tag 4 of the login scene): shows the account name
@@ -29,4 +30,5 @@ public:
 
 private:
     void initResgisterLayer();
+    ReplyGate gate_{this};
 };

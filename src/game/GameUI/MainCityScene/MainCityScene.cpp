@@ -26,10 +26,11 @@
 #include "game/GameUI/SignInLayer/SignInLayer.h"
 #include "game/GameUI/SurpriseLayer/SurpriseLayer.h"
 #include "game/GameUI/UpgradeLayer/UpgradeLayer.h"
-#include "game/GameUI/common/CCTipsLayer.h"
 #include "game/GameUI/common/CityHooks.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/GameUI/common/TabModelLayer.h"
+#include "game/GameUI/common/WindowParts.h"
 #include "game/data/BuildData.h"
 #include "game/data/DataLookup.h"
 #include "game/data/MainCityData.h"
@@ -328,7 +329,7 @@ void MainCityScene::clickEndAction(const Point&) {
     if (checkHasBuildID(b->buildId)) {
         if (const int module = firstOpenModule(*type)) openModelByModelId(static_cast<unsigned>(module));
     } else {
-        CCTipsLayer::instance(type->lockedTip, 3, kToastZ);
+        window_parts::toast(type->lockedTip);
     }
 }
 
@@ -471,9 +472,7 @@ void MainCityScene::readSignIn(ByteArray* msg) {
 }
 
 void MainCityScene::readSurpriseClaim(ByteArray* msg) {
-    const uint8_t result = msg->read_uchar();
-    (void)msg->read_wstring();
-    if (result != 0) {
+    if (!readResult(msg).ok()) {
         SurpriseLayer::createWithSignInSurprise(SignInData::instance()->surpriseId, 3);
         return;
     }

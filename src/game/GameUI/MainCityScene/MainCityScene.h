@@ -30,7 +30,6 @@ public:
     static constexpr float kPollInterval = 31.0f;
     static constexpr int kSlots = 13;
     static constexpr int kTagPlate = 32001;
-    static constexpr int kToastZ = 999999;
 
     ENGINE_CREATE_FUNC(MainCityScene)
     // The persistent scene with the city view and the menu bar (made once

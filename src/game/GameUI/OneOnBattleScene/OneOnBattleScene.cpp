@@ -62,7 +62,7 @@ void OneOnBattleScene::loadBottomBt() {
     CCButton* jump = getButton(this, sel(&OneOnBattleScene::jumpCallBack), FIT_STR("555041", "png").c_str(), nullptr,
                                nullptr, nullptr, nullptr, -128, "STLiti", 16, false);
     if (!jump) return;
-    if (Sprite* mark = battle::picture("555042")) {
+    if (Sprite* mark = picture("555042")) {
         mark->setPosition(-16, 2);
         jump->addChild(mark, 1000);
     }

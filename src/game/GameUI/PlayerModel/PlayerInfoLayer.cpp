@@ -12,6 +12,7 @@
 #include "game/GameUI/SceneControl/SceneControl.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/HeroCardLayer.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/GameUI/common/RichText.h"
 #include "game/GameUI/common/TabModelLayer.h"
 #include "game/data/BattleData.h"
@@ -55,6 +56,7 @@ bool PlayerInfoLayer::init() {
 }
 
 void PlayerInfoLayer::onEnter() {
+    const ReplyGate::Asking asking(gate_);
     IntoDealNetCommand();
     Layer::onEnter();
     GameAction::Instance()->Action1057(userId_, static_cast<int16_t>(userQuhao_), nullptr);
@@ -128,13 +130,14 @@ void PlayerInfoLayer::loadPlayerInfo() {
                 : enterType_ == kPlayerEnterEnemy ? kOpDeleteEnemy
                                                   : kOpApply;
     const bool enemy = enterType_ == kPlayerEnterEnemy;
-    friendButton_ = friend_rows::captionButton(this, sel(&PlayerInfoLayer::friendCallBack),
-                                               friendCaption(friendOp_), true, kPriority);
-    interactButton_ = friend_rows::captionButton(this, sel(&PlayerInfoLayer::interacCallBack), "INTERAC_BT",
-                                                 true, kPriority);
-    fightButton_ = friend_rows::captionButton(this, sel(&PlayerInfoLayer::fightCallBack),
-                                              enemy ? (p->relation < 1 ? "REVENGE_BT" : "") : "PLAY_BT", true,
-                                              kPriority);
+    friendButton_ =
+        window_parts::captionButton(this, sel(&PlayerInfoLayer::friendCallBack), friendCaption(friendOp_),
+                                    "20301", "20302", "20303", 16, kPriority);
+    interactButton_ = window_parts::captionButton(this, sel(&PlayerInfoLayer::interacCallBack), "INTERAC_BT",
+                                                  "20301", "20302", "20303", 16, kPriority);
+    fightButton_ = window_parts::captionButton(this, sel(&PlayerInfoLayer::fightCallBack),
+                                               enemy ? (p->relation < 1 ? "REVENGE_BT" : "") : "PLAY_BT",
+                                               "20301", "20302", "20303", 16, kPriority);
     float y = kFriendButtonY;
     for (CCButton* b : {friendButton_, interactButton_, fightButton_}) {
         if (!b) continue;
@@ -209,6 +212,7 @@ void PlayerInfoLayer::loadDesNameLable(bool chosen) {
 }
 
 void PlayerInfoLayer::friendCallBack(Object*) {
+    const ReplyGate::Asking asking(gate_);
     const PlayerData* p = PlayerData::instance();
     if (friendOp_ == kOpApply) {
         GameAction::Instance()->Action2003(kOpApply, p->int2);
@@ -219,6 +223,7 @@ void PlayerInfoLayer::friendCallBack(Object*) {
 }
 
 void PlayerInfoLayer::pressSure(CCAlertLayer*) {
+    const ReplyGate::Asking asking(gate_);
     GameAction::Instance()->Action2003(static_cast<uint8_t>(friendOp_), PlayerData::instance()->int2);
 }
 
@@ -227,10 +232,12 @@ void PlayerInfoLayer::pressClose(CCAlertLayer* alert) {
 }
 
 void PlayerInfoLayer::interacCallBack(Object*) {
+    const ReplyGate::Asking asking(gate_);
     GameAction::Instance()->Action2002(1, PlayerData::instance()->int2);
 }
 
 void PlayerInfoLayer::fightCallBack(Object*) {
+    const ReplyGate::Asking asking(gate_);
     GameAction::Instance()->Action3004(PlayerData::instance()->int2,
                                        enterType_ == kPlayerEnterEnemy ? kRevengeAttack : 0, 0);
 }
@@ -295,6 +302,7 @@ CCListViewCell* PlayerInfoLayer::tableCellAtIndex(CCListView* view, unsigned i) 
 }
 
 void PlayerInfoLayer::tableCellTouched(CCListView*, CCListViewCell* cell) {
+    const ReplyGate::Asking asking(gate_);
     if (!cell) return;
     if (chooser_) {
         chooserHidden_ = true;
@@ -308,19 +316,19 @@ void PlayerInfoLayer::tableCellTouched(CCListView*, CCListViewCell* cell) {
 }
 
 void PlayerInfoLayer::cmdHandle(ByteArray* reply) {
-    if (!reply || !TabModelLayer::isShownOnTop(this)) return;
+    if (!gate_.hear(reply)) return;
     switch (reply->cmd) {
         case kReplyProfile:
             loadPlayerInfo();
             break;
         case kReplyDesignation: {
-            const friend_rows::Result r = friend_rows::readResult(reply);
+            const ReplyResult r = readResult(reply);
             if (r.ok()) loadDesNameLable(true);
             friend_rows::toast(r.message);
             break;
         }
         case kReplyInteract: {
-            const friend_rows::Result r = friend_rows::readResult(reply);
+            const ReplyResult r = readResult(reply);
             const int cooldown = reply->read_int();
             if (r.ok()) {
                 PlayerData::instance()->cooldown = cooldown;
@@ -330,7 +338,7 @@ void PlayerInfoLayer::cmdHandle(ByteArray* reply) {
             break;
         }
         case kReplyOperation: {
-            const friend_rows::Result r = friend_rows::readResult(reply);
+            const ReplyResult r = readResult(reply);
             if (r.ok() && friendButton_) {
                 if (enterType_ == kPlayerEnterStranger) {
                     friendButton_->setDisable(true);

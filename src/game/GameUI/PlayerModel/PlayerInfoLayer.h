@@ -7,6 +7,7 @@
 #include "game/GameUI/PlayerModel/PlayerEnterType.h"
 #include "game/GameUI/common/CCAlertLayer.h"
 #include "game/GameUI/common/CCTimerLabel.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "net/CmdHandleDelegate.h"
 
 class CCButton;
@@ -92,4 +93,5 @@ private:
     int chosenRow_ = 0;
     engine::Point chooserOrigin_;
     friend_rows::HeldAlert alert_;
+    ReplyGate gate_{this};
 };

@@ -14,6 +14,7 @@
 #include "game/GameUI/PotModel/GemCompLayer.h"
 #include "game/GameUI/PotModel/PotHelpers.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/data/ColorData.h"
 #include "game/data/GemPotData.h"
 #include "game/data/RmsGemData.h"
@@ -92,6 +93,7 @@ void GemPotLayer::initRight() {
 }
 
 void GemPotLayer::onEnter() {
+    const ReplyGate::Asking asking(gate_);
     Layer::onEnter();
     IntoDealNetCommand();
     GameAction::Instance()->Action1230();
@@ -190,7 +192,8 @@ void GemPotLayer::loadRight(unsigned short index) {
     } buttons[] = {{"SYNTHESIS", sel(&GemPotLayer::btnCompCallBack), 66},
                    {"AUTO_SYNTHESIS", sel(&GemPotLayer::btnAutoCompCallBack), 26}};
     for (const auto& b : buttons)
-        if (CCButton* button = pot::captionButton(this, b.selector, b.key, 0)) {
+        if (CCButton* button = window_parts::tagged(
+                window_parts::captionButton(this, b.selector, b.key, "20301", "20302", "20303"), 0)) {
             button->setPosition(w - 10 - button->getContentSize().width / 2, b.y);
             panel_->addChild(button, 2);
         }
@@ -202,17 +205,19 @@ void GemPotLayer::btnCompCallBack(Object*) {
 }
 
 void GemPotLayer::btnAutoCompCallBack(Object*) {
+    const ReplyGate::Asking asking(gate_);
     GameAction::Instance()->Action1231(2, 0, 0);
 }
 
 void GemPotLayer::cmdHandle(ByteArray* msg) {
-    if (!msg || !pot::isShown(this)) return;
+    const ReplyGate::Asking asking(gate_);
+    if (!gate_.hear(msg)) return;
     if (msg->cmd == kReplyList) {
         loadLeft();
         return;
     }
     if (msg->cmd != kReplyCompose) return;
-    const pot::Result result = pot::readResult(msg);
+    const ReplyResult result = readResult(msg);
     if (result.ok()) GameAction::Instance()->Action1230();
     pot::toast(result.message);
 }

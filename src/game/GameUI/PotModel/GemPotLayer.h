@@ -3,6 +3,7 @@
 
 #include "engine/core/Layer.h"
 #include "game/GameUI/common/GridScrollLayer.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "net/CmdHandleDelegate.h"
 
 struct RmsGemInfo;
@@ -42,4 +43,5 @@ public:
 private:
     GridScrollLayer* grid_ = nullptr;  // a child
     engine::Node* panel_ = nullptr;    // a child
+    ReplyGate gate_{this};
 };

@@ -13,6 +13,7 @@
 #include "game/GameUI/ScienceModel/ScienceModel.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/HeroCardLayer.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/data/GenarlInfo.h"
 #include "game/data/GeneralListData.h"
 #include "game/data/RMSAction7028.h"
@@ -85,6 +86,7 @@ bool HeroHouseLayer::init() {
 }
 
 void HeroHouseLayer::onEnter() {
+    const ReplyGate::Asking asking(gate_);
     Layer::onEnter();
     IntoDealNetCommand();
     if (heroOpType_ == kHeroOpBreakThrough)
@@ -216,13 +218,21 @@ void HeroHouseLayer::initItemBt(ItemInfoLayer* popup) {
     if (heroOpType_ == kHeroOpNone) first = "REMOVE_GENERAL";
     if (heroOpType_ == kHeroOpReplace || heroOpType_ == kHeroOpBreakThrough) first = "REPLACE";
     std::vector<CCButton*> buttons;
-    if (CCButton* b = pot::captionButton(this, sel(&HeroHouseLayer::recruitCallBack), first, kTagRecruit))
+    if (CCButton* b =
+            window_parts::tagged(window_parts::captionButton(this, sel(&HeroHouseLayer::recruitCallBack),
+                                                             first, "20301", "20302", "20303"),
+                                 kTagRecruit))
         buttons.push_back(b);
     if (heroOpType_ == kHeroOpNone) {
-        CCButton* second = isSoul(selected_)
-                               ? pot::captionButton(this, sel(&HeroHouseLayer::synCallBack), "SYNTHESIS", kTagSecond)
-                               : pot::captionButton(this, sel(&HeroHouseLayer::advancedCallBack), "ADVANCED_BT",
-                                                    kTagSecond);
+        CCButton* second =
+            isSoul(selected_)
+                ? window_parts::tagged(window_parts::captionButton(this, sel(&HeroHouseLayer::synCallBack),
+                                                                   "SYNTHESIS", "20301", "20302", "20303"),
+                                       kTagSecond)
+                : window_parts::tagged(
+                      window_parts::captionButton(this, sel(&HeroHouseLayer::advancedCallBack), "ADVANCED_BT",
+                                                  "20301", "20302", "20303"),
+                      kTagSecond);
         if (second) buttons.push_back(second);
     }
     popup->loadItemBt(buttons);
@@ -245,6 +255,7 @@ void HeroHouseLayer::confirm(const std::string& text) {
 }
 
 void HeroHouseLayer::recruitCallBack(Object*) {
+    const ReplyGate::Asking asking(gate_);
     RetainGuard<HeroHouseLayer> keep(this);
     GameAction* action = GameAction::Instance();
     if (const GeneralListInfo* hero = isHero(selected_) ? heroAt(selected_) : nullptr) {
@@ -294,6 +305,7 @@ void HeroHouseLayer::recruitCallBack(Object*) {
 }
 
 void HeroHouseLayer::pressSure(CCAlertLayer*) {
+    const ReplyGate::Asking asking(gate_);
     if (pendingGeneralId_ != 0)
         GameAction::Instance()->Action4010(2, pendingGeneralId_);
     else if (pendingSoulId_ != 0)
@@ -307,6 +319,7 @@ void HeroHouseLayer::pressClose(CCAlertLayer* alert) {
 }
 
 void HeroHouseLayer::synCallBack(Object*) {
+    const ReplyGate::Asking asking(gate_);
     if (const GeneralSoulInfo* soul = isSoul(selected_) ? soulAt(selected_ - heroCount()) : nullptr)
         GameAction::Instance()->Action4002(soul->itemId, 1, nullptr);
 }
@@ -321,15 +334,16 @@ void HeroHouseLayer::advancedCallBack(Object*) {
 }
 
 void HeroHouseLayer::cmdHandle(ByteArray* msg) {
-    if (!msg || !pot::isShown(this)) return;
+    const ReplyGate::Asking asking(gate_);
+    if (!gate_.hear(msg)) return;
     RetainGuard<HeroHouseLayer> keep(this);
-    pot::Result result;
+    ReplyResult result;
     switch (msg->cmd) {
         case kReplyList:
             loadHeroHouseLayer();
             return;
         case kReplyPut:
-            result = pot::readResult(msg);
+            result = readResult(msg);
             if (result.ok()) {
                 const HeroOpType op = heroOpType_;
                 closePopup();
@@ -339,7 +353,7 @@ void HeroHouseLayer::cmdHandle(ByteArray* msg) {
             break;
         case kReplyUse:
         case kReplySell:
-            result = pot::readResult(msg);
+            result = readResult(msg);
             msg->read_int();
             msg->read_int();
             if (result.ok()) {
@@ -348,7 +362,7 @@ void HeroHouseLayer::cmdHandle(ByteArray* msg) {
             }
             break;
         case kReplyDismiss:
-            result = pot::readResult(msg);
+            result = readResult(msg);
             msg->read_int();
             if (result.ok()) GameAction::Instance()->ActionRequest(kReplyList);
             closePopup();

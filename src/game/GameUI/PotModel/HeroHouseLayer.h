@@ -7,6 +7,7 @@
 #include "game/GameUI/common/CCAlertLayer.h"
 #include "game/GameUI/common/GridScrollLayer.h"
 #include "game/GameUI/common/ItemInfoLayer.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "net/CmdHandleDelegate.h"
 
 class CCButton;
@@ -80,4 +81,5 @@ private:
     // What the open dismissal alert dismisses, taken when it opened.
     int32_t pendingGeneralId_ = 0;
     int32_t pendingSoulId_ = 0;
+    ReplyGate gate_{this};
 };

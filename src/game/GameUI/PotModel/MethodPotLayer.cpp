@@ -11,6 +11,7 @@
 #include "game/GameUI/PotModel/PotHelpers.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/HeroCardLayer.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/data/RmsMarketItemData.h"
 #include "game/data/RmsSkillData.h"
 #include "game/data/SkillData.h"
@@ -128,16 +129,25 @@ void MethodPotLayer::initItemBt(ItemInfoLayer* popup) {
     switch (potEntrance_) {
         case kPotEntranceHeroManualEmpty:
         case kPotEntranceManualEmpty:
-            button = pot::captionButton(this, sel(&MethodPotLayer::btnBackEquip), "EQUIPMENTTITLE", 0);
+            button =
+                window_parts::tagged(window_parts::captionButton(this, sel(&MethodPotLayer::btnBackEquip),
+                                                                 "EQUIPMENTTITLE", "20301", "20302", "20303"),
+                                     0);
             break;
         case kPotEntranceHeroManualWorn:
         case kPotEntranceManualWorn:
-            button = pot::captionButton(this, sel(&MethodPotLayer::btnBackEquip), "REPLACE", 0);
+            button =
+                window_parts::tagged(window_parts::captionButton(this, sel(&MethodPotLayer::btnBackEquip),
+                                                                 "REPLACE", "20301", "20302", "20303"),
+                                     0);
             break;
         default:
             // Levelling only for a manual that may level up.
             if (manual_->byte4 != 0)
-                button = pot::captionButton(this, sel(&MethodPotLayer::btnBackUpgrade), "UPGRADE", 0);
+                button = window_parts::tagged(
+                    window_parts::captionButton(this, sel(&MethodPotLayer::btnBackUpgrade), "UPGRADE",
+                                                "20301", "20302", "20303"),
+                    0);
             break;
     }
     if (button) popup->loadItemBt(button);
@@ -152,6 +162,7 @@ void MethodPotLayer::closePopup() {
 }
 
 void MethodPotLayer::btnBackEquip(Object*) {
+    const ReplyGate::Asking asking(gate_);
     if (manual_) GameAction::Instance()->Action1701(cardBit_, methodIndex_, manual_->name.c_str());
 }
 
@@ -167,18 +178,19 @@ void MethodPotLayer::btnBackUpgrade(Object*) {
 }
 
 void MethodPotLayer::btnBackReturn(Object*) {
+    const ReplyGate::Asking asking(gate_);
     GameAction::Instance()->ActionRequest(kReplyList);
 }
 
 void MethodPotLayer::cmdHandle(ByteArray* msg) {
-    if (!msg || !pot::isShown(this)) return;
+    if (!gate_.hear(msg)) return;
     if (msg->cmd == kReplyList) {
         loadGridLayer();
         return;
     }
     if (msg->cmd != kReplyWear) return;
     RetainGuard<MethodPotLayer> keep(this);
-    const pot::Result result = pot::readResult(msg);
+    const ReplyResult result = readResult(msg);
     if (result.ok()) {
         const PotEntrance entrance = potEntrance_;
         closePopup();

@@ -7,6 +7,7 @@
 #include "game/GameUI/PotModel/PotModel.h"
 #include "game/GameUI/common/GridScrollLayer.h"
 #include "game/GameUI/common/ItemInfoLayer.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "game/data/CardInfo.h"
 #include "net/CmdHandleDelegate.h"
 
@@ -64,4 +65,5 @@ private:
     std::optional<SkillInfo> manual_;  // the popup's manual, copied when it opened
     ItemInfoLayer* popup_ = nullptr;   // retained while open
     engine::Node* emptyLabel_ = nullptr;
+    ReplyGate gate_{this};
 };

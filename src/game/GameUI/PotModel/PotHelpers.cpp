@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "CCKit/CCButton.h"
-#include "CCKit/CCKitTouch.h"
 #include "engine/core/Director.h"
 #include "engine/label/LabelTTF.h"
 #include "engine/render/NineSliceSprite.h"
@@ -12,7 +11,6 @@
 #include "framework/CCLocalizedString.h"
 #include "framework/StringUtils.h"
 #include "game/GameUI/common/CCAlertLayer.h"
-#include "game/GameUI/common/CCTipsLayer.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/GridScrollLayer.h"
 #include "game/GameUI/common/ItemInfoLayer.h"
@@ -22,22 +20,6 @@
 using namespace engine;
 
 namespace pot {
-
-Result readResult(ByteArray* msg) {
-    Result r;
-    if (!msg) return r;
-    r.code = msg->read_uchar();
-    r.message = msg->read_wstring();
-    return r;
-}
-
-void toast(const std::string& message) {
-    CCTipsLayer::instance(message, kToastSeconds, kToastZ);
-}
-
-bool isShown(const Node* node) {
-    return node && node->isRunning() && isVisibleUpToRoot(node);
-}
 
 TabModelLayer* windowOf(Node* layer) {
     return layer ? dynamic_cast<TabModelLayer*>(layer->getParent()) : nullptr;
@@ -98,14 +80,6 @@ void addNamePlate(Node* cell, const std::string& name, const ccColor3B& colour, 
     label->setColor(colour);
     label->setPosition(p.width / 2, p.height / 2);
     plate->addChild(label);
-}
-
-CCButton* captionButton(Object* target, ObjectSelector selector, const char* captionKey, int tag) {
-    CCButton* button = getButton(target, selector, FIT_STR("20301", "png").c_str(), FIT_STR("20302", "png").c_str(),
-                                 CCLocalizedString(captionKey), nullptr, FIT_STR("20303", "png").c_str(),
-                                 kButtonPriority, "STLiti", 16, true);
-    if (button) button->setTag(tag);
-    return button;
 }
 
 void addStorageBoxes(Node* parent) {

@@ -1,5 +1,5 @@
 #pragma once
-// Pieces the storage tabs share: the reply result, the toast, the paged
+// Pieces the storage tabs share: the toast, the paged
 // grid of storage cells, the count badge, the name plate and the popup
 // buttons.
 #include <cstdint>
@@ -7,6 +7,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Selector.h"
+#include "game/GameUI/common/WindowParts.h"
 
 namespace engine {
 class Node;
@@ -24,25 +25,10 @@ class TabModelLayer;
 
 namespace pot {
 
-constexpr short kToastSeconds = 3;
-constexpr int kToastZ = 999999;
 constexpr int kButtonPriority = -128;
 
-// The start of most replies a tab reads itself: a result byte (0: success)
-// and a message.
-struct Result {
-    uint8_t code = 0;
-    std::string message;
-    bool ok() const { return code == 0; }
-};
-Result readResult(ByteArray* msg);
-
-// The toast of 3 s at z-order 999999; nothing for an empty text.
-void toast(const std::string& message);
-
-// The node and every ancestor are visible and it is on the running scene:
-// a tab that is not may not act on a reply.
-bool isShown(const engine::Node* node);
+// The feature windows' toast.
+using window_parts::toast;
 
 // The storage window a tab layer sits in, or null.
 TabModelLayer* windowOf(engine::Node* layer);
@@ -60,10 +46,6 @@ void addCountBadge(engine::Node* cell, int count);
 // (cell width / 2, y); scaled to a third of the cell height when scaled.
 void addNamePlate(engine::Node* cell, const std::string& name, const engine::ccColor3B& colour, float fontSize,
                   float y, bool scaled);
-
-// A popup button with the pictures "20301", "20302" (and "20303" when
-// disabled), a localised caption in "STLiti" 16 and the given tag.
-CCButton* captionButton(engine::Object* target, engine::ObjectSelector selector, const char* captionKey, int tag);
 
 // The storage's two inner boxes, "1011" and "1012", across the window.
 void addStorageBoxes(engine::Node* parent);

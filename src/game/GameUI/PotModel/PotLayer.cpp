@@ -16,6 +16,7 @@
 #include "game/GameUI/RollMenuLayer/RollMenuLayer.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/HeroCardLayer.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/data/RmsGemData.h"
 #include "game/data/RmsMarketItemData.h"
 #include "game/data/SharedRecords.h"
@@ -137,6 +138,7 @@ bool PotLayer::init() {
 }
 
 void PotLayer::onEnter() {
+    const ReplyGate::Asking asking(gate_);
     Layer::onEnter();
     IntoDealNetCommand();
     if (!inPicker()) sendAction1010(equipType_);
@@ -148,12 +150,14 @@ void PotLayer::onExit() {
 }
 
 void PotLayer::setItemType(int type) {
+    const ReplyGate::Asking asking(gate_);
     if (type != itemType_ && grid_) grid_->setSelectIndex(0);
     itemType_ = type;
     if (!inPicker()) sendAction1010(equipType_);
 }
 
 void PotLayer::sendAction1010(short equipType) {
+    const ReplyGate::Asking asking(gate_);
     GameAction::Instance()->Action1010(equipType, 0);
 }
 
@@ -259,6 +263,7 @@ bool PotLayer::select(int i) {
 }
 
 void PotLayer::gridScrollClick(GridScrollLayer* grid) {
+    const ReplyGate::Asking asking(gate_);
     if (!grid) return;
     const int i = grid->getSelectIndex();
     NewbieGuideLayer* guide = NewbieGuideLayer::instance();
@@ -346,7 +351,9 @@ std::string PotLayer::loadItemDesc(ItemInfoLayer* popup) {
 }
 
 CCButton* PotLayer::button(int op) {
-    CCButton* b = pot::captionButton(this, sel(&PotLayer::itemInfoCallBack), captionOf(op), op);
+    CCButton* b = window_parts::tagged(window_parts::captionButton(this, sel(&PotLayer::itemInfoCallBack),
+                                                                   captionOf(op), "20301", "20302", "20303"),
+                                       op);
     if (!b) return nullptr;
     if (const Route* r = routeOf(op); r && RollMenuLayer::checkIsHidden(r->hiddenModule)) b->setDisable(true);
     return b;
@@ -409,6 +416,7 @@ void PotLayer::closeWindow() {
 }
 
 void PotLayer::itemInfoCallBack(Object* sender) {
+    const ReplyGate::Asking asking(gate_);
     auto* pressed = dynamic_cast<Node*>(sender);
     if (!pressed || (!selEquip_ && !selItem_)) return;
     RetainGuard<PotLayer> keep(this);
@@ -483,6 +491,7 @@ void PotLayer::openPot(const std::string& text) {
 }
 
 void PotLayer::pressSure(CCAlertLayer*) {
+    const ReplyGate::Asking asking(gate_);
     if (!grid_) return;
     const int i = grid_->getSelectIndex();
     const int open = openSlots();
@@ -494,27 +503,28 @@ void PotLayer::pressClose(CCAlertLayer* alert) {
 }
 
 void PotLayer::cmdHandle(ByteArray* msg) {
-    if (!msg || !pot::isShown(this)) return;
+    const ReplyGate::Asking asking(gate_);
+    if (!gate_.hear(msg)) return;
     const int id = msg->cmd;
     if (id == kReplyList) {
         loadGridLayer();
         return;
     }
-    pot::Result result;
+    ReplyResult result;
     bool tip = true;
     switch (id) {
         case kReplyPrice:
-            result = pot::readResult(msg);
+            result = readResult(msg);
             openPot(result.message);
             tip = false;
             break;
         case kReplyBuy:
-            result = pot::readResult(msg);
+            result = readResult(msg);
             msg->read_short();
             msg->read_int();
             break;
         case kReplyWear: {
-            result = pot::readResult(msg);
+            result = readResult(msg);
             tip = false;
             if (result.ok()) {
                 const PotEntrance entrance = potEntrance_;
@@ -531,17 +541,17 @@ void PotLayer::cmdHandle(ByteArray* msg) {
         }
         case kReplyExchange:
         case kReplyShowOff:
-            result = pot::readResult(msg);
+            result = readResult(msg);
             break;
         case kReplyBind:
             // The rest (two ints, a text, two ints, a short, two texts, a
             // byte) is not used.
-            result = pot::readResult(msg);
+            result = readResult(msg);
             break;
         case kReplyUse: {
             // The rename popup answers its own card.
             if (selItem_ && selItem_->sortGroup == kItemKindRename) return;
-            result = pot::readResult(msg);
+            result = readResult(msg);
             msg->read_int();
             msg->read_int();
             const std::vector<_MOVE_ITEM_INFO_> gained = readItemGainList(msg);
@@ -557,7 +567,7 @@ void PotLayer::cmdHandle(ByteArray* msg) {
             break;
         }
         case kReplySell:
-            result = pot::readResult(msg);
+            result = readResult(msg);
             msg->read_int();
             msg->read_int();
             break;

@@ -9,6 +9,7 @@
 #include "game/GameUI/common/CCTimerLabel.h"
 #include "game/GameUI/common/GridScrollLayer.h"
 #include "game/GameUI/common/ItemInfoLayer.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "game/data/PotData.h"
 #include "net/CmdHandleDelegate.h"
 
@@ -126,4 +127,5 @@ private:
     ItemInfoLayer* popup_ = nullptr;  // retained while open
     CCAlertLayer* alert_ = nullptr;   // retained while open
     CCTimerLabel* timer_ = nullptr;   // retained while the popup shows it
+    ReplyGate gate_{this};
 };

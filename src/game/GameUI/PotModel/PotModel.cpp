@@ -204,7 +204,7 @@ void PotModel::dropPicker(const char* tipKey) {
 }
 
 void PotModel::cmdHandle(ByteArray* msg) {
-    if (shown_ || dropped_ || !msg) return;
+    if (shown_ || dropped_ || !gate_.hear(msg)) return;
     switch (msg->cmd) {
         case kReplyItems: {
             if (!isEquipPicker()) return;
@@ -247,10 +247,10 @@ void PotModel::cmdHandle(ByteArray* msg) {
     }
 }
 
-void PotModel::notifyResponseState(ByteArray*) {
-    // The common error handling tells the player; a picker that waited for
-    // this answer must not pop up on some later list.
-    if (!shown_ && !dropped_) dropPicker(nullptr);
+void PotModel::notifyResponseState(ByteArray* msg) {
+    // The common error handling tells the player; a picker whose list failed
+    // must not pop up on some later list.
+    if (!shown_ && !dropped_ && gate_.failed(msg)) dropPicker(nullptr);
 }
 
 PotModel* PotModel::openStorage(int tab) {
@@ -266,7 +266,7 @@ PotModel* PotModel::enterPotModelHero(HeroOpType op, int oldGeneralId, int cardB
     w->setCardBitId(static_cast<short>(cardBitId));
     w->setOldGeneralId(static_cast<short>(oldGeneralId));
     w->setheroOpType(op);
-    GameAction::Instance()->ActionRequest(kReplyHeroes);
+    w->gate_.send([] { GameAction::Instance()->ActionRequest(kReplyHeroes); });
     return w;
 }
 
@@ -277,7 +277,7 @@ PotModel* PotModel::enterPotModelEquip(PotEntrance entrance, EquipTypeType equip
     w->setPotEntrance(entrance);
     w->setEquipType(equipType);
     w->setOldStorageId(oldStorageId);
-    GameAction::Instance()->Action1010(static_cast<int16_t>(equipType), 0);
+    w->gate_.send([&] { GameAction::Instance()->Action1010(static_cast<int16_t>(equipType), 0); });
     return w;
 }
 
@@ -286,5 +286,5 @@ void PotModel::enterPotModelMethod(uint8_t cardBit, int16_t methodIndex, PotEntr
     w->setCardBitId(cardBit);
     w->methodIndex_ = methodIndex;
     w->setPotEntrance(entrance);
-    GameAction::Instance()->Action1700(cardBit);
+    w->gate_.send([&] { GameAction::Instance()->Action1700(cardBit); });
 }

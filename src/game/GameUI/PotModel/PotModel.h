@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/GameUI/common/EquipTypeType.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "game/GameUI/common/TabModelLayer.h"
 #include "net/CmdHandleDelegate.h"
 
@@ -78,10 +79,10 @@ public:
     virtual void setOldGeneralId(short v) { oldGeneralId_ = v; }
     virtual PotModelDelegate* getPMDelegate() const { return pmDelegate_; }
     virtual void setPMDelegate(PotModelDelegate* d) { pmDelegate_ = d; }
-    // The list a waiting picker asked for; a shown window leaves replies to
-    // its tabs.
+    // The list a waiting picker asked for (its own answer); a shown window
+    // leaves replies to its tabs.
     void cmdHandle(ByteArray* msg) override;
-    // An error or a failed transfer while a picker waits: it goes.
+    // An error or a failed transfer of the list a picker waits for: it goes.
     void notifyResponseState(ByteArray* msg) override;
 
     short getMethodIndex() const { return methodIndex_; }
@@ -127,5 +128,6 @@ private:
     short methodIndex_ = 0;
     bool shown_ = false;
     bool dropped_ = false;
+    ReplyGate gate_{this};
     engine::Node* shownLayer_ = nullptr;  // a child
 };

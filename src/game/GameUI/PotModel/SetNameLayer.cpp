@@ -10,6 +10,7 @@
 #include "framework/CCLocalizedString.h"
 #include "game/GameUI/PotModel/PotHelpers.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/protocol/GameAction.h"
 #include "net/ByteArray.h"
 
@@ -63,7 +64,10 @@ bool SetNameLayer::init() {
         float dx;
     } buttons[] = {{"BUTTON_SURE", kTagSure, -60}, {"BUTTON_BACK", kTagBack, 60}};
     for (const auto& b : buttons)
-        if (CCButton* button = pot::captionButton(this, sel(&SetNameLayer::btnCallBack), b.key, b.tag)) {
+        if (CCButton* button =
+                window_parts::tagged(window_parts::captionButton(this, sel(&SetNameLayer::btnCallBack), b.key,
+                                                                 "20301", "20302", "20303"),
+                                     b.tag)) {
             button->setPosition(win.width / 2 + b.dx, 100);
             addChild(button, 0, b.tag);
         }
@@ -107,6 +111,7 @@ void SetNameLayer::close() {
 }
 
 void SetNameLayer::btnCallBack(Object* sender) {
+    const ReplyGate::Asking asking(gate_);
     auto* pressed = dynamic_cast<Node*>(sender);
     if (!pressed) return;
     RetainGuard<SetNameLayer> keep(this);
@@ -120,9 +125,9 @@ void SetNameLayer::btnCallBack(Object* sender) {
 }
 
 void SetNameLayer::cmdHandle(ByteArray* msg) {
-    if (!msg || msg->cmd != kReplyUse) return;
+    if (!gate_.hear(msg) || msg->cmd != kReplyUse) return;
     RetainGuard<SetNameLayer> keep(this);
-    const pot::Result result = pot::readResult(msg);
+    const ReplyResult result = readResult(msg);
     pot::toast(result.message);
     if (!result.ok()) return;
     close();

@@ -3,6 +3,7 @@
 
 #include "engine/base/Selector.h"
 #include "engine/core/Node.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "net/CmdHandleDelegate.h"
 
 namespace engine {
@@ -51,4 +52,5 @@ private:
     engine::EditBox* nameField_ = nullptr;  // a child
     engine::Object* target_ = nullptr;  // retained
     engine::ObjectSelector selector_ = nullptr;
+    ReplyGate gate_{this};
 };

@@ -19,9 +19,10 @@
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/common/CCTimerLabel.h"
-#include "game/GameUI/common/CCTipsLayer.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/PictureFrames.h"
+#include "game/GameUI/common/ReplyReader.h"
+#include "game/GameUI/common/WindowParts.h"
 #include "game/data/ChatData.h"
 #include "game/data/HiddenScreenData.h"
 #include "game/data/MainCityData.h"
@@ -54,13 +55,13 @@ constexpr int kChatPageSize = 9;
 // Modules of the folding row and column, in fold-button order.
 constexpr int kFoldModules[] = {57, 58, 68, 54, 55, 56, 62, 53, 60, 59};
 
-std::string picture(const char* name) {
+std::string pictureFile(const char* name) {
     return FIT_STR(name, "png");
 }
 
 CCButton* pictureButton(Object* target, ObjectSelector selector, const char* normal, const char* pressed,
                         int priority) {
-    const std::string n = picture(normal), p = picture(pressed);
+    const std::string n = pictureFile(normal), p = pictureFile(pressed);
     CCButton* b = getButton(target, selector, n.c_str(), p.c_str(), nullptr, nullptr, nullptr, priority,
                             "STLiti", 16, false);
     return b && b->getContentSize().width > 0 ? b : nullptr;
@@ -193,12 +194,12 @@ void RollMenuLayer::loadHeadBack() {
             area->setPosition(80, 285);
             addChild(area, 0, kTagHeadArea);
         }
-    if (!headFrame_ && (headFrame_ = getCCSprite(picture("1325").c_str(), nullptr))) {
+    if (!headFrame_ && (headFrame_ = getCCSprite(pictureFile("1325").c_str(), nullptr))) {
         headFrame_->setAnchorPoint(Point(0, 0.5f));
         headFrame_->setPosition(54, 286);
         addChild(headFrame_);
     }
-    if (!levelBadge_ && (levelBadge_ = getCCSprite(picture("1324").c_str(), nullptr))) {
+    if (!levelBadge_ && (levelBadge_ = getCCSprite(pictureFile("1324").c_str(), nullptr))) {
         levelBadge_->setPosition(56, 304);
         addChild(levelBadge_, 2);
     }
@@ -246,7 +247,7 @@ void RollMenuLayer::loadHeadBack() {
     }
     strengthLabel_->setString(strFormat("%d", city->fightStrength));
     if (city->vipLevel > 0) {
-        const std::string file = picture(strFormat("v_%d", city->vipLevel).c_str());
+        const std::string file = pictureFile(strFormat("v_%d", city->vipLevel).c_str());
         if (vipBadge_) {
             if (Sprite* s = getCCSprite(file.c_str(), nullptr)) vipBadge_->setTexture(s->getTexture());
         } else if ((vipBadge_ = getCCSprite(file.c_str(), nullptr))) {
@@ -281,7 +282,7 @@ void RollMenuLayer::loadCounters() {
     for (int i = 0; i < 4; ++i) {
         const float x0 = 175.0f + 80.0f * static_cast<float>(i);
         if (!counterBacks_[i])
-            if ((counterBacks_[i] = getCCSprite(picture(i == 1 ? "1351" : "1352").c_str(), nullptr))) {
+            if ((counterBacks_[i] = getCCSprite(pictureFile(i == 1 ? "1351" : "1352").c_str(), nullptr))) {
                 const Size b = counterBacks_[i]->getContentSize();
                 counterBacks_[i]->setPosition(x0 + b.width / 2, std::trunc(win.height - 5 - b.height / 2));
                 addChild(counterBacks_[i]);
@@ -299,7 +300,8 @@ void RollMenuLayer::loadCounters() {
             counters_[i]->setPosition(x0 + b.width / 2, y);
             addChild(counters_[i], 1, slots[i].labelTag);
         }
-        if (!counterIcons_[i] && (counterIcons_[i] = getCCSprite(picture(slots[i].icon).c_str(), nullptr))) {
+        if (!counterIcons_[i] &&
+            (counterIcons_[i] = getCCSprite(pictureFile(slots[i].icon).c_str(), nullptr))) {
             counterIcons_[i]->setPosition(x0, y);
             addChild(counterIcons_[i], 1);
         }
@@ -356,7 +358,7 @@ void RollMenuLayer::loadActivityRow() {
         if (e.tag != kTagRecharge) continue;
         if (StaticData::instance()->rechargeSeen) {
             b->removeChildByTag(kTagRechargeFlash, true);
-        } else if (Sprite* flash = getCCSprite(picture("491009101").c_str(), nullptr)) {
+        } else if (Sprite* flash = getCCSprite(pictureFile("491009101").c_str(), nullptr)) {
             if (Animate* a = animateFrames(pictureFrames(numberedPictures("", 491009101, 5)), 0.1f))
                 flash->runAction(RepeatForever::create(a));
             b->addChild(flash, 1, kTagRechargeFlash);
@@ -370,7 +372,7 @@ CCButton* RollMenuLayer::menuButton(const Entry& e, int tag, bool row) {
     CCButton* b = pictureButton(this, handler, "20800", "20800", kButtonPriority);
     if (!b) return nullptr;
     const Size s = b->getContentSize();
-    if (Sprite* icon = getCCSprite(picture(e.picture).c_str(), nullptr)) {
+    if (Sprite* icon = getCCSprite(pictureFile(e.picture).c_str(), nullptr)) {
         icon->setPosition(0, row ? 5 : 0);
         icon->setUserData(this);  // a menu icon
         b->addChild(icon, kTagIcon, kTagIcon);
@@ -447,7 +449,7 @@ void RollMenuLayer::loadTicker() {
     if (MainCityData::instance()->chatFlags & 1) {
         // Asked by the summary's poll, not the player: no waiting overlay.
         GameAction::Instance()->setIsAction(false);
-        GameAction::Instance()->Action2010(kChatChannel, 0, kChatPageSize, 1);
+        gate_.send([] { GameAction::Instance()->Action2010(kChatChannel, 0, kChatPageSize, 1); });
         return;
     }
     const auto& tips = RmsScreenTipsData::instance()->tips;
@@ -523,7 +525,7 @@ void RollMenuLayer::showSignInSurprise() {
 
 void RollMenuLayer::runJingXiBtnAction(int itemId, const Point& point) {
     const RmsMarketItemInfo* item = RmsMarketItemData::instance()->getRmsMarketItemInfo(itemId);
-    Sprite* icon = item ? getCCSprite(picture(item->icon.c_str()).c_str(), nullptr) : nullptr;
+    Sprite* icon = item ? getCCSprite(pictureFile(item->icon.c_str()).c_str(), nullptr) : nullptr;
     if (!icon) return;
     removeChildByTag(kTagSurprise, true);
     const Point target(headPos_.x, headPos_.y - 60);
@@ -531,7 +533,7 @@ void RollMenuLayer::runJingXiBtnAction(int itemId, const Point& point) {
     holder->setPosition(point);
     addChild(holder, 0, kTagFlyingBox);
     holder->addChild(icon, 10);
-    if (Sprite* sparkle = getCCSprite(picture("491008006").c_str(), nullptr)) {
+    if (Sprite* sparkle = getCCSprite(pictureFile("491008006").c_str(), nullptr)) {
         sparkle->setScale(1.8f);
         if (Animate* a =
                 animateFrames(pictureFrames({"491008004", "491008003", "491008004", "491008005"}), 0.08f))
@@ -540,7 +542,7 @@ void RollMenuLayer::runJingXiBtnAction(int itemId, const Point& point) {
     }
     holder->runAction(
         Sequence::create(ScaleTo::create(0.4f, 0.5f), MoveTo::create(0.3f, target), RemoveSelf::create()));
-    if (Sprite* burst = getCCSprite(picture("491008001").c_str(), nullptr)) {
+    if (Sprite* burst = getCCSprite(pictureFile("491008001").c_str(), nullptr)) {
         burst->setPosition(target);
         burst->setScale(1.8f);
         burst->setOpacity(0);
@@ -667,7 +669,7 @@ bool RollMenuLayer::loadFlashingSp(int moduleId, Sprite* sprite) {
         const bool onParent = (moduleId >= 64 && moduleId <= 67) || moduleId == kSignInGiftModule;
         Node* holder = onParent ? sprite->getParent() : sprite;
         const std::string& name = marker->second;
-        Sprite* mark = holder ? getCCSprite(picture(name.c_str()).c_str(), nullptr) : nullptr;
+        Sprite* mark = holder ? getCCSprite(pictureFile(name.c_str()).c_str(), nullptr) : nullptr;
         if (!mark) continue;  // the walk goes on
         if (holder->getChildByTag(kTagMarker)) return true;
         const Size s = sprite->getContentSize();
@@ -699,7 +701,7 @@ void RollMenuLayer::loadFingerMoving(int moduleId, Sprite* sprite) {
     parent->removeChildByTag(kTagFinger, true);
     parent->removeChildByTag(kTagFinger2, true);
     if (moduleId != MainCityData::instance()->fingerModuleId) return;
-    Sprite* finger = getCCSprite(picture("20374").c_str(), nullptr);
+    Sprite* finger = getCCSprite(pictureFile("20374").c_str(), nullptr);
     if (!finger) return;
     finger->setAnchorPoint(Point(0.8f, 0));
     const bool high = sprite->convertToWorldSpaceAR(Point()).y >= 200;
@@ -808,7 +810,7 @@ void RollMenuLayer::buyBtnCallBack(Object* sender) {
             break;
         case kTagBuyStamina:
             purchaseAsked_ = true;
-            GameAction::Instance()->Action1774(1);
+            gate_.send([] { GameAction::Instance()->Action1774(1); });
             break;
         default:
             break;
@@ -819,7 +821,7 @@ void RollMenuLayer::pressSure(CCAlertLayer*) {
     // A window may have opened over the alert meanwhile; the answer must
     // still reach the menu bar.
     IntoDealNetCommand();
-    GameAction::Instance()->Action1774(2);
+    gate_.send([] { GameAction::Instance()->Action1774(2); });
 }
 
 // ---------------------------------------------------------------- replies
@@ -850,7 +852,7 @@ void RollMenuLayer::setVisible(bool visible) {
 }
 
 void RollMenuLayer::cmdHandle(ByteArray* msg) {
-    if (!msg) return;
+    if (!gate_.hear(msg)) return;
     if (msg->cmd == 2010) {
         const ChatData* chat = ChatData::instance();
         std::string text;
@@ -861,10 +863,10 @@ void RollMenuLayer::cmdHandle(ByteArray* msg) {
         return;
     }
     if (msg->cmd != 1774) return;
-    const uint8_t result = msg->read_uchar();
-    const std::string message = msg->read_wstring();
-    if (result != 0) {
-        CCTipsLayer::instance(message, 3, kToastZ);
+    const ReplyResult result = readResult(msg);
+    const std::string& message = result.message;
+    if (!result.ok()) {
+        window_parts::toast(message);
     } else if (purchaseAsked_) {
         purchaseAsked_ = false;
         if (CCAlertLayer* alert = CCAlertLayer::create()) {
@@ -874,7 +876,7 @@ void RollMenuLayer::cmdHandle(ByteArray* msg) {
     } else {
         GameAction::Instance()->setIsAction(false);
         GameAction::Instance()->ActionRequest(1005);
-        CCTipsLayer::instance(message, 3, kToastZ);
+        window_parts::toast(message);
     }
 }
 

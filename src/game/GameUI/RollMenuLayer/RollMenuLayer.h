@@ -5,6 +5,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/core/Layer.h"
 #include "game/GameUI/common/CCAlertLayer.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "game/GameUI/common/TabModelLayer.h"
 #include "net/CmdHandleDelegate.h"
 
@@ -59,7 +60,6 @@ public:
     static constexpr int kTagStaminaLabel = 11;
     static constexpr int kButtonPriority = -127;
     static constexpr float kTickerInterval = 0.01f;
-    static constexpr int kToastZ = 999999;
 
     // Shared by every menu bar: the folding row and column are out, and the
     // fold animation is running.
@@ -148,4 +148,5 @@ private:
     std::map<int, std::string> markerPictures_;
     std::map<int, int> markerFrames_;
     engine::LabelTTF* ticker_ = nullptr;
+    ReplyGate gate_{this};
 };

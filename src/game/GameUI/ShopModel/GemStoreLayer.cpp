@@ -1,7 +1,6 @@
 #include "game/GameUI/ShopModel/GemStoreLayer.h"
 
 #include "CCKit/CCButton.h"
-#include "CCKit/CCKitTouch.h"
 #include "CCKit/CCLabelExtHTML.h"
 #include "engine/core/LayerColor.h"
 #include "engine/label/LabelTTF.h"
@@ -9,6 +8,7 @@
 #include "framework/CCLocalizedString.h"
 #include "framework/StringUtils.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/GameUI/common/TabLayerRegistry.h"
 #include "game/GameUI/common/WindowParts.h"
 #include "game/data/ColorData.h"
@@ -82,6 +82,7 @@ void GemStoreLayer::initRight() {
 }
 
 void GemStoreLayer::onEnter() {
+    const ReplyGate::Asking asking(gate_);
     Layer::onEnter();
     IntoDealNetCommand();
     GameAction::Instance()->Action5005();
@@ -93,25 +94,26 @@ void GemStoreLayer::onExit() {
 }
 
 void GemStoreLayer::cmdHandle(ByteArray* msg) {
-    if (!msg) return;
+    const ReplyGate::Heard heard = gate_.hear(msg);
+    if (!heard) return;
     RetainGuard<GemStoreLayer> keep(this);
     if (msg->cmd == 5005) {
-        if (isVisibleUpToRoot(this)) loadLeft();
+        loadLeft();
         return;
     }
-    if (msg->cmd != 5006 || !exchanging_) return;
+    // Only its own exchange's answer.
+    if (msg->cmd != 5006 || heard != ReplyGate::kOwnAnswer) return;
     exchanging_ = false;
-    const uint8_t result = msg->read_uchar();
-    const std::string message = msg->read_wstring();
-    if (result == 0) {
-        GameAction::Instance()->Action5005();
+    const ReplyResult result = readResult(msg);
+    if (result.ok()) {
+        gate_.send([] { GameAction::Instance()->Action5005(); });
         GameAction::Instance()->Action1230();  // the gem storage follows
     }
-    toast(message);
+    toast(result.message);
 }
 
-void GemStoreLayer::notifyResponseState(ByteArray*) {
-    exchanging_ = false;
+void GemStoreLayer::notifyResponseState(ByteArray* msg) {
+    if (gate_.failed(msg)) exchanging_ = false;
 }
 
 void GemStoreLayer::loadLeft() {
@@ -195,6 +197,7 @@ void GemStoreLayer::loadRight(unsigned short index) {
 }
 
 void GemStoreLayer::btnBuyCallBack(Object*) {
+    const ReplyGate::Asking asking(gate_);
     const GemStoreInfo* g = goodsAt(grid_ ? grid_->getSelectIndex() : -1);
     if (!g || exchanging_) return;
     exchanging_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Layer.h"
 #include "game/GameUI/common/GridScrollLayer.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "net/CmdHandleDelegate.h"
 
 class CCLabelExtHTML;
@@ -44,4 +45,5 @@ private:
     engine::Node* right_ = nullptr;    // child
     CCLabelExtHTML* stock_ = nullptr;  // child
     bool exchanging_ = false;
+    ReplyGate gate_{this};
 };

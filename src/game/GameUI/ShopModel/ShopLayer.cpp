@@ -1,12 +1,12 @@
 #include "game/GameUI/ShopModel/ShopLayer.h"
 
 #include "CCKit/CCButton.h"
-#include "CCKit/CCKitTouch.h"
 #include "engine/core/Director.h"
 #include "engine/label/LabelTTF.h"
 #include "framework/StringUtils.h"
 #include "game/GameUI/ShopModel/ShopGoodsView.h"
 #include "game/GameUI/common/LazyTabWindow.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/GameUI/common/TabLayerRegistry.h"
 #include "game/GameUI/common/WindowParts.h"
 #include "game/data/MainCityData.h"
@@ -61,6 +61,7 @@ void ShopLayer::onExit() {
 }
 
 void ShopLayer::sendAction5008(short sort) {
+    const ReplyGate::Asking asking(gate_);
     if (sort != sort_) {
         sort_ = sort;
         if (grid_) grid_->setSelectIndex(0);
@@ -82,6 +83,7 @@ void ShopLayer::gridScrollClick(GridScrollLayer* grid) {
 }
 
 void ShopLayer::BuyButtonBack(Object*) {
+    const ReplyGate::Asking asking(gate_);
     const std::vector<ShopGoodsInfo>& goods = ShopData::instance()->goods;
     const int i = grid_ ? grid_->getSelectIndex() : -1;
     // Nothing to buy without goods selected.
@@ -91,32 +93,32 @@ void ShopLayer::BuyButtonBack(Object*) {
 }
 
 void ShopLayer::cmdHandle(ByteArray* msg) {
-    if (!msg) return;
+    const ReplyGate::Heard heard = gate_.hear(msg);
+    if (!heard) return;
     RetainGuard<ShopLayer> keep(this);
     if (msg->cmd == 5008) {
-        if (isVisibleUpToRoot(this)) loadGridScroll();
+        loadGridScroll();
         return;
     }
-    // Its own purchase's answer reaches it also while hidden.
-    if (msg->cmd != 5001 || !buying_) return;
+    // Only its own purchase's answer.
+    if (msg->cmd != 5001 || heard != ReplyGate::kOwnAnswer) return;
     buying_ = false;
-    const uint8_t result = msg->read_uchar();
-    const std::string message = msg->read_wstring();
+    const ReplyResult result = readResult(msg);
     const int32_t gold = msg->read_int();
     const int32_t premium = msg->read_int();
-    if (result == 0) {
+    if (result.ok()) {
         MainCityData* city = MainCityData::instance();
         city->coins = gold;
         city->premium = premium;
         if (gold_) gold_->setString(strFormat("%d", gold));
         if (premium_) premium_->setString(strFormat("%d", premium));
-        GameAction::Instance()->Action5008(sort_);
+        gate_.send([this] { GameAction::Instance()->Action5008(sort_); });
     }
-    toast(message);
+    toast(result.message);
 }
 
-void ShopLayer::notifyResponseState(ByteArray*) {
-    buying_ = false;
+void ShopLayer::notifyResponseState(ByteArray* msg) {
+    if (gate_.failed(msg)) buying_ = false;
 }
 
 // The mall's first three tabs share one goods layer.

@@ -3,6 +3,7 @@
 
 #include "engine/core/Layer.h"
 #include "game/GameUI/common/GridScrollLayer.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "net/CmdHandleDelegate.h"
 
 namespace engine {
@@ -43,4 +44,5 @@ private:
     engine::LabelTTF* gold_ = nullptr;
     engine::LabelTTF* premium_ = nullptr;
     bool buying_ = false;  // a purchase of this layer is out
+    ReplyGate gate_{this};
 };

@@ -1,12 +1,12 @@
 #include "game/GameUI/ShopModel/SpiritShopLayer.h"
 
 #include "CCKit/CCButton.h"
-#include "CCKit/CCKitTouch.h"
 #include "engine/core/Director.h"
 #include "engine/label/LabelTTF.h"
 #include "framework/CCLocalizedString.h"
 #include "framework/StringUtils.h"
 #include "game/GameUI/ShopModel/ShopGoodsView.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/GameUI/common/TabLayerRegistry.h"
 #include "game/GameUI/common/TabModelLayer.h"
 #include "game/GameUI/common/WindowParts.h"
@@ -113,10 +113,12 @@ void SpiritShopLayer::gridScrollClick(GridScrollLayer* grid) {
 }
 
 void SpiritShopLayer::timerEnd(CCTimerLabel*) {
+    const ReplyGate::Asking asking(gate_);
     GameAction::Instance()->ActionRequest(3701);
 }
 
 void SpiritShopLayer::BuyButtonBack(Object*) {
+    const ReplyGate::Asking asking(gate_);
     const std::vector<SpiritShopInfo>& goods = SpiritShopData::instance()->goods;
     const int i = grid_ ? grid_->getSelectIndex() : -1;
     if (awaiting_ != 0 || i < 0 || i >= static_cast<int>(goods.size())) return;
@@ -125,34 +127,37 @@ void SpiritShopLayer::BuyButtonBack(Object*) {
 }
 
 void SpiritShopLayer::RefreshButtonBack(Object*) {
+    const ReplyGate::Asking asking(gate_);
     if (awaiting_ != 0) return;
     awaiting_ = 3703;
     GameAction::Instance()->ActionRequest(3703);
 }
 
 void SpiritShopLayer::cmdHandle(ByteArray* msg) {
-    if (!msg) return;
+    const ReplyGate::Heard heard = gate_.hear(msg);
+    if (!heard) return;
     RetainGuard<SpiritShopLayer> keep(this);
     if (msg->cmd == 3701) {
-        if (isVisibleUpToRoot(this)) loadGridScroll();
+        loadGridScroll();
         return;
     }
-    if ((msg->cmd != 3702 && msg->cmd != 3703) || msg->cmd != awaiting_) return;
+    // Only the answer to its own purchase or renewal.
+    if (heard != ReplyGate::kOwnAnswer || (msg->cmd != 3702 && msg->cmd != 3703) || msg->cmd != awaiting_)
+        return;
     awaiting_ = 0;
-    const uint8_t result = msg->read_uchar();
-    const std::string message = msg->read_wstring();
-    if (result == 0) GameAction::Instance()->ActionRequest(3701);
-    toast(message);
+    const ReplyResult result = readResult(msg);
+    if (result.ok()) gate_.send([] { GameAction::Instance()->ActionRequest(3701); });
+    toast(result.message);
     // The renewal's answer then gives the ZEV coins; a refused one changes nothing.
-    if (msg->cmd == 3703 && result == 0) {
+    if (msg->cmd == 3703 && result.ok()) {
         const int32_t premium = msg->read_int();
         MainCityData::instance()->premium = premium;
         if (premium_) premium_->setString(strFormat("%d", premium));
     }
 }
 
-void SpiritShopLayer::notifyResponseState(ByteArray*) {
-    awaiting_ = 0;
+void SpiritShopLayer::notifyResponseState(ByteArray* msg) {
+    if (gate_.failed(msg)) awaiting_ = 0;
 }
 
 // The mall's spirit-shop tab, found again by its tag.

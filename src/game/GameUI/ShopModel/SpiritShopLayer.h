@@ -2,6 +2,7 @@
 #include "engine/core/Layer.h"
 #include "game/GameUI/common/CCTimerLabel.h"
 #include "game/GameUI/common/GridScrollLayer.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "net/CmdHandleDelegate.h"
 
 namespace engine {
@@ -56,4 +57,5 @@ private:
     CCTimerLabel* countdown_ = nullptr;  // held: it leaves its parent when it runs out
     engine::Point countdownAt_;
     int awaiting_ = 0;  // the purchase or renewal of this layer that is out
+    ReplyGate gate_{this};
 };

@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "CCKit/CCButton.h"
-#include "CCKit/CCKitTouch.h"
 #include "CCKit/CCModalLayer.h"
 #include "CCKit/CCScrollButton.h"
 #include "engine/core/Director.h"
-#include "engine/label/LabelTTF.h"
 #include "engine/core/LayerColor.h"
+#include "engine/label/LabelTTF.h"
 #include "engine/render/Sprite.h"
 #include "framework/CCLocalizedString.h"
 #include "framework/StringUtils.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/GameUI/common/TabModelLayer.h"
 #include "game/GameUI/common/WindowParts.h"
 #include "game/data/RecordReader.h"
@@ -90,6 +90,7 @@ bool SignInActivityLayer::init() {
 }
 
 void SignInActivityLayer::onEnter() {
+    const ReplyGate::Asking asking(gate_);
     Layer::onEnter();
     IntoDealNetCommand();
     GameAction::Instance()->ActionRequest(1760);
@@ -239,24 +240,26 @@ void SignInActivityLayer::closePopup() {
 // ---------------------------------------------------------------- receiving
 
 void SignInActivityLayer::receiveCallBack(Object*) {
+    const ReplyGate::Asking asking(gate_);
     if (receiving_) return;
     receiving_ = true;
     GameAction::Instance()->Action1761(SigninActivityData::instance()->short1);
 }
 
 void SignInActivityLayer::cmdHandle(ByteArray* msg) {
-    if (!msg || !isVisibleUpToRoot(this)) return;
+    const ReplyGate::Heard heard = gate_.hear(msg);
+    if (!heard) return;
     RetainGuard<SignInActivityLayer> keep(this);
     if (msg->cmd == 1760) {
         if (receive_) receive_->setVisible(SigninActivityData::instance()->byte2 == kStateReady);
         return;
     }
-    if (msg->cmd != 1761 || !receiving_) return;
+    // Only its own claim's answer.
+    if (msg->cmd != 1761 || heard != ReplyGate::kOwnAnswer) return;
     receiving_ = false;
-    const uint8_t result = msg->read_uchar();
-    const std::string message = msg->read_wstring();
-    if (result != 0) {
-        toast(message);
+    const ReplyResult result = readResult(msg);
+    if (!result.ok()) {
+        toast(result.message);
         return;
     }
     std::vector<_MOVE_ITEM_INFO_> items;
@@ -267,13 +270,13 @@ void SignInActivityLayer::cmdHandle(ByteArray* msg) {
     });
     publicMoveItem(items);
     const int day = SigninActivityData::instance()->short1;
-    GameAction::Instance()->ActionRequest(1760);
+    gate_.send([] { GameAction::Instance()->ActionRequest(1760); });
     // Only the ten day buttons change.
     if (day < 1 || day > kDays) return;
     markSigned(day);
     if (day < kDays) selectDay(day + 1);
 }
 
-void SignInActivityLayer::notifyResponseState(ByteArray*) {
-    receiving_ = false;
+void SignInActivityLayer::notifyResponseState(ByteArray* msg) {
+    if (gate_.failed(msg)) receiving_ = false;
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/core/Layer.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "game/GameUI/common/SingleScrollLayer.h"
 #include "net/CmdHandleDelegate.h"
 
@@ -67,4 +68,5 @@ private:
     int16_t selectedDay_ = 1;
     int16_t stripDay_ = 0;  // the day whose rewards the strip shows
     bool receiving_ = false;
+    ReplyGate gate_{this};
 };

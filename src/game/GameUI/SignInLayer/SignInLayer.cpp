@@ -12,6 +12,7 @@
 #include "game/GameUI/LuckyCardsLayer/LuckyCardTurn.h"
 #include "game/GameUI/SurpriseLayer/SurpriseLayer.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/GameUI/common/WindowParts.h"
 #include "game/data/ChampionLuckyData.h"
 #include "game/data/ChampionShipData.h"
@@ -62,6 +63,7 @@ bool SignInLayer::init() {
 }
 
 void SignInLayer::onEnter() {
+    const ReplyGate::Asking asking(gate_);
     TabModelLayer::onEnter();
     IntoDealNetCommand();
     if (entered_) return;
@@ -196,6 +198,7 @@ void SignInLayer::gridScrollLoad(GridScrollLayer*, Node* cell, int) {
 }
 
 void SignInLayer::gridScrollClick(GridScrollLayer* grid) {
+    const ReplyGate::Asking asking(gate_);
     // One request per touch, and none while one is out.
     if (closed_ || pickedIndex_ >= 0 || picksLeft_ == 0 || !grid) return;
     const int index = grid->getSelectIndex();
@@ -210,7 +213,7 @@ void SignInLayer::gridScrollClick(GridScrollLayer* grid) {
 }
 
 void SignInLayer::cmdHandle(ByteArray* msg) {
-    if (!msg || closed_) return;
+    if (!gate_.hear(msg) || closed_) return;
     RetainGuard<SignInLayer> keep(this);
     if (msg->cmd == 3606) {
         // Only the answer this window waits for builds it; the goods are
@@ -225,21 +228,21 @@ void SignInLayer::cmdHandle(ByteArray* msg) {
     }
 }
 
-void SignInLayer::notifyResponseState(ByteArray*) {
+void SignInLayer::notifyResponseState(ByteArray* msg) {
+    if (!gate_.failed(msg)) return;
     pickedIndex_ = -1;
     buying_ = false;
 }
 
 void SignInLayer::readPick(ByteArray* msg) {
     if (actionId_ == kPlunder) {
-        const uint8_t result = msg->read_uchar();
-        const std::string message = msg->read_wstring();
+        const ReplyResult result = readResult(msg);
         const int itemId = msg->read_int();
         const int count = msg->read_int();
         picksLeft_ = 0;
-        if (result != 0) toast(message);
+        if (!result.ok()) toast(result.message);
         // A refused pick still turns its card, without a face.
-        turnChosen(result == 0 ? itemId : 0, count);
+        turnChosen(result.ok() ? itemId : 0, count);
         return;
     }
     const uint8_t picks = msg->read_uchar();
@@ -262,9 +265,8 @@ void SignInLayer::readPick(ByteArray* msg) {
 
 void SignInLayer::readBuy(ByteArray* msg) {
     buying_ = false;
-    const uint8_t result = msg->read_uchar();
-    const std::string message = msg->read_wstring();
-    if (result == 0) {
+    const ReplyResult result = readResult(msg);
+    if (result.ok()) {
         ChampionLuckyData* luck = ChampionLuckyData::instance();
         luck->byte1 = static_cast<int8_t>(luck->byte1 + 1);
         if (auto* buy = dynamic_cast<CCButton*>(getChildByTag(kTagBuy))) {
@@ -272,10 +274,11 @@ void SignInLayer::readBuy(ByteArray* msg) {
             buy->setDisable(true);  // keeps the pressed picture: it has no disabled one
         }
     }
-    toast(message);
+    toast(result.message);
 }
 
 void SignInLayer::buyCallBack(Object*) {
+    const ReplyGate::Asking asking(gate_);
     if (closed_ || buying_) return;
     buying_ = true;
     GameAction::Instance()->Action3607(static_cast<uint8_t>(WFType_));

@@ -4,6 +4,7 @@
 
 #include "engine/base/Selector.h"
 #include "game/GameUI/common/GridScrollLayer.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "game/GameUI/common/TabModelLayer.h"
 #include "game/data/RmsMarketItemData.h"
 #include "net/CmdHandleDelegate.h"
@@ -97,4 +98,5 @@ private:
     bool buying_ = false;
     engine::Object* closeTarget_ = nullptr;  // held
     engine::ObjectSelector closeSelector_ = nullptr;
+    ReplyGate gate_{this};
 };

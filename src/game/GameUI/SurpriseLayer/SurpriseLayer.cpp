@@ -22,6 +22,7 @@
 #include "game/GameUI/common/CCTimerLabel.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/PictureFrames.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/GameUI/common/StandInPopup.h"
 #include "game/GameUI/common/TipsActionLayer.h"
 #include "game/GameUI/common/WindowParts.h"
@@ -74,7 +75,7 @@ SurpriseLayer* SurpriseLayer::createWithSignInSurprise(int32_t surpriseId, short
             p->loadSignInSurprise();
         } else {
             p->awaitingContents_ = true;
-            GameAction::Instance()->Action1750(surpriseId);
+            p->gate_.send([surpriseId] { GameAction::Instance()->Action1750(surpriseId); });
         }
         return true;
     });
@@ -314,7 +315,7 @@ void SurpriseLayer::placeGuide() {
 // ---------------------------------------------------------------- replies
 
 void SurpriseLayer::cmdHandle(ByteArray* msg) {
-    if (!msg || closing_) return;
+    if (!gate_.hear(msg) || closing_) return;
     RetainGuard<SurpriseLayer> keep(this);
     if (msg->cmd == 1750 && awaitingContents_) {
         awaitingContents_ = false;
@@ -322,13 +323,13 @@ void SurpriseLayer::cmdHandle(ByteArray* msg) {
         loadSignInSurprise();
     } else if (msg->cmd == 1046 && expectingUse_) {
         expectingUse_ = awaitingUse_ = false;
-        (void)msg->read_uchar();
-        floatingTip(msg->read_wstring());
+        floatingTip(readResult(msg).message);
         close(true);
     }
 }
 
-void SurpriseLayer::notifyResponseState(ByteArray*) {
+void SurpriseLayer::notifyResponseState(ByteArray* msg) {
+    if (!gate_.failed(msg)) return;
     // The error may be the use's (the guide's report goes with it): the piece
     // can be sent again, and its answer is still taken.
     awaitingUse_ = false;
@@ -413,7 +414,8 @@ void SurpriseLayer::actionCallBack(Object* sender) {
             return;
     }
     awaitingUse_ = expectingUse_ = true;
-    GameAction::Instance()->Action1046(5, 0, "", storageId_.c_str(), storageItemKind_);
+    gate_.send(
+        [this] { GameAction::Instance()->Action1046(5, 0, "", storageId_.c_str(), storageItemKind_); });
 }
 
 void SurpriseLayer::playOpening() {

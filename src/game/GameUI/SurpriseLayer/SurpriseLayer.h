@@ -5,6 +5,7 @@
 #include "CCKit/CCModalLayer.h"
 #include "engine/base/Selector.h"
 #include "engine/core/Layer.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "net/CmdHandleDelegate.h"
 
 class CCButton;
@@ -111,4 +112,5 @@ private:
     bool expectingUse_ = false;  // a use was sent: its answer is taken
     bool filled_ = false;
     bool closing_ = false;
+    ReplyGate gate_{this};
 };

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "CCKit/CCButton.h"
-#include "CCKit/CCKitTouch.h"
 #include "CCKit/CCLabelExtShadow.h"
 #include "engine/core/Director.h"
 #include "engine/extension/ControlSlider.h"
@@ -19,6 +18,7 @@
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/ServiceModel/ServiceModel.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/ReplyReader.h"
 #include "game/GameUI/common/TipsActionLayer.h"
 #include "game/data/LoginData.h"
 #include "game/data/RecordReader.h"
@@ -204,7 +204,7 @@ void SystemLayer::btnCallback(Object* sender) {
         case kTagAddiction: {
             LoginData* login = LoginData::instance();
             (node->getTag() == kTagRealName ? login->realNamePending : login->addictionQueryPending) = true;
-            GameAction::Instance()->Action20008();
+            gate_.send([] { GameAction::Instance()->Action20008(); });
             break;
         }
         case kTagGiftCode: {
@@ -250,17 +250,16 @@ void SystemLayer::pressSure(CCAlertLayer*) {
 }
 
 void SystemLayer::cmdHandle(ByteArray* reply) {
-    if (!reply || !isVisibleUpToRoot(this)) return;
+    if (!gate_.hear(reply)) return;
     RetainGuard<SystemLayer> keep(this);
     if (reply->cmd == kGiftCodeReply) handle1060(reply);
     else if (reply->cmd == kTokenReply) handle20008(reply);
 }
 
 void SystemLayer::handle1060(ByteArray* reply) {
-    const uint8_t result = reply->read_uchar();
-    const std::string message = reply->read_wstring();
-    if (result != 0) {
-        TipsActionLayer::ShowTips(message, 0.5f, 13, kColorWhite, FIT_STR("w_2004", "png").c_str());
+    const ReplyResult result = readResult(reply);
+    if (!result.ok()) {
+        TipsActionLayer::ShowTips(result.message, 0.5f, 13, kColorWhite, FIT_STR("w_2004", "png").c_str());
         return;
     }
     std::vector<_MOVE_ITEM_INFO_> items;

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Layer.h"
 #include "game/GameUI/common/CCAlertLayer.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "net/CmdHandleDelegate.h"
 
 namespace engine {
@@ -56,4 +57,5 @@ private:
     engine::ControlSlider* musicSlider_ = nullptr;
     engine::ControlSlider* effectsSlider_ = nullptr;
     CDKeyLayer* giftCodePopup_ = nullptr;  // held: the last one opened
+    ReplyGate gate_{this};
 };

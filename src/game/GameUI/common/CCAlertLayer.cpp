@@ -8,6 +8,7 @@
 #include "engine/render/Sprite.h"
 #include "framework/CCLocalizedString.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/WindowParts.h"
 
 using namespace engine;
 
@@ -15,9 +16,8 @@ namespace {
 constexpr const char* kTitleSeparator = "#$#";
 
 CCButton* captionButton(CCAlertLayer* alert, void (CCAlertLayer::*callback)(Object*), const char* key) {
-    return getButton(alert, sel(callback), FIT_STR("20305", "png").c_str(), FIT_STR("20306", "png").c_str(),
-                     CCLocalizedString(key), nullptr, nullptr, CCAlertLayer::kTouchPriority, "STLiti", 16,
-                     true);
+    return window_parts::captionButton(alert, sel(callback), key, "20305", "20306", nullptr, 16,
+                                       CCAlertLayer::kTouchPriority);
 }
 
 float f(double v) {

@@ -6,8 +6,9 @@
 #include "framework/CCLocalizedString.h"
 #include "framework/StringUtils.h"
 #include "framework/TimerManager.h"
-#include "game/GameUI/common/CCTipsLayer.h"
 #include "game/GameUI/common/GameUIHelpers.h"
+#include "game/GameUI/common/ReplyReader.h"
+#include "game/GameUI/common/WindowParts.h"
 #include "game/protocol/GameAction.h"
 #include "net/ByteArray.h"
 
@@ -183,19 +184,18 @@ void CCTimerLabel::addspeedEvnet(Object*) {
 }
 
 void CCTimerLabel::sendSpeedUp(uint8_t opType) {
-    awaitingReply_ = true;
-    GameAction::Instance()->Action1017(opType, coldInfo_.coldType, coldInfo_.coldListId, coldInfo_.bossColdType,
-                                       coldInfo_.noviceFlag);
+    gate_.send([&] {
+        GameAction::Instance()->Action1017(opType, coldInfo_.coldType, coldInfo_.coldListId,
+                                           coldInfo_.bossColdType, coldInfo_.noviceFlag);
+    });
 }
 
 void CCTimerLabel::cmdHandle(ByteArray* msg) {
-    // Another label's speed-up is answered with the same id.
-    if (!msg || msg->cmd != kReplySpeedUp || !awaitingReply_) return;
-    awaitingReply_ = false;
+    // Another label's speed-up is answered with the same id: only its own.
+    if (gate_.hear(msg) != ReplyGate::kOwnAnswer || msg->cmd != kReplySpeedUp) return;
     RetainGuard<CCTimerLabel> keep(this);  // the delegate may remove the label
-    const uint8_t result = msg->read_uchar();
-    const std::string message = msg->read_wstring();
-    if (result == 0) {
+    const ReplyResult result = readResult(msg);
+    if (result.ok()) {
         coldInfo_.coldType = msg->read_uchar();
         coldInfo_.coldListId = msg->read_uchar();
         coldInfo_.seconds = msg->read_int();
@@ -219,7 +219,7 @@ void CCTimerLabel::cmdHandle(ByteArray* msg) {
             removeFromParentAndCleanup(true);
         }
     }
-    CCTipsLayer::instance(message, kToastSeconds, kToastZ);
+    window_parts::toast(result.message);
 }
 
 void CCTimerLabel::pressSure(CCAlertLayer*) { sendSpeedUp(2); }

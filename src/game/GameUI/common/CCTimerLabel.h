@@ -4,6 +4,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/core/Node.h"
 #include "game/GameUI/common/CCAlertLayer.h"
+#include "game/GameUI/common/ReplyGate.h"
 #include "game/data/ColdInfo.h"
 #include "net/CmdHandleDelegate.h"
 
@@ -33,8 +34,6 @@ class CCTimerLabel : public engine::Node, public CmdHandleDelegate, public CCAle
 public:
     static constexpr int kReplySpeedUp = 1017;
     static constexpr int kZSpeedButton = 2;
-    static constexpr short kToastSeconds = 3;
-    static constexpr int kToastZ = 999999;
 
     // Autoreleased; "Arial" 12, white text, black stroke, hours shown, days
     // not.
@@ -124,5 +123,5 @@ private:
     ColdInfo coldInfo_;
     engine::ccColor3B labelColour_ = engine::kColorBlack;
     CCAlertLayer* confirmAlert_ = nullptr;  // retained while open
-    bool awaitingReply_ = false;            // a speed-up request of this label is out
+    ReplyGate gate_{this};
 };

@@ -170,9 +170,16 @@ void resetCCSprite(Sprite* sprite) {
     sprite->setColor({255, 255, 255});
 }
 
-namespace {
+Sprite* picture(const std::string& base) {
+    if (base.empty()) return nullptr;
+    return getCCSprite(FIT_STR(base.c_str(), "png").c_str(), nullptr);
+}
 
-Sprite* picture(const std::string& base) { return getCCSprite(FIT_STR(base.c_str(), "png").c_str(), nullptr); }
+Sprite* picture(const char* base) {
+    return base ? picture(std::string(base)) : nullptr;
+}
+
+namespace {
 
 void centreOn(Node* child, Node* parent) {
     child->setPosition(parent->getContentSize().width / 2, parent->getContentSize().height / 2);

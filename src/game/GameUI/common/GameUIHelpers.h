@@ -27,6 +27,10 @@ class CCScrollButton;
 engine::Sprite* getCCSprite(const char* name, const char* sheet);
 // getCCSprite(name, null) stretched to the window; the sheet is not used.
 engine::Sprite* getScaleCCSprite(const char* name, const char* sheet);
+// The picture FIT_STR(base, "png") as a sprite; null for a null or empty
+// name and when it is missing.
+engine::Sprite* picture(const std::string& base);
+engine::Sprite* picture(const char* base);
 
 // A scroll-menu item of the three pictures; a title becomes an "Arial" 13
 // label (tag 1000003, z 2). extra is not used.

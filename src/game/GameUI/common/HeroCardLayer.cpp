@@ -19,8 +19,6 @@ using namespace engine;
 
 namespace {
 
-Sprite* picture(const std::string& base) { return getCCSprite(FIT_STR(base.c_str(), "png").c_str(), nullptr); }
-
 // Gives target the look of the picture; false when it is missing.
 bool retexture(Sprite* target, const std::string& base) {
     Sprite* source = picture(base);

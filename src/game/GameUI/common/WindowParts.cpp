@@ -1,5 +1,6 @@
 #include "game/GameUI/common/WindowParts.h"
 
+#include "CCKit/BYGraySprite.h"
 #include "CCKit/CCButton.h"
 #include "CCKit/CCLabelExtShadow.h"
 #include "engine/core/ActionInstant.h"
@@ -51,7 +52,7 @@ CCLabelExtShadow* addShadowLabel(Node* parent, const std::string& text, const ch
 }
 
 Sprite* addPicture(Node* parent, const char* base, const Place& place) {
-    return put(parent, getCCSprite(FIT_STR(base, "png").c_str(), nullptr), place);
+    return put(parent, picture(base), place);
 }
 
 NineSliceSprite* addBox(Node* parent, const char* base, const Size& size, const Place& place) {
@@ -60,24 +61,37 @@ NineSliceSprite* addBox(Node* parent, const char* base, const Size& size, const 
 
 namespace {
 
-CCButton* button(Object* target, ObjectSelector selector, const char* caption, const char* normal, const char* pressed,
-                 const char* disabled, float fontSize) {
+CCButton* button(Object* target, ObjectSelector selector, const char* caption, const char* normal,
+                 const char* pressed, const char* disabled, float fontSize, int priority) {
     const std::string n = FIT_STR(normal, "png"), p = FIT_STR(pressed, "png");
     const std::string d = disabled ? FIT_STR(disabled, "png") : std::string();
-    return getButton(target, selector, n.c_str(), p.c_str(), caption, nullptr, disabled ? d.c_str() : nullptr, -128,
-                     "STLiti", fontSize, true);
+    return getButton(target, selector, n.c_str(), p.c_str(), caption, nullptr, disabled ? d.c_str() : nullptr,
+                     priority, "STLiti", fontSize, true);
 }
 
 }  // namespace
 
 CCButton* captionButton(Object* target, ObjectSelector selector, const char* key, const char* normal,
-                        const char* pressed, const char* disabled, float fontSize) {
-    return button(target, selector, key ? CCLocalizedString(key) : nullptr, normal, pressed, disabled, fontSize);
+                        const char* pressed, const char* disabled, float fontSize, int priority) {
+    return button(target, selector, key ? CCLocalizedString(key) : nullptr, normal, pressed, disabled,
+                  fontSize, priority);
+}
+
+CCButton* greyWhenDisabled(CCButton* b, const char* picture) {
+    if (!b || !picture) return b;
+    if (BYGraySprite* grey = BYGraySprite::create(FIT_STR(picture, "png").c_str()))
+        b->setImageForState(grey, CCButton::kStateDisabled);
+    return b;
+}
+
+CCButton* tagged(CCButton* b, int tag) {
+    if (b) b->setTag(tag);
+    return b;
 }
 
 CCButton* textButton(Object* target, ObjectSelector selector, const std::string& caption, const char* normal,
                      const char* pressed, const char* disabled, float fontSize) {
-    return button(target, selector, caption.c_str(), normal, pressed, disabled, fontSize);
+    return button(target, selector, caption.c_str(), normal, pressed, disabled, fontSize, kButtonPriority);
 }
 
 void setCaption(CCButton* b, const std::string& caption) {

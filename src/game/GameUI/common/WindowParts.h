@@ -26,6 +26,7 @@ constexpr engine::ccColor3B kRed{255, 0, 0};
 constexpr engine::ccColor3B kBrown{184, 60, 35};  // captions and highlighted texts
 constexpr engine::ccColor3B kYellow{254, 254, 10};
 constexpr int kNoTag = -1;
+constexpr int kButtonPriority = -128;
 
 struct Place {
     engine::Point at;
@@ -47,11 +48,16 @@ engine::Sprite* addPicture(engine::Node* parent, const char* base, const Place& 
 // The picture stretched as a nine-slice box.
 engine::NineSliceSprite* addBox(engine::Node* parent, const char* base, const engine::Size& size,
                                 const Place& place);
-// A button of two pictures (and an optional disabled one) with a localised
-// caption in "STLiti" at priority -128; not added anywhere.
+// The caption button: two pictures (and an optional disabled one) with a
+// localised caption in "STLiti", at priority -128 unless given; not added
+// anywhere.
 CCButton* captionButton(engine::Object* target, engine::ObjectSelector selector, const char* key,
                         const char* normal = "20301", const char* pressed = "20302",
-                        const char* disabled = nullptr, float fontSize = 16);
+                        const char* disabled = nullptr, float fontSize = 16, int priority = kButtonPriority);
+// A grey copy of the picture as the button's disabled look; the button.
+CCButton* greyWhenDisabled(CCButton* button, const char* picture);
+// The button with the tag; null stays null.
+CCButton* tagged(CCButton* button, int tag);
 // The same with a caption text as it stands.
 CCButton* textButton(engine::Object* target, engine::ObjectSelector selector, const std::string& caption,
                      const char* normal = "20301", const char* pressed = "20302", const char* disabled = nullptr,

@@ -168,7 +168,7 @@ TEST_F(ForceEmbattleLayerTest, AnEmptySummonListOpensOnTheEnemiesAndACutLineUpSa
 
     server_.script(3007, devserver::Reply{200, wire::replyBody(3007, std::string("\x01\x00", 2))});
     open();
-    EXPECT_EQ(toastText(), CCLocalizedString(formation::kIncompleteKey));
+    EXPECT_EQ(toastText(), CCLocalizedString(kIncompleteKey));
     EXPECT_EQ(ForceEmbattleData::instance()->ours.size(), 0u);
 }
 

@@ -241,7 +241,7 @@ TEST_F(EmbattleOperateTest, ARefusedChangeShowsTheServersTextAndReloadsNothing) 
     server_.script(1048, emptyBody(1048));
     drag(potPoint(e, 4), potPoint(e, 2));
     settle();
-    EXPECT_EQ(toastText(), CCLocalizedString(formation::kIncompleteKey));
+    EXPECT_EQ(toastText(), CCLocalizedString(kIncompleteKey));
     EXPECT_EQ(sent(1047), before);
 }
 
@@ -342,7 +342,7 @@ TEST_F(EmbattleOperateTest, ASkillIsTheHerosOnlyOnceTheServerAgrees) {
     server_.script(1709, emptyBody(1709));
     tapAt(nodePoint(e->getSkillStrip()->getCurButton(1)));
     settle();
-    EXPECT_EQ(toastText(), CCLocalizedString(formation::kIncompleteKey));
+    EXPECT_EQ(toastText(), CCLocalizedString(kIncompleteKey));
     EXPECT_EQ(e->getSkillIndex(), 0);
 }
 

@@ -196,6 +196,39 @@ TEST_F(PickerTest, AForeignListIsIgnored) {
     EXPECT_EQ(TabModelLayer::openCount(), 1);
 }
 
+// A waiting picker goes only when its own list fails: the error reply or
+// the time-out of another request passes it by, and its list still shows it.
+TEST_F(PickerTest, AnotherRequestsFailureLeavesAWaitingPickerWaiting) {
+    for (const char* failure : {"error", "time-out"}) {
+        SCOPED_TRACE(failure);
+        server_.setFault(1010, devserver::Fault{2000, devserver::FaultMode::None, 0});
+        if (std::string(failure) == "error")
+            server_.script(1026, devserver::Reply{200, wire::errorReply(0, "\xe3\x80\x90No\xe3\x80\x91#5")});
+        else
+            server_.setFault(1026, devserver::Fault{0, devserver::FaultMode::Close, 0});
+        PotModel::enterPotModelEquip(kPotEntranceHeroEquipEmpty, 0, "", 1);
+        GameAction::Instance()->setIsAction(false);
+        GameAction::Instance()->ActionRequest(1026);
+        // The other request's failure comes first and is shown.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (toastTexts().empty() && alerts().empty() && std::chrono::steady_clock::now() < until) {
+            NetService::Instance()->handleLoop(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_FALSE(toastTexts().empty() && alerts().empty());
+        EXPECT_EQ(TabModelLayer::openCount(), 0);
+        for (CCAlertLayer* alert : alerts()) alert->closeCallBack(nullptr);
+        dropToast();
+        settle();
+        PotModel* window = topStorage();
+        ASSERT_NE(window, nullptr) << "the picker dropped itself on another request's failure";
+        EXPECT_EQ(window->getCurTab(), PotModel::kTabEquips);
+        window->closeModalLayer(true, true);
+        advance(200);
+        unscript();
+    }
+}
+
 // Every hero picker: the first button's caption, the 1027 it sends, the
 // reload after success and the closed window; a refusal keeps it open.
 // (3, 11 and 12 are the formation editor's modes 1, 10 and 2, called as the
