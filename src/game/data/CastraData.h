@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/DataSingleton.h"
 #include "game/data/DataLookup.h"
-#include "game/data/DataSingleton.h"
 
 // The six texts of a companion type and of each of its level texts.
 struct CastraTexts {

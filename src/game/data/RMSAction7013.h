@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/DataSingleton.h"
 #include "game/data/DataLookup.h"
-#include "game/data/DataSingleton.h"
 #include "game/data/GenarlInfo.h"
 
 // General catalogue.

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/DataSingleton.h"
 #include "game/data/DataLookup.h"
-#include "game/data/DataSingleton.h"
 
 struct RmsBloodyArmyInfo {
     int16_t bloodyId = 0;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/DataSingleton.h"
 #include "game/data/DataLookup.h"
-#include "game/data/DataSingleton.h"
 
 struct RmsBuildLinkInfo {
     uint8_t screenModelId = 0;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/DataSingleton.h"
 #include "game/data/DataLookup.h"
-#include "game/data/DataSingleton.h"
 
 struct RmsGoOrdealInfo {
     int32_t gridId = 0;

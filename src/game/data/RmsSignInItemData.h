@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
+#include "framework/DataSingleton.h"
 #include "game/data/DataLookup.h"
-#include "game/data/DataSingleton.h"
 #include "game/data/RmsMarketItemData.h"
 
 // Sign-in rewards: market item records with only id and count set.

@@ -3,8 +3,8 @@
 #include <deque>
 #include <string>
 
+#include "framework/DataSingleton.h"
 #include "game/data/DataLookup.h"
-#include "game/data/DataSingleton.h"
 
 struct RmsTrainModelInfo {
     int16_t modeId = 0;

@@ -3,8 +3,8 @@
 #include <deque>
 #include <string>
 
+#include "framework/DataSingleton.h"
 #include "game/data/DataLookup.h"
-#include "game/data/DataSingleton.h"
 #include "game/data/RmsPropData.h"
 
 struct RmsVipDescInfo {

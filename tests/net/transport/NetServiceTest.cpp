@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "TransportTestSupport.h"
-#include "framework/DeploymentSettings.h"
+#include "net/DeploymentSettings.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/WireWriter.h"

@@ -22,9 +22,11 @@
 #include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/RollMenuLayer/RollMenuLayer.h"
 #include "game/GameUI/SceneControl/SceneControl.h"
+#include "game/GameUI/ServiceModel/ServiceModel.h"
 #include "game/GameUI/SignInLayer/SignInLayer.h"
 #include "game/GameUI/SurpriseLayer/SurpriseLayer.h"
 #include "game/GameUI/UpgradeLayer/UpgradeLayer.h"
+#include "game/GameUI/common/CityHooks.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/ReplyReader.h"
 #include "game/GameUI/common/TabModelLayer.h"
@@ -127,6 +129,7 @@ MainCityScene* MainCityScene::runningCity() {
 
 bool MainCityScene::init() {
     if (!ModelLayer::init()) return false;
+    installWindowHooks();
     unlockNoticePending_ = false;
     tapConfirmed_ = false;
     modulePopup_ = nullptr;
@@ -405,6 +408,11 @@ void MainCityScene::stopScheduler(bool stop) {
 
 void MainCityScene::stopSchedulerOnCityView(bool stop) {
     if (MainCityScene* city = runningCity()) city->stopScheduler(stop);
+}
+
+void MainCityScene::installWindowHooks() {
+    CityHooks::shared().pauseCity = &MainCityScene::stopSchedulerOnCityView;
+    CityHooks::shared().openHelp = [](short moduleId) { ServiceModel::OpenGameHelpModel(moduleId); };
 }
 
 void MainCityScene::cmdHandle(ByteArray* msg) {

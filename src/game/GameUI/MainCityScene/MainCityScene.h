@@ -60,6 +60,9 @@ public:
     virtual void stopScheduler(bool stop);
     // stopScheduler on the running scene's city, when there is one.
     static void stopSchedulerOnCityView(bool stop);
+    // Lets the windows pause the city and open the game help (CityHooks);
+    // every city installs them when it is made.
+    static void installWindowHooks();
     bool isPolling() const { return polling_; }
 
     static void loadLevelUp(int level, int vipLevel);
