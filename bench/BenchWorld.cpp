@@ -70,14 +70,18 @@ bool loadWorldTables(std::string* error) {
     return true;
 }
 
-void prepareScreen() {
-    if (engine::gl::OffscreenContext* ctx = offscreenContext()) ctx->makeCurrent();
+bool prepareScreen(benchmark::State& state) {
+    engine::gl::OffscreenContext* ctx = offscreenContext();
+    if (!ctx || !ctx->makeCurrent()) {
+        state.SkipWithError("no offscreen GLES2 context");
+        return false;
+    }
     engine::Director* d = engine::Director::instance();
     d->reset();
     d->setFrameSize(kFrameW, kFrameH);
-    if (offscreenContext()) engine::Renderer::install();
-    engine::FileUtils::shared().addSearchPath(PLACEHOLDER_ART_DIR);
-    engine::FileUtils::shared().addSearchPath(std::string(BENCH_SOURCE_DIR) + "/resources/");
+    engine::Renderer::install();
+    engine::FileUtils::shared().setSearchPaths({PLACEHOLDER_ART_DIR, std::string(BENCH_SOURCE_DIR) + "/resources/"});
+    return true;
 }
 
 }  // namespace bench_support

@@ -4,6 +4,8 @@
 // levels, 50 chapters of 10 stages and 100 player levels (other lists to a
 // few dozen records); and the devserver's own world loaded as the game
 // loads it, for the screens' benchmarks.
+#include <benchmark/benchmark.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,9 +25,10 @@ const Tables& tables();
 // be read.
 bool loadWorldTables(std::string* error);
 
-// A fresh director on the offscreen frame (drawing through the renderer when
-// there is a context), finding the placeholder pictures and the packaged
-// texts.
-void prepareScreen();
+// A fresh director drawing through the renderer on the offscreen frame, with
+// the context current, finding the placeholder pictures and the packaged
+// texts. Without a context the benchmark is failed and the answer is false:
+// a screen measured without drawing measures nothing.
+bool prepareScreen(benchmark::State& state);
 
 }  // namespace bench_support

@@ -45,7 +45,7 @@ std::string summaryBody() {
 }
 
 void BM_CitySummaryRefresh(benchmark::State& state) {
-    bench_support::prepareScreen();
+    if (!bench_support::prepareScreen(state)) return;
     Director* d = Director::instance();
 
     std::string error;

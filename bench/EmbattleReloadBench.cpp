@@ -61,7 +61,7 @@ std::string reloadBody() {
 // The editor in a window on a running scene, its tables loaded; null when
 // the world cannot be read.
 EmbattleOperate* openEditor(benchmark::State& state) {
-    bench_support::prepareScreen();
+    if (!bench_support::prepareScreen(state)) return nullptr;
     Director* d = Director::instance();
     std::string error;
     if (!bench_support::loadWorldTables(&error)) {

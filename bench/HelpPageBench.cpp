@@ -1,12 +1,18 @@
 // The help window's page of a topic with 100 tips (a heading and a wrapped
-// body each): built when the topic is first shown, then only shown again.
-// Target: showing it again stays under 2 ms.
+// body each), on the offscreen context with the placeholder pictures: built
+// when the topic is first shown and drawn, then only shown again.
+// Targets: the first show with its first frame and showing it again stay
+// under 2 ms each.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 
+#include "bench/BenchWorld.h"
+#include "engine/base/Object.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/gl/GLState.h"
 #include "game/GameUI/ServiceModel/ServiceModel.h"
 #include "game/GameUI/common/TabModelLayer.h"
 #include "game/data/RmsGameHelpData.h"
@@ -35,32 +41,44 @@ void helpTable() {
     help->pages.push_back(big);
 }
 
-void setUp() {
+bool setUp(benchmark::State& state) {
+    if (!bench_support::prepareScreen(state)) return false;
     Director* d = Director::instance();
-    d->setFrameSize(480, 320);
-    if (!d->getRunningScene()) {
-        d->runWithScene(Scene::create());
-        d->mainLoop(0);
-    }
+    d->runWithScene(Scene::create());
+    d->mainLoop(0);
     helpTable();
+    return true;
 }
 
 void tearDown() {
     TabModelLayer::freeInstance();
     Director::instance()->mainLoop(0);
     RmsGameHelpData::freeInstance();
+    Director::instance()->reset();
+    AutoreleasePool::shared().drain();
+}
+
+// The frame drawn, with a pixel read so the GPU work is in it.
+void drawFrame() {
+    uint8_t px[4];
+    Director::instance()->drawScene();
+    gl::readPixels({0, 0, 1, 1}, px);
+    benchmark::DoNotOptimize(px);
 }
 
 void BM_HelpPageFirstShow(benchmark::State& state) {
-    setUp();
+    if (!setUp(state)) return;
     for (auto _ : state) {
         state.PauseTiming();
         ServiceModel* help = ServiceModel::OpenGameHelpModel(1);
+        drawFrame();  // the window with its first topic
         state.ResumeTiming();
         help->loadRight(1, 0);
+        drawFrame();
         state.PauseTiming();
         TabModelLayer::freeInstance();
         Director::instance()->mainLoop(0);
+        AutoreleasePool::shared().drain();
         state.ResumeTiming();
     }
     tearDown();
@@ -68,7 +86,7 @@ void BM_HelpPageFirstShow(benchmark::State& state) {
 BENCHMARK(BM_HelpPageFirstShow)->Unit(benchmark::kMillisecond);
 
 void BM_HelpPageShownAgain(benchmark::State& state) {
-    setUp();
+    if (!setUp(state)) return;
     ServiceModel* help = ServiceModel::OpenGameHelpModel(2);
     for (auto _ : state) {
         state.PauseTiming();

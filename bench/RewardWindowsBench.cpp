@@ -11,22 +11,19 @@
 #include <cstdint>
 #include <string>
 
+#include "bench/BenchWorld.h"
 #include "bench/OffscreenFrames.h"
 #include "engine/base/Object.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/gl/GLState.h"
-#include "engine/render/Renderer.h"
-#include "engine/support/FileUtils.h"
 #include "framework/CCLocalizedString.h"
 #include "game/GameUI/ActivitiesModel/ActivitiesLayer.h"
 #include "game/GameUI/ShopModel/ShopLayer.h"
-#include "game/data/CCRmsActionHelper.h"
 #include "game/protocol/AppDatarecive.h"
 #include "net/ByteArray.h"
 #include "net/NetService.h"
 #include "support/WireWriter.h"
-#include "tools/devserver/World.h"
 
 namespace {
 
@@ -35,30 +32,14 @@ using namespace engine;
 // The offscreen context, the world's tables and a running scene; false
 // (with the reason given to the state) when one is missing.
 bool setUp(benchmark::State& state) {
-    gl::OffscreenContext* ctx = bench_support::offscreenContext();
-    if (!ctx || !ctx->makeCurrent()) {
-        state.SkipWithError("no offscreen GLES2 context");
-        return false;
-    }
-    Director* d = Director::instance();
-    d->reset();
-    d->setFrameSize(bench_support::kFrameW, bench_support::kFrameH);
-    Renderer::install();
-    FileUtils::shared().addSearchPath(PLACEHOLDER_ART_DIR);
-    FileUtils::shared().addSearchPath(std::string(BENCH_SOURCE_DIR) + "/resources/");
+    if (!bench_support::prepareScreen(state)) return false;
     setLocalizedLanguage(0);
-    devserver::World world;
     std::string error;
-    if (!world.load(devserver::World::defaultFolder(), &error)) {
+    if (!bench_support::loadWorldTables(&error)) {
         state.SkipWithError(error.c_str());
         return false;
     }
-    for (const auto& v : world.versions()) {
-        const std::string b = world.tableBody(v.id);
-        ByteArray table(static_cast<unsigned>(b.size() + 1));
-        table.copy(b.data(), static_cast<int>(b.size()));
-        CCRmsActionHelper::doAction(v.id, &table);
-    }
+    Director* d = Director::instance();
     d->runWithScene(Scene::create());
     d->mainLoop(0);
     return true;

@@ -50,7 +50,7 @@ struct Setup {
             std::vector<uint8_t> rgba(static_cast<size_t>(p.w) * p.h * 16, 180);
             gl::writePNG(pictures + p.name + "@2x.png", rgba.data(), 2 * p.w, 2 * p.h);
         }
-        FileUtils::shared().setSearchPaths({pictures, std::string(BENCH_SOURCE_DIR) + "/resources/"});
+        FileUtils::shared().setSearchPaths({pictures, PLACEHOLDER_ART_DIR, std::string(BENCH_SOURCE_DIR) + "/resources/"});
         FileUtils::shared().setWritablePath(data);
     }
 };

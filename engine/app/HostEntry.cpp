@@ -177,6 +177,11 @@ int engineSaveScreenshot(const char* path) {
     return path && gl::saveScreenshotPNG(path) ? 1 : 0;
 }
 
+void engineFinishFrame(void) {
+    unsigned char pixel[4];
+    gl::readPixels({0, 0, 1, 1}, pixel);
+}
+
 int engineCreateOffscreenSurface(int width, int height) {
     auto& s = state();
     if (s.offscreen) return 1;

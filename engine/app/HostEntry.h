@@ -59,6 +59,9 @@ ENGINE_ENTRY void engineAdvanceVirtualClock(double seconds);
 ENGINE_ENTRY double engineAnimationInterval(void);
 // The frame last drawn (the bound framebuffer) as a PNG; 1 on success.
 ENGINE_ENTRY int engineSaveScreenshot(const char* path);
+// Waits until the frame last drawn is done (one pixel read): a host that
+// never swaps calls it so the driver does not queue frame after frame.
+ENGINE_ENTRY void engineFinishFrame(void);
 // An offscreen GLES2 surface of width x height made current (headless
 // hosts); 0 when none can be made (the reason is logged).
 ENGINE_ENTRY int engineCreateOffscreenSurface(int width, int height);

@@ -14,9 +14,20 @@ std::string TextureCache::keyFor(const std::string& path) {
     return std::filesystem::path(FileUtils::shared().fullPathForFilename(path)).lexically_normal().string();
 }
 
+const std::string& TextureCache::cachedKeyFor(const std::string& name) {
+    const uint64_t generation = FileUtils::shared().cacheGeneration();
+    if (generation != keysGeneration_) {
+        keysByName_.clear();
+        keysGeneration_ = generation;
+    }
+    auto it = keysByName_.find(name);
+    if (it == keysByName_.end()) it = keysByName_.emplace(name, keyFor(name)).first;
+    return it->second;
+}
+
 Texture2D* TextureCache::addImage(const std::string& fullPath) {
     if (fullPath.empty()) return nullptr;
-    const std::string key = keyFor(fullPath);
+    const std::string key = cachedKeyFor(fullPath);
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
     Image image;

@@ -1,6 +1,8 @@
 #pragma once
 #include <map>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "engine/gl/SharedInstance.h"
 #include "engine/gl/Texture2D.h"
@@ -8,7 +10,8 @@
 namespace engine::gl {
 
 // Textures by full path; relative names are resolved along the search paths
-// first (FileUtils). The cache holds one reference to each; a texture whose
+// first (FileUtils). A name asked for before finds its texture without going
+// to the file utilities again, until their cache is purged. The cache holds one reference to each; a texture whose
 // retainCount() is 1 is used by nobody else. Main thread only.
 class TextureCache : public SharedInstance<TextureCache> {
 public:
@@ -32,7 +35,12 @@ private:
     friend class SharedInstance<TextureCache>;
     TextureCache() = default;
     static std::string keyFor(const std::string& path);
+    // The key a name was last resolved to; emptied when the file utilities'
+    // cache generation moves on.
+    const std::string& cachedKeyFor(const std::string& name);
     std::map<std::string, Texture2D*> textures_;
+    std::unordered_map<std::string, std::string> keysByName_;
+    uint64_t keysGeneration_ = 0;
 };
 
 }  // namespace engine::gl

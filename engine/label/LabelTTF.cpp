@@ -1,8 +1,12 @@
 #include "engine/label/LabelTTF.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/base/Log.h"
+#include "engine/core/Matrix.h"
+#include "engine/gl/GLState.h"
+#include "engine/gl/RenderConfig.h"
 #include "engine/gl/Texture2D.h"
 #include "engine/render/SpriteBatchNode.h"
 
@@ -21,6 +25,15 @@ LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName,
                            const Size& dimensions, TextHAlign hAlign, TextVAlign vAlign) {
     return createWithInit(new LabelTTF(), [&](LabelTTF* l) {
         return l->initWithString(text, fontName, fontSize, dimensions, hAlign, vAlign);
+    });
+}
+
+LabelTTF* LabelTTF::createRenderedWhenSeen(const std::string& text, const std::string& fontName, float fontSize,
+                                           const Size& dimensions, TextHAlign hAlign) {
+    auto* label = new LabelTTF();
+    label->renderWhenSeen_ = true;
+    return createWithInit(label, [&](LabelTTF* l) {
+        return l->initWithString(text, fontName, fontSize, dimensions, hAlign, TextVAlign::Top);
     });
 }
 
@@ -87,13 +100,42 @@ const gl::TextLayout& LabelTTF::getTextLayout() const {
     return *layout_;
 }
 
+void LabelTTF::setRenderedWhenSeen(bool on) {
+    if (on == renderWhenSeen_) return;
+    renderWhenSeen_ = on;
+    if (!on && pending_) renderPending();
+}
+
 void LabelTTF::updateTexture() {
     layout_.reset();
+    pending_ = false;
+    if (renderWhenSeen_ && !batchNode_ && gl::hasContext() && !string_.empty() && fontSize_ > 0) {
+        const gl::TextLayout& layout = getTextLayout();
+        const int w = static_cast<int>(layout.size.width), h = static_cast<int>(layout.size.height);
+        if (w > 0 && h > 0) {
+            // The size the texture will have.
+            setTexture(nullptr);
+            setTextureRect(Rect(), false, Size(static_cast<float>(w), static_cast<float>(h)) / gl::contentScale());
+            pending_ = true;
+            return;
+        }
+    }
     gl::Texture2D* texture = nullptr;
     if (!string_.empty()) {
         if (fontSize_ > 0) texture = gl::Texture2D::createWithString(string_, textStyle());
         if (!texture) logWarn("label: nothing rendered for a text of %zu bytes at size %g", string_.size(), fontSize_);
     }
+    showTexture(texture);
+}
+
+void LabelTTF::renderPending() {
+    pending_ = false;
+    gl::Texture2D* texture = gl::Texture2D::createWithString(string_, textStyle());
+    if (!texture) logWarn("label: nothing rendered for a text of %zu bytes at size %g", string_.size(), fontSize_);
+    showTexture(texture);
+}
+
+void LabelTTF::showTexture(gl::Texture2D* texture) {
     if (batchNode_) {
         if (texture) batchNode_->setTexture(texture);
     } else {
@@ -103,6 +145,44 @@ void LabelTTF::updateTexture() {
         setTextureRect(Rect(Point(), texture->getContentSize()));
     else
         setTextureRect(Rect(), false, dimensions_);
+}
+
+bool LabelTTF::isInSight() const {
+    const Mat4 mvp = MatrixStack::currentMVP();
+    const gl::PixelRect vp = gl::viewport();
+    const Size s = getContentSize();
+    float left = 0, right = 0, bottom = 0, top = 0;
+    const Point corners[] = {{0, 0}, {s.width, 0}, {0, s.height}, {s.width, s.height}};
+    for (size_t i = 0; i < std::size(corners); ++i) {
+        const float* m = mvp.m;
+        const Point& c = corners[i];
+        const float w = m[3] * c.x + m[7] * c.y + m[15];
+        if (!(w > 0)) return true;  // behind the eye: no cheap answer, draw it
+        const float x = vp.x + ((m[0] * c.x + m[4] * c.y + m[12]) / w + 1) * 0.5f * vp.width;
+        const float y = vp.y + ((m[1] * c.x + m[5] * c.y + m[13]) / w + 1) * 0.5f * vp.height;
+        if (i == 0 || x < left) left = x;
+        if (i == 0 || x > right) right = x;
+        if (i == 0 || y < bottom) bottom = y;
+        if (i == 0 || y > top) top = y;
+    }
+    auto outside = [&](const gl::PixelRect& r) {
+        return right <= r.x || left >= r.x + r.width || top <= r.y || bottom >= r.y + r.height;
+    };
+    if (outside(vp)) return false;
+    return !(gl::scissorEnabled() && outside(gl::scissorRect()));
+}
+
+void LabelTTF::draw() {
+    if (pending_) {
+        if (!isInSight()) return;
+        renderPending();
+    }
+    Sprite::draw();
+}
+
+void LabelTTF::setBatchNode(SpriteBatchNode* batch) {
+    Sprite::setBatchNode(batch);
+    if (batch && pending_) renderPending();
 }
 
 }  // namespace engine

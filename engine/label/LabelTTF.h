@@ -30,6 +30,9 @@ public:
                             const Size& dimensions, TextHAlign hAlign);
     static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
                             const Size& dimensions, TextHAlign hAlign, TextVAlign vAlign);
+    // The same, rendered when seen (setRenderedWhenSeen) from the start.
+    static LabelTTF* createRenderedWhenSeen(const std::string& text, const std::string& fontName, float fontSize,
+                                            const Size& dimensions, TextHAlign hAlign);
     LabelTTF();
     ~LabelTTF() override;
 
@@ -51,6 +54,18 @@ public:
     TextVAlign getVerticalAlignment() const { return vAlign_; }
     void setVerticalAlignment(TextVAlign a);
 
+    // On: with a GL context, the texture is rendered when the label is first
+    // drawn where it can be seen (inside the viewport and the scissor box),
+    // not when the text changes; the size is known at once from the layout
+    // and getTexture() is null until then. For long pages of texts of which
+    // few are in view. Off by default; a label in a batch node renders at once.
+    // Turned on, it applies from the next change of the text or style.
+    void setRenderedWhenSeen(bool on);
+    bool isRenderedWhenSeen() const { return renderWhenSeen_; }
+
+    void draw() override;
+    void setBatchNode(SpriteBatchNode* batch) override;
+
     // The text's layout in pixels (lines, their ranges and positions).
     const gl::TextLayout& getTextLayout() const;
     // The style the texture is rendered with (pixels).
@@ -60,6 +75,11 @@ protected:
     // Renders the text and shows the new texture; inside a batch node the
     // batch takes it, so that the label keeps drawing there.
     void updateTexture();
+    // Shows the rendered text (null: nothing rendered) at its size.
+    void showTexture(gl::Texture2D* texture);
+    void renderPending();
+    // Some of the label's box falls inside the viewport and scissor box.
+    bool isInSight() const;
 
     std::string string_;
     std::string fontName_;
@@ -68,6 +88,8 @@ protected:
     TextHAlign hAlign_ = TextHAlign::Center;
     TextVAlign vAlign_ = TextVAlign::Top;
     mutable std::unique_ptr<gl::TextLayout> layout_;  // made when asked for
+    bool renderWhenSeen_ = false;
+    bool pending_ = false;  // sized, its texture not rendered yet
 };
 
 }  // namespace engine

@@ -67,19 +67,38 @@ FileUtils& FileUtils::shared() {
     return *utils;
 }
 
+void FileUtils::purgeLocked() {
+    resolved_.clear();
+    readable_.clear();
+    ++generation_;
+}
+
+void FileUtils::purgeCachedEntries() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    purgeLocked();
+}
+
+uint64_t FileUtils::cacheGeneration() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return generation_;
+}
+
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     std::lock_guard<std::mutex> lock(mutex_);
+    purgeLocked();
     searchPaths_.clear();
     for (const auto& p : paths) searchPaths_.push_back(asFolder(p));
 }
 
 void FileUtils::addSearchPath(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
+    purgeLocked();
     searchPaths_.push_back(asFolder(path));
 }
 
 void FileUtils::insertSearchPathAtFront(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
+    purgeLocked();
     searchPaths_.insert(searchPaths_.begin(), asFolder(path));
 }
 
@@ -90,6 +109,7 @@ std::vector<std::string> FileUtils::getSearchPaths() const {
 
 void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& folders) {
     std::lock_guard<std::mutex> lock(mutex_);
+    purgeLocked();
     resolutions_.clear();
     for (const auto& f : folders) resolutions_.push_back(asFolder(f));
 }
@@ -102,22 +122,52 @@ std::vector<std::string> FileUtils::getSearchResolutionsOrder() const {
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty() || name.front() == '/') return name;
     std::vector<std::string> paths, resolutions;
+    uint64_t generation;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (auto it = resolved_.find(name); it != resolved_.end()) return it->second;
         paths = searchPaths_;
         resolutions = resolutions_;
+        generation = generation_;
     }
     if (paths.empty()) paths.push_back("");
+    std::string found = name;
     for (const auto& path : paths) {
         for (const auto& res : resolutions) {
             if (res.empty()) continue;  // the bare search path comes last anyway
             std::string candidate = path + res + name;
-            if (isRegularFile(candidate)) return candidate;
+            if (isRegularFile(candidate)) {
+                found = std::move(candidate);
+                break;
+            }
         }
+        if (found != name) break;
         std::string candidate = path + name;
-        if (isRegularFile(candidate)) return candidate;
+        if (isRegularFile(candidate)) {
+            found = std::move(candidate);
+            break;
+        }
     }
-    return name;
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Not kept when the paths changed while it was looked for.
+    if (generation == generation_) resolved_.emplace(name, found);
+    return found;
+}
+
+bool FileUtils::isReadableFile(const std::string& path) const {
+    if (path.empty()) return false;
+    uint64_t generation;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (auto it = readable_.find(path); it != readable_.end()) return it->second;
+        generation = generation_;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool readable = fd >= 0;
+    if (fd >= 0) ::close(fd);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (generation == generation_) readable_.emplace(path, readable);
+    return readable;
 }
 
 std::vector<uint8_t> FileUtils::getFileData(const std::string& path, const char* /*mode*/,
@@ -168,6 +218,7 @@ std::string FileUtils::getWritablePath() {
 void FileUtils::setWritablePath(const std::string& path) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        purgeLocked();
         writablePath_ = asFolder(path);
         writableReady_ = false;
     }
@@ -202,11 +253,15 @@ bool FileUtils::createDirectory(const std::string& path) {
 }
 
 bool FileUtils::removeFile(const std::string& path) {
-    return !path.empty() && ::unlink(path.c_str()) == 0;
+    const bool removed = !path.empty() && ::unlink(path.c_str()) == 0;
+    if (removed) purgeCachedEntries();
+    return removed;
 }
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) {
-    return !from.empty() && !to.empty() && ::rename(from.c_str(), to.c_str()) == 0;
+    const bool renamed = !from.empty() && !to.empty() && ::rename(from.c_str(), to.c_str()) == 0;
+    if (renamed) purgeCachedEntries();
+    return renamed;
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, const void* data, std::size_t size) {
@@ -236,6 +291,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
         logWarn("files: cannot write %s: %s", path.c_str(), std::strerror(err));
         return false;
     }
+    purgeCachedEntries();
     // Make the rename itself durable.
     int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
@@ -247,6 +303,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
 
 void FileUtils::reset() {
     std::lock_guard<std::mutex> lock(mutex_);
+    purgeLocked();
     searchPaths_.clear();
     resolutions_.clear();
     writablePath_.clear();

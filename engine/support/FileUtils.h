@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -32,8 +33,22 @@ public:
 
     // The first existing file for name along the search paths and resolution
     // folders. Absolute paths come back as they are; a name found nowhere
-    // comes back unchanged.
+    // comes back unchanged. Each name is resolved once (found or not) until
+    // the cache is purged.
     std::string fullPathForFilename(const std::string& name) const;
+
+    // The file at path can be opened for reading; remembered, as found or
+    // missing, until the cache is purged.
+    bool isReadableFile(const std::string& path) const;
+
+    // Forgets every resolved name and probed file. Done by every change of
+    // the search paths, resolution folders or writable folder and by this
+    // class's own writes, renames and removals; call it after files appear
+    // or vanish by other means (a package installed).
+    void purgeCachedEntries();
+    // Grows at every purge: a cache keyed by names built on these answers is
+    // stale once this differs from what it was built under.
+    uint64_t cacheGeneration() const;
 
     // The whole file (a relative name goes through fullPathForFilename). Only
     // reads: mode is accepted as callers pass it ("rb", "r"). Empty with
@@ -75,8 +90,13 @@ public:
 
 private:
     FileUtils() = default;
+    // With mutex_ held.
+    void purgeLocked();
 
     mutable std::mutex mutex_;
+    mutable std::unordered_map<std::string, std::string> resolved_;
+    mutable std::unordered_map<std::string, bool> readable_;
+    uint64_t generation_ = 0;
     std::vector<std::string> searchPaths_;
     std::vector<std::string> resolutions_;
     std::string writablePath_;  // empty: the default, computed when asked for

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/base/StallWatch.h"
 #include "engine/support/FileUtils.h"
 #include "engine/updater/PackageUnpacker.h"
 
@@ -156,6 +158,8 @@ public:
 
     void run() {
         int result = install();
+        // Installed files, or a folder put back, can change what names resolve to.
+        FileUtils::shared().purgeCachedEntries();
         std::error_code ec;
         fs::remove_all(unpackFolder_, ec);
         fs::remove(downloadFile_, ec);
@@ -276,6 +280,15 @@ private:
         return self->cancelled() ? 1 : 0;
     }
 
+    // Header and body bytes received so far.
+    static long long bytesMoved(CURL* easy) {
+        curl_off_t body = 0;
+        long headers = 0;
+        curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &body);
+        curl_easy_getinfo(easy, CURLINFO_HEADER_SIZE, &headers);
+        return static_cast<long long>(body) + headers;
+    }
+
     // One transfer on a multi handle, so that cancelling is noticed within
     // a poll interval whatever the server does.
     int fetch(const std::string& url, Sink sink, bool withProgress) {
@@ -307,6 +320,8 @@ private:
         CURLcode code = CURLE_OK;
         bool stopped = false;
         int active = 1;
+        // A transfer that stops moving fails long before its time-out.
+        StallWatch stall{std::chrono::seconds(PackageUpdater::kStallSeconds)};
         while (active > 0) {
             if (cancelled()) {
                 stopped = true;
@@ -314,6 +329,10 @@ private:
             }
             if (curl_multi_perform(multi, &active) != CURLM_OK) {
                 code = CURLE_FAILED_INIT;
+                break;
+            }
+            if (active > 0 && stall.stalled(bytesMoved(easy))) {
+                code = CURLE_OPERATION_TIMEDOUT;
                 break;
             }
             if (active > 0) curl_multi_poll(multi, nullptr, 0, 100, nullptr);

@@ -54,6 +54,9 @@ public:
     void setConnectionTimeout(unsigned seconds) { connectionTimeout_ = seconds; }
     unsigned getConnectionTimeout() const { return connectionTimeout_; }
     // Seconds allowed for a whole transfer (version file or package).
+    // Whatever it allows, a transfer with no byte for kStallSeconds fails
+    // (kNetwork).
+    static constexpr unsigned kStallSeconds = 10;
     void setTransferTimeout(unsigned seconds) { transferTimeout_ = seconds; }
 
     // Not owned; may be changed or cleared at any time on the main thread.

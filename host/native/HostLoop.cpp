@@ -1,6 +1,7 @@
 #include "HostLoop.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -202,6 +203,13 @@ bool screenshot(const std::string& dir, const std::string& name) {
     return false;
 }
 
+// The process's peak resident set, "N MB".
+std::string peakRss() {
+    struct rusage usage {};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return "unknown";
+    return std::to_string(usage.ru_maxrss / 1024) + " MB";
+}
+
 }  // namespace
 
 int runHost(const HostOptions& o, const Script& script, const std::function<void()>& beforeFrame) {
@@ -265,6 +273,9 @@ int runHost(const HostOptions& o, const Script& script, const std::function<void
         if (last) break;
 
         if (o.fast) {
+            // The frame is done before the next one starts: the driver
+            // would otherwise queue frames without bound.
+            engineFinishFrame();
             // The next frame comes at once, one interval later on the
             // virtual clock, and with the replies that came meanwhile.
             replies.afterFrame(frame);
@@ -284,6 +295,7 @@ int runHost(const HostOptions& o, const Script& script, const std::function<void
     }
     if (!o.screenshotDir.empty() && status == 0)
         say("host: screenshots are in %s (last.png: the last frame)", o.screenshotDir);
+    if (o.headless) say("host: peak RSS %s", peakRss());
     engineSetKeyboardHandler(nullptr, nullptr);
     engineSurfaceWillBeDestroyed();
     return status;

@@ -4,8 +4,8 @@
 
 #include "CCKit/BYGraySprite.h"
 #include "CCKit/CCButton.h"
+#include "CCKit/KitHelpers.h"
 #include "engine/label/LabelTTF.h"
-#include "game/GameUI/common/GameUIHelpers.h"
 
 using namespace engine;
 

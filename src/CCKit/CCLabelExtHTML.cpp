@@ -4,6 +4,7 @@
 
 #include "CCKit/CCKitTouch.h"
 #include "CCKit/CStringHTMLCache.h"
+#include "CCKit/KitHelpers.h"
 #include "engine/base/Array.h"
 #include "engine/core/ActionInstant.h"
 #include "engine/core/ActionInterval.h"
@@ -14,7 +15,6 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteBatchNode.h"
 #include "engine/textinput/Utf8Text.h"
-#include "game/GameUI/common/GameUIHelpers.h"
 
 using namespace engine;
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <climits>
 
+#include "CCKit/KitHelpers.h"
 #include "engine/base/Dictionary.h"
 #include "engine/core/Director.h"
 #include "engine/gl/Text.h"
 #include "engine/gl/Texture2D.h"
 #include "engine/gl/TextureCache.h"
 #include "engine/support/FileUtils.h"
-#include "game/GameUI/common/GameUIHelpers.h"
 
 using namespace engine;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 // Records of the little-endian animation-set format. Their values have no
 // meaning the game uses; they are named by kind and position.

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 class ByteArray;
 

@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
-#include "game/data/RmsUpdateData.h"
 #include "net/ByteArray.h"
 
 namespace {
 CCZipHelper* g_zipHelper = nullptr;
-}
+CCZipHelper::ZippedQuery g_zipped = nullptr;
+}  // namespace
 
 CCZipHelper::CCZipHelper() : work_(kStartSize, 0) {}
 
@@ -24,6 +24,8 @@ void CCZipHelper::freeInstance() {
     delete g_zipHelper;
     g_zipHelper = nullptr;
 }
+
+void CCZipHelper::setZippedQuery(ZippedQuery query) { g_zipped = query; }
 
 int CCZipHelper::gzdecompress(const unsigned char* in, unsigned long inLength, unsigned char* out,
                               unsigned long* outLength) {
@@ -55,8 +57,7 @@ int CCZipHelper::gzdecompress(const unsigned char* in, unsigned long inLength, u
 
 bool CCZipHelper::checkFormatType(int tableId, ByteArray* body) {
     if (!body) return true;
-    RmsUpdateInfo* info = RmsUpdateData::instance()->getRmsUpdateInfoByType(static_cast<int16_t>(tableId));
-    if (!info || info->zipFlag != 1) return true;
+    if (!g_zipped || !g_zipped(tableId)) return true;
 
     const unsigned char* in = reinterpret_cast<const unsigned char*>(body->rd_ptr());
     unsigned long inLength = static_cast<unsigned long>(body->length());

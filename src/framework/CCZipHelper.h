@@ -11,6 +11,11 @@ public:
     static CCZipHelper* instance();
     static void freeInstance();
 
+    // Whether the configuration-table version list marks a table as zipped.
+    // The list installs it when it is made; until then no table is zipped.
+    using ZippedQuery = bool (*)(int tableId);
+    static void setZippedQuery(ZippedQuery query);
+
     // When the version list marks the table as zipped, replaces the body's
     // unread bytes by their inflation (read position 0). A body that is not
     // a complete gzip stream, or that inflates to more than 16 MB, is left

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 class CCBinData;
 

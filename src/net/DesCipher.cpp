@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "framework/DeploymentSettings.h"
 #include "net/Base64.h"
+#include "net/DeploymentSettings.h"
 
 namespace {
 

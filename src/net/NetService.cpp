@@ -10,10 +10,10 @@
 #include <typeinfo>
 
 #include "engine/base/Log.h"
-#include "framework/DeploymentSettings.h"
 #include "net/ByteArray.h"
 #include "net/CmdHandleDelegate.h"
 #include "net/ConnThread.h"
+#include "net/DeploymentSettings.h"
 #include "net/NetworkOperation.h"
 #include "net/ReplyFraming.h"
 #include "net/UrlCoding.h"

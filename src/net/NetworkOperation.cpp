@@ -154,8 +154,11 @@ int NetworkOperation::perform() {
     for (int attempt = 1; attempt <= kMaxTries; ++attempt) {
         response_.clear();
         tooLarge_ = false;
+        stalled_ = false;
+        stall_.restart();
         error[0] = '\0';
         result = curl_easy_perform(curl_);
+        if (stalled_) result = CURLE_OPERATION_TIMEDOUT;
         if (result == CURLE_OK) {
             // Only a 2xx answer carries a reply; any other status is a failed transfer.
             long code = 0;
@@ -198,8 +201,13 @@ size_t NetworkOperation::writeProxy(char* data, size_t size, size_t count, void*
     return n;
 }
 
-int NetworkOperation::progressProxy(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<NetworkOperation*>(transfer)->abort_.load(std::memory_order_relaxed) ? 1 : 0;
+int NetworkOperation::progressProxy(void* transfer, curl_off_t, curl_off_t dlnow, curl_off_t,
+                                    curl_off_t ulnow) {
+    auto* self = static_cast<NetworkOperation*>(transfer);
+    if (self->abort_.load(std::memory_order_relaxed)) return 1;
+    // libcurl calls this about once a second while nothing moves.
+    if (self->stall_.stalled(static_cast<long long>(dlnow) + ulnow)) self->stalled_ = true;
+    return self->stalled_ ? 1 : 0;
 }
 
 void NetworkOperation::failSetupForTesting(int handles, int threads) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "engine/base/StallWatch.h"
+
 // One HTTP GET on its own worker thread. A finished transfer keeps its thread
 // and its curl handle, waiting for the next URL (reconnect).
 class NetworkOperation {
@@ -15,6 +17,9 @@ public:
 
     static const long kConnectTimeoutMs = 5000;
     static const long kTotalTimeoutMs = 60000;
+    // A transfer with no byte for this long fails (CURLE_OPERATION_TIMEDOUT)
+    // whatever its total time-out.
+    static constexpr long kStallSeconds = 10;
     static const int kMaxTries = 3;
     // Longer response bodies fail the transfer (CURLE_FILESIZE_EXCEEDED).
     static const size_t kMaxResponseBytes = 16 * 1024 * 1024;
@@ -71,6 +76,8 @@ private:
     std::string response_;
     bool running_ = false;  // guarded by mutex_
     bool tooLarge_ = false;  // the worker's, during a transfer
+    engine::StallWatch stall_{std::chrono::seconds(kStallSeconds)};  // the worker's
+    bool stalled_ = false;                                           // the worker's
     std::atomic<bool> abort_{false};
     std::atomic<size_t> maxResponseBytes_{kMaxResponseBytes};
     std::atomic<long> connectTimeoutMs_{kConnectTimeoutMs};

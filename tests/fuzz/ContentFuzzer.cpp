@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CCKit/CStringHTMLCache.h"
+#include "engine/base/Log.h"
 #include "framework/CCBinData.h"
 #include "framework/LZARI.h"
 
@@ -80,6 +81,12 @@ void lzari(const uint8_t* data, size_t size) {
 }
 
 }  // namespace
+
+// Most inputs are refused with a warning; printing them is all the time.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    engine::Log::setLevel(engine::LogLevel::None);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

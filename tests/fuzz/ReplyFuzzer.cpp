@@ -55,6 +55,7 @@ void installCatalogues() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    engine::Log::setLevel(engine::LogLevel::None);
     installCatalogues();
     return 0;
 }

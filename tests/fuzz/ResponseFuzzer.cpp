@@ -6,11 +6,18 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/Log.h"
 #include "framework/CCZipHelper.h"
 #include "game/data/RmsUpdateData.h"
 #include "game/protocol/AppDatarecive.h"
 #include "net/ByteArray.h"
 #include "net/ReplyFraming.h"
+
+// Most inputs are refused with a warning; printing them is all the time.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    engine::Log::setLevel(engine::LogLevel::None);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<ByteArray> msg = frameReply(std::string(reinterpret_cast<const char*>(data), size));

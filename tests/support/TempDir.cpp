@@ -5,6 +5,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "engine/support/FileUtils.h"
+
 namespace testing_support {
 
 TempDir::TempDir() {
@@ -22,8 +24,12 @@ TempDir::~TempDir() {
 std::string TempDir::write(const std::string& name, const std::string& text) const {
     std::filesystem::path full = path_ + name;
     std::filesystem::create_directories(full.parent_path());
-    std::ofstream out(full, std::ios::binary | std::ios::trunc);
-    out << text;
+    {
+        std::ofstream out(full, std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+    // Seen at once, as the files a package installs are.
+    engine::FileUtils::shared().purgeCachedEntries();
     return full.string();
 }
 

@@ -15,7 +15,9 @@ public:
     const std::string& path() const { return path_; }
     // path() + name
     std::string file(const std::string& name) const { return path_ + name; }
-    // Writes text to path() + name (parent folders created); answers the full path.
+    // Writes text to path() + name (parent folders created); answers the full
+    // path. The file utilities' cache of resolved names is purged, as after a
+    // package install.
     std::string write(const std::string& name, const std::string& text) const;
 
 private:

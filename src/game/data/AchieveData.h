@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 struct AchieveInfo {
     int16_t short1 = 0;

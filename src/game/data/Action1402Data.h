@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 #include "game/data/RecruitData.h"
 
 // A recruit mode of the recruit table with the members only this reply fills.

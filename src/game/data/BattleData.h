@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/DataSingleton.h"
 #include "game/data/BattleStruct.h"
-#include "game/data/DataSingleton.h"
 #include "game/data/SharedRecords.h"
 
 // A list of an action (its states, its effects) read like a vector: the

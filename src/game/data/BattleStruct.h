@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 #include "game/data/GenarlInfo.h"
 
 // One side of a battle record. The singleton is kept for its callers; the

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/DataSingleton.h"
 #include "game/data/BossChallengeData.h"
-#include "game/data/DataSingleton.h"
 
 struct BossRewardInfo {
     std::string name;

@@ -47,6 +47,7 @@ void CCRmsActionHelper::doAction7009(ByteArray* body) {
             item.byte1 = c.read_byte();
         });
     });
+    data->buildIndexes();
 }
 
 void CCRmsActionHelper::doAction7010(ByteArray* body) {

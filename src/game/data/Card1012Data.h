@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/DataSingleton.h"
 #include "game/data/CardInfo.h"
-#include "game/data/DataSingleton.h"
 
 // One place of a formation.
 struct FightPotInfo {

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/DataSingleton.h"
 #include "game/data/CardInfo.h"
-#include "game/data/DataSingleton.h"
 
 // Hero unlock cards.
 class CardData : public DataSingleton<CardData> {

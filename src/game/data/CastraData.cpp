@@ -3,7 +3,7 @@
 #include "game/data/DataLookup.h"
 
 const CastraTypeInfo* CastraData::getCastraTypeInfoByType(int16_t castraType) const {
-    return records::firstMatch(types, [castraType](const CastraTypeInfo& t) { return t.castraType == castraType; });
+    return typesByCastraType_.find(types, castraType, [](const CastraTypeInfo& t) { return t.castraType; });
 }
 
 const CastraTypeToLvInfo* CastraData::getCastraTypeInfoToLvInfo(const CastraTypeInfo* type, int16_t level) const {
@@ -12,5 +12,5 @@ const CastraTypeToLvInfo* CastraData::getCastraTypeInfoToLvInfo(const CastraType
 }
 
 const CastratoLvInfo* CastraData::getCastraLvInfoToLv(int16_t level) const {
-    return records::firstMatch(levels, [level](const CastratoLvInfo& l) { return l.level == level; });
+    return levelsByLevel_.find(levels, level, [](const CastratoLvInfo& l) { return l.level; });
 }

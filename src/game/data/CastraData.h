@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 
 // The six texts of a companion type and of each of its level texts.
 struct CastraTexts {
@@ -39,4 +40,6 @@ public:
     const CastraTypeInfo* getCastraTypeInfoByType(int16_t castraType) const;
     const CastraTypeToLvInfo* getCastraTypeInfoToLvInfo(const CastraTypeInfo* type, int16_t level) const;
     const CastratoLvInfo* getCastraLvInfoToLv(int16_t level) const;
+    records::FirstIndex<int> typesByCastraType_;
+    records::FirstIndex<int> levelsByLevel_;
 };

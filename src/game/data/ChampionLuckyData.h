@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 #include "game/data/RmsMarketItemData.h"
 
 // The championship's lucky draw (reply 3606).

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 // An unreal-championship match; the championship window fills and frees it.
 class ChampionMatchData : public DataSingleton<ChampionMatchData> {

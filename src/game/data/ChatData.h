@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 // One chat entry; types 3 and 6 carry an extension block on the wire.
 struct ChatInfo {

@@ -3,5 +3,5 @@
 #include "game/data/DataLookup.h"
 
 const ColorInfo* ColorData::getRmsColorInfoById(uint8_t id) const {
-    return records::firstMatch(colors, [id](const ColorInfo& c) { return c.id == id; });
+    return colorsById_.find(colors, id, [](const ColorInfo& c) { return c.id; });
 }

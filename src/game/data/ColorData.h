@@ -2,7 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 
 struct ColorInfo {
     uint8_t id = 0;
@@ -16,4 +17,7 @@ public:
     std::vector<ColorInfo> colors;
 
     const ColorInfo* getRmsColorInfoById(uint8_t id) const;
+
+private:
+    records::FirstIndex<int> colorsById_;
 };

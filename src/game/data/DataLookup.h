@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,60 @@ auto firstMatch(const Seq& seq, Pred pred) -> const typename Seq::value_type* {
         if (pred(record)) return &record;
     return nullptr;
 }
+
+// The first record of each key, found without a scan: the same answer as
+// firstMatch(seq, key == k). Built at parse time (build) or on the first
+// lookup, and again whenever the records were replaced or resized since
+// (holders' records are public and fixtures fill them directly); a hit
+// whose record no longer has its key rebuilds too. Main thread only, as the
+// holders are.
+template <class Key>
+class FirstIndex {
+public:
+    // keyOf(record) is the record's key; accept(record) false leaves the
+    // record out (it is never found).
+    template <class Seq, class KeyOf, class Accept>
+    void build(const Seq& seq, KeyOf keyOf, Accept accept) const {
+        positions_.clear();
+        positions_.reserve(seq.size());
+        for (size_t i = 0; i < seq.size(); ++i)
+            if (accept(seq[i])) positions_.emplace(keyOf(seq[i]), i);  // keeps the first
+        data_ = firstOf(seq);
+        size_ = seq.size();
+    }
+    template <class Seq, class KeyOf>
+    void build(const Seq& seq, KeyOf keyOf) const {
+        build(seq, keyOf, [](const auto&) { return true; });
+    }
+
+    template <class Seq, class KeyOf, class Accept>
+    auto find(const Seq& seq, const Key& k, KeyOf keyOf, Accept accept) const -> const
+        typename Seq::value_type* {
+        if (firstOf(seq) != data_ || seq.size() != size_) build(seq, keyOf, accept);
+        for (int pass = 0; pass < 2; ++pass) {
+            auto it = positions_.find(k);
+            if (it == positions_.end()) return nullptr;
+            const auto& record = seq[it->second];
+            if (keyOf(record) == k && accept(record)) return &record;
+            build(seq, keyOf, accept);  // changed in place
+        }
+        return firstMatch(seq, [&](const auto& r) { return keyOf(r) == k && accept(r); });
+    }
+    template <class Seq, class KeyOf>
+    auto find(const Seq& seq, const Key& k, KeyOf keyOf) const -> const typename Seq::value_type* {
+        return find(seq, k, keyOf, [](const auto&) { return true; });
+    }
+
+private:
+    template <class Seq>
+    static const void* firstOf(const Seq& seq) {
+        return seq.empty() ? nullptr : &*seq.begin();
+    }
+
+    mutable std::unordered_map<Key, size_t> positions_;
+    mutable const void* data_ = nullptr;
+    mutable size_t size_ = 0;
+};
 
 // Sorts seq exactly as std::sort with less(key(a), key(b)) would, but takes
 // each record's key once: for keys that need a catalogue lookup.

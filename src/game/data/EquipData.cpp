@@ -13,11 +13,12 @@ EquipInfo copyOfFirst(const std::vector<EquipInfo>& equips, Pred pred) {
 }  // namespace
 
 const EquipInfo* EquipData::getEquipInfoFoShopId(int id) const {
-    return records::firstMatch(equips, [id](const EquipInfo& e) { return e.id == id; });
+    return equipsById_.find(equips, id, [](const EquipInfo& e) { return e.id; });
 }
 
 EquipInfo EquipData::getEquipInfoFoEquipID(int id) const {
-    return copyOfFirst(equips, [id](const EquipInfo& e) { return e.id == id; });
+    const EquipInfo* found = getEquipInfoFoShopId(id);
+    return found ? *found : EquipInfo{};
 }
 
 EquipInfo EquipData::getEquipInfoFoEquipType(uint8_t equipType) const {

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 #include "game/data/EquipInfo.h"
 
 // Equipment catalogue.
@@ -21,4 +22,7 @@ public:
     // Copies the catalogue members id, equipType, byte2, text1, byte3, short1,
     // text2, short2 and byte4.
     static void copyRmsEquipInfo(EquipInfo& target, const EquipInfo& source);
+
+private:
+    records::FirstIndex<int> equipsById_;
 };

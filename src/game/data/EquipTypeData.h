@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 struct EquipTypeInfo {
     int8_t kind = 0;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/DataSingleton.h"
 #include "game/data/CardInfo.h"
-#include "game/data/DataSingleton.h"
 
 // A hero on a pot of the pre-battle screen.
 struct ForceEmbattleInfo {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 struct InheritHeroInfo {
     int32_t generalId = 0;

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 struct InheritPriceInfo {
     int32_t int1 = 0;

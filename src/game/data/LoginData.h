@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 // The account, server and session in use. Lives for the whole process and is
 // changed in place by the login replies and screens.

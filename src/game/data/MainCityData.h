@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 // A module with something new; its menu-bar button gets a hint mark.
 struct TipModuleInfo {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 struct PlayerDesInfo {
     int16_t value = 0;

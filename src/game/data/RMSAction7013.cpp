@@ -3,5 +3,5 @@
 #include "game/data/DataLookup.h"
 
 const GenarlInfo* RMSAction7013::getRmsGenarlInfoById(int32_t generalId) const {
-    return records::firstMatch(generals, [generalId](const GenarlInfo& g) { return g.generalId == generalId; });
+    return generalsByGeneralId_.find(generals, generalId, [](const GenarlInfo& g) { return g.generalId; });
 }

@@ -2,7 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 #include "game/data/GenarlInfo.h"
 
 // General catalogue.
@@ -12,4 +13,7 @@ public:
 
     // Takes the full 32-bit definition id.
     const GenarlInfo* getRmsGenarlInfoById(int32_t generalId) const;
+
+private:
+    records::FirstIndex<int> generalsByGeneralId_;
 };

@@ -3,5 +3,5 @@
 #include "game/data/DataLookup.h"
 
 const SoldierInfo* RMSAction7028::getRmsSoldierInfoById(int16_t soldierId) const {
-    return records::firstMatch(soldiers, [soldierId](const SoldierInfo& s) { return s.soldierId == soldierId; });
+    return soldiersBySoldierId_.find(soldiers, soldierId, [](const SoldierInfo& s) { return s.soldierId; });
 }

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 
 struct SoldierInfo {
     int16_t soldierId = 0;
@@ -32,4 +33,7 @@ public:
     std::vector<SoldierInfo> soldiers;
 
     const SoldierInfo* getRmsSoldierInfoById(int16_t soldierId) const;
+
+private:
+    records::FirstIndex<int> soldiersBySoldierId_;
 };

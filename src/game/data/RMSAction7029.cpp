@@ -3,5 +3,5 @@
 #include "game/data/DataLookup.h"
 
 const MethodInfo* RMSAction7029::getRmsMethodInfoById(int16_t methodId) const {
-    return records::firstMatch(methods, [methodId](const MethodInfo& m) { return m.methodId == methodId; });
+    return methodsByMethodId_.find(methods, methodId, [](const MethodInfo& m) { return m.methodId; });
 }

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 
 struct MethodInfo {
     int16_t methodId = 0;
@@ -41,4 +42,7 @@ public:
     std::vector<MethodInfo> methods;
 
     const MethodInfo* getRmsMethodInfoById(int16_t methodId) const;
+
+private:
+    records::FirstIndex<int> methodsByMethodId_;
 };

@@ -3,5 +3,5 @@
 #include "game/data/DataLookup.h"
 
 const RankTypeInfo* RankTypeData::getRankTypeInfoByRankingType(uint8_t rankingType) const {
-    return records::firstMatch(kinds, [rankingType](const RankTypeInfo& k) { return k.rankingType == rankingType; });
+    return kindsByRankingType_.find(kinds, rankingType, [](const RankTypeInfo& k) { return k.rankingType; });
 }

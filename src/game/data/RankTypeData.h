@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 
 struct RankTypeInfo {
     uint8_t rankingType = 0;
@@ -19,4 +20,7 @@ public:
     std::vector<RankTypeInfo> kinds;
 
     const RankTypeInfo* getRankTypeInfoByRankingType(uint8_t rankingType) const;
+
+private:
+    records::FirstIndex<int> kindsByRankingType_;
 };

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 struct RmsAchieveDetailInfo {
     int32_t achieveId = 0;

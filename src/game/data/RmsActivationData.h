@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 // One text of the text table; nothing reads it.
 class RmsActivationData : public DataSingleton<RmsActivationData> {

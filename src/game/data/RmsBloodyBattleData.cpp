@@ -11,5 +11,5 @@ const RmsBloodyAdditionInfo* RmsBloodyBattleInfo::getRmsBloodyAdditionInfoByBonu
 }
 
 const RmsBloodyBattleInfo* RmsBloodyBattleData::getRmsBloodyBattleInfoByFloorID(int16_t floorId) const {
-    return records::firstMatch(floors, [floorId](const RmsBloodyBattleInfo& f) { return f.floorId == floorId; });
+    return floorsByFloorId_.find(floors, floorId, [](const RmsBloodyBattleInfo& f) { return f.floorId; });
 }

@@ -2,7 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 
 struct RmsBloodyArmyInfo {
     int16_t bloodyId = 0;
@@ -35,4 +36,7 @@ public:
     std::vector<RmsBloodyBattleInfo> floors;
 
     const RmsBloodyBattleInfo* getRmsBloodyBattleInfoByFloorID(int16_t floorId) const;
+
+private:
+    records::FirstIndex<int> floorsByFloorId_;
 };

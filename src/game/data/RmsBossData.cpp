@@ -3,5 +3,5 @@
 #include "game/data/DataLookup.h"
 
 const RmsBossInfo* RmsBossData::getRmsBossInfoById(int16_t bossId) const {
-    return records::firstMatch(bosses, [bossId](const RmsBossInfo& b) { return b.bossId == bossId; });
+    return bossesByBossId_.find(bosses, bossId, [](const RmsBossInfo& b) { return b.bossId; });
 }

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 
 struct BossRestrictionInfo {
     int32_t int1 = 0;
@@ -24,4 +25,7 @@ public:
     std::vector<RmsBossInfo> bosses;
 
     const RmsBossInfo* getRmsBossInfoById(int16_t bossId) const;
+
+private:
+    records::FirstIndex<int> bossesByBossId_;
 };

@@ -3,5 +3,5 @@
 #include "game/data/DataLookup.h"
 
 const RmsBuildListInfo* RmsBuildListData::getRmsBuildListInfoById(int16_t buildId) const {
-    return records::firstMatch(buildings, [buildId](const RmsBuildListInfo& b) { return b.buildId == buildId; });
+    return buildingsByBuildId_.find(buildings, buildId, [](const RmsBuildListInfo& b) { return b.buildId; });
 }

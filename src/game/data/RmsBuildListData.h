@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 
 struct RmsBuildListInfo {
     int16_t buildId = 0;
@@ -19,4 +20,7 @@ public:
     std::vector<RmsBuildListInfo> buildings;
 
     const RmsBuildListInfo* getRmsBuildListInfoById(int16_t buildId) const;
+
+private:
+    records::FirstIndex<int> buildingsByBuildId_;
 };

@@ -3,5 +3,5 @@
 #include "game/data/DataLookup.h"
 
 const RmsBuildTypeInfo* RmsBuildTypeData::getRmsBuildTypeInfoById(int16_t typeId) const {
-    return records::firstMatch(types, [typeId](const RmsBuildTypeInfo& t) { return t.typeId == typeId; });
+    return typesByTypeId_.find(types, typeId, [](const RmsBuildTypeInfo& t) { return t.typeId; });
 }

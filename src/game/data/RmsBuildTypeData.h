@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 
 struct RmsBuildLinkInfo {
     uint8_t screenModelId = 0;
@@ -26,4 +27,7 @@ public:
     std::vector<RmsBuildTypeInfo> types;
 
     const RmsBuildTypeInfo* getRmsBuildTypeInfoById(int16_t typeId) const;
+
+private:
+    records::FirstIndex<int> typesByTypeId_;
 };

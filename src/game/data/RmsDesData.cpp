@@ -3,5 +3,5 @@
 #include "game/data/DataLookup.h"
 
 const RmsDesInfo* RmsDesData::getRmsDesInfoById(int16_t desId) const {
-    return records::firstMatch(titles, [desId](const RmsDesInfo& d) { return d.desId == desId; });
+    return titlesByDesId_.find(titles, desId, [](const RmsDesInfo& d) { return d.desId; });
 }

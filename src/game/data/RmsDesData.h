@@ -3,7 +3,8 @@
 #include <deque>
 #include <string>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 
 struct RmsDesInfo {
     int16_t desId = 0;
@@ -18,4 +19,7 @@ public:
     std::deque<RmsDesInfo> titles;
 
     const RmsDesInfo* getRmsDesInfoById(int16_t desId) const;
+
+private:
+    records::FirstIndex<int> titlesByDesId_;
 };

@@ -3,6 +3,7 @@
 #include "game/data/DataLookup.h"
 
 RmsEmbattleInfo RmsEmbattleData::getRmsEmbattleInfoById(int16_t id) const {
-    const RmsEmbattleInfo* found = records::firstMatch(entries, [id](const RmsEmbattleInfo& e) { return e.id == id; });
+    const RmsEmbattleInfo* found =
+        entriesById_.find(entries, id, [](const RmsEmbattleInfo& e) { return e.id; });
     return found ? *found : RmsEmbattleInfo{};
 }

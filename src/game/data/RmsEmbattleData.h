@@ -3,7 +3,8 @@
 #include <deque>
 #include <string>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 
 struct RmsEmbattleInfo {
     int16_t id = 0;
@@ -20,4 +21,7 @@ public:
 
     // A copy of the first entry with that id; an empty record when none has it.
     RmsEmbattleInfo getRmsEmbattleInfoById(int16_t id) const;
+
+private:
+    records::FirstIndex<int> entriesById_;
 };

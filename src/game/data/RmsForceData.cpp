@@ -14,7 +14,7 @@ int RmsForceInfo::getRmsRewardTypeByType(int16_t rewardType) const {
 }
 
 const RmsForceInfo* RmsForceData::getRmsForceInfoById(int16_t forceId) const {
-    return records::firstMatch(forces, [forceId](const RmsForceInfo& f) { return f.forceId == forceId; });
+    return forcesByForceId_.find(forces, forceId, [](const RmsForceInfo& f) { return f.forceId; });
 }
 
 int16_t RmsForceData::getRmsForceIdByLinkId(int16_t linkId) const {

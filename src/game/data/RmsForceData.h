@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 
 struct RmsRewardInfo {
     int16_t rewardType = 0;
@@ -90,4 +91,7 @@ public:
     // The chapters (table order) none of whose listed ids reads as 0; the
     // argument takes no part in the choice.
     std::vector<const RmsForceInfo*> getRmsForceInfoByType(char type) const;
+
+private:
+    records::FirstIndex<int> forcesByForceId_;
 };

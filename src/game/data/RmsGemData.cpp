@@ -14,5 +14,5 @@ const ColorInfo* RmsGemInfo::color() const {
 }
 
 const RmsGemInfo* RmsGemData::getGemInfoByShopid(int32_t shopId) const {
-    return records::firstMatch(gems, [shopId](const RmsGemInfo& g) { return g.shopId == shopId; });
+    return gemsByShopId_.find(gems, shopId, [](const RmsGemInfo& g) { return g.shopId; });
 }

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 
 struct RmsMarketItemInfo;
 struct ColorInfo;
@@ -32,4 +33,7 @@ public:
     std::vector<RmsGemInfo> gems;
 
     const RmsGemInfo* getGemInfoByShopid(int32_t shopId) const;
+
+private:
+    records::FirstIndex<int> gemsByShopId_;
 };

@@ -7,5 +7,5 @@ const RmsGoOrdealInfo* RmsGoOrdealMapInfo::getOrdealInfoByGridID(int gridId) con
 }
 
 const RmsGoOrdealMapInfo* RmsGoOrdealData::getOrdealMapInfoByMapTypeID(int mapTypeId) const {
-    return records::firstMatch(maps, [mapTypeId](const RmsGoOrdealMapInfo& m) { return m.mapTypeId == mapTypeId; });
+    return mapsByMapTypeId_.find(maps, mapTypeId, [](const RmsGoOrdealMapInfo& m) { return m.mapTypeId; });
 }

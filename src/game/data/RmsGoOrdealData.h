@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 
 struct RmsGoOrdealInfo {
     int32_t gridId = 0;
@@ -32,4 +33,7 @@ public:
     std::deque<RmsGoOrdealMapInfo> maps;
 
     const RmsGoOrdealMapInfo* getOrdealMapInfoByMapTypeID(int mapTypeId) const;
+
+private:
+    records::FirstIndex<int> mapsByMapTypeId_;
 };

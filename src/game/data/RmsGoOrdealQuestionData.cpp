@@ -7,6 +7,6 @@ const RmsGoOrdealAnswerInfo* RmsGoOrdealQuestionInfo::getRmsGoOrdealAnswerInfoAn
 }
 
 const RmsGoOrdealQuestionInfo* RmsGoOrdealQuestionData::getOrdealQuestionInfoByQuestionID(int questionId) const {
-    return records::firstMatch(questions,
-                               [questionId](const RmsGoOrdealQuestionInfo& q) { return q.questionId == questionId; });
+    return questionsByQuestionId_.find(questions, questionId,
+                                       [](const RmsGoOrdealQuestionInfo& q) { return q.questionId; });
 }

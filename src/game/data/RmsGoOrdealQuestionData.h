@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 
 struct RmsGoOrdealAnswerInfo {
     int16_t answerId = 0;
@@ -26,4 +27,7 @@ public:
     std::string text;
 
     const RmsGoOrdealQuestionInfo* getOrdealQuestionInfoByQuestionID(int questionId) const;
+
+private:
+    records::FirstIndex<int> questionsByQuestionId_;
 };

@@ -2,7 +2,7 @@
 #include <deque>
 #include <string>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 struct RmsHelpInfo {
     std::string text1;

@@ -7,5 +7,5 @@ const RmsMatchHeroInfo* RmsHeroMatchInfo::getMatchInfoByPerfectId(int perfectId)
 }
 
 const RmsHeroMatchInfo* RmsHeroMatchData::getHeroMatchInfoByGeneralId(int generalId) const {
-    return records::firstMatch(heroes, [generalId](const RmsHeroMatchInfo& h) { return h.generalId == generalId; });
+    return heroesByGeneralId_.find(heroes, generalId, [](const RmsHeroMatchInfo& h) { return h.generalId; });
 }

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 
 struct RmsMatchHeroInfo {
     int32_t perfectId = 0;
@@ -25,4 +26,7 @@ public:
     std::vector<RmsHeroMatchInfo> heroes;
 
     const RmsHeroMatchInfo* getHeroMatchInfoByGeneralId(int generalId) const;
+
+private:
+    records::FirstIndex<int> heroesByGeneralId_;
 };

@@ -8,7 +8,7 @@ const RmsMapEffectInfo* RmsHeroesMapInfo::getRmsMapEffectInfoInfoById(int16_t ef
 
 const RmsHeroesMapInfo* RmsHeroesMapData::getRmsHeroesMapInfoById(int mapId, int16_t typeId) const {
     const RmsHeroesTypeMapInfo* type =
-        records::firstMatch(types, [typeId](const RmsHeroesTypeMapInfo& t) { return t.typeId == typeId; });
+        typesByTypeId_.find(types, typeId, [](const RmsHeroesTypeMapInfo& t) { return t.typeId; });
     if (!type) return nullptr;
     return records::firstMatch(type->maps, [mapId](const RmsHeroesMapInfo& m) { return m.mapId == mapId; });
 }

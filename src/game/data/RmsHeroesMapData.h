@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 
 struct RmsMapEffectInfo {
     int16_t effectId = 0;
@@ -39,4 +40,7 @@ public:
     // The map mapId of the first type entry with typeId; later entries with
     // the same typeId are not searched.
     const RmsHeroesMapInfo* getRmsHeroesMapInfoById(int mapId, int16_t typeId) const;
+
+private:
+    records::FirstIndex<int> typesByTypeId_;
 };

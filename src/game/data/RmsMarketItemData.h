@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 
 // One entry of the item and goods catalogue.
 struct RmsMarketItemInfo {
@@ -51,4 +52,13 @@ public:
     // The first item standing for linkedId; with cardsOnly only general cards (type 1001).
     const RmsMarketItemInfo* getRmsMarketItemInfoByItemID(int linkedId, bool cardsOnly) const;
     const RmsGiftInfo* getRmsGiftInfoByGiftId(int giftId) const;
+    // Indexes the records as they stand (the table parser calls it; lookups
+    // index on their own when the records changed).
+    void buildIndexes() const;
+
+private:
+    records::FirstIndex<int> byId_;
+    records::FirstIndex<int> byLinkedId_;
+    records::FirstIndex<int> cardByLinkedId_;
+    records::FirstIndex<int> giftById_;
 };

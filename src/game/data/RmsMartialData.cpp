@@ -3,5 +3,5 @@
 #include "game/data/DataLookup.h"
 
 const RmsMartialInfo* RmsMartialData::getRmsMartialInfoByLevel(const int16_t& level) const {
-    return records::firstMatch(levels, [level](const RmsMartialInfo& m) { return m.level == level; });
+    return levelsByLevel_.find(levels, level, [](const RmsMartialInfo& m) { return m.level; });
 }

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 
 struct RmsMartialInfo {
     int16_t level = 0;
@@ -25,4 +26,7 @@ public:
     std::vector<RmsMartialInfo> levels;
 
     const RmsMartialInfo* getRmsMartialInfoByLevel(const int16_t& level) const;
+
+private:
+    records::FirstIndex<int> levelsByLevel_;
 };

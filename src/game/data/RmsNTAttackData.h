@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 struct RmsNTAttackInfo {
     int32_t value = 0;

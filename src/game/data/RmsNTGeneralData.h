@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 struct RmsNTGeneralInfo {
     int32_t generalId = 0;  // sent with the role-creation requests

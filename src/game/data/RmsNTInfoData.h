@@ -3,7 +3,7 @@
 #include <deque>
 #include <string>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 struct RmsNTInfoInfo {
     std::string text;

@@ -3,5 +3,5 @@
 #include "game/data/DataLookup.h"
 
 const RmsNovGuideInfo* RmsNovGuideData::getRmsRmsNovGuideInfoById(int16_t guideId) const {
-    return records::firstMatch(guides, [guideId](const RmsNovGuideInfo& g) { return g.guideId == guideId; });
+    return guidesByGuideId_.find(guides, guideId, [](const RmsNovGuideInfo& g) { return g.guideId; });
 }

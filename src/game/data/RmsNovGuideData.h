@@ -3,7 +3,8 @@
 #include <deque>
 #include <string>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 
 struct RmsNovExpandInfo {
     std::string text;
@@ -21,4 +22,7 @@ public:
     std::string text;
 
     const RmsNovGuideInfo* getRmsRmsNovGuideInfoById(int16_t guideId) const;
+
+private:
+    records::FirstIndex<int> guidesByGuideId_;
 };

@@ -3,5 +3,5 @@
 #include "game/data/DataLookup.h"
 
 const RmsPropInfo* RmsPropData::getRmsPropInfoById(int16_t propId) const {
-    return records::firstMatch(props4, [propId](const RmsPropInfo& p) { return p.propId == propId; });
+    return props4ByPropId_.find(props4, propId, [](const RmsPropInfo& p) { return p.propId; });
 }

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 
 // A property record; each list of the property table and the item entries of
 // the VIP table fill only some of the members.
@@ -30,4 +31,7 @@ public:
 
     // The first record of the fourth list with that propId, else null.
     const RmsPropInfo* getRmsPropInfoById(int16_t propId) const;
+
+private:
+    records::FirstIndex<int> props4ByPropId_;
 };

@@ -3,5 +3,5 @@
 #include "game/data/DataLookup.h"
 
 const RmsScreenModelInfo* RmsScreenModelData::getRmsScreenModelInfoById(uint8_t id) const {
-    return records::firstMatch(models, [id](const RmsScreenModelInfo& m) { return m.id == id; });
+    return modelsById_.find(models, id, [](const RmsScreenModelInfo& m) { return m.id; });
 }

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 
 struct RmsScreenModelInfo {
     uint8_t id = 0;
@@ -21,4 +22,7 @@ public:
     std::vector<RmsScreenModelInfo> models;
 
     const RmsScreenModelInfo* getRmsScreenModelInfoById(uint8_t id) const;
+
+private:
+    records::FirstIndex<int> modelsById_;
 };

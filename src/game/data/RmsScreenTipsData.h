@@ -2,7 +2,7 @@
 #include <deque>
 #include <string>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 // Tips of the menu bar's ticker.
 class RmsScreenTipsData : public DataSingleton<RmsScreenTipsData> {

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 // Texts of the adventure shop.
 class RmsShopMessageData : public DataSingleton<RmsShopMessageData> {

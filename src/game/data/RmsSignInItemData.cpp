@@ -3,5 +3,5 @@
 #include "game/data/DataLookup.h"
 
 const RmsMarketItemInfo* RmsSignInItemData::getRmsSignInItemInfo(int id) const {
-    return records::firstMatch(items, [id](const RmsMarketItemInfo& i) { return i.id == id; });
+    return itemsById_.find(items, id, [](const RmsMarketItemInfo& i) { return i.id; });
 }

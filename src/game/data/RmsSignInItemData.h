@@ -1,7 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 #include "game/data/RmsMarketItemData.h"
 
 // Sign-in rewards: market item records with only id and count set.
@@ -10,4 +11,7 @@ public:
     std::vector<RmsMarketItemInfo> items;
 
     const RmsMarketItemInfo* getRmsSignInItemInfo(int id) const;
+
+private:
+    records::FirstIndex<int> itemsById_;
 };

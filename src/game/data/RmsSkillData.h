@@ -3,7 +3,7 @@
 #include <deque>
 #include <string>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 struct RmsSkillInfo {
     int32_t skillId = 0;

@@ -3,5 +3,5 @@
 #include "game/data/DataLookup.h"
 
 const RmsSwordInfo* RmsSwordData::getInfoByFightingScoreType(uint8_t scoreType) const {
-    return records::firstMatch(grades, [scoreType](const RmsSwordInfo& g) { return g.scoreType == scoreType; });
+    return gradesByScoreType_.find(grades, scoreType, [](const RmsSwordInfo& g) { return g.scoreType; });
 }

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 
 struct RmsSwordInfo {
     uint8_t scoreType = 0;
@@ -18,4 +19,7 @@ public:
     std::vector<RmsSwordInfo> grades;
 
     const RmsSwordInfo* getInfoByFightingScoreType(uint8_t scoreType) const;
+
+private:
+    records::FirstIndex<int> gradesByScoreType_;
 };

@@ -3,7 +3,7 @@
 #include <deque>
 #include <string>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 struct RmsTabSortInfo {
     int16_t value = 0;

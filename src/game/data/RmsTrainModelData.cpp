@@ -4,6 +4,6 @@
 
 RmsTrainModelInfo RmsTrainModelData::getRmsTrainModelInfoById(int16_t modeId) const {
     const RmsTrainModelInfo* found =
-        records::firstMatch(modes, [modeId](const RmsTrainModelInfo& m) { return m.modeId == modeId; });
+        modesByModeId_.find(modes, modeId, [](const RmsTrainModelInfo& m) { return m.modeId; });
     return found ? *found : RmsTrainModelInfo{};
 }

@@ -3,7 +3,8 @@
 #include <deque>
 #include <string>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 
 struct RmsTrainModelInfo {
     int16_t modeId = 0;
@@ -26,4 +27,7 @@ public:
 
     // A copy of the first mode with that id; an empty record when none has it.
     RmsTrainModelInfo getRmsTrainModelInfoById(int16_t modeId) const;
+
+private:
+    records::FirstIndex<int> modesByModeId_;
 };

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 // One entry of the configuration-table version list.
 struct RmsUpdateInfo {
@@ -22,6 +22,9 @@ public:
     std::vector<RmsUpdateInfo> entries;
     std::string noticeText;
     uint8_t picturesFlag = 0;  // 1 = the loading scene skips its bar redraw
+
+    // Tells the table inflation (CCZipHelper) to ask the list in memory.
+    RmsUpdateData();
 
     // The first entry for the table, or null.
     RmsUpdateInfo* getRmsUpdateInfoByType(int16_t tableId);

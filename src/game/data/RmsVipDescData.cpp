@@ -3,7 +3,7 @@
 #include "game/data/DataLookup.h"
 
 const RmsMonthCardInfo* RmsVipDescData::getRmsMonthCardInfo(int32_t cardId) const {
-    return records::firstMatch(monthCards, [cardId](const RmsMonthCardInfo& c) { return c.cardId == cardId; });
+    return monthCardsByCardId_.find(monthCards, cardId, [](const RmsMonthCardInfo& c) { return c.cardId; });
 }
 
 const RmsVipMallInfo* RmsVipDescData::getVipMallInfoByShopIdAndRechargeType(int shopId, uint8_t rechargeType) const {

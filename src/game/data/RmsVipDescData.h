@@ -3,7 +3,8 @@
 #include <deque>
 #include <string>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 #include "game/data/RmsPropData.h"
 
 struct RmsVipDescInfo {
@@ -50,4 +51,7 @@ public:
     // Walks the month cards only; takes the full 32-bit card id.
     const RmsMonthCardInfo* getRmsMonthCardInfo(int32_t cardId) const;
     const RmsVipMallInfo* getVipMallInfoByShopIdAndRechargeType(int shopId, uint8_t rechargeType) const;
+
+private:
+    records::FirstIndex<int> monthCardsByCardId_;
 };

@@ -3,7 +3,7 @@
 #include <deque>
 #include <string>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 struct RoleInfo {
     int32_t roleId = 0;

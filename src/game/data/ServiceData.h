@@ -3,7 +3,7 @@
 #include <deque>
 #include <string>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 // Server states.
 enum NET_STATE : int8_t {

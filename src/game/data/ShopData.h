@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 #include "game/data/RmsMarketItemData.h"
 
 // A mall good: a catalogue record with the members only this reply fills.

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 // The sign-in surprise; the city fills it from reply 1755.
 class SignInData : public DataSingleton<SignInData> {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 #include "game/data/RmsMarketItemData.h"
 
 // A sign-in surprise's contents; the surprise popup fills it from reply 1750.

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 // The sign-in activity state (reply 1760): one record.
 class SigninActivityData : public DataSingleton<SigninActivityData> {

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
+#include "framework/DataSingleton.h"
 #include "game/data/CardInfo.h"
-#include "game/data/DataSingleton.h"
 
 // The player's martial-art manuals (reply 1700): name, int1, methodId,
 // level and byte4 filled.

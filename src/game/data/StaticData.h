@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 
 // Process-wide values that no reply fills. Freed at logout; the next
 // instance() starts again from the values below.

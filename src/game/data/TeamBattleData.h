@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/DataSingleton.h"
 #include "game/data/BattleData.h"
-#include "game/data/DataSingleton.h"
 #include "game/data/SharedRecords.h"
 
 struct AttackUserInfo {

@@ -3,5 +3,5 @@
 #include "game/data/DataLookup.h"
 
 const VipLevelInfo* VipLevelData::getVipLevelInfo(int16_t level) const {
-    return records::firstMatch(levels, [level](const VipLevelInfo& v) { return v.level == level; });
+    return levelsByLevel_.find(levels, level, [](const VipLevelInfo& v) { return v.level; });
 }

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
+#include "game/data/DataLookup.h"
 #include "game/data/RmsVipDescData.h"
 
 struct VipLevelInfo {
@@ -32,4 +33,7 @@ public:
     std::vector<DispRechargeInfo> packages;
 
     const VipLevelInfo* getVipLevelInfo(int16_t level) const;
+
+private:
+    records::FirstIndex<int> levelsByLevel_;
 };

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/data/DataSingleton.h"
+#include "framework/DataSingleton.h"
 #include "game/data/RmsVipReturnData.h"
 
 // A VIP return item of the table with the state only this reply fills.

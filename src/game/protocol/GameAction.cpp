@@ -9,12 +9,12 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/support/PropertyList.h"
+#include "framework/HostCalls.h"
 #include "game/data/LoginData.h"
 #include "game/data/RoleData.h"
 #include "net/DesCipher.h"
 #include "net/NetService.h"
 #include "net/UrlCoding.h"
-#include "platform/JavaBridge.h"
 
 std::string GameAction::_retailID;
 std::string GameAction::_bundleVersion;

@@ -9,6 +9,7 @@
 #include "engine/gl/GLState.h"
 #include "engine/label/LabelAtlas.h"
 #include "engine/label/LabelTTF.h"
+#include "engine/render/Clipping.h"
 #include "engine/render/RenderFixture.h"
 #include "engine/render/SceneCapture.h"
 
@@ -119,4 +120,49 @@ TEST_F(LabelRenderTest, AtlasCellsShowTheirPartOfThePicture) {
     }
     const uint8_t* after = shot.at((10 + 18 * 4 + 2) * 2, 640 - 35 * 2);
     EXPECT_EQ(after[0] + after[1] + after[2], 0) << "nothing past the last cell";
+}
+
+// A label rendered when seen has its size at once and draws the same pixels
+// as one rendered at once; outside the frame or its clip it renders nothing
+// until it moves into sight.
+TEST_F(LabelRenderTest, ALabelRenderedWhenSeenLooksTheSameAndRendersOnlyInSight) {
+    auto make = [](bool whenSeen, Point at) {
+        const std::string text = "Wrap these words at the width";
+        LabelTTF* l = whenSeen ? LabelTTF::createRenderedWhenSeen(text, "Arial", 16, Size(100, 0), TextHAlign::Left)
+                               : LabelTTF::create(text, "Arial", 16, Size(100, 0), TextHAlign::Left);
+        l->setColor({230, 120, 40});
+        l->setAnchorPoint(Point(0, 0));
+        l->setPosition(at);
+        return l;
+    };
+    Scene* scene = runScene();
+    LabelTTF* atOnce = make(false, Point(50, 100));
+    scene->addChild(atOnce);
+    gl::Screenshot expected;
+    ASSERT_TRUE(renderSceneToImage(&expected));
+    atOnce->removeFromParent();
+
+    LabelTTF* seen = make(true, Point(50, 100));
+    LabelTTF* pastTheFrame = make(true, Point(500, 100));
+    ClipNode* clip = ClipNode::create(Rect(0, 0, 480, 60));
+    LabelTTF* clipped = make(true, Point(300, 200));  // the clip ends at y 60
+    clip->addChild(clipped);
+    scene->addChild(seen);
+    scene->addChild(pastTheFrame);
+    scene->addChild(clip);
+    EXPECT_EQ(seen->getContentSize(), atOnce->getContentSize());
+    EXPECT_EQ(seen->getTexture(), nullptr);
+    gl::Screenshot shot;
+    ASSERT_TRUE(renderSceneToImage(&shot));
+    EXPECT_NE(seen->getTexture(), nullptr);
+    EXPECT_EQ(seen->getContentSize(), atOnce->getContentSize());
+    EXPECT_EQ(pastTheFrame->getTexture(), nullptr);
+    EXPECT_EQ(clipped->getTexture(), nullptr);
+    EXPECT_TRUE(shot.pixels == expected.pixels) << "the same pixels";
+
+    clipped->setPosition(300, 10);
+    pastTheFrame->setPosition(300, 250);
+    ASSERT_TRUE(renderSceneToImage(&shot));
+    EXPECT_NE(clipped->getTexture(), nullptr);
+    EXPECT_NE(pastTheFrame->getTexture(), nullptr);
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -83,6 +84,61 @@ TEST_F(FileUtilsTest, ResolvesAlongSearchPathsAndResolutionFolder) {
         EXPECT_EQ(fu.isFileExist(c.name), c.exists) << c.name;
     }
     EXPECT_EQ(readFile(fu.fullPathForFilename("a.png")), "extra a");
+}
+
+// Names are resolved once: a file that appears later in front of the one
+// found is seen only after the search paths or resolution folders change, or
+// the cache is purged; a missing file is remembered missing the same way.
+TEST_F(FileUtilsTest, ResolvedNamesAreKeptUntilThePathsChange) {
+    // Files put in place behind the file utilities' back.
+    auto place = [&](const std::string& name) {
+        std::filesystem::create_directories(std::filesystem::path(tmp.file(name)).parent_path());
+        std::ofstream(tmp.file(name)) << name;
+    };
+    place("res/a.png");
+    fu.setSearchPaths({tmp.file("front"), tmp.file("res")});
+    fu.setSearchResolutionsOrder({"hd"});
+    const std::string missing = tmp.file("front/w.png");
+    ASSERT_EQ(fu.fullPathForFilename("a.png"), tmp.file("res/a.png"));
+    ASSERT_FALSE(fu.isReadableFile(missing));
+
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        std::string file;      // written before the change, in front of res/a.png
+        std::string expected;  // a.png after the change
+    } cases[] = {
+        {"purge", [&] { fu.purgeCachedEntries(); }, "front/a.png", tmp.file("front/a.png")},
+        {"resolution folders", [&] { fu.setSearchResolutionsOrder({"hd"}); }, "front/hd/a.png",
+         tmp.file("front/hd/a.png")},
+        {"path in front", [&] { fu.insertSearchPathAtFront(tmp.file("first")); }, "first/a.png",
+         tmp.file("first/a.png")},
+        {"paths set", [&] { fu.setSearchPaths({tmp.file("second"), tmp.file("res")}); }, "second/a.png",
+         tmp.file("second/a.png")},
+    };
+    for (const auto& c : cases) {
+        const std::string before = fu.fullPathForFilename("a.png");
+        place(c.file);
+        place("front/w.png");
+        EXPECT_EQ(fu.fullPathForFilename("a.png"), before) << c.change;
+        EXPECT_FALSE(fu.isReadableFile(missing)) << c.change;
+        c.apply();
+        EXPECT_EQ(fu.fullPathForFilename("a.png"), c.expected) << c.change;
+        EXPECT_TRUE(fu.isReadableFile(missing)) << c.change;
+        std::filesystem::remove(missing);
+        fu.purgeCachedEntries();
+        EXPECT_FALSE(fu.isReadableFile(missing)) << c.change;
+    }
+    // The paths added behind the others also count as a change.
+    place("last/z.png");
+    ASSERT_EQ(fu.fullPathForFilename("z.png"), "z.png");
+    fu.addSearchPath(tmp.file("last"));
+    EXPECT_EQ(fu.fullPathForFilename("z.png"), tmp.file("last/z.png"));
+    // So do this class's own writes.
+    ASSERT_FALSE(fu.isReadableFile(tmp.file("last/y.png")));
+    ASSERT_TRUE(fu.writeFileAtomically(tmp.file("last/y.png"), std::string("y")));
+    EXPECT_TRUE(fu.isReadableFile(tmp.file("last/y.png")));
+    EXPECT_EQ(fu.fullPathForFilename("y.png"), tmp.file("last/y.png"));
 }
 
 TEST_F(FileUtilsTest, GetFileDataReadsWholeFilesAndNothingElse) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -15,6 +16,7 @@
 
 #include "ZipFixture.h"
 #include "engine/base/MainThreadQueue.h"
+#include "engine/support/FileUtils.h"
 #include "engine/updater/PackageUpdater.h"
 #include "support/TempDir.h"
 
@@ -241,6 +243,24 @@ TEST_F(PackageUpdaterTest, NewPackageReplacesItsFilesAndKeepsTheOthers) {
     EXPECT_EQ(readFile(storage + "/ResVersion.bin"), "game's own");
 }
 
+// With the package folder in front of the packaged resources, a name the
+// package brings resolves to its file once it is installed.
+TEST_F(PackageUpdaterTest, InstalledFilesReplaceResolvedNames) {
+    engine::FileUtils& files = engine::FileUtils::shared();
+    const std::string packaged = tmp.path() + "res/pic.png";
+    fs::create_directories(tmp.path() + "res");
+    std::ofstream(packaged) << "packaged";
+    files.setSearchPaths({storage, tmp.path() + "res"});
+    ASSERT_EQ(files.fullPathForFilename("pic.png"), packaged);
+    ASSERT_FALSE(files.isReadableFile(storage + "/pic.png"));
+
+    server.put("p.zip", makeZip({{"pic.png", "downloaded"}}));
+    ASSERT_EQ(install("p.zip").kind, 's');
+    EXPECT_EQ(files.fullPathForFilename("pic.png"), storage + "/pic.png");
+    EXPECT_TRUE(files.isReadableFile(storage + "/pic.png"));
+    files.reset();
+}
+
 // As the loading scene does: the next package starts from the success
 // callback of the previous one, with the same version file.
 TEST_F(PackageUpdaterTest, PackagesInstallOneAfterAnotherFromTheCallback) {
@@ -298,6 +318,8 @@ TEST_F(PackageUpdaterTest, TransferFailuresAreNetworkErrors) {
         {"missing version file", server.url("/files/p.zip"), server.url("/files/none"), 600},
         {"missing package", server.url("/files/none.zip"), server.url("/files/version"), 600},
         {"server that never answers", server.url("/files/p.zip"), server.url("/stall"), 1},
+        {"server that stalls (no byte for the stall time)", server.url("/files/p.zip"), server.url("/stall"),
+         600},
         {"file URL", "file:///etc/passwd", server.url("/files/version"), 600},
         {"ftp URL", server.url("/files/p.zip"), "ftp://127.0.0.1/version", 600},
     };

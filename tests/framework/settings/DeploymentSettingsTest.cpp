@@ -7,7 +7,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/support/PropertyList.h"
-#include "framework/DeploymentSettings.h"
+#include "net/DeploymentSettings.h"
 #include "net/DesCipher.h"
 #include "support/LogCapture.h"
 

@@ -314,5 +314,29 @@ TEST_F(CityTest, ASummaryForAnEndedSessionIsRefusedWithTheLoginCode) {
     EXPECT_EQ(closeAlerts(), 1) << "the dispatcher's alert back to the login";
 }
 
+TEST_F(CityTest, AnErrorReplyTo1006IsAskedAgainOnThePollsSchedule) {
+    server_.script(1006, devserver::Reply{200, wire::errorReply(0, "Busy#0")});
+    enterCity();
+    closeAlerts();
+    EXPECT_EQ(sent(1006), 1);
+    EXPECT_EQ(sent(1005), 0);
+    EXPECT_FALSE(city()->isPolling());
+
+    server_.script(1006, cityState_.buildings());
+    advance(30000);
+    EXPECT_EQ(sent(1006), 1);
+    advance(1200);
+    EXPECT_EQ(sent(1006), 2);
+    EXPECT_EQ(sent(1005), 1);
+    EXPECT_TRUE(city()->isPolling());
+    // The menu bar's head-up display from the summary.
+    auto* stamina = dynamic_cast<LabelTTF*>(bar()->getChildByTag(RollMenuLayer::kTagStaminaLabel));
+    ASSERT_NE(stamina, nullptr);
+    EXPECT_EQ(stamina->getString(), "40/60");
+    advance(31100);
+    EXPECT_EQ(sent(1006), 2) << "one retry: the poll goes on with 1005";
+    EXPECT_EQ(sent(1005), 2);
+}
+
 }  // namespace
 }  // namespace city_test

@@ -15,7 +15,6 @@
 #include "engine/render/SceneCapture.h"
 #include "engine/support/FileUtils.h"
 #include "framework/CCLocalizedString.h"
-#include "framework/DeploymentSettings.h"
 #include "framework/SoundController.h"
 #include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/SceneControl/SceneControl.h"
@@ -28,6 +27,7 @@
 #include "game/protocol/AppDatarecive.h"
 #include "game/protocol/GameAction.h"
 #include "net/ByteArray.h"
+#include "net/DeploymentSettings.h"
 #include "net/NetService.h"
 
 using namespace engine;

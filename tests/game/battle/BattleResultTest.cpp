@@ -38,6 +38,7 @@
 #include "game/protocol/AppDatarecive.h"
 #include "net/ByteArray.h"
 #include "net/NetService.h"
+#include "support/AwaitTransfers.h"
 #include "support/LogCapture.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/GameState.h"
@@ -119,6 +120,22 @@ protected:
         PurgeCCLocalizedStringCached();
         BattleTest::TearDown();
         server_.stop();
+    }
+    // Replies come over loopback in real time while the clock is fake: every
+    // frame first waits for the transfers in flight, so neither a loaded
+    // machine nor a fast build runs the limit out before the answer is there.
+    bool runUntil(const std::function<bool()>& done, double limit) {
+        return BattleTest::runUntil(
+            [&] {
+                testing_support::awaitTransfers();
+                return done();
+            },
+            limit);
+    }
+    // The answers to what was sent are in and read.
+    void settle() {
+        testing_support::awaitTransfers();
+        step(0.1);
     }
     // Frames until the server has count requests of that id.
     bool awaitRequest(const std::string& id, size_t count = 1) {
@@ -400,9 +417,11 @@ TEST_F(BattleResult, ContinueLeavesOrTellsTheTutorial) {
             continue;
         }
         EXPECT_TRUE(guide->getCurIsEnd());
+        // Continue tells the tutorial and stays; the answer comes later.
+        EXPECT_NE(scene_->getChildByTag(SceneControl::kTagBattleLayer), nullptr);
         ASSERT_TRUE(awaitRequest("1071", id == 140 ? 1 : 2));
         EXPECT_NE(lastRequest("1071").find("=" + std::to_string(id)), std::string::npos);
-        EXPECT_NE(scene_->getChildByTag(SceneControl::kTagBattleLayer), nullptr);
+        settle();
         SceneControl::instance()->changeLayer(2);
     }
     // The reply naming the next guide closes the windows and leaves.

@@ -149,6 +149,33 @@ TEST(ItemTables, MarketItemsAndGifts) {
     EXPECT_EQ(data->getRmsGiftInfoByGiftId(556), nullptr);
 }
 
+// The id lookups answer from an index: the first record of an id wins, and
+// records replaced or changed after the parse are what the lookups see.
+TEST(ItemTables, IdLookupsFollowTheRecords) {
+    WireWriter w;
+    w.i16(3);
+    writeItem(w, 101, 5, 900, "first", 1, 0);
+    writeItem(w, 102, 1001, 900, "card", 2, 0);
+    writeItem(w, 101, 1001, 901, "second", 3, 0);
+    w.i16(0);
+    ASSERT_EQ(parse(7009, w.bytes()), 0);
+    RmsMarketItemData* data = RmsMarketItemData::instance();
+    ASSERT_EQ(data->items.size(), 3u);
+    EXPECT_EQ(data->getRmsMarketItemInfo(101), &data->items[0]);
+    EXPECT_EQ(data->getRmsMarketItemInfoByItemID(900, true), &data->items[1]);
+    EXPECT_EQ(data->getRmsMarketItemInfoByItemID(901, true), &data->items[2]);
+
+    data->items[0].id = 7;  // changed in place: 101 is now the third record
+    EXPECT_EQ(data->getRmsMarketItemInfo(101), &data->items[2]);
+    data->items.erase(data->items.begin());
+    EXPECT_EQ(data->getRmsMarketItemInfo(102), &data->items[0]);
+    data->items = {data->items[1]};  // replaced
+    EXPECT_EQ(data->getRmsMarketItemInfo(102), nullptr);
+    EXPECT_EQ(data->getRmsMarketItemInfo(101), &data->items[0]);
+    EXPECT_EQ(data->getRmsMarketItemInfoByItemID(901, true), &data->items[0]);
+    EXPECT_EQ(data->getRmsMarketItemInfoByItemID(900, false), nullptr);
+}
+
 TEST(ItemTables, Equipment) {
     EXPECT_EQ(parse(7010, equipment()), 0);
     const EquipTypeData* types = EquipTypeData::instance();

@@ -140,6 +140,7 @@ public:
     int16_t guideId = -1;
     int resets = 0;
     bool getCurIsEnd() const override { return curIsEnd; }
+    bool getGuideIsEnd() const override { return guideId <= 0; }
     void setNoveiceGuideId(int16_t id) override { guideId = id; }
     void resetSmallStep() override { ++resets; }
 };

@@ -7,6 +7,7 @@
 #include "engine/label/LabelTTF.h"
 #include "game/GameUI/common/GridScrollLayer.h"
 #include "game/GameUI/common/PageLayer.h"
+#include "game/protocol/AppDatarecive.h"
 #include "kit/a/KitTest.h"
 
 using namespace engine;
@@ -116,6 +117,30 @@ TEST_F(GridTest, OnePageHidesBothArrowsAndLocksPaging) {
     EXPECT_FALSE(g->getLeftArrowBtn()->isVisible());
     EXPECT_FALSE(g->getRightArrowBtn()->isVisible());
     EXPECT_TRUE(g->getCCScrollLayer()->getScrollCanMove());
+}
+
+// The tutorial in progress, as the guide the replies hand their ids to says,
+// holds the pages like one page; a grid without a guide pages freely.
+TEST_F(GridTest, ATutorialInProgressLocksPaging) {
+    struct Guide : GuideHandOff {
+        bool over = true;
+        bool getCurIsEnd() const override { return true; }
+        bool getGuideIsEnd() const override { return over; }
+        void setNoveiceGuideId(int16_t) override {}
+        void resetSmallStep() override {}
+    };
+    static Guide guide;
+    for (bool installed : {false, true}) {
+        for (bool over : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "guide " << installed << " over " << over);
+            guide.over = over;
+            AppDatarecive::setGuide(installed ? +[]() -> GuideHandOff* { return &guide; } : nullptr);
+            GridScrollLayer* g = grid(10);
+            EXPECT_EQ(g->getCCScrollLayer()->getScrollCanMove(), installed && !over);
+            g->removeFromParentAndCleanup(true);
+        }
+    }
+    AppDatarecive::setGuide(nullptr);
 }
 
 TEST_F(GridTest, SelectionOutOfRangeIsClampedAndOpensItsPage) {

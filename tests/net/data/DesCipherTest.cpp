@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "framework/DeploymentSettings.h"
 #include "net/Base64.h"
+#include "net/DeploymentSettings.h"
 #include "net/DesCipher.h"
 #include "support/RunCommand.h"
 

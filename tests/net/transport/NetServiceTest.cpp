@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "TransportTestSupport.h"
-#include "framework/DeploymentSettings.h"
-#include "support/TempDir.h"
+#include "net/DeploymentSettings.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "support/WireWriter.h"
 
 using transport_test::le32;
@@ -566,6 +568,24 @@ TEST_F(NetServiceTest, StopAndTeardownAbortTheTransfersInFlight) {
     began = Clock::now();
     NetService::purgeInstance();
     EXPECT_LT(Clock::now() - began, bound);
+}
+
+// An answer that does not come fails at the stall limit, long before the
+// total time-out (bounded here in real time with a margin over it).
+TEST_F(NetServiceTest, ATransferWithNoByteForTheStallTimeFails) {
+    using Clock = std::chrono::steady_clock;
+    server.setFault(3001, {30000, devserver::FaultMode::None});
+    net().setTimeouts(2000, 120000);
+
+    NetworkOperation op(url("game") + "ActionID=3001");
+    op.start();
+    const auto bound = Clock::now() + std::chrono::seconds(NetworkOperation::kStallSeconds + 8);
+    while (op.getStatus() != NetworkOperation::kFailed && Clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(op.getStatus(), NetworkOperation::kFailed);
+    EXPECT_EQ(op.getResult(), CURLE_OPERATION_TIMEDOUT);
+    EXPECT_EQ(server.requests().size(), 1u) << "a request that went out is not sent again";
+    op.stop();
 }
 
 // Delegates, with messages queued directly.

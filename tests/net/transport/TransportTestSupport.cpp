@@ -4,7 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "framework/DeploymentSettings.h"
+#include "net/DeploymentSettings.h"
 
 namespace transport_test {
 

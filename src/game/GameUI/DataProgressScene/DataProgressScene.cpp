@@ -21,8 +21,8 @@
 #include "framework/CCFileManager.h"
 #include "framework/CCLocalizedString.h"
 #include "framework/CCZipHelper.h"
-#include "framework/DeploymentSettings.h"
 #include "framework/GameResManager.h"
+#include "framework/HostCalls.h"
 #include "framework/SoundController.h"
 #include "game/GameUI/CreateRoleScene/CreateRoleScene.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
@@ -37,7 +37,7 @@
 #include "game/protocol/AppDatarecive.h"
 #include "game/protocol/GameAction.h"
 #include "net/ByteArray.h"
-#include "platform/JavaBridge.h"
+#include "net/DeploymentSettings.h"
 
 using namespace engine;
 

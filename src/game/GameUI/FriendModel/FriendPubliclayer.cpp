@@ -5,6 +5,7 @@
 #include "game/GameUI/common/CCTimerLabel.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/ReplyReader.h"
+#include "game/GameUI/common/TabModelLayer.h"
 #include "game/data/FriendData.h"
 #include "game/protocol/GameAction.h"
 #include "net/ByteArray.h"
@@ -85,7 +86,7 @@ unsigned FriendPubliclayer::numberOfCellsInTableView(CCListView*) {
 }
 
 bool FriendPubliclayer::isShown() const {
-    return friend_rows::isShownOnTop(this);
+    return TabModelLayer::isShownOnTop(this);
 }
 
 void FriendPubliclayer::onEnter() {

@@ -36,19 +36,6 @@ constexpr float kPanelY = 142;
 
 }  // namespace
 
-bool isShownOnTop(const Node* layer) {
-    for (const Node* n = layer; n; n = n->getParent()) {
-        if (const auto* window = dynamic_cast<const TabModelLayer*>(n)) {
-            // The stack decides for the window itself: it hides the windows
-            // below the top one, and a battle hides the top one uncovered.
-            const auto& stack = TabModelLayer::windowStack();
-            return window->getModalLayer() && !stack.empty() && stack.back() == window->getModalLayer();
-        }
-        if (!n->isVisible()) return false;
-    }
-    return layer != nullptr;
-}
-
 FriendInfo* friendAt(int i) {
     auto& rows = FriendData::instance()->friends;
     if (i < 0 || i >= static_cast<int>(rows.size())) return nullptr;

@@ -39,12 +39,6 @@ constexpr float kHeaderY = 30;
 // The feature windows' toast.
 using window_parts::toast;
 
-// Whether the layer may act on replies: it and its ancestors below its
-// window are visible, and that window is the top of the window stack (a
-// window under another one, or closing, is not). A battle hides the top
-// window without covering it, so it still hears its replies.
-bool isShownOnTop(const engine::Node* layer);
-
 // Entry i of FriendData, or null when the list has no such row.
 FriendInfo* friendAt(int i);
 // The entry of the row whose button (tag value base + row) sent; its row in

@@ -11,11 +11,11 @@
 #include "engine/base/Log.h"
 #include "engine/support/FileUtils.h"
 #include "framework/CCFileManager.h"
-#include "framework/DeploymentSettings.h"
 #include "game/data/AccountData.h"
 #include "game/data/LoginData.h"
 #include "net/Base64.h"
 #include "net/ByteArray.h"
+#include "net/DeploymentSettings.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
 #include "framework/CCLocalizedString.h"
-#include "framework/DeploymentSettings.h"
+#include "framework/HostCalls.h"
 #include "game/GameUI/LoginScene/AccountHistory.h"
 #include "game/GameUI/LoginScene/LoginScene.h"
 #include "game/GameUI/common/CCTipsLayer.h"
@@ -28,8 +28,8 @@
 #include "game/data/StaticData.h"
 #include "game/protocol/GameAction.h"
 #include "net/ByteArray.h"
+#include "net/DeploymentSettings.h"
 #include "net/NetService.h"
-#include "platform/JavaBridge.h"
 
 using namespace engine;
 

@@ -22,9 +22,11 @@
 #include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/RollMenuLayer/RollMenuLayer.h"
 #include "game/GameUI/SceneControl/SceneControl.h"
+#include "game/GameUI/ServiceModel/ServiceModel.h"
 #include "game/GameUI/SignInLayer/SignInLayer.h"
 #include "game/GameUI/SurpriseLayer/SurpriseLayer.h"
 #include "game/GameUI/UpgradeLayer/UpgradeLayer.h"
+#include "game/GameUI/common/CityHooks.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/ReplyReader.h"
 #include "game/GameUI/common/TabModelLayer.h"
@@ -127,6 +129,7 @@ MainCityScene* MainCityScene::runningCity() {
 
 bool MainCityScene::init() {
     if (!ModelLayer::init()) return false;
+    installWindowHooks();
     unlockNoticePending_ = false;
     tapConfirmed_ = false;
     modulePopup_ = nullptr;
@@ -347,6 +350,7 @@ void MainCityScene::onEnterTransitionDidFinish() {
 void MainCityScene::onExit() {
     // A poll left scheduled would keep the city alive and asking after logout.
     Director::instance()->getScheduler()->unscheduleSelector(sel(&MainCityScene::runSendAction1005), this);
+    Director::instance()->getScheduler()->unscheduleSelector(sel(&MainCityScene::retrySendAction1006), this);
     polling_ = false;
     ModelLayer::onExit();
 }
@@ -370,13 +374,32 @@ void MainCityScene::runSendAction1005(float) {
 
 void MainCityScene::sendAction1006() {
     GameAction::Instance()->ActionRequest(1006);
+    if (MainCityScene* city = runningCity()) city->awaiting1006_ = true;
+}
+
+void MainCityScene::retrySendAction1006(float) {
+    Director::instance()->getScheduler()->unscheduleSelector(sel(&MainCityScene::retrySendAction1006), this);
+    sendAction1006();
+}
+
+void MainCityScene::notifyResponseState(ByteArray* msg) {
+    ModelLayer::notifyResponseState(msg);
+    // An error reply while 1006 is awaited starts no poll: the city asks
+    // again on the poll's schedule (its answer cancels the retry).
+    if (!msg || msg->kind != 0 || !awaiting1006_) return;
+    awaiting1006_ = false;
+    Director::instance()->getScheduler()->scheduleSelector(sel(&MainCityScene::retrySendAction1006), this,
+                                                           kPollInterval, false);
 }
 
 void MainCityScene::stopScheduler(bool stop) {
     if (stop) {
         Director::instance()->getScheduler()->unscheduleSelector(sel(&MainCityScene::runSendAction1005),
                                                                  this);
+        Director::instance()->getScheduler()->unscheduleSelector(sel(&MainCityScene::retrySendAction1006),
+                                                                 this);
         polling_ = false;
+        awaiting1006_ = false;
     } else {
         sendAction1006();
     }
@@ -387,10 +410,18 @@ void MainCityScene::stopSchedulerOnCityView(bool stop) {
     if (MainCityScene* city = runningCity()) city->stopScheduler(stop);
 }
 
+void MainCityScene::installWindowHooks() {
+    CityHooks::shared().pauseCity = &MainCityScene::stopSchedulerOnCityView;
+    CityHooks::shared().openHelp = [](short moduleId) { ServiceModel::OpenGameHelpModel(moduleId); };
+}
+
 void MainCityScene::cmdHandle(ByteArray* msg) {
     if (!msg) return;
     switch (msg->cmd) {
         case 1006:
+            awaiting1006_ = false;
+            Director::instance()->getScheduler()->unscheduleSelector(sel(&MainCityScene::retrySendAction1006),
+                                                                     this);
             sendAction1005();
             if (runningScene() && runningScene()->getChildByTag(kTagInScene)) {
                 // Scheduling again only restarts the interval: one poll.

@@ -53,11 +53,16 @@ public:
     static void sendAction1005();
     void runSendAction1005(float dt);
     static void sendAction1006();
+    void retrySendAction1006(float dt);
+    void notifyResponseState(ByteArray* msg) override;
     // true stops the poll (and the menu bar's replies), false sends 1006,
     // whose reply starts it again.
     virtual void stopScheduler(bool stop);
     // stopScheduler on the running scene's city, when there is one.
     static void stopSchedulerOnCityView(bool stop);
+    // Lets the windows pause the city and open the game help (CityHooks);
+    // every city installs them when it is made.
+    static void installWindowHooks();
     bool isPolling() const { return polling_; }
 
     static void loadLevelUp(int level, int vipLevel);
@@ -105,4 +110,5 @@ private:
     bool tapConfirmed_ = false;
     CCModalLayer* modulePopup_ = nullptr;
     bool polling_ = false;
+    bool awaiting1006_ = false;  // sent, neither answered nor refused yet
 };

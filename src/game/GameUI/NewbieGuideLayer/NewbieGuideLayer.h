@@ -83,7 +83,7 @@ public:
     void notifyCCMPlayerEndAnimation(CCMPlayer* player, int animation) override;
 
     bool checkGuideIndex(short id, short step) const { return noveiceGuideId_ == id && smallStep_ == step; }
-    bool getGuideIsEnd() const { return noveiceGuideId_ <= 0; }
+    bool getGuideIsEnd() const override { return noveiceGuideId_ <= 0; }
 
     // The next small step: on a node (its position in the window as centre,
     // its content size), on a rectangle in the window, or without a target

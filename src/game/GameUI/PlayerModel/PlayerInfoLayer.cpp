@@ -14,6 +14,7 @@
 #include "game/GameUI/common/HeroCardLayer.h"
 #include "game/GameUI/common/ReplyReader.h"
 #include "game/GameUI/common/RichText.h"
+#include "game/GameUI/common/TabModelLayer.h"
 #include "game/data/BattleData.h"
 #include "game/data/PlayerData.h"
 #include "game/data/RMSAction7028.h"

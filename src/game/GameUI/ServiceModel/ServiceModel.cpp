@@ -45,7 +45,9 @@ const std::vector<RmsGameHelpInfo>& topics() {
 // A page's text at (x, y) from its bottom-left corner; y moves up past it.
 void stack(Node* content, const std::string& text, float fontSize, float boxWidth, const ccColor3B& colour,
            float x, float& y) {
-    LabelTTF* label = getLabel(text.c_str(), nullptr, "Arial", fontSize, Size(boxWidth, 0), gl::TextHAlign::Left);
+    // A long page: what scrolls into view renders then.
+    LabelTTF* label = LabelTTF::createRenderedWhenSeen(text, "Arial", fontSize, Size(boxWidth, 0),
+                                                       boxWidth > 0 ? gl::TextHAlign::Left : gl::TextHAlign::Center);
     if (!label) return;
     label->setColor(colour);
     label->setAnchorPoint(Point(0, 0));

@@ -11,6 +11,7 @@
 #include "engine/render/NineSliceSprite.h"
 #include "engine/render/Sprite.h"
 #include "framework/CCLocalizedString.h"
+#include "framework/HostCalls.h"
 #include "framework/SoundController.h"
 #include "game/GameUI/CDKeyLayer/CDKeyLayer.h"
 #include "game/GameUI/ChangePSWLayer/ChangePSWLayer.h"
@@ -26,7 +27,6 @@
 #include "game/protocol/AppDatarecive.h"
 #include "game/protocol/GameAction.h"
 #include "net/ByteArray.h"
-#include "platform/JavaBridge.h"
 
 using namespace engine;
 

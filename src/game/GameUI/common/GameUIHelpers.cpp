@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "CCKit/CCButton.h"
-#include "CCKit/CCLabelExtShadow.h"
 #include "CCKit/CCScrollButton.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
@@ -35,26 +33,10 @@
 
 using namespace engine;
 
-std::string FIT_STR(const char* name, const char* ext) {
-    if (!name) return std::string();
-    const char* e = name[0] == 'j' ? "jpg" : (ext ? ext : "");
-    return std::string(name) + "@2x." + e;
-}
-
-bool isPlainResourceName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-           name.find("..") == std::string::npos;
-}
-
 namespace {
 
-// Opens and closes the file: it exists and can be read.
-bool canRead(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
+// The file exists and can be read (probed once, until the paths change).
+bool canRead(const std::string& path) { return FileUtils::shared().isReadableFile(path); }
 
 std::string writablePath(const std::string& name) { return FileUtils::shared().getWritablePath() + name; }
 
@@ -102,27 +84,6 @@ Sprite* getScaleCCSprite(const char* name, const char*) {
     if (s.width > 0) sprite->setScaleX(win.width / s.width);
     if (s.height > 0) sprite->setScaleY(win.height / s.height);
     return sprite;
-}
-
-LabelTTF* getLabel(const char* text, const char*, const char* font, float size, const Size& box,
-                   gl::TextHAlign alignment) {
-    const std::string t = text ? text : "";
-    const std::string f = font ? font : "";
-    if (box.width == 0 && box.height == 0) return LabelTTF::create(t, f, size);
-    return LabelTTF::create(t, f, size, box, alignment);
-}
-
-CCButton* getButton(Object* target, ObjectSelector selector, const char* normal, const char* pressed,
-                    const char* title, const char*, const char* disabled, int priority, const char* font, float size,
-                    bool shadowTitle) {
-    CCButton* button =
-        CCButton::buttonWithFiles(target, selector, normal, pressed, disabled, font, size, shadowTitle, priority);
-    if (button && title && shadowTitle) {
-        CCLabelExtShadow* caption = CCLabelExtShadow::create(title, font ? font : "", size);
-        caption->setTextColor({245, 229, 169});
-        button->addChild(caption, 2, CCButton::kTagCaption);
-    }
-    return button;
 }
 
 CCScrollButton* getScrollButton(Object* target, ObjectSelector selector, const char* normal, const char* selected,

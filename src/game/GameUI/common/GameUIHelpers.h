@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "CCKit/KitHelpers.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Selector.h"
 #include "engine/gl/Text.h"
@@ -18,14 +19,7 @@ class CCButton;
 class CCScrollButton;
 
 // Free helpers every screen uses: picture names to sprites, buttons, labels,
-// numbers with units, colour ids.
-
-// "name@2x.ext"; a name beginning with "j" is always a "jpg". Empty for a
-// null name.
-std::string FIT_STR(const char* name, const char* ext);
-
-// A picture or sheet name from data: no folder part, no "..".
-bool isPlainResourceName(const std::string& name);
+// numbers with units, colour ids (the kit's own in KitHelpers.h).
 
 // A sprite of a picture file (a downloaded copy in the writable folder
 // first) or, with a sheet, of the sheet's frame named name. Null when
@@ -37,17 +31,6 @@ engine::Sprite* getScaleCCSprite(const char* name, const char* sheet);
 // name and when it is missing.
 engine::Sprite* picture(const std::string& base);
 engine::Sprite* picture(const char* base);
-
-// A system-font label: one line for a zero box size, else wrapped into the
-// box with the alignment. extra is not used.
-engine::LabelTTF* getLabel(const char* text, const char* extra, const char* font, float size,
-                           const engine::Size& box, engine::gl::TextHAlign alignment);
-
-// A button of the three pictures; a title with shadowTitle set becomes a
-// caption (tag 2, z 2) coloured (245, 229, 169). extra is not used.
-CCButton* getButton(engine::Object* target, engine::ObjectSelector selector, const char* normal, const char* pressed,
-                    const char* title, const char* extra, const char* disabled, int priority, const char* font,
-                    float size, bool shadowTitle);
 
 // A scroll-menu item of the three pictures; a title becomes an "Arial" 13
 // label (tag 1000003, z 2). extra is not used.

@@ -13,9 +13,9 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/support/FileUtils.h"
 #include "framework/StringUtils.h"
-#include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/PageLayer.h"
+#include "game/protocol/AppDatarecive.h"
 
 using namespace engine;
 
@@ -137,7 +137,8 @@ void GridScrollLayer::initGridScroll(bool lazy) {
         scrollLayer_->setParentPoint(getPosition());
         scrollLayer_->setContentSize(rect_.size);
         scrollLayer_->setDelegate(this);
-        const bool locked = pageCount_ == 1 || !NewbieGuideLayer::instance()->getGuideIsEnd();
+        const GuideHandOff* guide = AppDatarecive::guide();
+        const bool locked = pageCount_ == 1 || (guide && !guide->getGuideIsEnd());
         scrollLayer_->setScrollCanMove(locked ? true : noCanTouch_);
         scrollLayer_->selectPage(static_cast<unsigned>(selectedPage));
         addChild(scrollLayer_, 5);

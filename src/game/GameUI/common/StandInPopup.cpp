@@ -8,7 +8,7 @@
 #include "engine/label/LabelTTF.h"
 #include "engine/render/NineSliceSprite.h"
 #include "framework/CCLocalizedString.h"
-#include "game/GameUI/MainCityScene/MainCityScene.h"
+#include "game/GameUI/common/CityHooks.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 
 using namespace engine;
@@ -56,7 +56,7 @@ bool StandInPopup::initPopup(const char* titleKey, const std::string& text, bool
         addChild(close, 2, kTagClose);
     }
     pausesCity_ = pausesCity;
-    if (pausesCity_) MainCityScene::stopSchedulerOnCityView(true);
+    if (pausesCity_) CityHooks::pause(true);
     return true;
 }
 
@@ -65,6 +65,6 @@ void StandInPopup::closeCallBack(Object*) {
     RetainGuard<StandInPopup> keep(this);
     CCModalLayer* modal = modal_;
     modal_ = nullptr;
-    if (pausesCity_) MainCityScene::stopSchedulerOnCityView(false);
+    if (pausesCity_) CityHooks::pause(false);
     modal->dimiss(0.1f);
 }

@@ -10,8 +10,7 @@
 #include "engine/render/NineSliceSprite.h"
 #include "engine/render/Sprite.h"
 #include "framework/CCLocalizedString.h"
-#include "game/GameUI/MainCityScene/MainCityScene.h"
-#include "game/GameUI/ServiceModel/ServiceModel.h"
+#include "game/GameUI/common/CityHooks.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/data/HiddenScreenData.h"
 
@@ -202,7 +201,7 @@ int TabModelLayer::getCurModeId() const {
     return moduleIds_.back();
 }
 
-void TabModelLayer::backCallBack(Object*) { ServiceModel::OpenGameHelpModel(static_cast<short>(getCurModeId())); }
+void TabModelLayer::backCallBack(Object*) { CityHooks::help(static_cast<short>(getCurModeId())); }
 
 void TabModelLayer::closeCallBack(Object*) {
     if (modalLayer_) closeModalLayer(true, true);
@@ -240,8 +239,7 @@ void TabModelLayer::loadSecondBg() {
 }
 
 void TabModelLayer::controlScheduler(bool stop) {
-    // The city view is the list view that carries the city.
-    if (MainCityScene* city = MainCityScene::cityOfView(sceneChild(kTagCityView))) city->stopScheduler(stop);
+    CityHooks::pause(stop);
 }
 
 void TabModelLayer::isNeedHiddenLayer(bool visible) {
@@ -270,6 +268,18 @@ void TabModelLayer::notifyCCModalLayerDidDimiss(CCModalLayer*) {
 bool TabModelLayer::isAllClose() { return gOpenCount == 0; }
 int TabModelLayer::openCount() { return gOpenCount; }
 const std::vector<CCModalLayer*>& TabModelLayer::windowStack() { return gStack; }
+
+bool TabModelLayer::isShownOnTop(const Node* layer) {
+    for (const Node* n = layer; n; n = n->getParent()) {
+        if (const auto* window = dynamic_cast<const TabModelLayer*>(n)) {
+            // The stack decides for the window itself: it hides the windows
+            // below the top one, and a battle hides the top one uncovered.
+            return window->getModalLayer() && !gStack.empty() && gStack.back() == window->getModalLayer();
+        }
+        if (!n->isVisible()) return false;
+    }
+    return layer != nullptr;
+}
 
 void TabModelLayer::freeInstance() {
     std::vector<CCModalLayer*> layers;

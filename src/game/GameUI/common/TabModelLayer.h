@@ -72,6 +72,11 @@ public:
     static bool isAllClose();
     static int openCount();
     static const std::vector<CCModalLayer*>& windowStack();
+    // Whether the layer may act on replies: it and its ancestors below its
+    // window are visible, and that window is the top of the window stack (a
+    // window under another one, or closing, is not). A battle hides the top
+    // window without covering it, so it still hears its replies.
+    static bool isShownOnTop(const engine::Node* layer);
     // Closes every window at once; the city poll stays stopped.
     static void freeInstance();
 

@@ -171,5 +171,22 @@ TEST_F(LoadingPackagesTest, AStalledDownloadKeepsTheSceneAliveAndEndsWithIt) {
     EXPECT_EQ(installed(), -1);
 }
 
+TEST_F(LoadingPackagesTest, AStalledDownloadEndsInTheNetworkError) {
+    script({{"packages", {{"fault", "stall"}}}});
+    ASSERT_TRUE(start());
+    // The download stops moving; the stall limit fails it, bounded here in
+    // real time with a margin over PackageUpdater::kStallSeconds.
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (loading() && loading()->getAwaitedId() != 7003 && std::chrono::steady_clock::now() < bound)
+        frame();
+    ASSERT_TRUE(loading());
+    ASSERT_EQ(loading()->getAwaitedId(), 7003) << "still downloading after 15 s";
+    ASSERT_TRUE(loading()->getHintLabel());
+    EXPECT_EQ(loading()->getHintLabel()->getString(), hint("network error"));
+    EXPECT_EQ(installed(), -1);
+    ASSERT_TRUE(runUntil([] { return loading() == nullptr; }));
+    EXPECT_EQ(tableRequests(), chain());
+}
+
 }  // namespace
 }  // namespace loading_test

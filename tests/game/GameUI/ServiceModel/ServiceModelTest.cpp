@@ -15,6 +15,7 @@
 #include "engine/core/LayerColor.h"
 #include "engine/label/LabelTTF.h"
 #include "engine/render/NineSliceSprite.h"
+#include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/ServiceModel/ServiceLayer.h"
 #include "game/GameUI/ServiceModel/ServiceModel.h"
 #include "game/GameUI/ServiceModel/WebModel.h"
@@ -171,6 +172,7 @@ TEST_F(HelpTest, TheTopicListScrollsTheChosenTopicIntoView) {
 }
 
 TEST_F(HelpTest, AWindowsHelpButtonOpensTheTopicOfItsModule) {
+    MainCityScene::installWindowHooks();  // what the city does when it is made
     auto* window = new TabModelLayer();
     window->init();
     window->loadButton(41, true, true);

@@ -1,4 +1,4 @@
-#include "framework/DeploymentSettings.h"
+#include "net/DeploymentSettings.h"
 
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
