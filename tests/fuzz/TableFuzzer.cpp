@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/base/Log.h"
 #include "game/data/CCRmsActionHelper.h"
 #include "game/data/RmsAchieveData.h"
 #include "game/data/RmsAdvancedData.h"
@@ -41,6 +42,11 @@ void probeLookups() {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    engine::Log::setLevel(engine::LogLevel::None);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
