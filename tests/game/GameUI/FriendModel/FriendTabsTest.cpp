@@ -52,6 +52,14 @@ protected:
                    ? nullptr
                    : dynamic_cast<TabModelLayer*>(stack.back()->getChildByTag(TabModelLayer::kTagWindow));
     }
+    // Ten friends: the first and the ninth cooling down.
+    void tenFriendsTheFirstAndNinthCooling() {
+        reloadSocial([](nlohmann::json& doc) {
+            doc["friends"] = nlohmann::json::array();
+            for (int id : {601, 602, 603, 604, 605, 606, 607, 608, 612, 613})
+                doc["friends"].push_back({{"userId", id}, {"cooldown", id == 601 ? 100 : id == 612 ? 50 : 0}});
+        });
+    }
     static std::string actionOf(const std::string& request) { return itemOf(request, "ActionID"); }
 };
 
@@ -87,12 +95,7 @@ TEST_F(FriendTabsTest, AGreetingCoolsTheRowDownAndTheClockEndsIt) {
 }
 
 TEST_F(FriendTabsTest, AReusedCellHidesTheCountdownOfItsLastRow) {
-    // Ten friends: the first and the ninth cooling down.
-    reloadSocial([](nlohmann::json& doc) {
-        doc["friends"] = nlohmann::json::array();
-        for (int id : {601, 602, 603, 604, 605, 606, 607, 608, 612, 613})
-            doc["friends"].push_back({{"userId", id}, {"cooldown", id == 601 ? 100 : id == 612 ? 50 : 0}});
-    });
+    tenFriendsTheFirstAndNinthCooling();
     FriendModel* w = open(FriendModel::kTabFriends);
     FriendLayer* friends = w->getFriendLayer();
     CCListViewCell* first = row(friends, 0);
@@ -147,11 +150,7 @@ TEST_F(FriendTabsTest, RowsThatMoveCountTheCoolDownReceivedWithOneCountdownEach)
 }
 
 TEST_F(FriendTabsTest, AReusedCellKeepsNoCountdownOfAnotherRow) {
-    reloadSocial([](nlohmann::json& doc) {
-        doc["friends"] = nlohmann::json::array();
-        for (int id : {601, 602, 603, 604, 605, 606, 607, 608, 612, 613})
-            doc["friends"].push_back({{"userId", id}, {"cooldown", id == 601 ? 100 : id == 612 ? 50 : 0}});
-    });
+    tenFriendsTheFirstAndNinthCooling();
     FriendModel* w = open(FriendModel::kTabFriends);
     FriendLayer* friends = w->getFriendLayer();
     CCListViewCell* first = row(friends, 0);
