@@ -57,7 +57,10 @@ protected:
         reloadSocial([](nlohmann::json& doc) {
             doc["friends"] = nlohmann::json::array();
             for (int id : {601, 602, 603, 604, 605, 606, 607, 608, 612, 613})
-                doc["friends"].push_back({{"userId", id}, {"cooldown", id == 601 ? 100 : id == 612 ? 50 : 0}});
+                doc["friends"].push_back({{"userId", id},
+                                          {"cooldown", id == 601   ? 100
+                                                       : id == 612 ? 50
+                                                                   : 0}});
         });
     }
     static std::string actionOf(const std::string& request) { return itemOf(request, "ActionID"); }
@@ -127,7 +130,8 @@ TEST_F(FriendTabsTest, RowsThatMoveCountTheCoolDownReceivedWithOneCountdownEach)
     auto order = [this](std::vector<std::pair<int, int>> rows) {
         reloadSocial([&](nlohmann::json& doc) {
             doc["friends"] = nlohmann::json::array();
-            for (auto [id, cooldown] : rows) doc["friends"].push_back({{"userId", id}, {"cooldown", cooldown}});
+            for (auto [id, cooldown] : rows)
+                doc["friends"].push_back({{"userId", id}, {"cooldown", cooldown}});
         });
     };
     order({{603, 300}, {601, 0}, {602, 0}});
