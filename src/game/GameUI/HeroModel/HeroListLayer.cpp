@@ -217,7 +217,7 @@ void HeroListLayer::singleScrollLoad(SingleScrollLayer*, Node* cell, int index) 
     if (auto* button = dynamic_cast<CCScrollButton*>(cell)) button->setIsCanClick(false);
     wp::addPicture(cell, "20102", {.at = mid});
     const RmsMartialInfo* level = RmsMartialData::instance()->getRmsMartialInfoByLevel(MainCityData::instance()->level);
-    wp::addLabel(cell, strFormatChecked(CCLocalizedString("CLICK_BUY"), level ? level->int1 : 0), "Arial", 12,
+    wp::addLabel(cell, strFormatChecked(CCLocalizedString("CLICK_BUY"), level ? level->slotPrice() : 0), "Arial", 12,
                  wp::kWhite, {.at = mid, .z = 1}, 36, gl::TextHAlign::Center);
 }
 
