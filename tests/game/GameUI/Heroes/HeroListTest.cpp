@@ -68,7 +68,10 @@ TEST_F(HeroListTest, TheWindowAsksForTheListAndShowsTheStrip) {
 TEST_F(HeroListTest, ExtraCellsFollowTheSlotTableAndAreInert) {
     for (const int16_t next : {int16_t{6}, int16_t{99}}) {
         SCOPED_TRACE(next);
-        const std::string real = server_.handler(1045)(devserver::Request{.id = 1045, .items = {{"DefUserId", "0"}}}).body;
+        devserver::Request ask;
+        ask.id = 1045;
+        ask.items = {{"DefUserId", "0"}};
+        const std::string real = server_.handler(1045)(ask).body;
         std::string body = real.substr(4);
         body[0] = static_cast<char>(next & 0xff);
         body[1] = static_cast<char>(next >> 8);
@@ -99,12 +102,12 @@ TEST_F(HeroListTest, TapsOpenPickersAndPopups) {
         int slot;
         std::vector<std::string> captions;
     } rows[] = {
-        {0, {"Strengthen", "Replace", "Unload"}},
-        {3, {"Strengthen", "Replace", "Unload"}},
-        {4, {}},                                   // talent, neither battle nor upgrade
-        {5, {"To battle", "Replace", "Unload"}},      // may be the battle manual
-        {6, {"To battle", "Level up", "Replace", "Unload"}},
-        {7, {"Replace", "Unload"}},
+        {0, {"Unload", "Replace", "Strengthen"}},
+        {3, {"Unload", "Replace", "Strengthen"}},
+        {4, {}},                               // talent, neither battle nor upgrade
+        {5, {"Unload", "Replace", "To battle"}},  // may be the battle manual
+        {6, {"Unload", "Replace", "Level up", "To battle"}},
+        {7, {"Unload", "Replace"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.slot);
@@ -136,20 +139,22 @@ TEST_F(HeroListTest, ChangesAreSentAndTheListFollows) {
         int slot;
         const char* caption;
         int id;
-        const char* query;
+        std::vector<std::pair<std::string, std::string>> query;
         const char* toast;
         bool again;
     } rows[] = {
-        {0, "Unload", 1046, "OpType=4&CardBitId=0&OldStorageId=W1&NewStorageId=&ItemType=0", "Unloaded.", true},
-        {5, "To battle", 1709, "StorageId=M12", "The battle manual is chosen.", true},
-        {7, "Unload", 1701, "CardBitID=1&Index=0&StorageId=M14", "The manual is taken off.", true},
-        {7, "Unload", 1701, "", "No manual is worn there.", false},
+        {0, "Unload", 1046,
+         {{"OpType", "4"}, {"CardBitId", "0"}, {"OldStorageId", "W1"}, {"NewStorageId", ""}, {"ItemType", "0"}},
+         "Unloaded.", true},
+        {5, "To battle", 1709, {{"StorageId", "M12"}}, "The battle manual is chosen.", true},
+        {7, "Unload", 1701, {{"CardBitID", "1"}, {"Index", "0"}, {"StorageId", "M14"}}, "The manual is taken off.", true},
+        {7, "Unload", 1701, {}, "", false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.caption + std::to_string(row.slot));
         dropToast();
         const int before = count(1045);
-        const std::vector<std::string> captions = popupOf(row.slot);
+        popupOf(row.slot);
         if (!row.again) {
             // The manual is gone: an empty slot opens the manual picker instead.
             EXPECT_NE(topStorage(), nullptr);
@@ -159,7 +164,7 @@ TEST_F(HeroListTest, ChangesAreSentAndTheListFollows) {
         }
         ASSERT_NE(popup(), nullptr);
         pressCaption(popup(), row.caption);
-        EXPECT_NE(lastQuery(row.id).find(row.query), std::string::npos) << lastQuery(row.id);
+        for (const auto& [key, value] : row.query) EXPECT_EQ(item(lastQuery(row.id), key), value) << key;
         EXPECT_TRUE(toastSays(row.toast)) << testing::PrintToString(toastTexts());
         EXPECT_EQ(count(1045), before + 1);
         EXPECT_EQ(list_->getSelectedCard(), kLordCard);
