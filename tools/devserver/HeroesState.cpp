@@ -1,11 +1,11 @@
 #include "tools/devserver/HeroesState.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <set>
 
 #include "tools/devserver/JsonFields.h"
+#include "tools/devserver/ReplyHelpers.h"
 #include "tools/devserver/World.h"
 
 namespace devserver {
@@ -34,20 +34,6 @@ int valueOf(const Request& r, const char* key) {
     char* end = nullptr;
     const long n = std::strtol(v.c_str(), &end, 10);
     return end && *end == '\0' && !v.empty() ? static_cast<int>(n) : 0;
-}
-
-std::string decoded(const std::string& raw) {
-    std::string out;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '%' && i + 2 < raw.size() && std::isxdigit(static_cast<unsigned char>(raw[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(raw[i + 2]))) {
-            out += static_cast<char>(std::stoi(raw.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += raw[i];
-        }
-    }
-    return out;
 }
 
 json& listIn(json& object, const char* key) {
@@ -222,7 +208,7 @@ Reply HeroesState::cards1012() {
 
 Reply HeroesState::unload(const Request& r) {
     json* card = nullptr;
-    json* e = piece(decoded(r.value("OldStorageId")), &card);
+    json* e = piece(percentDecoded(r.value("OldStorageId")), &card);
     if (!e || !card) return refusal(1046, "Nothing worn there.");
     json back = *e;
     json& worn = (*card)["equips"];
@@ -232,7 +218,7 @@ Reply HeroesState::unload(const Request& r) {
 }
 
 Reply HeroesState::unloadManual(const Request& r) {
-    const std::string id = decoded(r.value("StorageId"));
+    const std::string id = percentDecoded(r.value("StorageId"));
     for (json& c : cards()) {
         if (intOf(c, "cardId") != valueOf(r, "CardBitID") || !c["manuals"].is_array()) continue;
         json& worn = c["manuals"];
@@ -250,7 +236,7 @@ Reply HeroesState::unloadManual(const Request& r) {
 }
 
 bool HeroesState::chooseBattle(const Request& r) {
-    const std::string id = decoded(r.value("StorageId"));
+    const std::string id = percentDecoded(r.value("StorageId"));
     for (json& c : cards())
         for (const json& m : listOf(c, "manuals"))
             if (textOf(m, "storageId") == id && intOf(m, "canBattle") != 0) {
@@ -263,7 +249,7 @@ bool HeroesState::chooseBattle(const Request& r) {
 // ------------------------------------------------------------------ pieces and gems
 
 Reply HeroesState::strengthen(const Request& r) {
-    json* e = piece(decoded(r.value("StorageId")));
+    json* e = piece(percentDecoded(r.value("StorageId")));
     if (!e) return refusal(1013, "No such piece.");
     const int level = intOf(*e, "level");
     const int cap = levelCap();
@@ -283,7 +269,7 @@ Reply HeroesState::strengthen(const Request& r) {
 }
 
 Reply HeroesState::gems(const Request& r) {
-    const std::string id = decoded(r.value("StorageId"));
+    const std::string id = percentDecoded(r.value("StorageId"));
     const json* e = piece(id);
     wire::WireWriter w;
     w.wstr(id);
@@ -297,7 +283,7 @@ Reply HeroesState::gems(const Request& r) {
 }
 
 Reply HeroesState::mount(const Request& r) {
-    json* e = piece(decoded(r.value("StorageId")));
+    json* e = piece(percentDecoded(r.value("StorageId")));
     if (!e) return refusal(1233, "No such piece.");
     const int op = valueOf(r, "OpType");
     const int mounted = intOf(*e, "gem");

@@ -42,14 +42,28 @@ GroupLayer* GroupLayer::create() {
 
 GroupLayer* GroupLayer::create(const HeroesMapInfo& group) {
     GroupLayer* layer = create();
-    if (layer) layer->setMapInfo(group);
+    if (!layer) return nullptr;
+    layer->setMapInfo(group);
+    layer->openWindow();
     return layer;
+}
+
+void GroupLayer::openWindow() {
+    if (window_) return;
+    auto* window = new TabModelLayer();  // the window stack's reference
+    window->initWithBg("");
+    window->loadButton(0, true, false);
+    window->setTabIndex(0, Point(), 0, false);
+    window->addChild(this, 1);
+    window_ = window;
 }
 
 bool GroupLayer::init() { return Node::init(); }
 
 void GroupLayer::setMapInfo(const HeroesMapInfo& group) {
     group_ = group;
+    removeAllChildren();
+    cards_ = nullptr;
     loadGroup();
 }
 
@@ -80,13 +94,7 @@ void GroupLayer::loadGroup() {
     const Size size(win.width - 2, 280);
     setContentSize(size);
     wp::addBox(this, "1010", size, {.at = Point(size.width / 2, size.height / 2), .z = -1});
-    auto* window = new TabModelLayer();  // the window stack's reference
-    window->initWithBg("");
-    window->loadButton(0, true, false);
-    window->setTabIndex(0, Point(), 0, false);
-    window->addChild(this, 1);
     setPosition(win.width / 2 - size.width / 2, 142 - size.height / 2);
-    window_ = window;
     const RmsHeroesMapInfo* def = group_.mapInfo();
     if (!def) return;
     wp::addShadowLabel(this, def->name(), "STLiti", 20, {255, 255, 0}, wp::kBlack,

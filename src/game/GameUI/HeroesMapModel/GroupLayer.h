@@ -19,11 +19,14 @@ class GroupLayer : public engine::Node,
 public:
     static constexpr int kPerRow = 5;
 
-    // The window of a group; null when the group cannot be shown.
+    // The window of a group.
     static GroupLayer* create(const HeroesMapInfo& group);
     static GroupLayer* create();
     bool init() override;
+    // Keeps a copy of the group and builds its cards.
     void setMapInfo(const HeroesMapInfo& group);
+    // The window of its own that holds it (once).
+    void openWindow();
 
     void clickHeroCard(engine::Node* card) override;
     void loadItemCard(HeroCardLayer* card) override;
