@@ -172,7 +172,14 @@ public:
         std::vector<int> out;
         const int n = r.i16();
         for (int i = 0; i < n; ++i) {
-            r.i16(), r.i16();
+            r.i16();
+            // The worn pieces with their upgrade gold and next-level texts.
+            const int pieces = r.i16();
+            for (int p = 0; p < pieces; ++p) {
+                r.wstr(), r.i32(), r.i16(), r.wstr(), r.wstr(), r.i32(), r.wstr(), r.wstr();
+                r.i32(), r.u8(), r.i32(), r.i32();
+                r.end();
+            }
             out.push_back(r.i32());
             r.i32(), r.i32(), r.i32(), r.i32(), r.i16();
             r.u8(), r.u8(), r.i16(), r.i16(), r.i16(), r.i16(), r.i16(), r.i16(), r.wstr(), r.wstr();

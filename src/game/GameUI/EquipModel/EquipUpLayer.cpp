@@ -150,10 +150,11 @@ void EquipUpLayer::singleScrollLoad(SingleScrollLayer*, Node* cell, int index) {
     const CardInfo& card = cards[static_cast<size_t>(index)];
     const GenarlInfo* general = RMSAction7013::instance()->getRmsGenarlInfoById(card.generalId);
     if (!general) return;
+    // A strip cell's children stand around its middle; its size is the head's.
     if (Sprite* head = getHeadCCSprite(general->headImage.c_str(), card.generalId, false, -1, 0)) {
-        const Size cs = cell->getContentSize();
-        head->setPosition(cs.width / 2, cs.height / 2);
+        head->setPosition(0, 0);
         cell->addChild(head, 1);
+        cell->setContentSize(head->getContentSize());
     }
 }
 

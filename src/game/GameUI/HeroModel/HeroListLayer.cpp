@@ -49,6 +49,7 @@ constexpr float kPanelY = 108;
 constexpr float kEquipX = 10;
 constexpr float kEquipY = 4;
 const Rect kStripRect(8, 212, 464, 72);
+const Size kCellSize(50, 50);
 constexpr short kGuideList = 120;
 constexpr short kGuideCards = 4;
 constexpr int kManualFirst = 11;
@@ -188,8 +189,9 @@ void HeroListLayer::loadHeroList() {
 
 void HeroListLayer::singleScrollLoad(SingleScrollLayer*, Node* cell, int index) {
     if (!cell) return;
-    const Size cs = cell->getContentSize();
-    const Point mid(cs.width / 2, cs.height / 2);
+    // A strip cell's children stand around its middle (0, 0); its size is the head's.
+    const Point mid;
+    cell->setContentSize(kCellSize);
     if (const CardInfo* card = cardAt(index)) {
         if (!card->hasHero()) {
             wp::addLabel(cell, CCLocalizedString("CLICK_CHOOSE"), "Arial", 12, wp::kWhite, {.at = mid, .z = 1}, 24,
@@ -200,22 +202,21 @@ void HeroListLayer::singleScrollLoad(SingleScrollLayer*, Node* cell, int index) 
         if (head) {
             head->setPosition(mid);
             cell->addChild(head, 1);
+            cell->setContentSize(head->getContentSize());
         }
         if (Sprite* bar = wp::addPicture(cell, "8041",
-                                         {.at = Point(mid.x, mid.y - kStripRect.size.height / 2),
-                                          .anchor = Point(0.5f, 0),
-                                          .z = 2})) {
+                                         {.at = Point(0, -kStripRect.size.height / 2), .anchor = Point(0.5f, 0), .z = 2})) {
             const float bw = bar->getContentSize().width;
             if (head && bw > 0) bar->setScaleX(head->getContentSize().width / bw);
             wp::addLabel(cell, card->name, "Arial", 12, wp::kWhite,
-                         {.at = Point(mid.x, bar->getPositionY() + bar->getContentSize().height / 2), .z = 3}, 0,
+                         {.at = Point(0, bar->getPositionY() + bar->getContentSize().height / 2), .z = 3}, 0,
                          gl::TextHAlign::Center);
         }
         return;
     }
     // An extra cell: the price of the next slot; it takes no touch.
     if (auto* button = dynamic_cast<CCScrollButton*>(cell)) button->setIsCanClick(false);
-    wp::addPicture(cell, "20102", {.at = mid});
+    if (Sprite* face = wp::addPicture(cell, "20102", {.at = mid})) cell->setContentSize(face->getContentSize());
     const RmsMartialInfo* level = RmsMartialData::instance()->getRmsMartialInfoByLevel(MainCityData::instance()->level);
     wp::addLabel(cell, strFormatChecked(CCLocalizedString("CLICK_BUY"), level ? level->slotPrice() : 0), "Arial", 12,
                  wp::kWhite, {.at = mid, .z = 1}, 36, gl::TextHAlign::Center);
@@ -268,9 +269,12 @@ void HeroListLayer::loadEquipLayer() {
     if (!hero) return;
     hero->setPositionY(hero->getPositionY() - 4);
     const Size hs = hero->getContentSize();
+    // The card's top: its portrait and frame may stand out of its face.
+    float top = hs.height;
+    for (Node* part : each<Node>(hero->getChildren())) top = std::max(top, part->boundingBox().getMaxY());
     wp::addLabel(equipLayer_, CCLocalizedString(isLord(*card) ? "LORD_CANNOT_BE_REPLACED" : "CLICK_TO_REPLACE_HERO"),
                  "Arial", 12, wp::kRed,
-                 {.at = Point(hero->getPositionX() + hs.width / 2, hero->getPositionY() + hs.height + 8),
+                 {.at = Point(hero->getPositionX() + hs.width / 2, hero->getPositionY() + top + 8),
                   .anchor = Point(0.5f, 0),
                   .tag = kTagHint});
 }
