@@ -96,7 +96,7 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
         savePath_ = savePath;
         saved_ = savedText();
     }
-    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps})
+    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages})
         user->usePlayers(players);
     const auto clock = players.clock();
 
@@ -178,6 +178,26 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     server.setOwner("storage");
     // Another player's cards are the social world's.
     storage.install(server, [this](const Request& r) { return social.cards(r, game); });
+    // The message boards: their pages, and 2008 on the board channel (the
+    // result screen's shares stay the results').
+    if (!messages.load(folder, error)) return false;
+    messages.setClock(clock);
+    messages.linkAccounts([this](int32_t roleId) -> nlohmann::json* {
+        const std::string account = world.accounts().accountOfRole(roleId);
+        if (account.empty()) return nullptr;
+        nlohmann::json& record = players.of(account, world.accounts().playedRoleName(account));
+        return world.accounts().playedRoleId(account) == roleId || fields::intOf(record, "roleId") == roleId
+                   ? &record
+                   : nullptr;
+    });
+    server.setOwner("messages");
+    messages.install(server);
+    server.extend(2008, [this](Handler owner) {
+        return [this, owner](const Request& r) {
+            if (std::atoi(r.value("ChannelID").c_str()) == MessageBoards::kBoardChannel) return messages.post(r);
+            return owner ? owner(r) : Reply{};
+        };
+    });
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {
