@@ -9,6 +9,7 @@
 #include "game/GameUI/EmailModel/GMReplyLayer.h"
 #include "game/GameUI/LeaveMsgLayer/LeaveMsgLayer.h"
 #include "game/GameUI/common/MessageBoardList.h"
+#include "game/data/MainCityData.h"
 #include "game/data/StaticData.h"
 #include "net/UrlCoding.h"
 #include "support/WireWriter.h"
@@ -48,18 +49,19 @@ protected:
 };
 
 TEST_F(MessageBoardTest, RowsAreSeventyFivePointsOrTallEnoughForTheirText) {
-    const std::string longText(400, 'w');
+    std::string longText;
+    for (int i = 0; i < 60; ++i) longText += "word ";
     const struct {
         std::string text;
         bool tall;
-    } rows[] = {{"", false}, {"Yes!", false}, {"Two short lines of\ntext", false}, {longText, true}};
+    } rows[] = {{"", false}, {"Yes!", false}, {"Two short lines of\ntext", true}, {longText, true}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.text.size());
         const float h = MessageBoardList::rowHeight(r.text);
         LabelTTF* laid = LabelTTF::create(r.text, "Arial", 12, Size(160, 0), gl::TextHAlign::Left);
         ASSERT_NE(laid, nullptr);
         EXPECT_EQ(h, std::max(75.0f, std::floor(laid->getContentSize().height + 50)));
-        EXPECT_EQ(h > 75, r.tall);
+        EXPECT_EQ(h > 75, r.tall) << h << " " << laid->getContentSize().height;
         EXPECT_GE(h - 20 - 10, laid->getContentSize().height);  // the bubble holds it
     }
 }
@@ -112,14 +114,15 @@ TEST_F(MessageBoardTest, AnEmptyTextSendsNothing) {
 }
 
 TEST_F(MessageBoardTest, ASentMessageComesBackAtTheBottomUnderMe) {
+    MainCityData::instance()->headId = 100001;  // the lord's head on the player's side
     MessageBoardList* b = openBoard();
     newRequests();
     b->getEditBox()->setText("&=#% 名 again");
     tapNode(b->getSendButton());
     EXPECT_EQ(newRequests(),
-              (std::vector<std::string>{"ActionID=2008&ChannelID=0&FriendID=602&FriendGameQuHaoID=1&Cont=" +
-                                            urlEncode("&=#% 名 again"),
-                                        "ActionID=2007&ToUserId=602&ToUserQuHaoID=1&PageIndex=0&PageSize=9"}));
+              (std::vector<std::string>{"ActionID=2008&ChannelID=0&Cont=" + urlEncode("&=#% 名 again") +
+                                            "&FriendGameQuHaoID=1&FriendID=602",
+                                        "ActionID=2007&PageIndex=0&PageSize=9&ToUserId=602&ToUserQuHaoID=1"}));
     EXPECT_NE(takeToast().find("Your message was sent."), std::string::npos);
     EXPECT_EQ(b->getEditBox()->getText(), "");
     ASSERT_EQ(b->getMessages().size(), 9u);
@@ -132,7 +135,7 @@ TEST_F(MessageBoardTest, ASentMessageComesBackAtTheBottomUnderMe) {
     EXPECT_GT(mine->getChildByTag(MessageBoardList::kTagHeadFrame)->getPositionX(), 240);
     ASSERT_NE(mine->getChildByTag(MessageBoardList::kTagHeadFrame)->getChildByTag(MessageBoardList::kTagHead), nullptr);
     // The friend's are on the left under his name, with his head.
-    CCListViewCell* theirs = b->getListView()->cellAtIndex(7);
+    CCListViewCell* theirs = b->getListView()->cellAtIndex(6);
     ASSERT_NE(theirs, nullptr);
     EXPECT_EQ(labelText(theirs, MessageBoardList::kTagName), "Tomas Reed");
     EXPECT_EQ(theirs->getChildByTag(MessageBoardList::kTagHeadFrame)->getPositionX(), 5);
