@@ -96,7 +96,7 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
         savePath_ = savePath;
         saved_ = savedText();
     }
-    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages})
+    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail})
         user->usePlayers(players);
     const auto clock = players.clock();
 
@@ -198,6 +198,9 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
             return owner ? owner(r) : Reply{};
         };
     });
+    if (!mail.load(folder, error)) return false;
+    server.setOwner("mail");
+    mail.install(server);
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {

@@ -14,6 +14,7 @@
 #include "tools/devserver/FormationState.h"
 #include "tools/devserver/GameState.h"
 #include "tools/devserver/GuideProgress.h"
+#include "tools/devserver/MailBox.h"
 #include "tools/devserver/MessageBoards.h"
 #include "tools/devserver/Packages.h"
 #include "tools/devserver/Players.h"
@@ -54,6 +55,7 @@ struct FullServer {
     Packages packages;
     SpeedUps speedUps;  // the features register their cool-downs' kinds
     MessageBoards messages;
+    MailBox mail;
     DevServer server;
 
     // Writes the save file when the players changed since it was written
