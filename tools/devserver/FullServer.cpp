@@ -96,7 +96,7 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
         savePath_ = savePath;
         saved_ = savedText();
     }
-    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail})
+    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail, &chat})
         user->usePlayers(players);
     const auto clock = players.clock();
 
@@ -178,8 +178,9 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     server.setOwner("storage");
     // Another player's cards are the social world's.
     storage.install(server, [this](const Request& r) { return social.cards(r, game); });
-    // The message boards: their pages, and 2008 on the board channel (the
-    // result screen's shares stay the results').
+    // The message boards and the chat: their pages, and 2008 on the board
+    // and the all-server channel (the result screen's shares stay the
+    // results').
     if (!messages.load(folder, error)) return false;
     messages.setClock(clock);
     messages.linkAccounts([this](int32_t roleId) -> nlohmann::json* {
@@ -192,9 +193,16 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     });
     server.setOwner("messages");
     messages.install(server);
+    if (!chat.load(folder, error)) return false;
+    chat.setClock(clock);
+    server.setOwner("chat");
+    chat.install(server);
+    server.setOwner("messages");
     server.extend(2008, [this](Handler owner) {
         return [this, owner](const Request& r) {
-            if (std::atoi(r.value("ChannelID").c_str()) == MessageBoards::kBoardChannel) return messages.post(r);
+            const int channel = std::atoi(r.value("ChannelID").c_str());
+            if (channel == MessageBoards::kBoardChannel) return messages.post(r);
+            if (channel == ChatChannels::kAllServer) return chat.post(r);
             return owner ? owner(r) : Reply{};
         };
     });

@@ -9,6 +9,7 @@
 // The tests that play the game as a player does run it in process.
 #include <string>
 
+#include "tools/devserver/ChatChannels.h"
 #include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/FormationState.h"
@@ -56,6 +57,7 @@ struct FullServer {
     SpeedUps speedUps;  // the features register their cool-downs' kinds
     MessageBoards messages;
     MailBox mail;
+    ChatChannels chat;
     DevServer server;
 
     // Writes the save file when the players changed since it was written

@@ -52,8 +52,8 @@ void MessageBoards::install(DevServer& server) {
     server.setHandler(2007, [this](const Request& r) { return page(r); });
 }
 
-std::string MessageBoards::stamp() const {
-    const std::time_t now = static_cast<std::time_t>(clock_ ? clock_() : systemNow());
+std::string MessageBoards::stampAt(int64_t seconds) {
+    const std::time_t now = static_cast<std::time_t>(seconds);
     std::tm t{};
     gmtime_r(&now, &t);
     char text[16];
@@ -109,7 +109,7 @@ Reply MessageBoards::post(const Request& r) {
     if (characters(text) > kMaxLength) return answer(1, "The message is too long.");
     if (other <= 0) return answer(1, "There is no such player.");
     json& me = player();
-    const std::string when = stamp();
+    const std::string when = stampAt(clock_ ? clock_() : systemNow());
     board(me, other).push_back({{"fromOther", 0}, {"stamp", when}, {"text", text}});
     // Another account reads it on its own board with the player.
     const int self = intOf(me, "roleId");

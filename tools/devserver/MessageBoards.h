@@ -40,10 +40,11 @@ public:
 
     // Characters of a UTF-8 text.
     static size_t characters(const std::string& text);
+    // A message's stamp ("12-27 09:30") of a time in seconds, in UTC.
+    static std::string stampAt(int64_t seconds);
 
 private:
     nlohmann::json& board(nlohmann::json& record, int32_t other);
-    std::string stamp() const;
 
     nlohmann::json seed_ = nlohmann::json::array();
     nlohmann::json gmSeed_ = nlohmann::json::array();

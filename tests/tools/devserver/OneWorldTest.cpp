@@ -604,3 +604,89 @@ TEST_F(OneWorld, BoardsPageNewestFirstAndReachTheOtherAccount) {
     EXPECT_EQ(result("ActionID=2008&ChannelID=20&FriendID=0&FriendGameQuHaoID=0&Cont=x&BattleGuid=g", aren).message,
               "The battle report was shared.");
 }
+
+namespace {
+
+struct ChatPage {
+    int pages = 0;
+    std::vector<std::string> texts;  // newest first
+    std::vector<int> self;
+};
+
+ChatPage chatPage(OneWorld& world, int channel, int page, const std::string& sid) {
+    int id = 0;
+    Reader r(world.ask("ActionID=2010&ChannelID=" + std::to_string(channel) + "&MainScreen=1&PageIndex=" +
+                           std::to_string(page) + "&PageSize=9",
+                       sid, &id));
+    EXPECT_EQ(id, 2010);
+    ChatPage out;
+    r.i16();
+    out.pages = r.i16();
+    r.i16();
+    r.i16();
+    const int n = r.i16();
+    for (int i = 0; i < n; ++i) {
+        r.i32();
+        r.wstr();
+        r.i32();
+        r.wstr();
+        r.wstr();
+        out.texts.push_back(r.wstr());
+        r.i16();
+        r.i16();
+        r.i16();
+        r.i16();
+        if (r.u8() == 6) {
+            r.i32();
+            r.i16();
+            r.i32();
+            r.wstr();
+            r.wstr();
+            r.end();
+        }
+        out.self.push_back(r.u8());
+        r.wstr();
+        r.i16();
+        r.end();
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(OneWorld, OneChatForEveryAccountAndTheTicker) {
+    const std::string aren = logIn("10001", "501"), cael = logIn("10002", "503");
+    const struct {
+        int channel;
+        std::vector<size_t> sizes;
+    } channels[] = {{22, {9, 9, 9, 0}}, {1, {9, 9, 5, 0}}, {21, {4, 0}}};
+    for (const auto& c : channels) {
+        SCOPED_TRACE(c.channel);
+        for (size_t p = 0; p < c.sizes.size(); ++p) {
+            const ChatPage page = chatPage(*this, c.channel, static_cast<int>(p), aren);
+            EXPECT_EQ(page.texts.size(), c.sizes[p]) << p;
+            EXPECT_EQ(page.pages, static_cast<int>(c.sizes.size()) - 1);
+        }
+    }
+    // The ticker's first line.
+    EXPECT_EQ(chatPage(*this, 22, 0, aren).texts.front(), "Anyone up for the world boss tonight?");
+    const struct {
+        std::string cont;
+        int code;
+    } posts[] = {{"", 1}, {std::string(61, 'a'), 1}, {"Hello%20world", 0}};
+    for (const auto& p : posts)
+        EXPECT_EQ(result("ActionID=2008&ChannelID=1&FriendID=0&FriendGameQuHaoID=0&Cont=" + p.cont, cael).code, p.code)
+            << p.cont.size();
+    // Another account reads it first, not as its own; the sender as his own.
+    const ChatPage seen = chatPage(*this, 22, 0, aren);
+    EXPECT_EQ(seen.texts.front(), "Hello world");
+    EXPECT_EQ(seen.self.front(), 0);
+    EXPECT_EQ(chatPage(*this, 1, 0, cael).self.front(), 1);
+    // A posted battle plays from the one record store, also as 3041.
+    int id = 0;
+    EXPECT_FALSE(ask("ActionID=3010&Guid=report-1", aren, &id).empty());
+    EXPECT_EQ(id, 3010);
+    const std::string body = ask("ActionID=3041&Guid=report-1", aren, &id);
+    EXPECT_EQ(id, 3041);
+    EXPECT_FALSE(body.empty());
+}
