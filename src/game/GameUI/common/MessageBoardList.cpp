@@ -248,7 +248,10 @@ CCListViewCell* MessageBoardList::tableCellAtIndex(CCListView* view, unsigned i)
     if (auto* name = dynamic_cast<LabelTTF*>(cell->getChildByTag(kTagName))) {
         name->setString(theirs ? other_.name : std::string(CCLocalizedString("AM_I")));
         name->setAnchorPoint(Point(0.5f, 1));
-        name->setPosition(theirs ? fs.width / 2 + 5 : w - 5 - fs.width / 2, h - 5 - fs.height);
+        // Centred under the head, but a long name stays inside the row.
+        const float half = name->getContentSize().width / 2;
+        const float x = theirs ? std::max(fs.width / 2 + 5, half + 2) : std::min(w - 5 - fs.width / 2, w - 2 - half);
+        name->setPosition(x, h - 5 - fs.height);
     }
     cell->removeChildByTag(kTagBubble, true);
     window_parts::addBox(cell, theirs ? "23201" : "23202", Size(kBubbleWidth, h - 20),
