@@ -19,6 +19,7 @@
 #include "tools/devserver/MessageBoards.h"
 #include "tools/devserver/Packages.h"
 #include "tools/devserver/Players.h"
+#include "tools/devserver/Rankings.h"
 #include "tools/devserver/ResultServices.h"
 #include "tools/devserver/RewardState.h"
 #include "tools/devserver/RoleCreation.h"
@@ -58,6 +59,7 @@ struct FullServer {
     MessageBoards messages;
     MailBox mail;
     ChatChannels chat;
+    Rankings rankings;
     DevServer server;
 
     // Writes the save file when the players changed since it was written

@@ -256,8 +256,7 @@ CCListViewCell* ChatLayer::tableCellAtIndex(CCListView* view, unsigned i) {
     if (Sprite* icon = getHeadCCSprite(m->text2.c_str(), 0, false, 0, 0)) {
         const Size hs = icon->getContentSize();
         if (CCButton* head = rowArea(this, sel(&ChatLayer::headCallBack), hs)) {
-            icon->setPosition(hs.width / 2, hs.height / 2);
-            head->addChild(icon);
+            head->setImageForState(icon, CCButton::kStateNormal);
             const float cx = std::floor(hs.width / 2 + 5), cy = std::floor((h - 5) / 2);
             head->setPosition(cx, cy);
             head->setButtonTagVal(kTagHead + static_cast<int>(i));
