@@ -20,11 +20,13 @@ bool Rankings::load(const std::string& folder, std::string* error) {
     }
     rankings_ = listOf(doc, "rankings");
     refresh_ = textOf(doc, "rankingRefresh");
+    rating_ = objectOf(doc, "rating");
     return true;
 }
 
 void Rankings::install(DevServer& server) {
     server.setHandler(6005, [this](const Request& r) { return ranking(r); });
+    server.setHandler(3530, [this](const Request&) { return rating(); });
 }
 
 Reply Rankings::ranking(const Request& r) {
@@ -49,6 +51,17 @@ Reply Rankings::ranking(const Request& r) {
     }
     w.wstr(refresh_);
     return data(6005, w.bytes());
+}
+
+Reply Rankings::rating() const {
+    const json& categories = listOf(rating_, "categories");
+    wire::WireWriter w;
+    w.i32(intOf(rating_, "total")).i16(static_cast<int16_t>(categories.size()));
+    for (const json& c : categories) {
+        w.i8(static_cast<int8_t>(intOf(c, "type"))).i32(intOf(c, "score")).i32(intOf(c, "value"));
+        w.i16(0).i8(0).i16(0).i32(intOf(c, "raise")).recordEnd();
+    }
+    return data(3530, w.bytes());
 }
 
 }  // namespace devserver
