@@ -96,7 +96,7 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
         savePath_ = savePath;
         saved_ = savedText();
     }
-    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail, &chat, &rankings})
+    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail, &chat, &rankings, &tasks})
         user->usePlayers(players);
     const auto clock = players.clock();
 
@@ -212,6 +212,9 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     if (!rankings.load(folder, error)) return false;
     server.setOwner("rankings");
     rankings.install(server);
+    if (!tasks.load(folder, error)) return false;
+    server.setOwner("tasks");
+    tasks.install(server);
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {

@@ -28,6 +28,7 @@
 #include "tools/devserver/SocialWorld.h"
 #include "tools/devserver/SpeedUps.h"
 #include "tools/devserver/StorageState.h"
+#include "tools/devserver/TaskBoard.h"
 #include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
 
@@ -60,6 +61,7 @@ struct FullServer {
     MailBox mail;
     ChatChannels chat;
     Rankings rankings;
+    TaskBoard tasks;
     DevServer server;
 
     // Writes the save file when the players changed since it was written
