@@ -96,7 +96,7 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
         savePath_ = savePath;
         saved_ = savedText();
     }
-    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail, &chat, &rankings, &tasks})
+    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail, &chat, &rankings, &tasks, &passes})
         user->usePlayers(players);
     const auto clock = players.clock();
 
@@ -215,6 +215,9 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     if (!tasks.load(folder, error)) return false;
     server.setOwner("tasks");
     tasks.install(server);
+    if (!passes.load(folder, error)) return false;
+    server.setOwner("passes");
+    passes.install(server);
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {

@@ -19,6 +19,7 @@
 #include "tools/devserver/MessageBoards.h"
 #include "tools/devserver/Packages.h"
 #include "tools/devserver/Players.h"
+#include "tools/devserver/QuickPasses.h"
 #include "tools/devserver/Rankings.h"
 #include "tools/devserver/ResultServices.h"
 #include "tools/devserver/RewardState.h"
@@ -62,6 +63,7 @@ struct FullServer {
     ChatChannels chat;
     Rankings rankings;
     TaskBoard tasks;
+    QuickPasses passes;
     DevServer server;
 
     // Writes the save file when the players changed since it was written
