@@ -72,6 +72,8 @@ public:
     // Tab 0 reads the public feed, tab 1 the all-server channel; from page 0.
     void setChatType(int tab);
     void sendAction2010(int page);
+    // The page of ChatData goes above the messages held.
+    void loadChatList();
     void sendCallBack(engine::Object* sender);
     void headCallBack(engine::Object* sender);
     void contentCallBack(engine::Object* sender);
@@ -89,7 +91,6 @@ public:
     ItemInfoLayer* getItemPopup() const { return popup_; }
 
 private:
-    void loadChatList();
     void buildEditRow();
     const ChatInfo* chatAt(int row) const;
 

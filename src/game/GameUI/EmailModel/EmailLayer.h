@@ -41,6 +41,8 @@ public:
     CCListViewCell* tableCellAtIndex(CCListView* view, unsigned i) override;
     unsigned numberOfCellsInTableView(CCListView*) override;
 
+    // The rows of EmailData, or the empty list's text.
+    void loadEmailList();
     void receiveAllCallBack(engine::Object* sender);
     // Receives the mail of a row (nothing for one received already).
     void receive(unsigned row);
@@ -53,7 +55,6 @@ public:
     engine::LabelTTF* getEmptyLabel() const { return emptyLabel_; }
 
 private:
-    void loadEmailList();
     EmailInfo* mailAt(unsigned row) const;
 
     CCListView* listView_ = nullptr;

@@ -150,6 +150,9 @@ void PlayerSwordLayer::load() {
                 m->setPosition(ms.width / 2 + 1, box.height - ms.height / 2 - 2);
                 holder->addChild(m, 1, kTagMark);
             }
+            // The texts stay readable over the button.
+            for (int tag : {kTagName, kTagValue, kTagRaise, kTagRaiseAmount})
+                if (Node* text = holder->getChildByTag(tag)) holder->reorderChild(text, 2);
             CCButton* raise = window_parts::greyWhenDisabled(
                 window_parts::captionButton(this, sel(&PlayerSwordLayer::raiseCallBack), "GO_TO_RAISE_SWORD", "3102",
                                             "3103"),
