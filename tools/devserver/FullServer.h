@@ -9,6 +9,7 @@
 // The tests that play the game as a player does run it in process.
 #include <string>
 
+#include "tools/devserver/ChallengeState.h"
 #include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/FormationState.h"
@@ -52,6 +53,7 @@ struct FullServer {
     StorageState storage;
     Packages packages;
     SpeedUps speedUps;  // the features register their cool-downs' kinds
+    ChallengeState challenge;  // arena, world bosses, championships
     DevServer server;
 
     // Writes the save file when the players changed since it was written
