@@ -272,8 +272,9 @@ void ArenaLayer::cmdHandle(ByteArray* reply) {
 
 void ArenaLayer::showResult(ByteArray* reply) {
     ReplyReader r(reply);
-    const ReplyResult head = r.result();
+    ReplyResult head = r.result();
     (void)r.i32();
+    head = finishResult(head.code, head.message, r.cut());
     if (!head.message.empty()) toast(head.message);
     if (head.ok()) refresh();
 }

@@ -42,7 +42,6 @@ void ArenaModel::touchNewbieGuide() {
                 NewbieGuideLayer* guide = NewbieGuideLayer::instance();
                 guide->setNoveiceGuideId(kGuideFormation);
                 guide->resetSmallStep();
-                guide->setSmallStep(1);
                 guide->setGuideIndex(strip->getPosition() + button->getPosition(), button->getContentSize());
             }
         }

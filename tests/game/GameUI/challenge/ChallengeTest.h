@@ -1,0 +1,35 @@
+#pragma once
+// The challenge windows from the city against the whole devserver on the
+// fake clock (the reward windows' fixture), with what their tests share.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "RewardWindowTest.h"
+#include "game/GameUI/MainCityScene/MainCityScene.h"
+#include "support/WireWriter.h"
+
+namespace challenge_test {
+
+class ChallengeTest : public reward_test::RewardWindowTest {
+protected:
+    void TearDown() override;
+
+    // The window a module opens, once its first answers are in.
+    template <class W>
+    W* openWindow(unsigned module) {
+        MainCityScene::openModelByModelId(module);
+        settle();
+        return dynamic_cast<W*>(topWindow());
+    }
+    // A result reply: the byte, the message and an unused int.
+    static std::string refusal(const std::string& message, uint8_t code = 1) {
+        wire::WireWriter w;
+        w.u8(code).wstr(message).i32(0);
+        return w.bytes();
+    }
+    // The challenge state answers its ids again.
+    void restoreChallenges();
+};
+
+}  // namespace challenge_test
