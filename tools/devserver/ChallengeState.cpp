@@ -7,6 +7,7 @@
 #include "support/WireWriter.h"
 #include "tools/devserver/GameState.h"
 #include "tools/devserver/JsonFields.h"
+#include "tools/devserver/ReplyHelpers.h"
 
 namespace devserver {
 
@@ -18,6 +19,10 @@ using namespace fields;
 constexpr int kOwnEntry = 3;
 constexpr int kMaxRounds = 30;
 constexpr size_t kLogKept = 20;
+constexpr int kBossUserId = 800000;
+constexpr int kBossCoolDown = 24;
+constexpr int kStrengthAsk = 3;
+constexpr int kStrengthBuy = 4;
 
 int intParam(const Request& r, const char* key) { return std::atoi(r.value(key).c_str()); }
 
@@ -241,6 +246,304 @@ int ChallengeState::arenaTriesLeft() {
     return intOf(arenaState(), "left");
 }
 
+// ---------------------------------------------------------------- bosses
+
+json& ChallengeState::bossState() {
+    json& b = objectIn(state(), "boss");
+    if (!b.contains("bosses")) {
+        json list = json::array();
+        for (const json& m : listOf(objectOf(config_, "boss"), "met")) {
+            json e = m;
+            const int max = intOf(m, "maxHealth", intOf(m, "health"));
+            e["maxHealth"] = max;
+            e["health"] = intOf(m, "health", max);
+            e["state"] = intOf(m, "state", 1);
+            e["escapesAt"] = intOf(m, "escapeIn") > 0 ? now() + intOf(m, "escapeIn") : 0;
+            e["damage"] = 0;
+            list.push_back(e);
+        }
+        b["bosses"] = list;
+        b["readyAt"] = 0;
+        b["points"] = 0;
+        b["claimed"] = json::array();
+    }
+    return b;
+}
+
+json* ChallengeState::boss(const std::string& guid) {
+    json& list = bossState()["bosses"];
+    if (!list.is_array()) return nullptr;
+    for (json& e : list)
+        if (textOf(e, "guid") == guid) return &e;
+    return nullptr;
+}
+
+const json* ChallengeState::bossConfig(int bossId) const {
+    for (const json& c : listOf(objectOf(config_, "boss"), "figures"))
+        if (intOf(c, "bossId") == bossId) return &c;
+    return nullptr;
+}
+
+int64_t ChallengeState::bossCoolDown() {
+    auto lock = players().lock();
+    const int64_t at = int64Of(bossState(), "readyAt");
+    return at > now() ? at - now() : 0;
+}
+
+int ChallengeState::bossHealth(const std::string& guid) {
+    auto lock = players().lock();
+    const json* b = boss(guid);
+    return b ? intOf(*b, "health") : -1;
+}
+
+int ChallengeState::bossStatus(const std::string& guid) {
+    auto lock = players().lock();
+    const json* b = boss(guid);
+    return b ? intOf(*b, "state") : -1;
+}
+
+Reply ChallengeState::bosses() {
+    auto lock = players().lock();
+    json& b = bossState();
+    json& list = b["bosses"];
+    // Bosses that escaped leave the list.
+    json kept = json::array();
+    for (const json& e : list)
+        if (intOf(e, "state") != 1 || int64Of(e, "escapesAt") == 0 || int64Of(e, "escapesAt") > now()) kept.push_back(e);
+    list = kept;
+    const json& summary = objectOf(player(), "summary");
+    wire::WireWriter w;
+    w.i32(intOf(summary, "challengePoints")).i32(intOf(summary, "challengePointsMax"));
+    w.i32(static_cast<int32_t>(bossCoolDown()));
+    w.i16(static_cast<int16_t>(list.size()));
+    for (const json& e : list) {
+        const int64_t escapes = int64Of(e, "escapesAt");
+        const int64_t left = intOf(e, "state") == 1 && escapes > now() ? escapes - now() : 0;
+        w.wstr(textOf(e, "guid")).wstr(textOf(e, "status")).wstr(textOf(e, "head")).wstr(textOf(e, "text"));
+        w.i32(intOf(e, "health")).i32(intOf(e, "maxHealth")).i16(static_cast<int16_t>(intOf(e, "bossId")));
+        w.u8(static_cast<uint8_t>(intOf(e, "state"))).i32(static_cast<int32_t>(left)).recordEnd();
+    }
+    return data(3510, w.bytes());
+}
+
+void ChallengeState::writeHurts(wire::WireWriter& w, const json& b, bool wideCount) {
+    struct Hurt {
+        std::string head, name;
+        int damage;
+    };
+    std::vector<Hurt> hurts;
+    const json& summary = objectOf(player(), "summary");
+    if (intOf(b, "damage") > 0)
+        hurts.push_back({"h" + std::to_string(intOf(summary, "headId")), textOf(summary, "nickname"), intOf(b, "damage")});
+    for (const json& o : listOf(objectOf(config_, "boss"), "others"))
+        hurts.push_back({textOf(o, "head"), textOf(o, "name"), intOf(o, "damage")});
+    std::stable_sort(hurts.begin(), hurts.end(), [](const Hurt& x, const Hurt& y) { return x.damage > y.damage; });
+    if (wideCount) w.i32(static_cast<int32_t>(hurts.size()));
+    else w.i16(static_cast<int16_t>(hurts.size()));
+    int rank = 0;
+    for (const Hurt& h : hurts) w.i32(++rank).wstr(h.head).wstr(h.name).i32(h.damage).recordEnd();
+}
+
+Reply ChallengeState::bossScreen(const Request& r) {
+    auto lock = players().lock();
+    const json* b = boss(percentDecoded(r.value("ManageGuid")));
+    if (!b) return refused("There is no such boss.", 0);
+    const json& summary = objectOf(player(), "summary");
+    wire::WireWriter w;
+    w.i16(static_cast<int16_t>(intOf(objectOf(config_, "boss"), "cost", 1)));
+    w.i32(intOf(summary, "challengePoints")).i32(intOf(summary, "challengePointsMax"));
+    w.i16(static_cast<int16_t>(intOf(*b, "bossId"))).i32(intOf(*b, "health")).i32(intOf(*b, "maxHealth"));
+    w.i32(static_cast<int32_t>(bossCoolDown()));
+    writeHurts(w, *b, false);
+    return data(3511, w.bytes());
+}
+
+BattleSide ChallengeState::formationSide(const char* type) {
+    const json& f = objectOf(objectOf(player(), "formations"), type);
+    json pots = json::array();
+    for (const json& p : listOf(f, "pots")) {
+        int hp = 1;
+        for (const json& c : listOf(player(), "cards"))
+            if (intOf(c, "generalId") == intOf(p, "generalId")) hp = intOf(c, "hp", 1);
+        pots.push_back({{"generalId", intOf(p, "generalId")}, {"slot", intOf(p, "pot")}, {"hp", hp}});
+    }
+    BattleSide side = game_->enemySide(intOf(player(), "roleId"), pots);
+    side.name = textOf(objectOf(player(), "summary"), "nickname");
+    return side;
+}
+
+Reply ChallengeState::bossFight(const Request& r) {
+    auto lock = players().lock();
+    auto refusedFight = [](const std::string& m) {
+        wire::WireWriter w = result(1, m);
+        w.u8(0).i32(0);
+        return data(1405, w.bytes());
+    };
+    json* b = boss(percentDecoded(r.value("ManageGuid")));
+    if (!b || intOf(*b, "state") != 1) return refusedFight("This boss cannot be challenged.");
+    if (bossCoolDown() > 0) return refusedFight("The boss cool-down is not over yet.");
+    const json& c = objectOf(config_, "boss");
+    Players::Bundle cost;
+    cost.currencies["challengePoints"] = intOf(c, "cost", 1);
+    if (!players().pay(player(), cost)) return refusedFight("Not enough strength: buy more first.");
+    const json* figure = bossConfig(intOf(*b, "bossId"));
+    const json enemy = json::array({{{"generalId", figure ? intOf(*figure, "generalId") : 0}, {"slot", 4},
+                                     {"hp", std::max(1, intOf(*b, "health"))}}});
+    BattleSide bossSide = game_->enemySide(kBossUserId, enemy);
+    bossSide.name = figure ? textOf(*figure, "name") : "";
+    int8_t grade = 0;
+    const BattleRecord record = fightOut(formationSide("31000"), std::move(bossSide), kMaxRounds, SIZE_MAX, false, &grade);
+    const int health = intOf(*b, "health");
+    const int damage = grade != 0 ? health : std::min(health - 1, intOf(c, "damage", 1000));
+    (*b)["health"] = health - damage;
+    (*b)["damage"] = intOf(*b, "damage") + damage;
+    if (grade != 0) (*b)["state"] = 2;
+    json& s = bossState();
+    s["points"] = intOf(s, "points") + damage / std::max(1, intOf(c, "damagePerPoint", 100));
+    s["readyAt"] = now() + intOf(c, "coolDown", 300);
+    const std::string text = grade != 0 ? "The boss has fallen!" : "You dealt " + std::to_string(damage) + " damage.";
+    wire::WireWriter w = result(0, "");
+    w.u8(static_cast<uint8_t>(grade != 0 ? grade : 6)).i32(0);
+    writeBattleRecord(w, record, false, false);
+    w.wstr("boss-fight-" + textOf(*b, "guid")).wstr(text);
+    return data(1405, w.bytes());
+}
+
+Reply ChallengeState::bossClaim(const Request& r) {
+    auto lock = players().lock();
+    json* b = boss(percentDecoded(r.value("ManageGuid")));
+    auto refusedClaim = [] {
+        wire::WireWriter w;
+        w.u8(1).i16(0);
+        return data(3512, w.bytes());
+    };
+    if (!b || intOf(*b, "state") != 2) return refusedClaim();
+    const json& rewards = listOf(objectOf(config_, "boss"), "rewards");
+    Players::Bundle gain;
+    for (const json& i : rewards) gain.items.emplace_back(intOf(i, "itemId"), intOf(i, "count", 1));
+    if (!players().give(player(), gain)) return refusedClaim();
+    (*b)["state"] = 3;  // claimed: off the list
+    json& list = bossState()["bosses"];
+    json kept = json::array();
+    for (const json& e : list)
+        if (intOf(e, "state") != 3) kept.push_back(e);
+    list = kept;
+    wire::WireWriter w;
+    w.u8(0).i16(static_cast<int16_t>(rewards.size()));
+    for (const json& i : rewards) w.i32(intOf(i, "itemId")).i32(intOf(i, "count", 1)).i16(0);
+    return data(3512, w.bytes());
+}
+
+Reply ChallengeState::bossRewards(const Request& r) {
+    auto lock = players().lock();
+    const json* b = boss(percentDecoded(r.value("ManageGuid")));
+    if (!b) return refused("There is no such boss.", 0);
+    const json& c = objectOf(config_, "boss");
+    wire::WireWriter w;
+    w.i32(intOf(bossState(), "points")).i32(intOf(c, "fullPoints", 100));
+    const json& lines = listOf(c, "lines");
+    for (size_t i = 0; i < 5; ++i) w.wstr(i < lines.size() && lines[i].is_string() ? lines[i].get<std::string>() : "");
+    w.wstr(textOf(c, "countText"));
+    writeHurts(w, *b, true);
+    const json& rewards = intOf(*b, "state") == 2 ? listOf(c, "rewards") : listOf(json::object(), "none");
+    w.i16(static_cast<int16_t>(rewards.size()));
+    for (const json& i : rewards) w.wstr(textOf(i, "caption")).i32(intOf(i, "itemId")).recordEnd();
+    return data(3513, w.bytes());
+}
+
+Reply ChallengeState::bossPoints() {
+    auto lock = players().lock();
+    const json& a = objectOf(objectOf(config_, "boss"), "activity");
+    json& s = bossState();
+    const int points = intOf(s, "points");
+    const json& claimed = listOf(s, "claimed");
+    const json* next = nullptr;
+    const json* ready = nullptr;
+    for (const json& reward : listOf(a, "rewards")) {
+        const bool done = std::find(claimed.begin(), claimed.end(), intOf(reward, "activityItemId")) != claimed.end();
+        if (done) continue;
+        if (points >= intOf(reward, "points")) {
+            if (!ready) ready = &reward;
+        } else if (!next) {
+            next = &reward;
+        }
+    }
+    wire::WireWriter w;
+    w.i32(points).i32(std::max(points, intOf(a, "best")));
+    w.i32(next ? intOf(*next, "itemId") : 0).wstr(next ? textOf(*next, "caption") : "").i32(next ? intOf(*next, "points") : 0);
+    w.wstr(ready ? textOf(*ready, "caption") : "").wstr(textOf(a, ready ? "readyHint" : "hint"));
+    w.i32(ready ? intOf(*ready, "itemId") : 0).i16(static_cast<int16_t>(ready ? intOf(*ready, "activityItemId") : 0));
+    struct Row {
+        std::string head, name;
+        int points;
+    };
+    std::vector<Row> rows;
+    const json& summary = objectOf(player(), "summary");
+    if (points > 0) rows.push_back({"h" + std::to_string(intOf(summary, "headId")), textOf(summary, "nickname"), points});
+    for (const json& o : listOf(a, "ranking")) rows.push_back({textOf(o, "head"), textOf(o, "name"), intOf(o, "points")});
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) { return x.points > y.points; });
+    w.i32(static_cast<int32_t>(rows.size()));
+    int rank = 0;
+    for (const Row& row : rows) w.i32(++rank).wstr(row.head).wstr(row.name).i32(row.points).recordEnd();
+    return data(3514, w.bytes());
+}
+
+Reply ChallengeState::bossPointClaim(const Request& r) {
+    auto lock = players().lock();
+    const json& a = objectOf(objectOf(config_, "boss"), "activity");
+    json& s = bossState();
+    const int asked = intParam(r, "ActivityItemId");
+    json& claimed = s["claimed"];
+    if (!claimed.is_array()) claimed = json::array();
+    for (const json& reward : listOf(a, "rewards")) {
+        if (intOf(reward, "activityItemId") != asked || asked == 0) continue;
+        if (std::find(claimed.begin(), claimed.end(), asked) != claimed.end())
+            return data(3515, result(1, "You have claimed this reward.").bytes());
+        if (intOf(s, "points") < intOf(reward, "points"))
+            return data(3515, result(1, "You need more boss points.").bytes());
+        Players::Bundle gain;
+        gain.items.emplace_back(intOf(reward, "itemId"), intOf(reward, "count", 1));
+        if (!players().give(player(), gain)) return data(3515, result(1, "Your storage is full.").bytes());
+        claimed.push_back(asked);
+        return data(3515, result(0, "You claimed " + textOf(reward, "caption") + ".").bytes());
+    }
+    return data(3515, result(1, "There is no such reward.").bytes());
+}
+
+Reply ChallengeState::strength(const Request& r, const Handler& city) {
+    auto lock = players().lock();
+    const int op = intParam(r, "OpType");
+    if (op != kStrengthAsk && op != kStrengthBuy) return city(r);
+    const json& summary = objectOf(player(), "summary");
+    if (op == kStrengthBuy && intOf(summary, "challengePoints") >= intOf(summary, "challengePointsMax"))
+        return data(1774, [&] {
+            wire::WireWriter w = result(1, "Your strength is full.");
+            w.i32(intOf(summary, "challengePoints"));
+            return w.bytes();
+        }());
+    Reply reply = city(r);
+    // The city's answer, then the strength after it.
+    if (reply.status == 200 && reply.body.size() >= 4 && reply.body[0] == static_cast<char>(1774 & 0xFF)) {
+        const json& after = objectOf(player(), "summary");
+        const int points = std::min(intOf(after, "challengePoints"), intOf(after, "challengePointsMax"));
+        player()["summary"]["challengePoints"] = points;
+        wire::WireWriter w;
+        w.i32(points);
+        reply.body += w.bytes();
+    }
+    return reply;
+}
+
+bool ChallengeState::installCoolDowns(SpeedUps& speedUps, std::string* error) {
+    SpeedUps::Kind kind;
+    kind.left = [this](int) { return bossCoolDown(); };
+    kind.end = [this](int) {
+        auto lock = players().lock();
+        bossState()["readyAt"] = 0;
+    };
+    return speedUps.add(kBossCoolDown, std::move(kind), error);
+}
+
 void ChallengeState::install(DevServer& server) {
     server.setHandler(3051, [this](const Request&) { return arena(); });
     server.setHandler(3052, [this](const Request& r) { return arenaFight(r); });
@@ -248,6 +551,16 @@ void ChallengeState::install(DevServer& server) {
     server.setHandler(3054, [this](const Request&) { return arenaReward(); });
     server.setHandler(3056, [this](const Request&) { return arenaTries(); });
     server.setHandler(6003, [this](const Request& r) { return arenaRanking(r); });
+    server.setHandler(3510, [this](const Request&) { return bosses(); });
+    server.setHandler(3511, [this](const Request& r) { return bossScreen(r); });
+    server.setHandler(1405, [this](const Request& r) { return bossFight(r); });
+    server.setHandler(3512, [this](const Request& r) { return bossClaim(r); });
+    server.setHandler(3513, [this](const Request& r) { return bossRewards(r); });
+    server.setHandler(3514, [this](const Request&) { return bossPoints(); });
+    server.setHandler(3515, [this](const Request& r) { return bossPointClaim(r); });
+    server.extend(1774, [this](Handler city) {
+        return [this, city](const Request& r) { return strength(r, city); };
+    });
 }
 
 }  // namespace devserver

@@ -1,8 +1,9 @@
 #pragma once
 // The challenge modes on the world's players: the arena ladder (3051-3056,
-// 6003), read from challenge.json of the world folder, with each player's
-// place, tries, reward and fight log kept in the player's record under
-// "challenge". Fights are fought out against the opponent's line-up with
+// 6003) and the world bosses (3510-3515, 1405, the strength purchase of
+// 1774 and the cool-down kind 24 of 1017), read from challenge.json of the
+// world folder, with each player's place, tries, reward, fight log, bosses,
+// points and cool-down kept in the player's record under "challenge". Fights are fought out against the opponent's line-up with
 // the player's arena formation; refusals are result 1 with a message.
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include "tools/devserver/BattleRecordWriter.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/Players.h"
+#include "tools/devserver/SpeedUps.h"
 
 namespace devserver {
 
@@ -23,8 +25,11 @@ public:
     // The game state gives the general catalogue and must outlive this state.
     bool load(const std::string& folder, const World& world, const GameState& game, std::string* error);
 
-    // Registers 3051, 3052, 3053, 3054, 3056 and 6003.
+    // Registers 3051, 3052, 3053, 3054, 3056, 6003, 3510-3515 and 1405,
+    // and extends 1774 (the city's) for the strength pair.
     void install(DevServer& server);
+    // Registers the boss cool-down's kind 24 with the one speed-up answer.
+    bool installCoolDowns(SpeedUps& speedUps, std::string* error);
 
     Reply arena();                         // 3051
     Reply arenaFight(const Request& r);    // 3052
@@ -33,9 +38,24 @@ public:
     Reply arenaTries();                    // 3056
     Reply arenaRanking(const Request& r);  // 6003
 
-    // What the tests look at: the player's place and tries left.
+    Reply bosses();                         // 3510
+    Reply bossScreen(const Request& r);     // 3511
+    Reply bossFight(const Request& r);      // 1405
+    Reply bossClaim(const Request& r);      // 3512
+    Reply bossRewards(const Request& r);    // 3513
+    Reply bossPoints();                     // 3514
+    Reply bossPointClaim(const Request& r); // 3515
+    // 1774 ops 3 and 4 around the city's answer: the new strength after the
+    // message, a purchase refused at the maximum.
+    Reply strength(const Request& r, const Handler& city);
+
+    // What the tests look at: the player's place and tries left, a boss's
+    // health and state, the seconds of the boss cool-down.
     int arenaRank();
     int arenaTriesLeft();
+    int bossHealth(const std::string& guid);
+    int bossStatus(const std::string& guid);
+    int64_t bossCoolDown();
 
 private:
     int64_t now() const { return players().now(); }
@@ -56,6 +76,11 @@ private:
     };
     std::vector<Entry> ladder();
     BattleSide arenaSide();
+    BattleSide formationSide(const char* type);
+    nlohmann::json& bossState();
+    nlohmann::json* boss(const std::string& guid);
+    const nlohmann::json* bossConfig(int bossId) const;
+    void writeHurts(wire::WireWriter& w, const nlohmann::json& boss, bool wideCount);
 
     nlohmann::json config_;
     const GameState* game_ = nullptr;

@@ -11,6 +11,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
 #include "engine/label/LabelTTF.h"
+#include "engine/render/NineSliceSprite.h"
 #include "framework/CCLocalizedString.h"
 #include "framework/StringUtils.h"
 #include "game/GameUI/ArenaModel/ChallengeNodeInfo.h"

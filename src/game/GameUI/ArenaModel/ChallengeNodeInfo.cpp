@@ -3,6 +3,7 @@
 #include "CCKit/CCButton.h"
 #include "engine/core/Director.h"
 #include "engine/label/LabelTTF.h"
+#include "engine/render/NineSliceSprite.h"
 #include "engine/render/Sprite.h"
 #include "framework/CCLocalizedString.h"
 #include "framework/StringUtils.h"
