@@ -261,7 +261,7 @@ TEST_F(ArenaTest, TheRankingPopupListsTheFirstTenAndStopsAtTheEndOfTheList) {
     ASSERT_NE(a, nullptr);
     a->btnsOfArenaLayerCallBack(a->getChildByTag(ArenaLayer::kTagRanking));
     settle();
-    HeroRankLayer* rank = onScene<HeroRankLayer>();
+    HeroRankLayer* rank = anywhere<HeroRankLayer>();
     ASSERT_NE(rank, nullptr);
     EXPECT_EQ(valueOf(6003, "PageIndex"), "0");
     EXPECT_EQ(valueOf(6003, "PageSize"), "10");
@@ -285,7 +285,7 @@ TEST_F(ArenaTest, TheRankingPopupListsTheFirstTenAndStopsAtTheEndOfTheList) {
         settle();
         a->btnsOfArenaLayerCallBack(a->getChildByTag(ArenaLayer::kTagRanking));
         settle();
-        rank = onScene<HeroRankLayer>();
+        rank = anywhere<HeroRankLayer>();
         ASSERT_NE(rank, nullptr);
         EXPECT_EQ(rank->getList()->getCellCount(), c.rows) << c.count;
     }

@@ -28,6 +28,19 @@ protected:
         w.u8(code).wstr(message).i32(0);
         return w.bytes();
     }
+    // The first node of class T on the running scene, at any depth.
+    template <class T>
+    static T* anywhere() {
+        return below<T>(engine::Director::instance()->getRunningScene());
+    }
+    template <class T>
+    static T* below(engine::Node* root) {
+        if (!root) return nullptr;
+        if (auto* t = dynamic_cast<T*>(root)) return t;
+        for (engine::Node* child : engine::each<engine::Node>(root->getChildren()))
+            if (T* t = below<T>(child)) return t;
+        return nullptr;
+    }
     // The challenge state answers its ids again.
     void restoreChallenges();
 };
