@@ -544,6 +544,218 @@ bool ChallengeState::installCoolDowns(SpeedUps& speedUps, std::string* error) {
     return speedUps.add(kBossCoolDown, std::move(kind), error);
 }
 
+// ---------------------------------------------------------------- championships
+
+json& ChallengeState::champion(int type) {
+    json& all = objectIn(state(), "championships");
+    const std::string key = std::to_string(type == 2 ? 2 : 1);
+    json& c = objectIn(all, key.c_str());
+    if (!c.contains("pots")) {
+        c["pots"] = json::object();
+        c["deadline"] = 0;
+        c["score"] = 0;
+        c["streak"] = 0;
+        c["cards"] = 0;
+        c["pending"] = 0;
+        c["editable"] = 1;
+        c["fights"] = json::object();
+        c["opponent"] = -1;
+    }
+    return c;
+}
+
+std::map<int, int> ChallengeState::championPots(int type) {
+    auto lock = players().lock();
+    std::map<int, int> out;
+    for (const auto& [pot, general] : objectOf(champion(type), "pots").items())
+        if (general.is_number_integer()) out[std::atoi(pot.c_str())] = general.get<int>();
+    return out;
+}
+
+int64_t ChallengeState::championDeadline(int type) {
+    auto lock = players().lock();
+    return int64Of(champion(type), "deadline");
+}
+
+Reply ChallengeState::championship(const Request& r) {
+    auto lock = players().lock();
+    const int type = intParam(r, "WFType");
+    json& c = champion(type);
+    const json& cfg = objectOf(config_, "championship");
+    const int64_t deadline = int64Of(c, "deadline");
+    wire::WireWriter w;
+    w.i32(intOf(c, "score")).i32(intOf(c, "streak")).i16(static_cast<int16_t>(intOf(cfg, "rank", 12)));
+    w.i32(intOf(c, "cards")).i32(intOf(cfg, "cardsNeeded", 10));
+    w.u8(deadline != 0 ? 1 : 0).i32(deadline != 0 ? static_cast<int32_t>(deadline - now()) : 0);
+    w.u8(static_cast<uint8_t>(intOf(c, "editable", 1))).i16(static_cast<int16_t>(intOf(c, "pending")));
+    const json& pots = objectOf(c, "pots");
+    w.i16(static_cast<int16_t>(pots.size()));
+    for (const auto& [pot, general] : pots.items()) {
+        int level = 1;
+        for (const json& card : listOf(player(), "cards"))
+            if (intOf(card, "generalId") == general.get<int>()) level = intOf(card, "level", 1);
+        w.u8(static_cast<uint8_t>(std::atoi(pot.c_str()))).i32(general.get<int>()).i16(static_cast<int16_t>(level)).recordEnd();
+    }
+    const json& cards = listOf(player(), "cards");
+    int heroes = 0;
+    for (const json& card : cards) heroes += intOf(card, "generalId") != 0 && game_->general(intOf(card, "generalId")) ? 1 : 0;
+    w.i16(static_cast<int16_t>(heroes));
+    for (const json& card : cards) {
+        const json* g = intOf(card, "generalId") != 0 ? game_->general(intOf(card, "generalId")) : nullptr;
+        if (!g) continue;
+        w.i32(intOf(card, "generalId")).i16(static_cast<int16_t>(intOf(card, "level", 1))).i16(0).wstr(textOf(*g, "name")).recordEnd();
+    }
+    return data(3600, w.bytes());
+}
+
+Reply ChallengeState::championPlace(const Request& r) {
+    auto lock = players().lock();
+    json& c = champion(intParam(r, "WFType"));
+    const int general = intParam(r, "GeneralId");
+    const int pot = intParam(r, "PotIdx");
+    auto answer = [](uint8_t code, const std::string& m) { return data(3601, result(code, m).bytes()); };
+    if (int64Of(c, "deadline") != 0 || intOf(c, "editable", 1) == 0) return answer(1, "The formation cannot change now.");
+    bool owned = false;
+    for (const json& card : listOf(player(), "cards")) owned = owned || intOf(card, "generalId") == general;
+    if (!owned || pot < 0 || pot > 9) return answer(1, "That hero cannot stand there.");
+    json& pots = c["pots"];
+    std::string from;
+    for (const auto& [p, g] : pots.items())
+        if (g.is_number_integer() && g.get<int>() == general) from = p;
+    const std::string to = std::to_string(pot);
+    if (pot == 0) {
+        if (!from.empty()) pots.erase(from);
+        return answer(0, "");
+    }
+    // A hero moved onto a taken pot swaps with the one there.
+    if (pots.contains(to) && !from.empty()) pots[from] = pots[to];
+    else if (!from.empty()) pots.erase(from);
+    pots[to] = general;
+    return answer(0, "");
+}
+
+Reply ChallengeState::championMatch(const Request& r) {
+    auto lock = players().lock();
+    json& c = champion(intParam(r, "WFType"));
+    auto answer = [](uint8_t code, const std::string& m) { return data(3602, result(code, m).bytes()); };
+    if (int64Of(c, "deadline") != 0) return answer(1, "You are matching already.");
+    if (objectOf(c, "pots").empty()) return answer(1, "Place a hero first.");
+    c["deadline"] = now() + intOf(objectOf(config_, "championship"), "matchSeconds", 14);
+    c["opponent"] = -1;
+    return answer(0, "");
+}
+
+Reply ChallengeState::championDo(const Request& r) {
+    auto lock = players().lock();
+    const int type = intParam(r, "WFType");
+    json& c = champion(type);
+    const json& opponents = listOf(objectOf(config_, "championship"), "opponents");
+    const int64_t deadline = int64Of(c, "deadline");
+    auto refusedDo = [](const std::string& m) { return data(3603, result(1, m).bytes()); };
+    if (deadline == 0) return refusedDo("You are not matching.");
+    if (opponents.empty()) return refusedDo("No rival can be found.");
+    int pick = intOf(c, "opponent", -1);
+    if (pick < 0) {
+        pick = static_cast<int>((deadline + type) % static_cast<int64_t>(opponents.size()));
+        c["opponent"] = pick;
+    }
+    const json& o = opponents[static_cast<size_t>(pick)];
+    auto announce = [&](const std::string& battleId) {
+        wire::WireWriter w = result(0, "");
+        w.wstr(battleId).i32(0).wstr(textOf(o, "name")).i32(0).i16(static_cast<int16_t>(intOf(o, "badge", 1)));
+        w.wstr(textOf(o, "taunt")).wstr(textOf(o, "answer")).i16(static_cast<int16_t>(intOf(o, "level", 1)));
+        w.i32(intOf(o, "soldierId", 1));
+        return data(3603, w.bytes());
+    };
+    const int op = intParam(r, "DoType");
+    if (op == 1) {
+        if (now() >= deadline) return refusedDo("The match is due: fight now.");
+        return announce("");
+    }
+    if (op != 2) return refusedDo("Unknown match step.");
+    if (now() < deadline) return refusedDo("Your rival is not ready yet.");
+    // The fight of the placed heroes against the rival's line-up.
+    json pots = json::array();
+    for (const auto& [pot, general] : objectOf(c, "pots").items()) {
+        int hp = 1;
+        for (const json& card : listOf(player(), "cards"))
+            if (intOf(card, "generalId") == general.get<int>()) hp = intOf(card, "hp", 1);
+        pots.push_back({{"generalId", general.get<int>()}, {"slot", std::atoi(pot.c_str()) - 1}, {"hp", hp}});
+    }
+    BattleSide own = game_->enemySide(intOf(player(), "roleId"), pots);
+    own.name = textOf(objectOf(player(), "summary"), "nickname");
+    BattleSide rival = game_->enemySide(intOf(o, "userId", 900100), listOf(o, "cards"));
+    rival.name = textOf(o, "name");
+    int8_t grade = 0;
+    const BattleRecord record = fightOut(std::move(own), std::move(rival), kMaxRounds, SIZE_MAX, false, &grade);
+    const bool won = grade != 0;
+    const int n = intOf(c, "fightCount") + 1;
+    c["fightCount"] = n;
+    const std::string battleId = "champ-" + std::to_string(type) + "-" + std::to_string(n);
+    wire::WireWriter body;
+    body.u8(won ? 0 : 1).wstr(won ? "You won the match." : "You lost the match.").u8(static_cast<uint8_t>(won ? grade : 6));
+    writeBattleRecord(body, record, false, false);
+    std::string hex;
+    static const char* digits = "0123456789abcdef";
+    for (unsigned char ch : body.bytes()) hex += {digits[ch >> 4], digits[ch & 15]};
+    c["fights"][battleId] = hex;
+    c["deadline"] = 0;
+    c["opponent"] = -1;
+    c["score"] = intOf(c, "score") + (won ? 3 : 1);
+    c["streak"] = won ? intOf(c, "streak") + 1 : 0;
+    c["cards"] = intOf(c, "cards") + 1;
+    c["editable"] = won ? 0 : 1;
+    if (won) c["pending"] = intOf(c, "pending") + 1;
+    return announce(battleId);
+}
+
+Reply ChallengeState::championFight(const Request& r) {
+    auto lock = players().lock();
+    const std::string id = percentDecoded(r.value("BattleID"));
+    std::string hex;
+    for (int type : {1, 2}) {
+        const json& fights = objectOf(champion(type), "fights");
+        if (fights.contains(id) && fights[id].is_string()) hex = fights[id].get<std::string>();
+    }
+    for (const json& b : listOf(objectOf(config_, "championship"), "decisive"))
+        if (textOf(b, "battleId") == id && hex.empty()) {
+            // A stored decisive battle: the player's heroes against the finalist's.
+            BattleSide own = formationSide("30010");
+            BattleSide rival = game_->enemySide(900200, listOf(b, "cards"));
+            rival.name = textOf(b, "opponent");
+            int8_t grade = 0;
+            const BattleRecord record = fightOut(std::move(own), std::move(rival), kMaxRounds, SIZE_MAX, false, &grade);
+            wire::WireWriter w = result(0, "");
+            w.u8(grade != 0 ? 0 : 1).wstr("").u8(static_cast<uint8_t>(grade != 0 ? grade : 6));
+            writeBattleRecord(w, record, false, false);
+            return data(3650, w.bytes());
+        }
+    if (hex.empty()) return data(3650, result(1, "This fight is no longer kept.").bytes());
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    wire::WireWriter w = result(0, "");
+    w.raw(bytes);
+    return data(3650, w.bytes());
+}
+
+Reply ChallengeState::finalists() {
+    auto lock = players().lock();
+    const json& cfg = objectOf(config_, "championship");
+    wire::WireWriter w;
+    const json& top = listOf(cfg, "finalists");
+    w.i16(static_cast<int16_t>(top.size()));
+    for (const json& f : top)
+        w.i32(0).i32(0).wstr(textOf(f, "head")).wstr(textOf(f, "name")).i16(static_cast<int16_t>(intOf(f, "level", 1)))
+            .i32(intOf(f, "strength")).i32(intOf(f, "generalId")).recordEnd();
+    const json& battles = listOf(cfg, "decisive");
+    w.wstr(battles.empty() ? textOf(cfg, "hint") : "");
+    w.i16(static_cast<int16_t>(battles.size()));
+    for (const json& b : battles)
+        w.i16(static_cast<int16_t>(intOf(b, "round", 1))).i32(0).wstr(textOf(b, "opponent")).u8(static_cast<uint8_t>(intOf(b, "won")))
+            .wstr(textOf(b, "battleId")).recordEnd();
+    return data(3605, w.bytes());
+}
+
 void ChallengeState::install(DevServer& server) {
     server.setHandler(3051, [this](const Request&) { return arena(); });
     server.setHandler(3052, [this](const Request& r) { return arenaFight(r); });
@@ -558,6 +770,12 @@ void ChallengeState::install(DevServer& server) {
     server.setHandler(3513, [this](const Request& r) { return bossRewards(r); });
     server.setHandler(3514, [this](const Request&) { return bossPoints(); });
     server.setHandler(3515, [this](const Request& r) { return bossPointClaim(r); });
+    server.setHandler(3600, [this](const Request& r) { return championship(r); });
+    server.setHandler(3601, [this](const Request& r) { return championPlace(r); });
+    server.setHandler(3602, [this](const Request& r) { return championMatch(r); });
+    server.setHandler(3603, [this](const Request& r) { return championDo(r); });
+    server.setHandler(3605, [this](const Request&) { return finalists(); });
+    server.setHandler(3650, [this](const Request& r) { return championFight(r); });
     server.extend(1774, [this](Handler city) {
         return [this, city](const Request& r) { return strength(r, city); };
     });

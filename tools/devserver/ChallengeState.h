@@ -3,9 +3,10 @@
 // 6003) and the world bosses (3510-3515, 1405, the strength purchase of
 // 1774 and the cool-down kind 24 of 1017), read from challenge.json of the
 // world folder, with each player's place, tries, reward, fight log, bosses,
-// points and cool-down kept in the player's record under "challenge". Fights are fought out against the opponent's line-up with
+// points and cool-down kept in the player's record under Fights are fought out against the opponent's line-up with
 // the player's arena formation; refusals are result 1 with a message.
 #include <cstdint>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -45,6 +46,12 @@ public:
     Reply bossRewards(const Request& r);    // 3513
     Reply bossPoints();                     // 3514
     Reply bossPointClaim(const Request& r); // 3515
+    Reply championship(const Request& r);   // 3600
+    Reply championPlace(const Request& r);  // 3601
+    Reply championMatch(const Request& r);  // 3602
+    Reply championDo(const Request& r);     // 3603
+    Reply championFight(const Request& r);  // 3650
+    Reply finalists();                      // 3605
     // 1774 ops 3 and 4 around the city's answer: the new strength after the
     // message, a purchase refused at the maximum.
     Reply strength(const Request& r, const Handler& city);
@@ -56,6 +63,9 @@ public:
     int bossHealth(const std::string& guid);
     int bossStatus(const std::string& guid);
     int64_t bossCoolDown();
+    // A championship's pot -> general and its match deadline (0: none).
+    std::map<int, int> championPots(int type);
+    int64_t championDeadline(int type);
 
 private:
     int64_t now() const { return players().now(); }
@@ -80,6 +90,7 @@ private:
     nlohmann::json& bossState();
     nlohmann::json* boss(const std::string& guid);
     const nlohmann::json* bossConfig(int bossId) const;
+    nlohmann::json& champion(int type);
     void writeHurts(wire::WireWriter& w, const nlohmann::json& boss, bool wideCount);
 
     nlohmann::json config_;
