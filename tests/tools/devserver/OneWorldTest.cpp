@@ -486,9 +486,13 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         const char* owner;
     } rows[] = {
         {1005, "city+guides"}, {1012, "cards"},      {1017, "speed-ups"},      {1045, "storage"},  {1046, "storage"},    {1047, "formations"},
-        {1048, "formations"},  {1060, "settings"},   {1760, "rewards"},  {1774, "city"},       {2003, "social"},
+        {1048, "formations"},  {1060, "settings"},   {1760, "rewards"},  {1774, "city+challenge"},       {2003, "social"},
         {2008, "results"},     {3002, "formations"}, {3004, "social"},   {3010, "formations"}, {3516, "formations"},
         {4010, "storage"},     {5001, "shops"},      {20005, "world"},   {21001, "packages"},
+        {3051, "challenge"},   {3052, "challenge"},  {3053, "challenge"}, {3054, "challenge"}, {3056, "challenge"},
+        {6003, "challenge"},   {3510, "challenge"},  {3511, "challenge"}, {3512, "challenge"}, {3513, "challenge"},
+        {3514, "challenge"},   {3515, "challenge"},  {1405, "challenge"}, {3600, "challenge"}, {3601, "challenge"},
+        {3602, "challenge"},   {3603, "challenge"},  {3605, "challenge"}, {3650, "challenge"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
     EXPECT_EQ(owners, full_->server.owners());
