@@ -19,7 +19,8 @@ using fields::listOf;
 
 constexpr int kGuideReply = 1071;
 constexpr int kSummaryReply = 1005;
-constexpr int kGuideDone = 1;  // NoviceType of a started or finished guide
+constexpr int kGuideDone = 1;
+constexpr int kFirstWindowGuide = 1000;  // NoviceType of a started or finished guide
 
 Reply logInAgain() {
     return fields::refused("Please log in again", 10);
@@ -29,8 +30,10 @@ Reply logInAgain() {
 
 void GuideProgress::load(const World& world) {
     guides_.clear();
+    // The city's tutorial runs through the town's guides; a window's own
+    // guides (1000 and above) start when that window shows them.
     for (const nlohmann::json& g : listOf(world.records(7048), "guides"))
-        guides_.push_back(static_cast<int16_t>(intOf(g, "guideId")));
+        if (intOf(g, "guideId") < kFirstWindowGuide) guides_.push_back(static_cast<int16_t>(intOf(g, "guideId")));
 }
 
 void GuideProgress::install(DevServer& server, AccountOf accountOf, Summary summary, Veteran veteran) {
