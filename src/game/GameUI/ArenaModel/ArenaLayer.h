@@ -56,13 +56,15 @@ public:
     // view, when the rows are higher in total: clamped to the list's range.
     static float ownRowOffset(float view, float cell, int count, int ownIndex);
 
+    // The opponents of ArenaData and the fight log of ArenaMessageData.
+    void loadChallenge();
+    void loadMessage();
+
 private:
     void initHeader();
     void initChallenge();
     void loadHeader();
     void loadSituation();
-    void loadChallenge();
-    void loadMessage();
     void showResult(ByteArray* reply);
     void keep(int key, engine::Node* node);
     void openAlert(const std::string& text, bool canBuy);

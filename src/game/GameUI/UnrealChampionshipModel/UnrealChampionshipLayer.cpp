@@ -298,7 +298,8 @@ void UnrealChampionshipLayer::loadHeroes() {
     const int page = grid_->getCCScrollLayer() ? static_cast<int>(grid_->getCCScrollLayer()->getCurrentScreen()) : 0;
     grid_->setAllCount(std::max(kCells, (n + kCells - 1) / kCells * kCells));
     grid_->removeGridScroll(false);
-    grid_->initGridScroll(false);
+    // The page in view at once, the others a frame later.
+    grid_->initGridScroll(true);
     if (CCScrollLayer* scroll = grid_->getCCScrollLayer()) scroll->setDelegate(this);
     grid_->selectPageIndex(std::min(page, std::max(0, grid_->getPageCount() - 1)));
 }

@@ -82,9 +82,11 @@ public:
     int getDraggedGeneral() const { return dragged_; }
     engine::Node* getCardClip() const;
 
+    // Reply 3600 as ChampionShipData holds it.
+    void load();
+
 private:
     enum class Button { Match, DoMatch, Reward };
-    void load();
     void loadHeroes();
     void loadEmbattle();
     void startMatching();

@@ -216,7 +216,7 @@ TEST_F(BossTest, AKillOpensTheRewardAfterTheBattleAndADefeatRefreshesTheBossScre
     EXPECT_EQ(valueOf(3511, "ManageGuid"), "boss-north");
     EXPECT_TRUE(hasText(boss->getRight(), "5000/5000"));
     EXPECT_TRUE(hasText(boss->getHurtList(), "Mira Cole"));
-    EXPECT_EQ(textOf(boss->getCostLabel()), "A challenge costs 1 strength");
+    EXPECT_EQ(textOf(boss->getCostLabel()), "Cost: 1");
 
     // A fight of the world, answered with the grade each row wants.
     const devserver::Reply worldFight = full_.challenge.bossFight([] {
