@@ -19,6 +19,7 @@
 #include "game/data/ChampionShipData.h"
 #include "game/data/StaticData.h"
 #include "game/data/TopChampionData.h"
+#include "game/protocol/GameAction.h"
 #include "support/WireWriter.h"
 #include "tools/devserver/DevServer.h"
 
@@ -238,6 +239,51 @@ TEST_F(ChampionshipTest, EndingADragStopsOnlyTheLongPressAndTheTabSwitchStopsThe
     showTab(window_, 1);
     EXPECT_EQ(l->getActionByTag(UnrealChampionshipLayer::kTagPoll), nullptr) << "stopped with its tab";
     EXPECT_EQ(valueOf(3600, "WFType"), "2");
+}
+
+TEST_F(ChampionshipTest, CutRepliesShowAMessageAndStartNothing) {
+    UnrealChampionshipLayer* l = open();
+    ASSERT_NE(l, nullptr);
+    const std::string incomplete = "The server's answer was incomplete. Nothing was changed.";
+    const struct {
+        int id;
+        std::string body;
+        std::string toast;
+    } cuts[] = {{3601, "", incomplete}, {3602, "", incomplete}, {3603, "", incomplete},
+                {3603, std::string("\0\0\0\4\0", 5), incomplete}, {3650, "", ""}, {3650, std::string("\1", 1), ""}};
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.id);
+        answer(c.id, c.body);
+        const int ships = sent(3600);
+        StaticData::instance()->battleType = 1;
+        switch (c.id) {
+            case 3601: GameAction::Instance()->Action3601(100001, 5, 1); break;
+            case 3602: l->btnBackMatch(nullptr); break;
+            case 3603: l->btnBackDoMatch(nullptr); break;
+            default: GameAction::Instance()->Action3650("x"); break;
+        }
+        settle();
+        if (c.id == 3601 || c.id == 3650) {
+            EXPECT_EQ(sent(3600), ships) << "not this screen's request";
+        }
+        EXPECT_EQ(StaticData::instance()->battleType, 1) << "no battle";
+        CCTipsLayer::freeInstance();
+    }
+    // This screen's own 3650, cut: nothing starts, the championship is read again.
+    answer(3603, [] {
+        wire::WireWriter w;
+        w.u8(0).wstr("").wstr("champ-x").i32(0).wstr("X").i32(0).i16(1).wstr("").wstr("").i16(1).i32(1);
+        return w.bytes();
+    }());
+    answer(3650, std::string("\1", 1));
+    ChampionShipData::instance()->endsAt = static_cast<int32_t>(clock_.wallMicros() / 1000000) + 30;
+    const int ships = sent(3600), fights = sent(3650);
+    l->btnBackDoMatch(nullptr);
+    settle();
+    EXPECT_EQ(sent(3650), fights + 1);
+    EXPECT_EQ(sent(3600), ships + 1);
+    EXPECT_EQ(StaticData::instance()->battleType, 1);
+    EXPECT_EQ(toastText(), "") << "a failed fight shows nothing";
 }
 
 TEST_F(ChampionshipTest, TheGridHasWholePagesOfNine) {
