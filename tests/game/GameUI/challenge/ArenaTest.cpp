@@ -222,12 +222,12 @@ TEST_F(ArenaTest, TheRewardIsClaimedOnceAndOneRefreshWaitsForTheNext) {
         settle();
     }
     const int lists = sent(3051);
-    advance(19000);
+    play(19000);
     EXPECT_EQ(sent(3051), lists);
-    advance(1300);
+    play(1300);
     EXPECT_EQ(sent(3051), lists + 1) << "three lists, one refresh";
     restoreChallenges();
-    advance(21000);
+    play(21000);
     EXPECT_EQ(sent(3051), lists + 2) << "the refreshed list's own countdown";
     EXPECT_NE(reward->getActionByTag(ArenaLayer::kTagRefresh), nullptr) << "the world's hour";
 }

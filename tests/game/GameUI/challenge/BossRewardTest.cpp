@@ -63,7 +63,7 @@ TEST_F(BossRewardTest, TheClaimIsDisabledOnlyBySuccessAndTheItemsFlyUp) {
     EXPECT_FALSE(r->getClaimButton()->isDisabled());
     EXPECT_NE(r->getChildByTag(BossRewardLayer::kTagFlyingRow), nullptr) << "an empty row runs all the same";
     restoreChallenges();
-    advance(2000);
+    play(2000);
     r->btnCallBack(nullptr);
     settle();
     EXPECT_TRUE(r->getClaimButton()->isDisabled());
@@ -72,7 +72,7 @@ TEST_F(BossRewardTest, TheClaimIsDisabledOnlyBySuccessAndTheItemsFlyUp) {
     EXPECT_TRUE(hasText(row, "X2"));
     EXPECT_TRUE(hasText(row, "Stamina Pill"));
     EXPECT_EQ(sent(3513), 1) << "a claim asks nothing again";
-    advance(2000);
+    play(2000);
     EXPECT_EQ(r->getChildByTag(BossRewardLayer::kTagFlyingRow), nullptr) << "gone after its flight";
     // Claimed once: the world refuses the second.
     r->btnCallBack(nullptr);

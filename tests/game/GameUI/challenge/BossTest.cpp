@@ -199,11 +199,11 @@ TEST_F(BossTest, TheCoolDownTicksToTheListsRequest) {
     ASSERT_NE(l, nullptr);
     restoreChallenges();
     const int lists = sent(3510);
-    advance(1100);
+    play(1100);
     EXPECT_EQ(textOf(l->getCoolDownLabel()), "Cool-down: 0 min 3 s");
-    advance(2000);
+    play(2000);
     EXPECT_EQ(sent(3510), lists) << "not before the 0 tick";
-    advance(1000);
+    play(1000);
     EXPECT_EQ(sent(3510), lists + 1);
     EXPECT_EQ(textOf(l->getCoolDownLabel()), "Cool-down: 0 min 0 s");
 }

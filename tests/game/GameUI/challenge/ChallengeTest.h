@@ -41,6 +41,11 @@ protected:
             if (T* t = below<T>(child)) return t;
         return nullptr;
     }
+    // Frames of 100 ms over ms of fake time, every answer handled after each:
+    // replies come on the fake clock's time however fast the frames run.
+    void play(double ms) {
+        for (; ms > 0; ms -= 100) advance(ms < 100 ? ms : 100);
+    }
     // The challenge state answers its ids again.
     void restoreChallenges();
 };

@@ -89,7 +89,7 @@ TEST_F(ChampionshipTest, ThePollFallsOnTheDeadlinesRhythm) {
         answer(3603, refusal("Not yet."));
         start_ = clock_.wallMicros() / 1e6;
         recordSteps();
-        advance(c.d * 1000.0 + 1500);
+        play(c.d * 1000.0 + 1500);
         ASSERT_FALSE(steps_.empty());
         if (c.first >= 0) {
             EXPECT_EQ(steps_.front().second, 1);
@@ -144,11 +144,11 @@ TEST_F(ChampionshipTest, AStaleMatchIsClosedAndAFreshOneFetchesItsFight) {
     EXPECT_NE(l->getAnimation(1), nullptr);
     StaticData::instance()->battleType = 1;
     const int steps = sent(3603);
-    advance(10000);
+    play(10000);
     EXPECT_EQ(sent(3603), steps + 1) << "the rival at d = 5";
     EXPECT_EQ(l->getAnimation(0), nullptr) << "the search is over";
     EXPECT_EQ(l->getAnimation(1), nullptr);
-    advance(5000);
+    play(5000);
     EXPECT_EQ(sent(3650), 1);
     EXPECT_EQ(StaticData::instance()->battleType, UnrealChampionshipLayer::kBattleType);
     Scene* scene = SceneControl::instance()->getCCScene();
