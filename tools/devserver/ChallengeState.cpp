@@ -19,6 +19,7 @@ using namespace fields;
 constexpr int kOwnEntry = 3;
 constexpr int kMaxRounds = 30;
 constexpr size_t kLogKept = 20;
+constexpr int kFightsKept = 20;
 constexpr int kBossUserId = 800000;
 constexpr int kBossCoolDown = 24;
 constexpr int kStrengthAsk = 3;
@@ -698,7 +699,12 @@ Reply ChallengeState::championDo(const Request& r) {
     std::string hex;
     static const char* digits = "0123456789abcdef";
     for (unsigned char ch : body.bytes()) hex += {digits[ch >> 4], digits[ch & 15]};
-    c["fights"][battleId] = hex;
+    // The latest fights only: a replay of an older one is no longer kept.
+    json& fights = c["fights"];
+    if (!fights.is_object()) fights = json::object();
+    fights[battleId] = hex;
+    const std::string oldest = "champ-" + std::to_string(type) + "-" + std::to_string(n - kFightsKept);
+    fights.erase(oldest);
     c["deadline"] = 0;
     c["opponent"] = -1;
     c["score"] = intOf(c, "score") + (won ? 3 : 1);

@@ -345,6 +345,18 @@ TEST_F(OneWorld, WhatOneServiceChangesTheOthersAnswer) {
              EXPECT_EQ(bought.rest.i32(), coins + gained - 100);
              EXPECT_EQ(t.summary(sid).coins, coins + gained - 100);
          }},
+        {"a boss fight spends strength and starts the cool-down that the one speed-up ends",
+         [](OneWorld& t, const std::string& sid) {
+             const Summary before = t.summary(sid);
+             const std::string fight = "ActionID=1405&ManageGuid=boss-north&OperType=1";
+             ASSERT_EQ(t.result(fight, sid).code, 0);
+             EXPECT_EQ(t.summary(sid).strength, before.strength - 1);
+             EXPECT_EQ(t.result(fight, sid).code, 1) << "cooling down";
+             Result asked = t.result("ActionID=1017&ColdTimeType=24&ColdListId=1&Optype=1", sid);
+             EXPECT_EQ(asked.code, 0) << asked.message;
+             ASSERT_EQ(t.result("ActionID=1017&ColdTimeType=24&ColdListId=1&Optype=2", sid).code, 0);
+             EXPECT_EQ(t.result(fight, sid).code, 0) << "the cool-down was bought off";
+         }},
         {"the strength pair is bought as stamina is, and shows in the summary",
          [](OneWorld& t, const std::string& sid) {
              const Summary before = t.summary(sid);
