@@ -19,8 +19,7 @@ using fields::listOf;
 
 constexpr int kGuideReply = 1071;
 constexpr int kSummaryReply = 1005;
-constexpr int kGuideDone = 1;
-constexpr int kFirstWindowGuide = 1000;  // NoviceType of a started or finished guide
+constexpr int kGuideDone = 1;  // NoviceType of a started or finished guide
 
 Reply logInAgain() {
     return fields::refused("Please log in again", 10);
@@ -30,10 +29,8 @@ Reply logInAgain() {
 
 void GuideProgress::load(const World& world) {
     guides_.clear();
-    // The city's tutorial runs through the town's guides; a window's own
-    // guides (1000 and above) start when that window shows them.
     for (const nlohmann::json& g : listOf(world.records(7048), "guides"))
-        if (intOf(g, "guideId") < kFirstWindowGuide) guides_.push_back(static_cast<int16_t>(intOf(g, "guideId")));
+        guides_.push_back(static_cast<int16_t>(intOf(g, "guideId")));
 }
 
 void GuideProgress::install(DevServer& server, AccountOf accountOf, Summary summary, Veteran veteran) {
