@@ -16,6 +16,7 @@
 #include "tools/devserver/GuideProgress.h"
 #include "tools/devserver/Packages.h"
 #include "tools/devserver/Players.h"
+#include "tools/devserver/RecruitState.h"
 #include "tools/devserver/ResultServices.h"
 #include "tools/devserver/RewardState.h"
 #include "tools/devserver/RoleCreation.h"
@@ -52,6 +53,7 @@ struct FullServer {
     StorageState storage;
     Packages packages;
     SpeedUps speedUps;  // the features register their cool-downs' kinds
+    RecruitState recruit;
     DevServer server;
 
     // Writes the save file when the players changed since it was written
