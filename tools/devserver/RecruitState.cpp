@@ -90,13 +90,13 @@ Reply RecruitState::houses() {
         const json& s = objectOf(objectOf(state, "houses"), std::to_string(intOf(h, "modeId")).c_str());
         w.i16(static_cast<int16_t>(intOf(h, "modeId")));
         w.i8(static_cast<int8_t>(intOf(s, "free")));
-        w.i32(static_cast<int32_t>(std::max<int64_t>(0, int64Of(s, "readyAt") - now)));
+        w.i32(static_cast<int32_t>(std::max<int64_t>(0, int64Of(s, "readyAt") - now))).i16(0);
     }
     const json& recent = listOf(config_, "recent");
     w.i16(static_cast<int16_t>(recent.size()));
     for (const json& u : recent) {
         w.i32(intOf(u, "generalId")).i32(intOf(u, "userId")).wstr(textOf(u, "name"));
-        w.i16(static_cast<int16_t>(intOf(u, "zone"))).wstr(textOf(u, "text"));
+        w.i16(static_cast<int16_t>(intOf(u, "zone"))).wstr(textOf(u, "text")).i16(0);
     }
     return data(1402, w.bytes());
 }

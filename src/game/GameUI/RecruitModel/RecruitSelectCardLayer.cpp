@@ -254,7 +254,7 @@ void RecruitSelectCardLayer::cmdHandle(ByteArray* msg) {
     drawn_ = std::move(drawn);
     if (nextGuide > 0) NewbieGuideLayer::instance()->setNoveiceGuideId(nextGuide);
     const bool one = drawn_.size() == 1;
-    openCardTip();
+    if (!drawn_.empty()) openCardTip();
     const RecruitInfo* h = house();
     if (one && firstOffer_ && h && !h->items.empty()) setCaption(firstOffer_, h->items[0].text1);
 }
@@ -283,14 +283,15 @@ void RecruitSelectCardLayer::skipUnknown() {
 }
 
 void RecruitSelectCardLayer::openCardTip() {
+    // A hero the catalogue lacks is passed over; with none left the close
+    // button comes at once.
     skipUnknown();
     const Size win = getWindowSize();
     if (!reveal_) {
-        // A draw of heroes none of which is known reveals nothing.
-        if (drawn_.empty()) return;
         auto* layer = new CCModalLayer(Rect(0, 0, win.width, win.height));
         layer->setTouchEnabled(true);
-        layer->show(false);
+        layer->show(false);  // the scene holds it from here
+        layer->retain();
         reveal_ = layer;
         addBox(layer, "j26403", win, {Point(win.width / 2, win.height / 2), {0.5f, 0.5f}, -1});
         if (Sprite* light = addPicture(layer, "26410", {Point(250, 175)})) {
