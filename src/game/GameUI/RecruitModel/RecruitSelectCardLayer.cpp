@@ -45,6 +45,7 @@ constexpr float kRevealStart = 0.5f;
 constexpr float kCloseAfter = 2.5f;
 constexpr float kCloseAfterNoGrade = 1.8f;
 const Point kPortraitAt(245, 175);
+const Size kOfferPanel(200, 76);  // the offer picture stretched to its half of the band
 
 const char* gradePicture(int grade) {
     switch (grade) {
@@ -169,12 +170,11 @@ void RecruitSelectCardLayer::initOffers() {
     const char* decor[] = {"26302", "26202"};
     for (int i = 0; i < 2; ++i) {
         const RecruitItemInfo& entry = h->items[static_cast<size_t>(i)];
-        Sprite* panel = picture("3006");
+        const Size ps = kOfferPanel;
+        NineSliceSprite* panel =
+            addBox(this, "3006", ps, {Point(win.width / 4 * static_cast<float>(2 * i + 1) - ps.width / 2, 5 + (85 - ps.height) / 2),
+                                      {0, 0}, 4, kTagOfferBase + i});
         if (!panel) continue;
-        const Size ps = panel->getContentSize();
-        panel->setAnchorPoint(Point(0, 0));
-        panel->setPosition(win.width / 4 * static_cast<float>(2 * i + 1) - ps.width / 2, 5 + (85 - ps.height) / 2);
-        addChild(panel, 4, kTagOfferBase + i);
         if (Sprite* d = addPicture(panel, decor[i], {Point(ps.width / 4, ps.height / 2)})) d->setScale(1.2f);
         std::string caption = entry.text1;
         if (i == 0 && state && state->byte2 != 0 && state->int2 < 1) caption = CCLocalizedString("RECRUIT_FREE");
@@ -380,8 +380,7 @@ void RecruitSelectCardLayer::addInfoPanel(const DrawnHero& drawn, bool* withGrad
         name->setTextColor(colour);
         const Size ns = name->getContentSize();
         addBox(panel, "8002", ns, {Point(x, y), {0, 1}, 1});
-        name->setAnchorPoint(Point(0, 1));
-        name->setPosition(x, y);
+        name->setPosition(x + ns.width / 2, y - ns.height / 2);
         panel->addChild(name, 2);
     }
     y -= 28;
@@ -400,8 +399,8 @@ void RecruitSelectCardLayer::addInfoPanel(const DrawnHero& drawn, bool* withGrad
         const RmsMarketItemInfo* item = RmsMarketItemData::instance()->getRmsMarketItemInfo(method->methodId);
         if (CCLabelExtShadow* mname = CCLabelExtShadow::create(method->name.c_str(), "STLiti", 14)) {
             mname->setTextColor(getCCC3ByColorId(static_cast<unsigned char>(item ? item->quality : method->quality)));
-            mname->setAnchorPoint(Point(0, 1));
-            mname->setPosition(lx, 0);
+            const Size ms = mname->getContentSize();
+            mname->setPosition(lx + ms.width / 2, -ms.height / 2);
             line->addChild(mname);
         }
         slideIn(line, 0.2f, win.width);
@@ -490,7 +489,7 @@ void RecruitSelectCardLayer::openStepThree() {
     if (drawn.itemId > 0) {
         if (CCLabelExtShadow* mark = CCLabelExtShadow::create(CCLocalizedString("SEND_MARK"), "STLiti", 18)) {
             mark->setTextColor({236, 226, 0});
-            mark->setPosition(40, win.height - 10);
+            mark->setPosition(std::max(40.0f, mark->getContentSize().width / 2 + 4), win.height - 10);
             card_->addChild(mark, 6, kTagSendMark);
         }
         const RmsMarketItemInfo* item = RmsMarketItemData::instance()->getRmsMarketItemInfo(drawn.itemId);

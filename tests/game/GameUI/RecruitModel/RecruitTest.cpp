@@ -102,9 +102,9 @@ TEST_F(RecruitTest, HousesShowTheirFreeStateAndTheRecentRecruits) {
     EXPECT_EQ(textOf(layer->getCounter(0)), "500");
     EXPECT_EQ(textOf(layer->getCounter(1)), "3");
     // Free draws left, free, counting down.
-    EXPECT_EQ(freeLine(layer, 0), "Free draws: 5/5");
-    EXPECT_EQ(freeLine(layer, 1), "Free now");
-    EXPECT_EQ(freeLine(layer, 2), "01:00:00 until free");
+    EXPECT_EQ(freeLine(layer, 0), "Free 5/5");
+    EXPECT_EQ(freeLine(layer, 1), "Free");
+    EXPECT_EQ(freeLine(layer, 2), "01:00:00 left");
     ASSERT_NE(layer->getList(), nullptr);
     ASSERT_EQ(layer->getList()->getCellsUsed()->count(), 3u);
     CCListViewCell* row = layer->getList()->cellAtIndex(0);
