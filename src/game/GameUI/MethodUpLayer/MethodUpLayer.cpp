@@ -14,6 +14,7 @@
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/ReplyReader.h"
 #include "game/GameUI/common/WindowParts.h"
+#include "game/data/RMSAction7029.h"
 #include "game/data/RmsMarketItemData.h"
 #include "game/data/RmsSkillData.h"
 #include "game/data/SkillUpgradeData.h"
@@ -92,7 +93,7 @@ bool MethodUpLayer::init() {
     window_->setDelegate(this);
     window_->addChild(this, 1);
     const Size size = window_->getWindowSize();
-    shadowText(this, CCLocalizedString("METHOD_UPGRADE"), 26, kTitle, kBlack, Point(size.width / 2, size.height - 20));
+    // The window's title frame names it ("METHOD_UPGRADE") where the title goes.
     if (CCButton* back = captionButton(this, sel(&MethodUpLayer::backCallBack), "BUTTON_BACK", "20351", "20352")) {
         const Size b = back->getContentSize();
         back->setPosition(b.width / 2 + 4, size.height - b.height / 2 - 2);
@@ -144,8 +145,9 @@ bool MethodUpLayer::init() {
     shadowText(this, CCLocalizedString("CHOOSE_METHOD_TO_USE"), 18, kTitle, kBlack, Point(388, 264));
     list_ = CCMyListView::create(nullptr, Size(166, 236), 4, nullptr);
     if (list_) {
-        list_->setAnchorPoint(Point(0.5f, 0));
-        list_->setPosition(388 - 83, 12);
+        // Its bottom centre at (388, 12).
+        list_->setDisplayBox(Rect(388 - 83, 12, 166, 236));
+        list_->setPosition(0, 0);
         list_->setTargetOftableCellTouchedTarget(this);
         list_->setSelectorOftableCellTouchedTarget(sel(&MethodUpLayer::btnBackSelect));
         addChild(list_, 2);
@@ -216,7 +218,9 @@ void MethodUpLayer::loadLeft() {
         const SkillUpgradeInfo* self = d->getSkillInfoByStorageId(d->text1);
         const RmsMarketItemInfo* item =
             self ? RmsMarketItemData::instance()->getRmsMarketItemInfo(self->int1) : nullptr;
-        shadowText(left_, item ? item->name : now->text1, 18, kName, kWhite, Point(150, 260));
+        const MethodInfo* method = RMSAction7029::instance()->getRmsMethodInfoById(static_cast<int16_t>(d->int1));
+        const std::string name = item ? item->name : method ? method->name : now->text1;
+        shadowText(left_, name, 18, kName, kWhite, Point(150, 260));
         levelLines(left_, *now, 240);
         y = 190;
     }
@@ -264,6 +268,7 @@ void MethodUpLayer::loadRight() {
         list_->addCell(cell);
         rows_.push_back(c.storageId);
     }
+    list_->redrawList();
 }
 
 std::string MethodUpLayer::rowStorageId(unsigned row) const {
@@ -289,8 +294,9 @@ void MethodUpLayer::btnBackSelect(Object* sender) {
     } else {
         if (static_cast<int>(chosen_.size()) >= kMaxChosen) return;
         chosen_.push_back(id);
+        // Behind the row's own box, so it shows as the row's border.
         addBox(cell, "3002", cell->getContentSize(),
-               {Point(cell->getContentSize().width / 2, cell->getContentSize().height / 2), {0.5f, 0.5f}, 4, kTagFrame});
+               {Point(cell->getContentSize().width / 2, cell->getContentSize().height / 2), {0.5f, 0.5f}, -1, kTagFrame});
     }
     if (Node* tick = cell->getChildByTag(kTagTick)) tick->setVisible(!tick->isVisible());
     updateCostMethods();
