@@ -181,7 +181,7 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     if (!recruit.load(folder, world, error)) return false;
     server.setOwner("recruit");
     recruit.install(server);
-    if (!manuals.load(folder, world, error)) return false;
+    if (!manuals.load(folder, world, game, rewards, error)) return false;
     server.setOwner("manuals");
     manuals.install(server);
     server.setOwner("");

@@ -1,10 +1,13 @@
 #include "tools/devserver/ManualState.h"
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 
 #include "support/WireWriter.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/GameState.h"
+#include "tools/devserver/RewardState.h"
 #include "tools/devserver/JsonFields.h"
 #include "tools/devserver/ReplyHelpers.h"
 #include "tools/devserver/World.h"
@@ -28,6 +31,12 @@ std::vector<std::string> splitIds(const std::string& joined) {
     return ids;
 }
 
+const json* findBy(const json& list, const char* key, int value) {
+    for (const json& e : list)
+        if (intOf(e, key) == value) return &e;
+    return nullptr;
+}
+
 Reply refusal(int id, const std::string& text) {
     wire::WireWriter w = result(1, text);
     if (id == 1703) w.u8(0);
@@ -36,15 +45,178 @@ Reply refusal(int id, const std::string& text) {
 
 }  // namespace
 
-bool ManualState::load(const std::string& folder, const World& world, std::string* error) {
+bool ManualState::load(const std::string& folder, const World& world, GameState& game, RewardState& rewards,
+                       std::string* error) {
+    std::ifstream in(folder + "/manuals.json");
+    config_ = in ? json::parse(in, nullptr, false) : json();
+    if (!config_.is_object()) {
+        if (error) *error = "no manuals.json in " + folder;
+        return false;
+    }
     if (!loadPlayers(folder, world, error)) return false;
     levels_ = listOf(world.records(7207), "skills");
+    items_ = listOf(world.records(7009), "items");
+    game_ = &game;
+    rewards_ = &rewards;
+    random_.seed(static_cast<uint32_t>(intOf(config_, "seed", 7207)));
     return true;
 }
 
 void ManualState::install(DevServer& server) {
     server.setHandler(1702, [this](const Request& r) { return candidates(r); });
     server.setHandler(1703, [this](const Request& r) { return level(r); });
+    server.setHandler(1704, [this](const Request&) { return syntheses(); });
+    server.setHandler(1705, [this](const Request& r) { return synthesize(r); });
+    server.setHandler(1706, [this](const Request& r) { return targets(r); });
+    server.setHandler(1708, [this](const Request& r) { return plunder(r); });
+}
+
+json& ManualState::synthesisState() {
+    json& player = this->player();
+    json& s = player["manualSynthesis"];
+    if (!s.is_object()) {
+        s = json::object();
+        const int64_t now = players().now();
+        json list = json::array();
+        for (json r : listOf(config_, "syntheses")) {
+            const int in = intOf(r, "readyIn");
+            r["readyAt"] = in > 0 ? now + in : 0;
+            r.erase("readyIn");
+            list.push_back(r);
+        }
+        s["syntheses"] = list;
+        s["fights"] = 0;
+        // The plunder stamina starts full once.
+        json& summary = player["summary"];
+        if (!summary.contains("challengePointsMax")) summary["challengePointsMax"] = intOf(config_, "staminaMax");
+        if (!summary.contains("challengePoints")) summary["challengePoints"] = intOf(config_, "stamina");
+    }
+    return s;
+}
+
+Reply ManualState::syntheses() {
+    auto lock = players().lock();
+    json& s = synthesisState();
+    const int64_t now = players().now();
+    wire::WireWriter w;
+    const json& list = listOf(s, "syntheses");
+    w.i16(static_cast<int16_t>(list.size()));
+    for (const json& r : list) {
+        const int64_t at = int64Of(r, "readyAt");
+        w.i32(intOf(r, "itemId")).i32(intOf(r, "skillId")).i16(static_cast<int16_t>(intOf(r, "count")));
+        w.i32(static_cast<int32_t>(at > now ? at - now : 0));
+        const json& frags = listOf(r, "fragments");
+        w.i16(static_cast<int16_t>(frags.size()));
+        for (const json& f : frags) w.wstr(textOf(f, "name")).i32(intOf(f, "itemId")).i32(intOf(f, "have")).recordEnd();
+        w.recordEnd();
+    }
+    const auto goods = rewards_ ? rewards_->plunderGoods() : std::vector<std::pair<int, int>>{};
+    w.i16(static_cast<int16_t>(goods.size()));
+    for (const auto& [id, count] : goods) w.i32(id).i32(count).recordEnd();
+    return data(1704, w.bytes());
+}
+
+Reply ManualState::synthesize(const Request& r) {
+    auto lock = players().lock();
+    json& s = synthesisState();
+    const int skillId = std::atoi(r.value("SkillID").c_str());
+    const int64_t now = players().now();
+    json* chosen = nullptr;
+    bool counting = false;
+    for (json& rec : s["syntheses"]) {
+        if (intOf(rec, "skillId") != skillId) continue;
+        bool complete = true;
+        for (const json& f : listOf(rec, "fragments")) complete = complete && intOf(f, "have") > 0;
+        if (!complete) continue;
+        if (int64Of(rec, "readyAt") > now) {
+            counting = true;
+            continue;
+        }
+        chosen = &rec;
+        break;
+    }
+    if (!chosen)
+        return data(1705, result(1, counting ? "The manual is not ready yet." : "A fragment is missing.").bytes());
+    const int itemId = intOf(*chosen, "itemId");
+    Players::Bundle gain;
+    gain.items.emplace_back(itemId, 1);
+    if (players().trade(player(), {}, gain) != Players::Outcome::Done)
+        return data(1705, result(1, "The storage is full.").bytes());
+    // The new manual teaches the synthesized skill and can rise.
+    json& manuals = player()["storage"]["manuals"];
+    if (manuals.is_array() && !manuals.empty()) {
+        json& made = manuals.back();
+        made["methodId"] = skillId;
+        made["canLevel"] = 1;
+    }
+    for (json& f : (*chosen)["fragments"]) f["have"] = intOf(f, "have") - 1;
+    (*chosen)["count"] = intOf(*chosen, "count") + 1;
+    return data(1705, result(0, "The manual is synthesized.").bytes());
+}
+
+Reply ManualState::targets(const Request& r) {
+    auto lock = players().lock();
+    synthesisState();
+    (void)r;
+    const json& summary = objectOf(player(), "summary");
+    wire::WireWriter w;
+    const json& list = listOf(config_, "targets");
+    const size_t n = std::min<size_t>(list.size(), 4);
+    w.i16(static_cast<int16_t>(n));
+    for (size_t i = 0; i < n; ++i) {
+        const json& t = list[i];
+        w.i32(intOf(t, "userId")).wstr(textOf(t, "name")).i32(intOf(t, "level"));
+        const json& heroes = listOf(t, "heroes");
+        w.i16(static_cast<int16_t>(heroes.size()));
+        for (const json& h : heroes) w.i32(h.is_number_integer() ? h.get<int>() : 0).recordEnd();
+        w.i16(0).i8(static_cast<int8_t>(intOf(t, "marker"))).recordEnd();
+    }
+    w.i32(intOf(summary, "challengePoints")).i32(intOf(summary, "challengePointsMax"));
+    return data(1706, w.bytes());
+}
+
+Reply ManualState::plunder(const Request& r) {
+    auto lock = players().lock();
+    json& s = synthesisState();
+    const int shopId = std::atoi(r.value("ShopId").c_str());
+    const int userId = std::atoi(r.value("UserID").c_str());
+    const json* target = findBy(listOf(config_, "targets"), "userId", userId);
+    auto refuse = [](const std::string& text) {
+        return data(1708, result(1, text).wstr("").i32(0).bytes());
+    };
+    if (!target || !game_) return refuse("That player cannot be plundered.");
+    Players::Bundle cost;
+    cost.currencies["challengePoints"] = 1;
+    if (!players().pay(player(), cost)) return refuse("No plunder stamina left.");
+    const int fights = intOf(s, "fights") + 1;
+    s["fights"] = fights;
+    json enemies = json::array();
+    int slot = 0;
+    for (const json& h : listOf(*target, "heroes"))
+        enemies.push_back({{"generalId", h.is_number_integer() ? h.get<int>() : 0}, {"slot", slot++}, {"hp", 1}});
+    int8_t grade = 0;
+    const BattleRecord record =
+        fightOut(game_->playerSide(), game_->enemySide(userId, enemies), 30, SIZE_MAX, false, &grade);
+    // Every other fight (the first, the third, ...) takes the fragment.
+    const bool won = fights % 2 == 1;
+    if (won) {
+        for (json& rec : s["syntheses"]) {
+            bool given = false;
+            for (json& f : rec["fragments"])
+                if (intOf(f, "itemId") == shopId && intOf(f, "have") <= 0) {
+                    f["have"] = 1;
+                    given = true;
+                    break;
+                }
+            if (given) break;
+        }
+        if (rewards_) rewards_->pendPlunderReward(shopId, 1);
+    }
+    wire::WireWriter w = result(0, won ? "You took the fragment." : "They held on to it.");
+    w.wstr("").i32(won ? 1 : 0);
+    w.u8(won ? 1 : 0).wstr("").u8(static_cast<uint8_t>(won ? std::max<int8_t>(grade, 1) : 0));
+    writeBattleRecord(w, record, false, false);
+    return data(1708, w.bytes());
 }
 
 json* ManualState::manual(const std::string& storageId) {

@@ -489,7 +489,8 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {1048, "formations"},  {1060, "settings"},   {1760, "rewards"},  {1774, "city"},       {2003, "social"},
         {2008, "results"},     {3002, "formations"}, {3004, "social"},   {3010, "formations"}, {3516, "formations"},
         {4010, "storage"},     {5001, "shops"},
-        {1402, "recruit"},     {1403, "recruit"},     {1702, "manuals"},     {1703, "manuals"},      {20005, "world"},   {21001, "packages"},
+        {1402, "recruit"},     {1403, "recruit"},     {1702, "manuals"},     {1703, "manuals"},     {1704, "manuals"},     {1705, "manuals"},
+        {1706, "manuals"},     {1708, "manuals"},      {20005, "world"},   {21001, "packages"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
     EXPECT_EQ(owners, full_->server.owners());

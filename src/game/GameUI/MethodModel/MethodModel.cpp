@@ -2,6 +2,7 @@
 
 #include "game/GameUI/HeroModel/EmbattleLayer.h"
 #include "game/GameUI/HeroModel/EmbattleOperate.h"
+#include "game/GameUI/MethodModel/MethodSynLayer.h"
 #include "game/GameUI/MethodModel/MethodUpgradeLayer.h"
 #include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/common/TabLayerRegistry.h"
@@ -70,6 +71,10 @@ public:
 
 engine::Node* makeManualWearingTab(TabModelLayer*, int) {
     return WearingTab::create();
+}
+
+engine::Node* makeManualSynthesisTab(TabModelLayer*, int) {
+    return MethodSynLayer::create();
 }
 
 engine::Node* makePlunderDefenceTab(TabModelLayer*, int) {
