@@ -112,7 +112,8 @@ bool MethodSynLayer::init() {
         strip_->setBtDisWidth(6);
         addChild(strip_, 2);
     }
-    frame_ = addBox(this, "3002", Size(74, 84), {Point(-200, -200), {0.5f, 0.5f}, 4});
+    // Behind the strip: it shows as the chosen button's border.
+    frame_ = addBox(this, "3002", Size(74, 84), {Point(-200, -200), {0.5f, 0.5f}, 1});
     return true;
 }
 
