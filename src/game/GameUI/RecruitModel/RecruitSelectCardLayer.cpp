@@ -364,7 +364,7 @@ void RecruitSelectCardLayer::addInfoPanel(const DrawnHero& drawn, bool* withGrad
     NineSliceSprite* panel = addBox(card_, "26408", Size(380, 72), {Point(win.width / 2, win.height / 2), {0.5f, 0.5f}, 8, kTagPanel});
     if (!panel || !g) return;
     const Size ps = panel->getContentSize();
-    addBox(panel, "1334", ps, {Point(ps.width / 2, ps.height / 2), {0.5f, 0.5f}, -1, kTagPanelPicture});
+    addBox(panel, "1334", ps, {Point(ps.width / 2, ps.height / 2), {0.5f, 0.5f}, 0, kTagPanelPicture});
     float x = 10;
     if (Sprite* badge = addPicture(panel, strFormat("54800%d", g->quality).c_str(),
                                    {Point(10, ps.height - 6), {0, 1}, 2, kTagBadge})) {
