@@ -183,6 +183,19 @@ TEST_F(RecruitTest, OffersNeedTwoPriceEntriesAndTheFirstIsFreeWhileFreeDrawsLast
     RecruitSelectCardLayer* tavern = openHouse(layer, 1);
     ASSERT_NE(tavern, nullptr);
     EXPECT_EQ(textOf(offer(tavern, 0)->getChildByTag(CCButton::kTagCaption)), "Free");
+    ASSERT_NE(tavern->getMarquee(), nullptr);
+    EXPECT_EQ(tavern->getMarquee()->getChildren()->count(), 2u) << "the two heroes of quality 4";
+    tavern->closeCallBack(nullptr);
+    settle();
+
+    // A house the table lacks: no title, offers or marquee, and nothing to draw.
+    auto* none = new RecruitSelectCardLayer(99);
+    ASSERT_TRUE(none->init());
+    settle();
+    EXPECT_EQ(none->house(), nullptr);
+    EXPECT_EQ(offer(none, 0), nullptr);
+    EXPECT_EQ(none->getMarquee()->getChildren()->count(), 0u);
+    EXPECT_EQ(none->getFirstOffer(), nullptr);
 }
 
 TEST_F(RecruitTest, OneFreeHeroIsRevealedStepByStepAndTheCloseButtonComesAfterThePanel) {
