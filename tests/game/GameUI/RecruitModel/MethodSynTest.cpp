@@ -138,6 +138,24 @@ TEST_F(MethodSynTest, APlunderFightPlaysThenThePickOpensOnTheReturn) {
     EXPECT_GT(bought, 4) << "the purchase's new value";
     EXPECT_EQ(textOf(plunder->getStaminaLabel()), std::to_string(bought) + "/10");
 
+    // A purchase that says nothing still applies its stamina; a refusal keeps it.
+    answer(1774, wire::WireWriter().u8(0).wstr("").i32(7).bytes());
+    plunder->pressSure(nullptr);
+    settle();
+    EXPECT_EQ(MainCityData::instance()->challengePoints, 7);
+    EXPECT_EQ(textOf(plunder->getStaminaLabel()), "7/10");
+    if (CCTipsLayer* tip = CCTipsLayer::current()) tip->removeFromParent();
+    answer(1774, wire::WireWriter().u8(1).wstr("Your strength is full.").i32(3).bytes());
+    plunder->pressSure(nullptr);
+    settle();
+    EXPECT_EQ(toastText(), "Your strength is full.");
+    EXPECT_EQ(MainCityData::instance()->challengePoints, 7);
+    answer(1774, wire::WireWriter().u8(0).wstr("").bytes());  // cut before the stamina
+    plunder->pressSure(nullptr);
+    settle();
+    EXPECT_EQ(MainCityData::instance()->challengePoints, 7);
+    full_.city.install(server_);
+
     CCButton target;
     target.setButtonTagVal(0);
     plunder->btnBackPlunder(&target);
