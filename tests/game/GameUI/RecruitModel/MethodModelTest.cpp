@@ -11,6 +11,7 @@
 #include "game/GameUI/MethodModel/MethodModel.h"
 #include "game/GameUI/MethodModel/MethodUpgradeLayer.h"
 #include "game/GameUI/MethodUpLayer/MethodUpLayer.h"
+#include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/common/CCTipsLayer.h"
 #include "game/data/Card1012Data.h"
 #include "game/protocol/GameAction.h"
@@ -123,6 +124,22 @@ TEST_F(MethodModelTest, TheDefenceTabIsTheFormationEditorInItsPlunderMode) {
     EXPECT_GT(sent(3516), formations);
     showTab(window_, MethodModel::kTabWearing);
     EXPECT_EQ(sent(1710), 2) << "the wearing tab asks each time it is shown";
+}
+
+TEST_F(MethodModelTest, TheGuidedDefenceTabEndsItsStep) {
+    ASSERT_NE(openWearing(), nullptr);
+    NewbieGuideLayer* guide = NewbieGuideLayer::instance();
+    guide->setNoveiceGuideId(MethodModel::kGuide);
+    guide->setSmallStep(0);
+    answer(1071, "");
+    GameAction::Instance()->Action1071(5, MethodModel::kGuide);
+    settle();
+    EXPECT_FALSE(window_->getTabSingleScroll()->getCanDrag()) << "the strip holds still for the guided tab";
+    guide->setSmallStep(1);
+    showTab(window_, MethodModel::kTabDefence);
+    EXPECT_TRUE(guide->getCurIsEnd());
+    EXPECT_EQ(valueOf(1071, "NoviceType"), "6");
+    NewbieGuideLayer::freeInstance();
 }
 
 }  // namespace

@@ -152,5 +152,19 @@ TEST_F(MethodUpLayerTest, RefusedAndCutAttemptsChangeNothing) {
     EXPECT_EQ(target.calls, 0) << "nothing was levelled";
 }
 
+TEST_F(MethodUpLayerTest, AWindowClosedWhileItsAttemptIsAnsweredHearsNothing) {
+    Closed& target = *closed_;
+    MethodUpLayer* layer = open("M1", &target);
+    ASSERT_NE(layer, nullptr);
+    choose(layer, "M3");
+    layer->btnBackUpgrade(nullptr);
+    layer->backCallBack(nullptr);  // closed before the answer comes
+    settle();
+    EXPECT_EQ(sent(1703), 1);
+    EXPECT_EQ(sent(1702), 1) << "the closed window asks nothing more";
+    EXPECT_EQ(target.calls, 0);
+    EXPECT_EQ(toastText(), "");
+}
+
 }  // namespace
 }  // namespace reward_test
