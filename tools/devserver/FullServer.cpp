@@ -178,6 +178,11 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     server.setOwner("storage");
     // Another player's cards are the social world's.
     storage.install(server, [this](const Request& r) { return social.cards(r, game); });
+    // What the cards wear, strengthening, gems, details and collections.
+    heroes.usePlayers(players);
+    heroes.load(world);
+    server.setOwner("heroes");
+    heroes.install(server);
     if (!recruit.load(folder, world, error)) return false;
     server.setOwner("recruit");
     recruit.install(server);

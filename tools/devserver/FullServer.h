@@ -14,6 +14,7 @@
 #include "tools/devserver/FormationState.h"
 #include "tools/devserver/GameState.h"
 #include "tools/devserver/GuideProgress.h"
+#include "tools/devserver/HeroesState.h"
 #include "tools/devserver/Packages.h"
 #include "tools/devserver/ManualState.h"
 #include "tools/devserver/Players.h"
@@ -54,6 +55,7 @@ struct FullServer {
     StorageState storage;
     Packages packages;
     SpeedUps speedUps;  // the features register their cool-downs' kinds
+    HeroesState heroes;
     RecruitState recruit;
     ManualState manuals;
     DevServer server;

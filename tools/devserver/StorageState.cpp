@@ -619,21 +619,10 @@ Reply StorageState::wearManual(const Request& r) {
     if (!c || intOf(*c, "generalId") == 0) return refusal(1701, "No hero in that slot.");
     if (!(*c)["manuals"].is_array()) (*c)["manuals"] = json::array();
     json& worn = (*c)["manuals"];
-    // Index 0 takes the manual off the card, back into storage.
-    if (slot == 0) {
-        json* on = findText(worn, "storageId", decoded(r.value("StorageId")));
-        if (!on) return refusal(1701, "The hero does not wear that manual.");
-        if (intOf(*on, "fixed") != 0) return refusal(1701, "An innate manual cannot be taken off.");
-        json back = *on;
-        back.erase("slot");
-        list.push_back(back);
-        erase(worn, on);
-        return fields::data(1701, result(kOk, "The manual is taken off.").bytes());
-    }
     if (!chosen) return refusal(1701, "No such manual.");
     if (slot < 1 || slot > 4) return refusal(1701, "No such manual slot.");
-    if (const json* old = find(worn, "slot", slot); old && intOf(*old, "fixed") != 0)
-        return refusal(1701, "An innate manual cannot be replaced.");
+    if (const json* old = find(worn, "slot", slot); old && intOf(*old, "talent") != 0)
+        return refusal(1701, "A talent manual cannot be replaced.");
     json wearing = *chosen;
     wearing["slot"] = slot;
     erase(list, chosen);
@@ -656,8 +645,8 @@ namespace {
 void wornManual(wire::WireWriter& w, const json& m, int flagsBefore) {
     w.i16(static_cast<int16_t>(intOf(m, "slot"))).wstr(textOf(m, "storageId")).i32(intOf(m, "itemId"));
     w.i32(intOf(m, "methodId")).i16(static_cast<int16_t>(intOf(m, "level", 1)));
-    // 1710's second flag says the manual is innate (fixed on its hero).
-    for (int i = 0; i < flagsBefore; ++i) w.i8(static_cast<int8_t>(flagsBefore == 3 && i == 1 ? intOf(m, "fixed") : 0));
+    // 1710's second flag says the manual is its hero's talent (fixed on it).
+    for (int i = 0; i < flagsBefore; ++i) w.i8(static_cast<int8_t>(flagsBefore == 3 && i == 1 ? intOf(m, "talent") : 0));
     w.i8(static_cast<int8_t>(intOf(m, "canLevel"))).recordEnd();
 }
 

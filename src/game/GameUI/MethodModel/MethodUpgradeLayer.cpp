@@ -30,12 +30,6 @@ constexpr ccColor3B kCaption{184, 60, 35};
 constexpr ccColor3B kHint{94, 48, 13};
 constexpr float kPanelTop = 190;
 
-const SkillInfo* skillInSlot(const CardInfo& card, int slot) {
-    for (const SkillInfo& s : card.skills)
-        if (s.slot == slot) return &s;
-    return nullptr;
-}
-
 TabModelLayer* windowOf(Node* node) {
     for (Node* n = node; n; n = n->getParent())
         if (auto* w = dynamic_cast<TabModelLayer*>(n)) return w;
@@ -52,18 +46,12 @@ bool MethodUpgradeLayer::init() {
     if (!Layer::init()) return false;
     const Size win = Director::instance()->getWinSize();
     addBox(this, "1010", Size(win.width - 4, 210), {Point(win.width / 2, 107)});
-    slots_ = Node::create();
-    slots_->setPosition(10, 5);
-    slots_->setVisible(false);
-    addChild(slots_, 1);
-    for (int i = 0; i < 4; ++i) {
-        const std::string frame = FIT_STR("20101", "png");
-        if (CCButton* b = getButton(this, sel(&MethodUpgradeLayer::slotCallBack), frame.c_str(), frame.c_str(), nullptr,
-                                    nullptr, nullptr, kButtonPriority, "Arial", 12, false)) {
-            b->setButtonTagVal(kTagSlotBase + i);
-            b->setPosition(40 + 60.0f * static_cast<float>(i % 2), 150 - 60.0f * static_cast<float>(i / 2));
-            slots_->addChild(b, 1, kTagSlotBase + i);
-        }
+    equip_ = EquipLayer::create();
+    if (equip_) {
+        equip_->setPosition(10, 5);
+        equip_->setDelegate(this);
+        equip_->setVisible(false);
+        addChild(equip_, 1);
     }
     strip_ = SingleScrollLayer::create();
     if (strip_) {
@@ -124,7 +112,7 @@ void MethodUpgradeLayer::loadSingleScroll() {
     strip_->setSelectIndex(selectedCard_);
     strip_->loadSingleScroll(n, kSingleChooseFrame, false);
     if (n == 0) {
-        slots_->setVisible(false);
+        if (equip_) equip_->setVisible(false);
         clearPanel();
         return;
     }
@@ -144,11 +132,11 @@ void MethodUpgradeLayer::singleScrollLoad(SingleScrollLayer*, Node* button, int 
 
 void MethodUpgradeLayer::singleScrollClick(SingleScrollLayer* strip) {
     selectedCard_ = strip ? strip->getSelectIndex() : 0;
-    const CardInfo* card = shownCard();
-    if (!card) return;
-    loadSlots(*card);
-    setSelectedIndex(chosenSlot_);
-    slots_->setVisible(true);
+    auto& cards = Card1012Data::instance()->cards;
+    if (!equip_ || selectedCard_ < 0 || selectedCard_ >= static_cast<int>(cards.size())) return;
+    equip_->initLoad(&cards[static_cast<size_t>(selectedCard_)], false, true);
+    equip_->setSelectedIndex(equip_->getSelectedIndex());
+    equip_->setVisible(true);
 }
 
 void MethodUpgradeLayer::setSelectGenarl(int heroDefinitionId) {
@@ -159,44 +147,15 @@ void MethodUpgradeLayer::setSelectGenarl(int heroDefinitionId) {
     loadSingleScroll();
 }
 
-void MethodUpgradeLayer::loadSlots(const CardInfo& card) {
-    for (int i = 0; i < 4; ++i) {
-        Node* b = slots_->getChildByTag(kTagSlotBase + i);
-        if (!b) continue;
-        b->removeChildByTag(1);
-        const SkillInfo* s = skillInSlot(card, i + 1);
-        const RmsMarketItemInfo* item = s ? RmsMarketItemData::instance()->getRmsMarketItemInfo(s->int1) : nullptr;
-        if (!item) continue;
-        if (Sprite* icon = getShopCCSprite(item->icon.c_str(), item->id, false, item->quality)) {
-            icon->setPosition(0, 0);
-            b->addChild(icon, 1, 1);
-        }
-    }
-}
-
-void MethodUpgradeLayer::slotCallBack(Object* sender) {
-    auto* b = dynamic_cast<CCButton*>(sender);
-    if (b) setSelectedIndex(b->getButtonTagVal() - kTagSlotBase + 1);
-}
-
 void MethodUpgradeLayer::setSelectedIndex(int slot) {
-    const CardInfo* card = shownCard();
-    if (!card || slot < 1 || slot > 4) return;
-    const SkillInfo* s = skillInSlot(*card, slot);
-    if (s) {
-        notifyEquipLayerToStorageId(s->name);
-        notifyEquipLayerToInfo(s, kSlotTypeBase + slot);
-    } else {
-        notifyEquipLayerToStorageId("");
-        notifyEquipLayerNoInfoToEquipTypeType(kSlotTypeBase + slot);
-    }
+    if (equip_ && slot >= 1 && slot <= 4) equip_->setSelectedIndex(slot - 1);
 }
 
 void MethodUpgradeLayer::clearPanel() {
     if (panel_) panel_->removeAllChildren();
 }
 
-void MethodUpgradeLayer::notifyEquipLayerToInfo(const SkillInfo* skill, int slotType) {
+void MethodUpgradeLayer::notifyEquipLayerToInfo(const SkillInfo* skill, EquipTypeType slotType) {
     chosenSlot_ = static_cast<int16_t>(slotType - kSlotTypeBase);
     const RmsMarketItemInfo* item = skill ? RmsMarketItemData::instance()->getRmsMarketItemInfo(skill->int1) : nullptr;
     if (!item) {
@@ -206,8 +165,9 @@ void MethodUpgradeLayer::notifyEquipLayerToInfo(const SkillInfo* skill, int slot
     loadSkillInfo(*item, *skill);
 }
 
-void MethodUpgradeLayer::notifyEquipLayerNoInfoToEquipTypeType(int slotType) {
+void MethodUpgradeLayer::notifyEquipLayerNoInfoToEquipTypeType(EquipTypeType slotType) {
     chosenSlot_ = static_cast<int16_t>(slotType - kSlotTypeBase);
+    storageId_.clear();  // nothing worn here
     clearPanel();
     if (!panel_) return;
     const Size ps = panel_->getContentSize();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Layer.h"
+#include "game/GameUI/HeroModel/EquipLayer.h"
 #include "game/GameUI/common/SingleScrollLayer.h"
 #include "net/CmdHandleDelegate.h"
 
@@ -15,13 +16,13 @@ struct RmsMarketItemInfo;
 // chosen hero's four manual slots and a panel for the chosen slot with the
 // buttons to level up, replace, take off or wear a manual. It hears its
 // replies (1710, 1701) only while it is shown.
-//
-// The four slots stand in for the hero card's slot panel of the equipment
-// card: they report a slot as that panel does (the notify calls below).
-class MethodUpgradeLayer : public engine::Layer, public CmdHandleDelegate, public SingleScrollLayerDelegate {
+class MethodUpgradeLayer : public engine::Layer,
+                           public CmdHandleDelegate,
+                           public SingleScrollLayerDelegate,
+                           public EquipLayerDelegate,
+                           public EquipLayerHost {
 public:
-    static constexpr int kSlotTypeBase = 10;  // manual slot types 11..14
-    static constexpr int kTagSlotBase = 11;   // the stand-in slots, by slot type
+    static constexpr int kSlotTypeBase = EquipLayer::kManualTypeBase;  // manual slot types 11..14
     static constexpr short kGuide = 1080;
     enum Button { kUpgrade = 0, kReplace = 1, kTakeOff = 2, kWear = 3 };
 
@@ -30,21 +31,21 @@ public:
     void onEnter() override;
     void onExit() override;
 
-    virtual void notifyEquipLayerToInfo(const SkillInfo* skill, int slotType);
-    virtual void notifyEquipLayerNoInfoToEquipTypeType(int slotType);
-    virtual void notifyEquipLayerToStorageId(const std::string& storageId) { storageId_ = storageId; }
+    using EquipLayerDelegate::notifyEquipLayerToInfo;
+    void notifyEquipLayerToInfo(const SkillInfo* skill, EquipTypeType slotType) override;
+    void notifyEquipLayerNoInfoToEquipTypeType(EquipTypeType slotType) override;
+    void notifyEquipLayerToStorageId(std::string storageId) override { storageId_ = storageId; }
     void singleScrollLoad(SingleScrollLayer* strip, engine::Node* button, int index) override;
     void singleScrollClick(SingleScrollLayer* strip) override;
     void cmdHandle(ByteArray* msg) override;
-    // The hero card's slots (the stand-in until the card is wired in).
-    virtual engine::Node* getEquipLayer() const { return slots_; }
+    // The hero card with its manual slots.
+    EquipLayer* getEquipLayer() override { return equip_; }
 
     void loadSingleScroll();
-    void setSelectGenarl(int heroDefinitionId);
-    // Chooses a manual slot (1..4) as the card's slot panel does.
+    void setSelectGenarl(int heroDefinitionId) override;
+    // Chooses manual slot 1..4 on the hero card.
     void setSelectedIndex(int slot);
     void btnBack(engine::Object* sender);
-    void slotCallBack(engine::Object* sender);
     // Sends 1710, the selector the levelling window calls when it is done.
     void levelled(engine::Object* sender);
 
@@ -58,12 +59,11 @@ public:
 
 private:
     void loadSkillInfo(const RmsMarketItemInfo& item, const SkillInfo& skill);
-    void loadSlots(const CardInfo& card);
     void clearPanel();
     CCButton* addPanelButton(const char* key, Button tag, float y, bool disabled);
 
     SingleScrollLayer* strip_ = nullptr;
-    engine::Node* slots_ = nullptr;
+    EquipLayer* equip_ = nullptr;
     engine::Node* panel_ = nullptr;
     int16_t chosenSlot_ = 1;
     std::string storageId_;

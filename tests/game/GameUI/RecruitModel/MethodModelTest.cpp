@@ -54,8 +54,9 @@ TEST_F(MethodModelTest, ThePanelFollowsTheManualsFlags) {
         bool upgrade, replace, takeOff;  // enabled
         bool nextLevel;
     } rows[] = {
-        {1, "W1", true, false, false, true},   // innate, can rise
-        {2, "W2", false, true, true, false},   // at its last level
+        {1, "M11", false, false, false, true},  // the hero's talent
+        {3, "M13", true, true, true, true},     // can rise
+        {4, "M14", false, true, true, false},   // at its last level
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.slot);
@@ -66,8 +67,10 @@ TEST_F(MethodModelTest, ThePanelFollowsTheManualsFlags) {
         EXPECT_EQ(!disabled(wearing->panelButton(B::kUpgrade)), r.upgrade);
         EXPECT_EQ(!disabled(wearing->panelButton(B::kReplace)), r.replace);
         EXPECT_EQ(!disabled(wearing->panelButton(B::kTakeOff)), r.takeOff);
-        EXPECT_EQ(hasText(wearing->getPanel(), "Gold: "), r.nextLevel);
+        EXPECT_EQ(hasText(wearing->getPanel(), "Cost: "), r.nextLevel);
     }
+    wearing->setSelectGenarl(100002);
+    EXPECT_EQ(wearing->shownCard()->generalId, 100002);
     wearing->setSelectedIndex(3);
     EXPECT_EQ(wearing->getStorageId(), "");
     EXPECT_TRUE(hasText(wearing->getPanel(), "No manual in this slot. Wear one to strengthen the hero."));
@@ -82,7 +85,7 @@ TEST_F(MethodModelTest, TakingOffReloadsTheCardsAndAnInnateManualStays) {
     wearing->btnBack(wearing->panelButton(MethodUpgradeLayer::kTakeOff));
     settle();
     EXPECT_EQ(valueOf(1701, "Index"), "0");
-    EXPECT_EQ(valueOf(1701, "StorageId"), "W2");
+    EXPECT_EQ(valueOf(1701, "StorageId"), "M12");
     EXPECT_EQ(toastText(), "The manual is taken off.");
     EXPECT_EQ(sent(1710), 2);
     wearing->setSelectedIndex(2);
@@ -92,20 +95,20 @@ TEST_F(MethodModelTest, TakingOffReloadsTheCardsAndAnInnateManualStays) {
     wearing->setSelectedIndex(1);
     wearing->btnBack(wearing->panelButton(MethodUpgradeLayer::kTakeOff));  // disabled, but pressed anyway
     settle();
-    EXPECT_EQ(toastText(), "An innate manual cannot be taken off.");
+    EXPECT_EQ(toastText(), "A talent manual cannot be taken off.");
     EXPECT_EQ(sent(1710), 2) << "a refusal changes nothing";
 }
 
 TEST_F(MethodModelTest, HiddenUnderTheLevellingWindowTheTabHearsNothing) {
     MethodUpgradeLayer* wearing = openWearing();
     ASSERT_NE(wearing, nullptr);
-    wearing->setSelectedIndex(1);
+    wearing->setSelectedIndex(3);
     wearing->btnBack(wearing->panelButton(MethodUpgradeLayer::kUpgrade));
     settle();
     ASSERT_NE(topWindow(), window_) << "the levelling window is on top";
     dropToast();
     answer(1701, wire::WireWriter().u8(1).wstr("Heard.").bytes());
-    GameAction::Instance()->Action1701(1, 0, "W1");
+    GameAction::Instance()->Action1701(1, 0, "M11");
     settle();
     EXPECT_EQ(toastText(), "") << "the hidden tab shows nothing";
     const int cards = sent(1710);
