@@ -162,16 +162,9 @@ Reply CityState::stamina(const Request& r) {
     Players::Bundle cost, gain;
     cost.currencies["premium"] = price;
     gain.currencies[key] = amount;
-    const json& summary = objectOf(player(), "summary");
-    // The strength pair is bought up to its maximum; its purchase says the new value.
-    if (strength && summary.contains("challengePointsMax") &&
-        intOf(summary, "challengePoints") >= intOf(summary, "challengePointsMax"))
-        return data(1774, result(1, "Your strength is full.").i32(intOf(summary, "challengePoints")).bytes());
     if (players().trade(player(), cost, gain) != Players::Outcome::Done)
         return data(1774, result(1, "Not enough ZEV coins.").bytes());
-    wire::WireWriter w = result(0, std::string(what) + " +" + std::to_string(amount));
-    if (strength) w.i32(intOf(objectOf(player(), "summary"), "challengePoints"));
-    return data(1774, w.bytes());
+    return data(1774, result(0, std::string(what) + " +" + std::to_string(amount)).bytes());
 }
 
 Reply CityState::birdReward() {
