@@ -223,6 +223,11 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     if (!passes.load(folder, error)) return false;
     server.setOwner("passes");
     passes.install(server);
+    challenge.usePlayers(players);
+    if (!challenge.load(folder, world, game, error)) return false;
+    server.setOwner("challenge");
+    challenge.install(server);
+    if (!challenge.installCoolDowns(speedUps, error)) return false;
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {
