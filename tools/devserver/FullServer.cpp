@@ -96,7 +96,7 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
         savePath_ = savePath;
         saved_ = savedText();
     }
-    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail, &chat, &rankings, &tasks, &passes})
+    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail, &chat, &rankings, &tasks, &passes, &recruit, &manuals})
         user->usePlayers(players);
     const auto clock = players.clock();
 
@@ -228,6 +228,12 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     server.setOwner("challenge");
     challenge.install(server);
     if (!challenge.installCoolDowns(speedUps, error)) return false;
+    if (!recruit.load(folder, world, error)) return false;
+    server.setOwner("recruit");
+    recruit.install(server);
+    if (!manuals.load(folder, world, game, rewards, error)) return false;
+    server.setOwner("manuals");
+    manuals.install(server);
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {

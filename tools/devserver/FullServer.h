@@ -20,9 +20,11 @@
 #include "tools/devserver/MailBox.h"
 #include "tools/devserver/MessageBoards.h"
 #include "tools/devserver/Packages.h"
+#include "tools/devserver/ManualState.h"
 #include "tools/devserver/Players.h"
 #include "tools/devserver/QuickPasses.h"
 #include "tools/devserver/Rankings.h"
+#include "tools/devserver/RecruitState.h"
 #include "tools/devserver/ResultServices.h"
 #include "tools/devserver/RewardState.h"
 #include "tools/devserver/RoleCreation.h"
@@ -68,6 +70,8 @@ struct FullServer {
     TaskBoard tasks;
     QuickPasses passes;
     ChallengeState challenge;  // arena, world bosses, championships
+    RecruitState recruit;
+    ManualState manuals;
     DevServer server;
 
     // Writes the save file when the players changed since it was written

@@ -514,6 +514,8 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {6003, "challenge"},   {3510, "challenge"},  {3511, "challenge"}, {3512, "challenge"}, {3513, "challenge"},
         {3514, "challenge"},   {3515, "challenge"},  {1405, "challenge"}, {3600, "challenge"}, {3601, "challenge"},
         {3602, "challenge"},   {3603, "challenge"},  {3605, "challenge"}, {3650, "challenge"},
+        {1402, "recruit"},     {1403, "recruit"},     {1702, "manuals"},     {1703, "manuals"},     {1704, "manuals"},     {1705, "manuals"},
+        {1706, "manuals"},     {1708, "manuals"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
     EXPECT_EQ(owners, full_->server.owners());
