@@ -488,7 +488,8 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {1005, "city+guides"}, {1012, "cards"},      {1017, "speed-ups"},      {1045, "storage"},  {1046, "storage"},    {1047, "formations"},
         {1048, "formations"},  {1060, "settings"},   {1760, "rewards"},  {1774, "city"},       {2003, "social"},
         {2008, "results"},     {3002, "formations"}, {3004, "social"},   {3010, "formations"}, {3516, "formations"},
-        {4010, "storage"},     {5001, "shops"},      {20005, "world"},   {21001, "packages"},
+        {4010, "storage"},     {5001, "shops+vip"},  {20005, "world"},   {21001, "packages"},
+        {1102, "vip"},         {1106, "vip"},        {1107, "vip"},      {30010, "vip"},       {20008, "settings"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
     EXPECT_EQ(owners, full_->server.owners());

@@ -257,6 +257,11 @@ void SystemLayer::cmdHandle(ByteArray* reply) {
     else if (reply->cmd == kTokenReply) handle20008(reply);
 }
 
+void SystemLayer::notifyResponseState(ByteArray* reply) {
+    // A refused or failed refresh: no later answer acts on these flags.
+    if (gate_.failed(reply)) clearPendingFlags();
+}
+
 void SystemLayer::handle1060(ByteArray* reply) {
     const ReplyResult result = readResult(reply);
     if (!result.ok()) {
