@@ -96,7 +96,7 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
         savePath_ = savePath;
         saved_ = savedText();
     }
-    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &vip})
+    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &vip, &refining})
         user->usePlayers(players);
     const auto clock = players.clock();
 
@@ -147,6 +147,9 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     if (!vip.load(folder, world, error)) return false;
     server.setOwner("vip");
     vip.install(server);
+    if (!refining.load(folder, world, error)) return false;
+    server.setOwner("refining");
+    refining.install(server);
     roles.load(world);
     server.setOwner("roles");
     roles.install(server, world);

@@ -1,5 +1,6 @@
 #include "game/GameUI/SpiritModel/SpiritModel.h"
 
+#include "game/GameUI/SpiritModel/SpiritRefineLayer.h"
 #include "game/protocol/GameAction.h"
 
 bool SpiritModel::init() {
@@ -10,6 +11,13 @@ bool SpiritModel::init() {
 
 void SpiritModel::tabMenuClick() {
     LazyTabWindow::tabMenuClick();
-    // The spirit shop's goods each time its tab shows.
-    if (getCurTab() == 0) GameAction::Instance()->ActionRequest(3701);
+    const int tab = getCurTab();
+    GameAction* action = GameAction::Instance();
+    // The spirit shop's goods, or the list to refine, each time a tab shows.
+    if (tab == 0) {
+        action->ActionRequest(3701);
+    } else if (auto* refine = dynamic_cast<SpiritRefineLayer*>(shownTabLayer())) {
+        refine->loadRefineryHint(tab == 2 ? kRefineryHero : kRefineryEquip);
+        refine->askForList(tab == 1);
+    }
 }
