@@ -193,8 +193,39 @@ bool VipRefresh::topUp(const std::string& account, int amount) {
     return true;
 }
 
+Reply VipRefresh::payMethod(const Request& request) {
+    auto lock = players().lock();
+    wire::WireWriter w;
+    switch (request.id) {
+        case 30005:
+            w.wstr("http://127.0.0.1/pay/page?order=" + fields::randomToken());
+            break;
+        case 30006: {
+            // An amount above 100000 (in hundredths) is refused with code 1.
+            const bool refused = std::atoi(request.value("amount").c_str()) > 100000;
+            w.i16(refused ? 1 : 2);
+            if (refused) w.wstr("The bank refused the amount.").wstr("");
+            else w.wstr("http://127.0.0.1/pay/bank?order=" + fields::randomToken()).wstr("card");
+            break;
+        }
+        case 30007: {
+            json& s = state();
+            const bool unbind = request.value("otype") == "2";
+            const bool bound = fields::intOf(s, "cardBound", 1) != 0;
+            if (unbind && bound) s["cardBound"] = 0;
+            w.i16(bound ? 1 : 0).wstr(unbind ? (bound ? "The card was unbound." : "No card is bound.") : "");
+            break;
+        }
+        default:
+            w.wstr("The card payment was received.");
+            break;
+    }
+    return dataReply(request.id, w.bytes());
+}
+
 void VipRefresh::install(DevServer& server) {
     server.setHandler(1102, [this](const Request&) { return dataReply(1102, body()); });
+    for (int id : {30005, 30006, 30007, 30008}) server.setHandler(id, [this](const Request& r) { return payMethod(r); });
     server.setHandler(1106, [this](const Request&) { return activity(); });
     server.setHandler(1107, [this](const Request& r) { return claimTier(r); });
     server.setHandler(30010, [this](const Request& r) { return order(r); });

@@ -6,7 +6,8 @@
 // store's notice is the control endpoint "vip" ({"account", "topUp"}), which
 // adds to what was topped up. Also the recharge activity (1106, its tiers
 // claimed with 1107), the order before a month-card payment (30010, pay
-// endpoint) and the VIP gift packs, bought with 5001 (an extension of the
+// endpoint), the payment-method window's requests (30005 to 30008) and
+// the VIP gift packs, bought with 5001 (an extension of the
 // shops' 5001: any other shop id is the mall's). The state lives in the
 // player record ("recharge"); the activity, the display list and the
 // month-card list come from the world's recharge.json.
@@ -36,6 +37,9 @@ public:
     Reply activity() const;                    // 1106
     Reply claimTier(const Request& request);   // 1107
     Reply order(const Request& request) const;  // 30010
+    // The payment-method window's 30005 (page), 30006 (card payment),
+    // 30007 (binding state or unbinding) and 30008 (phone card).
+    Reply payMethod(const Request& request);
     // 5001 for a VIP gift pack; false (not answered) for another shop id.
     bool buyGiftPack(const Request& request, Reply* reply);
     // The store's notice: amount more topped up by account.
