@@ -163,21 +163,25 @@ void ReActivityLayer::singleScrollLoad(SingleScrollLayer* strip, Node* cell, int
             }
         return;
     }
+    // A refill replaces what the cell showed.
+    cell->removeChildByTag(kTagTierContent, true);
     const ReActivityInfo* tier = tierAt(index);
     const RmsMarketItemInfo* item = tier ? RmsMarketItemData::instance()->getRmsMarketItemInfo(tier->int1) : nullptr;
     if (!item) return;
     const Size cs(78, 110);
     cell->setContentSize(cs);
+    Node* content = Node::create();
+    content->setContentSize(cs);
+    cell->addChild(content, 0, kTagTierContent);
+    cell = content;
     addBox(cell, "6023", cs, {Point(cs.width / 2, cs.height / 2)});
-    CCButton* claim = tagged(captionButton(this, sel(&ReActivityLayer::receiveCallBack),
-                                           tier->byte1 == 2 ? "RECEIVE_ALREADY" : "EQUIPMENT_RECEIVED", "20305", "20306",
-                                           "20309"),
-                             index);
+    CCButton* claim = captionButton(this, sel(&ReActivityLayer::receiveCallBack),
+                                    tier->byte1 == 2 ? "RECEIVE_ALREADY" : "EQUIPMENT_RECEIVED", "20305", "20306", "20309");
     float above = 5;
     if (claim) {
         claim->setPosition(cs.width / 2, 5 + claim->getContentSize().height / 2);
         if (tier->byte1 != 1) claim->setState(CCButton::kStateDisabled);
-        cell->addChild(claim, 2, kTagClaimBase);
+        cell->addChild(claim, 2, kTagClaimBase + index);
         above += claim->getContentSize().height;
     }
     Sprite* icon = getShopCCSprite(tier->byte1 == 2 ? "601011082" : item->icon.c_str(), 0, false, item->quality);
@@ -203,6 +207,7 @@ void ReActivityLayer::singleScrollClick(SingleScrollLayer* strip) {
     auto* popup = new CCModalLayer(Rect(0, 0, 200, 140));
     popup->setTouchEnabled(false);
     popup->show(false);
+    popup->retain();  // show() let the reference of new go
     popup_ = popup;
     addBox(popup, "6022", Size(200, 140), {Point(100, 70)});
     if (!tier || j < 0 || j >= static_cast<int>(tier->gifts.size())) return;
@@ -271,9 +276,10 @@ void ReActivityLayer::rechargeCallBack(Object*) {
 
 void ReActivityLayer::receiveCallBack(Object* sender) {
     auto* node = dynamic_cast<Node*>(sender);
-    const ReActivityInfo* tier = node ? tierAt(node->getTag()) : nullptr;
+    const int index = node ? node->getTag() - kTagClaimBase : -1;
+    const ReActivityInfo* tier = tierAt(index);
     if (!tier || claiming_ >= 0) return;
-    selected_ = claiming_ = node->getTag();
+    selected_ = claiming_ = index;
     const int16_t id = tier->short1;
     gate_.send([id] { GameAction::Instance()->Action1107(id, 0); });
 }

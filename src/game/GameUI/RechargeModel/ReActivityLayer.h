@@ -22,7 +22,8 @@ class ReActivityLayer : public engine::Layer,
                         public TabShownDelegate {
 public:
     static constexpr int kTimerId = 42004;
-    static constexpr int kTagClaimBase = 20305;  // on each tier cell
+    static constexpr int kTagTierContent = 6023;  // on each tier cell
+    static constexpr int kTagClaimBase = 20305;   // + the tier's index, in the content
     static constexpr float kBarWidth = 320;
 
     static ReActivityLayer* create(TabModelLayer* window);

@@ -40,14 +40,14 @@ void RechargeModel::tabMenuClick() {
         return;
     }
     // Point at the VIP tab's button on the strip.
-    SingleScrollLayer* strip = getTabSingleScroll();
-    Node* button = strip ? strip->getCurButton(kTabVip) : nullptr;
-    if (!button) return;
-    strip->setCanDrag(false);
     guide->setNoveiceGuideId(kGuideVip);
     guide->resetSmallStep();
     guide->setSmallStep(1);
     guide->setHandFlipY(true);
+    SingleScrollLayer* strip = getTabSingleScroll();
+    Node* button = strip ? strip->getCurButton(kTabVip) : nullptr;
+    if (!button) return;
+    strip->setCanDrag(false);
     const Rect shown = strip->getShowRect();
     guide->setGuideIndex(shown.origin + button->getPosition(), button->getContentSize());
 }

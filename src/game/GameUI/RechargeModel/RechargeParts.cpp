@@ -235,7 +235,8 @@ void GiftPreview::open(int index) {
     auto* popup = new CCModalLayer(Rect(0, 0, 200, 160));
     popup->setTouchEnabled(false);
     popup->show(false);
-    popup_ = popup;  // the reference new gave
+    popup->retain();  // show() let the reference of new go
+    popup_ = popup;
     addBox(popup, "6022", Size(200, 160), {Point(100, 80)});
     GiftLook look = lookOf(*gift);
     float below = 155;

@@ -184,6 +184,7 @@ void RechargeVIPLayer::giftCallBack(Object*) {
     auto* popup = new CCModalLayer(Rect(0, 0, 375, 260));
     popup->setTouchEnabled(false);
     popup->show(false);
+    popup->retain();  // show() let the reference of new go
     preview_ = popup;
     addBox(popup, "1001", Size(375, 260), {Point(187.5f, 130)});
     if (Sprite* title = addPicture(popup, "27004", {Point(187.5f, 260 - 19), {0.5f, 0.5f}, 1}))
