@@ -154,6 +154,8 @@ int SpiritRefineLayer::getSpiritValueByIndex(int index, int* value, std::string*
 }
 
 void SpiritRefineLayer::loadGridScroll() {
+    loaded_ = nullptr;
+    loadedIndex_ = -1;
     if (grid_) {
         const int selected = grid_->getSelectIndex();
         grid_->removeGridScroll(true);
@@ -161,12 +163,18 @@ void SpiritRefineLayer::loadGridScroll() {
         grid_->setSelectIndex(selected);
         grid_->initGridScroll(false);
     }
+    loaded_ = nullptr;
+    loadedIndex_ = -1;
     if (spirit_) spirit_->setString(strFormat("%d", MainCityData::instance()->spiritValue));
     loadRight();
 }
 
 void SpiritRefineLayer::gridScrollLoad(GridScrollLayer*, Node* cell, int index) {
     if (!cell) return;
+    // The grid reports the selected cell right after loading it, before it
+    // can be looked up.
+    loaded_ = cell;
+    loadedIndex_ = index;
     const Size cs = cell->getContentSize();
     const RmsMarketItemData* catalogue = RmsMarketItemData::instance();
     Sprite* icon = nullptr;
@@ -222,6 +230,7 @@ void SpiritRefineLayer::gridScrollClick(GridScrollLayer* grid) {
     if (!grid) return;
     const int i = grid->getSelectIndex();
     Node* cell = grid->getCell(i);
+    if (!cell && i == loadedIndex_) cell = loaded_;
     if (!cell || i < 0 || i >= entryCount()) return;
     const bool ticked = cell->getUserData() != nullptr;
     cell->removeChildByTag(kTagMark, true);

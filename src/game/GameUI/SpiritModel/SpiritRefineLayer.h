@@ -74,5 +74,7 @@ private:
     engine::LabelTTF* hint_ = nullptr;
     engine::LayerColor* animation_ = nullptr;  // held while on the scene
     bool refining_ = false;
+    engine::Node* loaded_ = nullptr;  // the cell being built, while the grid builds
+    int loadedIndex_ = -1;
     ReplyGate gate_{this};
 };
