@@ -111,17 +111,14 @@ void MonthCardLayer::loadMonthCard() {
     gifts_ = recharge_parts::addGiftPanel(this, this);
 }
 
-void MonthCardLayer::gridScrollLoad(GridScrollLayer* grid, Node* cell, int index) {
-    if (grid == gifts_) recharge_parts::loadGiftCell(cell, index);
-}
+// The gift grid is the tab's only grid (and builds before it is known as gifts_).
+void MonthCardLayer::gridScrollLoad(GridScrollLayer*, Node* cell, int index) { recharge_parts::loadGiftCell(cell, index); }
 
 void MonthCardLayer::gridScrollBegin(GridScrollLayer* grid) {
-    if (grid == gifts_ && grid && !preview_.isOpen()) preview_.open(grid->getSelectIndex());
+    if (grid && !preview_.isOpen()) preview_.open(grid->getSelectIndex());
 }
 
-void MonthCardLayer::gridScrollMove(GridScrollLayer* grid) {
-    if (grid == gifts_) preview_.close();
-}
+void MonthCardLayer::gridScrollMove(GridScrollLayer*) { preview_.close(); }
 
 void MonthCardLayer::order(Object* sender) {
     auto* node = dynamic_cast<Node*>(sender);

@@ -97,7 +97,8 @@ void ReCenterLayer::loadReCenter() {
 }
 
 void ReCenterLayer::gridScrollLoad(GridScrollLayer* grid, Node* cell, int index) {
-    if (grid == gifts_) {
+    // The gift grid builds its cells before it is known as gifts_.
+    if (grid != packages_) {
         recharge_parts::loadGiftCell(cell, index);
         return;
     }
@@ -167,11 +168,11 @@ void ReCenterLayer::centerCallBack(Object*) {
 }
 
 void ReCenterLayer::gridScrollBegin(GridScrollLayer* grid) {
-    if (grid == gifts_ && grid && !preview_.isOpen()) preview_.open(grid->getSelectIndex());
+    if (grid && grid != packages_ && !preview_.isOpen()) preview_.open(grid->getSelectIndex());
 }
 
 void ReCenterLayer::gridScrollMove(GridScrollLayer* grid) {
-    if (grid == gifts_) preview_.close();
+    if (grid != packages_) preview_.close();
 }
 
 void ReCenterLayer::cmdHandle(ByteArray* reply) {
