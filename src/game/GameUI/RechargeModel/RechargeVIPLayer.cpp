@@ -1,5 +1,7 @@
 #include "game/GameUI/RechargeModel/RechargeVIPLayer.h"
 
+#include <algorithm>
+
 #include "CCKit/CCButton.h"
 #include "CCKit/CCListViewCell.h"
 #include "CCKit/CCModalLayer.h"
@@ -95,6 +97,7 @@ void RechargeVIPLayer::loadReCenter() {
     const Size pageSize(w - 68, 216);
     grid_->setDelegate(this);
     grid_->setMustParameters(Rect(Point(32, 7), pageSize), 1, 1, count, kScrollTypeHorizontal, false);
+    grid_->setGridSize(pageSize);
     grid_->setIsHasFrame(false);
     grid_->setNeedPage(false);
     grid_->setIsOnlyShow(true);
@@ -111,14 +114,18 @@ void RechargeVIPLayer::gridScrollLoad(GridScrollLayer*, Node* cell, int index) {
     if (!cell || index < 0 || index >= static_cast<int>(descs.size())) return;
     const RmsVipDescInfo& d = descs[static_cast<size_t>(index)];
     const int level = index + 1;
+    // A page fills the grid (the grid sizes frameless cells by their content).
+    cell->setContentSize(Size(Director::instance()->getWinSize().width - 68, 216));
     // Left: the privileges.
     addBox(cell, "3204", Size(200, 210), {Point(5, 5), {0, 0}});
     addBox(cell, "3214", Size(200, 24), {Point(5, 215), {0, 1}, 1});
     const float barY = 215 - 12;
     float x = 5 + 7 + recharge_parts::addVipLabel(cell, level, Point(12, barY), 2);
-    addLabel(cell, CCLocalizedString("PRIVILEGE"), "Arial", 12, kBlack, {Point(x, barY), {0, 0.5f}, 2});
-    LabelTTF* need = addLabel(cell, CCLocalizedString("NEED_CUMULATIVE"), "Arial", 12, kBlack, {Point(80, barY), {0, 0.5f}, 2});
-    x = 80 + (need ? need->getContentSize().width : 0);
+    LabelTTF* privilege = addLabel(cell, CCLocalizedString("PRIVILEGE"), "Arial", 12, kBlack, {Point(x, barY), {0, 0.5f}, 2});
+    // From x 80, or after a longer title.
+    x = std::max(80.0f, x + (privilege ? privilege->getContentSize().width : 0) + 6);
+    LabelTTF* need = addLabel(cell, CCLocalizedString("NEED_CUMULATIVE"), "Arial", 12, kBlack, {Point(x, barY), {0, 0.5f}, 2});
+    x += need ? need->getContentSize().width : 0;
     if (Sprite* icon = addPicture(cell, "9101", {Point(x, barY), {0, 0.5f}, 2})) x += icon->getContentSize().width;
     addLabel(cell, strFormat("%d", d.int3), "Arial", 12, kBlack, {Point(x, barY), {0, 0.5f}, 2});
     addLabel(cell, d.text1, "Arial", 12, kBlack, {Point(10, barY - 20), {0, 1}, 2}, 190);

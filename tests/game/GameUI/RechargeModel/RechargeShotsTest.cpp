@@ -60,6 +60,22 @@ TEST_F(RechargeShotsTest, TheTopUpHeaderAndGiftPanelInTheirThreeStates) {
     }
 }
 
+TEST_F(RechargeShotsTest, TheVipPageAndTheActivityTab) {
+    MainCityScene::openModelByModelId(92);
+    settle();
+    ASSERT_NE(topWindow(), nullptr);
+    shoot("vip");
+    // The page's two boxes with their bars, the buy button on the right one.
+    expectColour(Point(32 + 5 + 100, 40), "3204");
+    expectColour(Point(32 + 209 + 20, 40), "3204");
+    MainCityScene::openModelByModelId(91);
+    settle();
+    shoot("activity");
+    // The bar from x 30, filled for 1 % of its 320.
+    expectColour(Point(31, 20), "1922");
+    expectColour(Point(100, 20), "1921");
+}
+
 TEST_F(RechargeShotsTest, TheRefineAnimationCoversTheScreenUntilItGoes) {
     MainCityScene::openModelByModelId(44);
     settle();
