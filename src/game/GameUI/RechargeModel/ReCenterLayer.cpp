@@ -89,6 +89,7 @@ void ReCenterLayer::loadReCenter() {
     packages_->setHorizntalDisW(-8);
     packages_->setVerticalDisH(-6);
     packages_->setIsHasFrame(false);
+    packages_->setChooseType(kChooseTypeNone);
     packages_->setIsOnlyShow(true);
     packages_->setNeedArrow(false);
     packages_->setNeedPage(false);

@@ -187,6 +187,7 @@ GridScrollLayer* addGiftPanel(Node* parent, GridScrollLayerDelegate* delegate) {
     grid->setHorizntalDisW(5);
     grid->setVerticalDisH(18);
     grid->setIsHasFrame(false);
+    grid->setChooseType(kChooseTypeNone);
     grid->setIsOnlyShow(true);
     grid->setNeedArrow(false);
     grid->setNeedPage(false);

@@ -99,6 +99,7 @@ void RechargeVIPLayer::loadReCenter() {
     grid_->setMustParameters(Rect(Point(32, 7), pageSize), 1, 1, count, kScrollTypeHorizontal, false);
     grid_->setGridSize(pageSize);
     grid_->setIsHasFrame(false);
+    grid_->setChooseType(kChooseTypeNone);
     grid_->setNeedPage(false);
     grid_->setIsOnlyShow(true);
     if (page_ >= 0 && page_ < count) grid_->setSelectIndex(page_);
