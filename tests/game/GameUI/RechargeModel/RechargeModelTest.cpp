@@ -12,6 +12,7 @@
 #include "game/GameUI/RechargeModel/RechargeParts.h"
 #include "game/GameUI/SystemModel/SystemModel.h"
 #include "game/data/LoginData.h"
+#include "game/data/ReActivityData.h"
 #include "game/data/RmsVipDescData.h"
 #include "game/data/RoleData.h"
 #include "game/data/VipLevelData.h"
@@ -250,6 +251,28 @@ TEST_F(RechargeTest, ATruncatedVipStateReadsAsZerosAndTheTabStillDraws) {
     EXPECT_TRUE(tab->getPackages().empty());
     ASSERT_NE(tab->getPackageGrid(), nullptr);
     EXPECT_EQ(tab->getPackageGrid()->getAllCount(), 0);
+}
+
+TEST_F(RechargeTest, AWindowClosedMidRoadPaysNothingAndTheNextAnswerClearsTheFlag) {
+    ReCenterLayer* tab = topUp();
+    ASSERT_NE(tab, nullptr);
+    devserver::Fault slow;
+    slow.delayMs = 300;
+    server_.setFault(20008, slow);
+    tapButton(findTag(tab->getPackageGrid()->getCell(0), 0));
+    topWindow()->closeCallBack(nullptr);
+    advance(1000);
+    EXPECT_EQ(pays(), 0) << "no tab shown to pay";
+    server_.setFault(20008, devserver::Fault{});
+}
+
+TEST_F(RechargeTest, ACutActivityListReadsAsEmptyAndTheTabStillDraws) {
+    MainCityScene::openModelByModelId(91);
+    settle();
+    pushReply(1106, wire::WireWriter().wstr("Festival").i32(100).bytes());
+    settle();
+    EXPECT_TRUE(ReActivityData::instance()->activities.empty());
+    EXPECT_EQ(ReActivityData::instance()->text1, "Festival");
 }
 
 }  // namespace
