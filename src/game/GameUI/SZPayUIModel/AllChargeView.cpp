@@ -205,11 +205,3 @@ void AllChargeView::cmdHandle(ByteArray* reply) {
     // The card payment's answer says nothing the tab shows.
     if (reply && reply->cmd == kCardReply) gate_.hear(reply);
 }
-
-// The payment-method window's phone-card tab.
-engine::Node* makePhoneCardTab(TabModelLayer* window, int) {
-    auto* pay = dynamic_cast<SZPayUIModel*>(window);
-    AllChargeView* view = AllChargeView::create(pay);
-    if (view && window) window->addChild(view, 0);
-    return view;
-}

@@ -6,7 +6,6 @@
 #include "framework/HostCalls.h"
 #include "game/GameUI/SZPayUIModel/SZPayUIModel.h"
 #include "game/GameUI/common/ReplyReader.h"
-#include "game/GameUI/common/TabLayerRegistry.h"
 #include "game/GameUI/common/WindowParts.h"
 #include "game/protocol/GameAction.h"
 #include "net/ByteArray.h"
@@ -99,20 +98,4 @@ void CreditCardLayer::cmdHandle(ByteArray* reply) {
     }
     if (code == 1 && unbind_) unbind_->setVisible(false);
     toast(first);
-}
-
-namespace {
-
-// The one card layer of the two card tabs, found again by its tag.
-constexpr int kTagCards = 2;
-
-}  // namespace
-
-// The payment-method window's card tabs.
-engine::Node* makeCardTab(TabModelLayer* window, int) {
-    if (!window) return nullptr;
-    if (Node* kept = window->getChildByTag(kTagCards)) return kept;
-    CreditCardLayer* layer = CreditCardLayer::create(dynamic_cast<SZPayUIModel*>(window));
-    if (layer) window->addChild(layer, 0, kTagCards);
-    return layer;
 }

@@ -4,7 +4,9 @@
 #include "engine/render/NineSliceSprite.h"
 #include "framework/CCLocalizedString.h"
 #include "framework/StringUtils.h"
+#include "game/GameUI/SZPayUIModel/AllChargeView.h"
 #include "game/GameUI/SZPayUIModel/CreditCardLayer.h"
+#include "game/GameUI/SZPayUIModel/ZFBChargeView.h"
 #include "game/GameUI/common/WindowParts.h"
 #include "game/data/LoginData.h"
 
@@ -19,8 +21,9 @@ constexpr ccColor3B kAmountColour{169, 107, 86};
 
 bool SZPayUIModel::init(bool isMonthCard) {
     isMoonCard_ = isMonthCard;
-    initWindow({.buttonModuleId = 0, .help = false, .panel = false},
-               {"PREPAID_CARDS", "PAY_TREASURE", "CREDIT_CARD", "CASH_CARD"});
+    initWithBg("");
+    loadButton(0, true, false);
+    for (const char* title : {"PREPAID_CARDS", "PAY_TREASURE", "CREDIT_CARD", "CASH_CARD"}) tabTitles_.push_back(title);
     return true;
 }
 
@@ -37,13 +40,26 @@ void SZPayUIModel::addHeader(Node* tab) const {
 }
 
 void SZPayUIModel::closeCallBack(Object* sender) {
-    if (auto* cards = dynamic_cast<CreditCardLayer*>(tabLayer(2))) cards->closeWeb();
-    LazyTabWindow::closeCallBack(sender);
+    if (bank_) bank_->closeWeb();
+    TabModelLayer::closeCallBack(sender);
 }
 
 void SZPayUIModel::tabMenuClick() {
-    LazyTabWindow::tabMenuClick();
     const int tab = getCurTab();
-    if (auto* cards = dynamic_cast<CreditCardLayer*>(shownTabLayer()); cards && (tab == 2 || tab == 3))
-        cards->initCreditCard(tab == 2 ? CreditCardLayer::kCredit : CreditCardLayer::kDebit);
+    Node* layer = nullptr;
+    if (tab == 0) {
+        if (!cards_ && (cards_ = AllChargeView::create(this))) addChild(cards_);
+        layer = cards_;
+    } else if (tab == 1) {
+        if (!page_ && (page_ = ZFBChargeView::create(this))) addChild(page_);
+        layer = page_;
+    } else if (tab == 2 || tab == 3) {
+        if (!bank_ && (bank_ = CreditCardLayer::create(this))) addChild(bank_);
+        layer = bank_;
+    }
+    if (shown_ && shown_ != layer) shown_->setVisible(false);
+    shown_ = layer;
+    if (!layer) return;
+    layer->setVisible(true);
+    if (layer == bank_) bank_->initCreditCard(tab == 2 ? CreditCardLayer::kCredit : CreditCardLayer::kDebit);
 }

@@ -1,14 +1,17 @@
 #pragma once
 #include <string>
 
-#include "game/GameUI/common/LazyTabWindow.h"
+#include "game/GameUI/common/TabModelLayer.h"
+
+class AllChargeView;
+class CreditCardLayer;
+class ZFBChargeView;
 
 // The payment-method window: one product paid on the payment server by
 // phone card, online page, credit or debit card. Nothing in the game opens
 // it; an opener calls init(isMonthCard) and sets the product.
-class SZPayUIModel : public LazyTabWindow {
+class SZPayUIModel : public TabModelLayer {
 public:
-    SZPayUIModel() : LazyTabWindow("SZPayUIModel") {}
     bool init() override { return init(false); }
     bool init(bool isMonthCard);
     void closeCallBack(engine::Object* sender) override;
@@ -31,9 +34,16 @@ public:
     int16_t payKind() const { return isMoonCard_ ? 3 : 4; }
     // The body frame and the amount box every tab starts with.
     void addHeader(engine::Node* tab) const;
+    // The layer shown for the current tab, else null.
+    engine::Node* shownTabLayer() const { return shown_; }
 
 private:
     bool isMoonCard_ = false;
     std::string shopId_, shopName_, shopPrice_, shopDesc_;
     int shopVal_ = 0;
+    // The tab layers, children made on first show; the card tabs share one.
+    AllChargeView* cards_ = nullptr;
+    ZFBChargeView* page_ = nullptr;
+    CreditCardLayer* bank_ = nullptr;
+    engine::Node* shown_ = nullptr;
 };

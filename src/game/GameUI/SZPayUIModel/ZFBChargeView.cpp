@@ -57,10 +57,3 @@ void ZFBChargeView::cmdHandle(ByteArray* reply) {
     const std::string page = r.text();
     if (!r.cut() && !page.empty()) openTopUp(page.c_str());
 }
-
-// The payment-method window's online-payment tab.
-engine::Node* makePayPageTab(TabModelLayer* window, int) {
-    ZFBChargeView* view = ZFBChargeView::create(dynamic_cast<SZPayUIModel*>(window));
-    if (view && window) window->addChild(view, 0);
-    return view;
-}
