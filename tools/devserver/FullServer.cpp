@@ -184,6 +184,11 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     server.setOwner("storage");
     // Another player's cards are the social world's.
     storage.install(server, [this](const Request& r) { return social.cards(r, game); });
+    // What the cards wear, strengthening, gems, details and collections.
+    heroes.usePlayers(players);
+    heroes.load(world);
+    server.setOwner("heroes");
+    heroes.install(server);
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {

@@ -210,6 +210,7 @@ TEST_F(CityTest, BuildingsOpenTheirFirstShownModuleOrSayWhenTheyOpen) {
     tapNode(building(1));
     EXPECT_NE(dynamic_cast<HeroModel*>(topWindow()), nullptr);
     TabModelLayer::freeInstance();
+    advance(200);  // the hero list's buttons take touches until the window is gone
 
     // The pagoda is not built: its locked tip for 3 s, nothing opens.
     tapNode(building(10));

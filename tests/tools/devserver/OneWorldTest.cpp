@@ -172,7 +172,14 @@ public:
         std::vector<int> out;
         const int n = r.i16();
         for (int i = 0; i < n; ++i) {
-            r.i16(), r.i16();
+            r.i16();
+            // The worn pieces with their upgrade gold and next-level texts.
+            const int pieces = r.i16();
+            for (int p = 0; p < pieces; ++p) {
+                r.wstr(), r.i32(), r.i16(), r.wstr(), r.wstr(), r.i32(), r.wstr(), r.wstr();
+                r.i32(), r.u8(), r.i32(), r.i32();
+                r.end();
+            }
             out.push_back(r.i32());
             r.i32(), r.i32(), r.i32(), r.i32(), r.i16();
             r.u8(), r.u8(), r.i16(), r.i16(), r.i16(), r.i16(), r.i16(), r.i16(), r.wstr(), r.wstr();
@@ -485,12 +492,14 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         int id;
         const char* owner;
     } rows[] = {
-        {1005, "city+guides"}, {1012, "cards"},      {1017, "speed-ups"},      {1045, "storage"},  {1046, "storage"},    {1047, "formations"},
+        {1005, "city+guides"}, {1012, "cards+heroes"}, {1017, "speed-ups"}, {1045, "storage+heroes"}, {1046, "storage+heroes"},    {1047, "formations"},
         {1048, "formations"},  {1060, "settings"},   {1760, "rewards"},  {1774, "city"},       {2003, "social"},
         {2008, "results"},     {3002, "formations"}, {3004, "social"},   {3010, "formations"}, {3516, "formations"},
         {4010, "storage"},     {5001, "shops+vip"},  {20005, "world"},   {21001, "packages"},
         {1102, "vip"},         {1106, "vip"},        {1107, "vip"},      {30010, "vip"},       {20008, "settings"},
         {3700, "refining"},    {30005, "vip"},       {30006, "vip"},     {30007, "vip"},       {30008, "vip"},
+        {1013, "heroes"},      {1111, "heroes"},     {1232, "heroes"},   {1233, "heroes"},     {1410, "heroes"},
+        {1701, "storage+heroes"}, {1709, "formations+heroes"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
     EXPECT_EQ(owners, full_->server.owners());
