@@ -266,6 +266,19 @@ TEST_F(RechargeTest, AWindowClosedMidRoadPaysNothingAndTheNextAnswerClearsTheFla
     server_.setFault(20008, devserver::Fault{});
 }
 
+TEST_F(RechargeTest, TapsWhileTheRefreshIsOutSendNothingMore) {
+    ReCenterLayer* tab = topUp();
+    ASSERT_NE(tab, nullptr);
+    const int before = refreshes();
+    Node* price = findTag(tab->getPackageGrid()->getCell(0), 0);
+    tab->rechargeCallBack(price);
+    tab->rechargeCallBack(price);
+    tab->gridScrollClick(tab->getPackageGrid());
+    settle();
+    EXPECT_EQ(refreshes(), before + 1);
+    EXPECT_EQ(pays(), 1);
+}
+
 TEST_F(RechargeTest, ACutActivityListReadsAsEmptyAndTheTabStillDraws) {
     MainCityScene::openModelByModelId(91);
     settle();
