@@ -669,7 +669,7 @@ Reply FormationState::fight(const Request& r) {
     LineUp& l = lineUpOf(forceId, buduiId);
     int8_t grade = 0;
     const BattleRecord record = stageRecord(l, &grade);
-    const bool won = grade != 0;
+    const bool won = wonGrade(grade);
     const int exp = won ? intOf(*s, "int2") / 10 : 0;
     if (!storm) --left;
     if (won) {
@@ -701,7 +701,7 @@ Reply FormationState::fight(const Request& r) {
     const json after = city_->summary();
 
     wire::WireWriter w;
-    w.i8(static_cast<int8_t>(won ? 1 : 6)).wstr("").i8(grade).i32(exp).i32(won ? intOf(*s, "int2") / 20 : 0);
+    w.i8(static_cast<int8_t>(won ? 1 : kLostGrade)).wstr("").i8(grade).i32(exp).i32(won ? intOf(*s, "int2") / 20 : 0);
     w.i32(won ? intOf(*s, "int1") / 10 : 0).i16(static_cast<int16_t>(intOf(after, "level")));
     w.i16(static_cast<int16_t>(intOf(after, "vipLevel"))).i32(0).wstr("");
     w.i16(static_cast<int16_t>(won ? drops.size() : 0));

@@ -117,7 +117,7 @@ BattleRecord fightOut(BattleSide side1, BattleSide side2, const FightRules& rule
     const bool won = standing(1) == fighters[1].end() && !fighters[1].empty();
     const auto lost =
         std::count_if(fighters[0].begin(), fighters[0].end(), [](const Fighter& f) { return f.hp <= 0; });
-    if (grade) *grade = !won ? 0 : lost == 0 ? 1 : lost == 1 ? 3 : 5;
+    if (grade) *grade = !won ? kLostGrade : lost == 0 ? 1 : lost == 1 ? 3 : 5;
     return record;
 }
 
@@ -423,7 +423,7 @@ BattleSide GameState::enemySide(int userId, const json& enemies) const {
 BattleRecord GameState::stageRecord(int buduiId, int8_t* grade) const {
     const json* s = stage(buduiId);
     if (!s) {
-        if (grade) *grade = 0;
+        if (grade) *grade = kLostGrade;
         return {};
     }
     const json& progress =
@@ -473,7 +473,7 @@ std::string GameState::stageBattle(int forceId, int buduiId) const {
     if (!s || chapterOf != forceId) return {};
     int8_t grade = 0;
     const BattleRecord record = stageRecord(buduiId, &grade);
-    const bool won = grade != 0;
+    const bool won = wonGrade(grade);
     auto lock = players().lock();
     const json summary = objectOf(player(), "summary");
     const json& drops = listOf(*s, "totalDrops");

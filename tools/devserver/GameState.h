@@ -101,6 +101,10 @@ private:
 // (strike flag, one and a half times the damage). A general of type 2 that
 // survives a plain strike answers it (effect kind 3) for an eighth of its
 // own maxHp.
+// The grade of a lost fight; 1 to 5 are victories.
+constexpr int8_t kLostGrade = 6;
+inline bool wonGrade(int grade) { return grade >= 1 && grade < kLostGrade; }
+
 struct FightRules {
     int maxRounds = 30;
     size_t maxActions = SIZE_MAX;
@@ -112,7 +116,7 @@ struct FightRules {
 // Fights a battle out by the rules. Stops when a side has no standing
 // general, after maxRounds rounds or after maxActions actions. Rounds are
 // numbered from 1 unless plot (then 0). The grade is 1, 3 or 5 for a victory
-// losing 0, 1 or more generals, else 0.
+// losing 0, 1 or more generals, else kLostGrade.
 BattleRecord fightOut(BattleSide side1, BattleSide side2, const FightRules& rules, int8_t* grade);
 BattleRecord fightOut(BattleSide side1, BattleSide side2, int maxRounds, size_t maxActions, bool plot,
                       int8_t* grade);

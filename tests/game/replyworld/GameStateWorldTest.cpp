@@ -190,7 +190,7 @@ TEST_F(GameStateWorld, EveryCampaignStageHasItsBattle) {
                 EXPECT_LE(a.round, 30);
             }
             EXPECT_EQ(won.battleGuid, devserver::GameState::battleGuid(stage.buduiId));
-            EXPECT_EQ(won.grade == 0, won.gainedItems.empty());
+            EXPECT_EQ(!devserver::wonGrade(won.grade), won.gainedItems.empty());
             EXPECT_EQ(won.gainList1.size(), won.gainedItems.size());
 
             ASSERT_EQ(read(3010, state_.storedBattle(won.battleGuid)), 0);
@@ -369,7 +369,7 @@ TEST(FightOut, StopsWhenASideFallsOrACapIsReached) {
 
     // Strikes of a quarter of the attacker's strength: nobody falls in two rounds.
     record = devserver::fightOut(side(1, {{0, 4000}}), side(2, {{0, 4000}}), 2, 100, false, &grade);
-    EXPECT_EQ(grade, 0);
+    EXPECT_EQ(grade, devserver::kLostGrade);
     ASSERT_EQ(record.actions.size(), 4u);
     EXPECT_EQ(record.actions[0].side, 1);
     EXPECT_EQ(record.actions[1].side, 2);
