@@ -606,13 +606,15 @@ Reply FormationState::chapter(const Request& r) const {
     View view(*this);
     int forceId = intParam(r, "ForceId");
     if (forceId == 0 && game_) forceId = game_->currentChapter();
+    if (game_ && game_->chapterRecord(forceId) && !game_->chapterReleased(forceId))
+        return refused("This chapter is not open yet", 0);
     const std::string body = game_ ? game_->chapter(forceId, [this](int buduiId) {
         const auto a = attempts_.find(buduiId);
         const auto s = stars_.find(buduiId);
         // The best grade: 1 for three stars, 3 for two, 5 for one; 0 never won.
         const int stars = s == stars_.end() ? 0 : s->second;
         const int grade = stars >= 3 ? 1 : stars == 2 ? 3 : stars == 1 ? 5 : 0;
-        return GameState::StageProgress{grade, a == attempts_.end() ? 0 : a->second};
+        return GameState::StageProgress{grade, a == attempts_.end() ? 0 : a->second, stars};
     })
                                    : std::string();
     return body.empty() ? refused("Unknown chapter", 0) : data(3001, body);
@@ -672,9 +674,26 @@ Reply FormationState::fight(const Request& r) {
     const bool won = wonGrade(grade);
     const int exp = won ? intOf(*s, "int2") / 10 : 0;
     if (!storm) --left;
+    // The follow-ups of a first three-star win and of a first clear.
+    const json* chapterRecord = game_->chapterRecord(forceId);
+    auto cleared = [&] {
+        if (!chapterRecord) return false;
+        for (const json& st : listOf(*chapterRecord, "stages"))
+            if (stars_[intOf(st, "buduiId")] < 1) return false;
+        return true;
+    };
+    const bool clearedBefore = cleared();
+    const bool threeBefore = stars_[buduiId] >= 3;
     if (won) {
         const int starsWon = grade == 1 ? 3 : grade == 3 ? 2 : 1;
         stars_[buduiId] = std::max(stars_[buduiId], starsWon);
+    }
+    std::string recordText, clearText, goOnText;
+    if (won && !threeBefore && stars_[buduiId] >= 3) recordText = "Three stars on " + textOf(*s, "name") + "!";
+    if (won && !clearedBefore && cleared()) {
+        clearText = textOf(*chapterRecord, "name") + " is cleared. Its reward awaits you.";
+        const json* next = game_->chapterRecord(intOf(*chapterRecord, "short1"));
+        if (next) goOnText = "The road goes on to " + textOf(*next, "name") + ".";
     }
     // A summoned friend fought once and rests.
     for (Friend& f : friends_)
@@ -709,8 +728,8 @@ Reply FormationState::fight(const Request& r) {
         for (const json& d : drops) w.wstr(textOf(d, "text")).i32(intOf(d, "itemId")).i32(1).recordEnd();
     if (fault == "truncated") return data(3002, w.raw(GameState::truncatedRecord(record)).bytes());
     writeBattleRecord(w, record, false, false);
-    w.wstr(GameState::battleGuid(buduiId)).wstr(textOf(*s, "name")).wstr("").i32(game_->campaignValue(buduiId));
-    w.wstr("").i8(0).wstr("");
+    w.wstr(GameState::battleGuid(buduiId)).wstr(textOf(*s, "name")).wstr(goOnText).i32(game_->campaignValue(buduiId));
+    w.wstr(clearText).i8(0).wstr(recordText);
     w.i16(static_cast<int16_t>(won ? drops.size() : 0));
     if (won)
         for (const json& d : drops) w.i32(intOf(d, "itemId")).i32(1).i8(0).recordEnd();

@@ -96,7 +96,8 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
         savePath_ = savePath;
         saved_ = savedText();
     }
-    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps})
+    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps,
+                                                              &tasks, &campaign})
         user->usePlayers(players);
     const auto clock = players.clock();
 
@@ -178,6 +179,11 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     server.setOwner("storage");
     // Another player's cards are the social world's.
     storage.install(server, [this](const Request& r) { return social.cards(r, game); });
+    server.setOwner("tasks");
+    tasks.install(server);
+    if (!campaign.load(game, tasks, error)) return false;
+    server.setOwner("campaign");
+    campaign.install(server);
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {

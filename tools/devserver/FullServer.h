@@ -23,6 +23,8 @@
 #include "tools/devserver/ShopState.h"
 #include "tools/devserver/SocialWorld.h"
 #include "tools/devserver/SpeedUps.h"
+#include "tools/devserver/CampaignState.h"
+#include "tools/devserver/TaskClaims.h"
 #include "tools/devserver/StorageState.h"
 #include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
@@ -52,6 +54,8 @@ struct FullServer {
     StorageState storage;
     Packages packages;
     SpeedUps speedUps;  // the features register their cool-downs' kinds
+    TaskClaims tasks;   // the features register their reward tasks
+    CampaignState campaign;
     DevServer server;
 
     // Writes the save file when the players changed since it was written

@@ -42,14 +42,27 @@ public:
     std::string cardsAndFormations() const;  // 1047
     std::string formationEditor() const;     // 3516
     std::string chapters() const;            // 3000
-    // The chapter the player is at (the last one of the progress list).
+    // The chapter the player is at: the last released one.
     int currentChapter() const;
+    // The campaign's chapters in table order (link texts without a 0 entry).
+    std::vector<const nlohmann::json*> campaignChapters() const;
+    const nlohmann::json* chapterRecord(int forceId) const;
+    // The player's stars of a stage (0: never won).
+    int stageStars(int buduiId) const;
+    // Every stage won; every stage won with three stars.
+    bool chapterCleared(int forceId) const;
+    bool chapterPerfect(int forceId) const;
+    // The first campaign chapter and every chapter a cleared chapter leads to.
+    bool chapterReleased(int forceId) const;
+    // The perfect-clear reward of the chapter was taken.
+    bool perfectTaken(int forceId) const;
     // Empty for a chapter or stage the world does not have.
     std::string chapter(int forceId) const;                   // 3001
     // The same with each stage's best grade and attempts from progress.
     struct StageProgress {
         int grade = 0;
         int attempts = 0;
+        int stars = 0;
     };
     std::string chapter(int forceId, const std::function<StageProgress(int buduiId)>& progress) const;
     std::string stageBattle(int forceId, int buduiId) const;  // 3002

@@ -489,6 +489,7 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {1048, "formations"},  {1060, "settings"},   {1760, "rewards"},  {1774, "city"},       {2003, "social"},
         {2008, "results"},     {3002, "formations"}, {3004, "social"},   {3010, "formations"}, {3516, "formations"},
         {4010, "storage"},     {5001, "shops"},      {20005, "world"},   {21001, "packages"},
+        {1019, "tasks"},       {3000, "cards"},      {3001, "formations"}, {3020, "campaign"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
     EXPECT_EQ(owners, full_->server.owners());
