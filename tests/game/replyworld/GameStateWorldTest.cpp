@@ -168,9 +168,14 @@ TEST_F(GameStateWorld, SummaryCardsAndFormationsReadBack) {
 // its end, rounds from 1 to 30, drops only with a victory, and the same
 // record again as the stored report of its id.
 TEST_F(GameStateWorld, EveryCampaignStageHasItsBattle) {
+    // The directory lists the chapters released (the first one here); every
+    // chapter of the campaign is fought through.
     ASSERT_EQ(read(3000, state_.chapters()), 0);
-    const auto& chapters = ForceReleaseData::instance()->chapters;
-    ASSERT_FALSE(chapters.empty());
+    ASSERT_EQ(ForceReleaseData::instance()->chapters.size(), 1u);
+    EXPECT_EQ(ForceReleaseData::instance()->chapters[0].forceId, 1);
+    std::vector<ForceReleaseInfo> chapters;
+    for (const nlohmann::json* c : state_.campaignChapters()) chapters.push_back({static_cast<int16_t>((*c)["forceId"].get<int>()), {}, 0});
+    ASSERT_EQ(chapters.size(), 3u);
     int stages = 0;
     for (const ForceReleaseInfo& chapter : chapters) {
         ASSERT_EQ(read(3001, state_.chapter(chapter.forceId)), 0) << chapter.forceId;

@@ -29,8 +29,16 @@ const char* const kMarks[] = {"549011", "549012", "549013"};
 }  // namespace
 
 bool ForceDirectoryModel::init() {
-    initWindow({.buttonModuleId = 17, .help = true, .panel = false}, {"RIVER_LAKE"});
+    initWithBg("");
+    loadButton(17, true, true);
+    tabTitles_.push_back("RIVER_LAKE");
     return true;
+}
+
+void ForceDirectoryModel::tabMenuClick() {
+    if (layer_) return;
+    layer_ = ForceDirectoryLayer::create();
+    addChild(layer_, 0);
 }
 
 ForceDirectoryModel* ForceDirectoryModel::open() {
@@ -39,8 +47,6 @@ ForceDirectoryModel* ForceDirectoryModel::open() {
     w->setTabIndex(0, Point(), 0, false);
     return w;
 }
-
-engine::Node* makeChapterDirectoryTab(TabModelLayer*, int) { return ForceDirectoryLayer::create(); }
 
 ForceDirectoryLayer* ForceDirectoryLayer::create() {
     return createWithInit(new ForceDirectoryLayer(), [](ForceDirectoryLayer* l) { return l->init(); });

@@ -5,19 +5,25 @@
 
 #include "engine/core/Layer.h"
 #include "game/GameUI/common/GridScrollLayer.h"
-#include "game/GameUI/common/LazyTabWindow.h"
+#include "game/GameUI/common/TabModelLayer.h"
 #include "game/GameUI/common/ReplyGate.h"
 #include "net/CmdHandleDelegate.h"
 
 struct RmsForceInfo;
 
+class ForceDirectoryLayer;
+
 // The campaign's chapters as cards, six to a page.
-class ForceDirectoryModel : public LazyTabWindow {
+class ForceDirectoryModel : public TabModelLayer {
 public:
-    ForceDirectoryModel() : LazyTabWindow("ForceDirectoryModel") {}
     bool init() override;
+    void tabMenuClick() override;
     // A new directory shown at its one tab.
     static ForceDirectoryModel* open();
+    ForceDirectoryLayer* layer() const { return layer_; }
+
+private:
+    ForceDirectoryLayer* layer_ = nullptr;  // a child once made
 };
 
 class ForceDirectoryLayer : public engine::Layer, public GridScrollLayerDelegate, public CmdHandleDelegate {

@@ -283,7 +283,7 @@ TEST_F(ChapterWindowTest, TheBackButtonOpensTheDirectoryAndACardItsChapter) {
     settle();
     auto* dir = dynamic_cast<ForceDirectoryModel*>(topWindow());
     ASSERT_NE(dir, nullptr);
-    auto* layer = dynamic_cast<ForceDirectoryLayer*>(dir->tabLayer(0));
+    ForceDirectoryLayer* layer = dir->layer();
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(sent(3000), 1);
     ASSERT_EQ(layer->cards().size(), 3u);
