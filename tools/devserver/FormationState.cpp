@@ -432,6 +432,26 @@ Reply FormationState::eliteLineUp(const Request& r) const {
     return lineUpReply(3517, formation("elite"), enemies);
 }
 
+bool FormationState::eliteFight(int forceId, int buduiId, BattleRecord* record, int8_t* grade) const {
+    View view(*this);
+    const json& enemies =
+        listOf(objectOf(objectOf(world_, "elite"), std::to_string(forceId).c_str()), std::to_string(buduiId).c_str());
+    if (enemies.empty()) return false;
+    BattleSide own;
+    own.userId = intOf(player(), "roleId");
+    own.name = textOf(objectOf(player(), "summary"), "nickname");
+    for (const Pot& p : formation("elite").pots) {
+        const Hero* h = hero(p.generalId, p.ownerId);
+        own.generals.push_back(battleGeneral(own.userId, p.generalId, p.pot, h ? h->hp : 1));
+    }
+    BattleSide enemy;
+    enemy.userId = kStageEnemyUserId;
+    for (const json& e : enemies)
+        enemy.generals.push_back(battleGeneral(kStageEnemyUserId, intOf(e, "generalId"), intOf(e, "slot"), intOf(e, "hp", 1)));
+    *record = fightOut(std::move(own), std::move(enemy), kMaxRounds, SIZE_MAX, false, grade);
+    return true;
+}
+
 Reply FormationState::bloodyLineUp(const Request& r) const {
     View view(*this);
     const json& enemies = listOf(objectOf(objectOf(world_, "bloody"), r.value("FloorId").c_str()), r.value("BloodyId").c_str());

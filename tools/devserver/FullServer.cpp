@@ -181,7 +181,8 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     storage.install(server, [this](const Request& r) { return social.cards(r, game); });
     server.setOwner("tasks");
     tasks.install(server);
-    if (!campaign.load(game, tasks, error)) return false;
+    if (!campaign.load(game, formation, tasks, speedUps, error)) return false;
+    campaign.setClock(clock);
     server.setOwner("campaign");
     campaign.install(server);
     server.setOwner("");

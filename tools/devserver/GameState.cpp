@@ -169,8 +169,9 @@ bool GameState::load(const std::string& folder, const World& world, std::string*
         if (!fault.empty() && fault != "error" && fault != "truncated")
             return fail("stage " + id + " has an unknown reply switch " + fault);
     }
-    for (const json& f : forces_)
-        for (const json& s : listOf(f, "stages"))
+    // The campaign's stages (the elite floors fight the formation's armies).
+    for (const json* f : campaignChapters())
+        for (const json& s : listOf(*f, "stages"))
             if (!stages.contains(std::to_string(intOf(s, "buduiId"))))
                 return fail("no enemies for stage " + std::to_string(intOf(s, "buduiId")));
     const json& intro = objectOf(player_, "intro");

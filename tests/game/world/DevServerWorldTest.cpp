@@ -202,7 +202,9 @@ const std::map<int, Check>& checks() {
                      ASSERT_NE(stage, nullptr);
                      EXPECT_EQ(stage->background, text(s, "background"));
                  }
-                 // A chapter's link text names the chapters of its group, itself among them.
+                 // A chapter's link text names the chapters of its group, itself
+                 // among them; the elite floors' link text is 0.
+                 if (force->linkIds == "0") return;
                  const RmsForceInfo* group = RmsForceData::instance()->getRmsForceInfoByLinkId(force->forceId);
                  ASSERT_NE(group, nullptr);
                  EXPECT_EQ(group->linkIds, force->linkIds);

@@ -490,6 +490,7 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {2008, "results"},     {3002, "formations"}, {3004, "social"},   {3010, "formations"}, {3516, "formations"},
         {4010, "storage"},     {5001, "shops"},      {20005, "world"},   {21001, "packages"},
         {1019, "tasks"},       {3000, "cards"},      {3001, "formations"}, {3020, "campaign"},
+        {3400, "campaign"},    {3401, "campaign"},   {3402, "campaign"}, {3403, "campaign"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
     EXPECT_EQ(owners, full_->server.owners());

@@ -185,7 +185,9 @@ void ForceListLayer::singleScrollLoad(SingleScrollLayer*, Node* button, int inde
             if (info) wp::addPicture(button, info->picture.c_str(), {mid, {0.5f, 0.5f}, 3});
             const int stars = s.int1;
             for (int i = 0; i < 3; ++i)
-                wp::addPicture(button, i < stars ? "6002" : "6001", {Point(kCell / 2 + (i - 1) * 18, 8), {0.5f, 0.5f}, 4});
+                if (Sprite* star = wp::addPicture(button, i < stars ? "6002" : "6001",
+                                                  {Point(kCell / 2 + (i - 1) * 16, 20), {0.5f, 0.5f}, 4}))
+                    star->setScale(14 / std::max(1.f, star->getContentSize().width));
         }
         if (info) wp::addLabel(button, info->name, "Arial", 11, kStageName, {Point(kCell / 2, 0), {0.5f, 0}, 5});
         return;

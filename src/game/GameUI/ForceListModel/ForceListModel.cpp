@@ -1,6 +1,7 @@
 #include "game/GameUI/ForceListModel/ForceListModel.h"
 
 #include "CCKit/CCButton.h"
+#include "CCKit/CCLabelExtShadow.h"
 #include "engine/core/Director.h"
 #include "framework/CCLocalizedString.h"
 #include "game/GameUI/ForceListModel/ForceListLayer.h"
@@ -128,9 +129,14 @@ void ForceListModel::loadForceListModel(int16_t forceId) {
                                                "20352")) {
             back->setPosition(back->getContentSize().width / 2 + 3, 301);
             addChild(back, 2000, kTagBackButton);
-            wp::addShadowLabel(this, first ? first->name : std::string(), "STLiti", 16, {245, 229, 169}, wp::kBlack,
-                               {Point(back->getContentSize().width / 2 + 28, 301), {0.5f, 0.5f}, 2001,
-                                kTagChapterName});
+            if (CCLabelExtShadow* name = wp::addShadowLabel(
+                    this, first ? first->name : std::string(), "STLiti", 16, {245, 229, 169}, wp::kBlack,
+                    {Point(back->getContentSize().width / 2 + 28, 301), {0.5f, 0.5f}, 2001, kTagChapterName})) {
+                // Within the back button's width, left of the tab strip.
+                const float room = back->getContentSize().width;
+                const float w = name->getContentSize().width;
+                if (w > room && w > 0) name->setScale(room / w);
+            }
         }
     }
     tabTitles_.push_back("BATTLE_FORMATION");
