@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/label/LabelTTF.h"
 #include "engine/render/Sprite.h"
+#include "game/GameUI/EliteModel/EliteModel.h"
 #include "game/GameUI/ForceListModel/ForceListModel.h"
 #include "game/GameUI/HeroModel/HeroModel.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
@@ -100,7 +101,7 @@ TEST_F(CityTest, EntryAsksOnceAndPollsEveryThirtyOneSecondsWhileNoWindowIsOpen) 
 
 TEST_F(CityTest, TheSummaryDrawsPlatesMarksAndHeadUpDisplayAndTheNoticeOncePerLogin) {
     enterCity();
-    // One plate per building, grey for the two that are not built.
+    // One plate per building, grey for the altar, which is not built.
     for (int id = 1; id <= 13; ++id) {
         Node* b = building(id);
         ASSERT_NE(b, nullptr) << id;
@@ -109,7 +110,7 @@ TEST_F(CityTest, TheSummaryDrawsPlatesMarksAndHeadUpDisplayAndTheNoticeOncePerLo
             plates += child->getTag() == MainCityScene::kTagPlate;
         EXPECT_EQ(plates, 1) << id;
         const bool grey = dynamic_cast<BYGraySprite*>(b->getChildByTag(MainCityScene::kTagPlate)) != nullptr;
-        EXPECT_EQ(grey, id == 10 || id == 12) << id;
+        EXPECT_EQ(grey, id == 12) << id;
     }
     // Head-up display from the summary.
     auto* stamina = dynamic_cast<LabelTTF*>(bar()->getChildByTag(RollMenuLayer::kTagStaminaLabel));
@@ -211,8 +212,19 @@ TEST_F(CityTest, BuildingsOpenTheirFirstShownModuleOrSayWhenTheyOpen) {
     EXPECT_NE(dynamic_cast<HeroModel*>(topWindow()), nullptr);
     TabModelLayer::freeInstance();
 
-    // The pagoda is not built: its locked tip for 3 s, nothing opens.
+    // The pagoda opens the elite tower.
     tapNode(building(10));
+    EXPECT_NE(dynamic_cast<EliteModel*>(topWindow()), nullptr);
+    TabModelLayer::freeInstance();
+    settle();
+
+    // The altar is not built: its locked tip for 3 s, nothing opens. The
+    // town is scrolled until the altar stands in the window.
+    if (auto* view = dynamic_cast<CCListView*>(cityView())) {
+        const float x = building(12)->convertToWorldSpaceAR(Point()).x;
+        if (x < 40 || x > 440) view->setContentOffset(Point(view->getContentOffset().x + (240 - x), 0), false);
+    }
+    tapNode(building(12));
     EXPECT_EQ(topWindow(), nullptr);
     ASSERT_NE(CCTipsLayer::current(), nullptr);
     advance(3100);
