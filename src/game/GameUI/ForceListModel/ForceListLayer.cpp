@@ -65,10 +65,11 @@ bool ForceListLayer::init() {
     attack_ = wp::captionButton(this, sel(&ForceListLayer::attackCallBack), "", "20311", "20312");
     if (attack_) {
         attack_->retain();
-        attack_->setScaleX(0.72f);
-        wp::addShadowLabel(attack_, CCLocalizedString("RUSH"), "STLiti", 26, kCaption, wp::kBlack,
-                           {Point(-20, 0), {0.5f, 0.5f}, 1000});
-        attempts_ = wp::addLabel(attack_, "", "Arial", 12, wp::kWhite, {Point(-8, 0), {0, 0.5f}, 1000});
+        const Size s = attack_->getContentSize();
+        wp::addShadowLabel(attack_, CCLocalizedString("RUSH"), "STLiti", 18, kCaption, wp::kBlack,
+                           {Point(s.width / 2, s.height / 2 + 6), {0.5f, 0.5f}, 1000});
+        attempts_ = wp::addLabel(attack_, "", "Arial", 11, wp::kWhite, {Point(s.width / 2, s.height / 2 - 12),
+                                                                         {0.5f, 0.5f}, 1000});
     }
     backing_ = LayerColor::create(ccColor4B{255, 255, 255, 96}, 80, 124);
     if (backing_) backing_->retain();
