@@ -259,20 +259,20 @@ void EliteForceLayer::gridScrollLoad(GridScrollLayer*, Node* cell, int index) {
     const Size size(76, 108);
     cell->setContentSize(size);
     wp::addBox(cell, "6023", size, {Point(size.width / 2, size.height / 2), {0.5f, 0.5f}});
-    wp::addPicture(cell, "20101", {Point(size.width / 2, 66), {0.5f, 0.5f}, 1});
+    wp::addPicture(cell, "20101", {Point(size.width / 2, 74), {0.5f, 0.5f}, 1});
     const RmsForceInfo* chapter = RmsForceData::instance()->getRmsForceInfoById(f->floorId);
     const RmsBuduiInfo* info = chapter ? chapter->getRmsBuduiInfoById(s.buduiId) : nullptr;
     if (info) {
-        wp::addPicture(cell, info->picture.c_str(), {Point(size.width / 2, 66), {0.5f, 0.5f}, 2});
-        wp::addLabel(cell, info->name, "Arial", 12, wp::kWhite, {Point(size.width / 2, 36), {0.5f, 0.5f}, 2}, 72,
+        wp::addPicture(cell, info->picture.c_str(), {Point(size.width / 2, 74), {0.5f, 0.5f}, 2});
+        wp::addLabel(cell, info->name, "Arial", 10, wp::kWhite, {Point(size.width / 2, 44), {0.5f, 0.5f}, 2}, 72,
                      gl::TextHAlign::Center);
     }
     if (CCButton* attack = wp::greyWhenDisabled(
             wp::captionButton(this, sel(&EliteForceLayer::btnArmyCallBack), "GONGJI", "20305", "20306"), "20305")) {
         attack->setButtonTagVal(s.buduiId);
         attack->setDisable(s.byte2 != 0 || s.byte1 == 0);
-        attack->setScale(0.8f);
-        attack->setPosition(size.width / 2, 14);
+        attack->setScale(0.7f);
+        attack->setPosition(size.width / 2, 22);
         cell->addChild(attack, 3, s.buduiId);
     }
 }

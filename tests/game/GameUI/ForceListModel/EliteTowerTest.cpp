@@ -181,6 +181,23 @@ TEST_F(EliteTowerTest, AnAttackOpensTheEditorAndItsFightPlays) {
     EXPECT_EQ(StaticData::instance()->battleType, 1);
 }
 
+TEST_F(EliteTowerTest, UnderAnotherWindowTheTowerLeavesClaimsAndSweepsAlone) {
+    beat({1101});
+    EliteForceLayer* l = openTower();
+    ASSERT_NE(l, nullptr);
+    // The editor over the tower: a reset's answer there is not the tower's.
+    l->btnArmyCallBack(army(l, 1, 1102));
+    settle();
+    ASSERT_NE(dynamic_cast<EmbattleModel*>(topWindow()), nullptr);
+    const int asked = sent(3400);
+    GameAction::Instance()->Action3402();
+    GameAction::Instance()->Action3403(1);
+    settle();
+    EXPECT_EQ(sent(3400), asked) << "no refresh while hidden";
+    TabModelLayer::freeInstance();
+    settle();
+}
+
 TEST_F(EliteTowerTest, MoreOrFewerThanSevenFloorsAreDrawnAsFarAsTheyGo) {
     for (int floors : {0, 3, 9}) {
         wire::WireWriter w;
