@@ -383,16 +383,7 @@ void EliteForceLayer::cmdHandle(ByteArray* msg) {
     const int code = msg->cmd == kChestReply ? r.u8() : r.i8();
     std::string text = r.text();
     std::vector<_MOVE_ITEM_INFO_> items;
-    if (msg->cmd == kChestReply) {
-        const int count = r.i16();
-        for (int i = 0; i < count && !r.cut(); ++i) {
-            _MOVE_ITEM_INFO_ item;
-            item.id = r.i32();
-            item.count = r.i32();
-            r.skip(r.i16());
-            if (!r.cut()) items.push_back(item);
-        }
-    }
+    if (msg->cmd == kChestReply) items = r.gains(false);
     const ReplyResult result = finishResult(code, std::move(text), r.cut());
     if (msg->cmd == kChestReply && !result.ok()) {
         tip(result.message);

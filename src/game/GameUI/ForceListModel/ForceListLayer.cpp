@@ -361,17 +361,8 @@ void ForceListLayer::claimed(ByteArray* msg, bool withKind) {
     ReplyReader r(msg);
     const int code = withKind ? r.i8() : r.u8();
     std::string text = r.text();
-    std::vector<_MOVE_ITEM_INFO_> items;
     // The gained items; a list cut short makes the reply a refusal.
-    const int count = r.i16();
-    for (int i = 0; i < count && !r.cut(); ++i) {
-        _MOVE_ITEM_INFO_ item;
-        item.id = r.i32();
-        item.count = r.i32();
-        if (withKind) item.kind = r.i8();
-        r.skip(r.i16());
-        if (!r.cut()) items.push_back(item);
-    }
+    std::vector<_MOVE_ITEM_INFO_> items = r.gains(withKind);
     const ReplyResult result = finishResult(code, std::move(text), r.cut());
     if (!result.ok()) {
         wp::toast(result.message);
