@@ -8,7 +8,6 @@
 #include "tools/devserver/GameState.h"
 #include "tools/devserver/SpeedUps.h"
 #include "tools/devserver/JsonFields.h"
-#include "tools/devserver/TaskClaims.h"
 
 namespace devserver {
 
@@ -52,38 +51,55 @@ bool markedIn(const json& record, const char* list, const json& value) {
 
 }  // namespace
 
-bool CampaignState::load(const GameState& game, const FormationState& formation, TaskClaims& tasks,
-                         SpeedUps& speedUps, std::string* error) {
+bool CampaignState::load(const GameState& game, const FormationState& formation, SpeedUps& speedUps,
+                         std::string* error) {
     game_ = &game;
     formation_ = &formation;
     SpeedUps::Kind kind;
     kind.left = [this](int) { return sweepState() == 1 ? sweepLeft() : int64_t(0); };
     kind.end = [this](int) { elite()["sweepEndsAt"] = now(); };
-    if (!speedUps.add(kSweepColdType, std::move(kind), error)) return false;
-    for (const json* c : game.campaignChapters()) {
-        const std::string task = textOf(*c, "text5");
-        if (task.empty()) continue;
-        const int forceId = intOf(*c, "forceId");
-        TaskClaims::Claim claim;
-        claim.refusal = [this, forceId, task] {
-            if (!game_->chapterCleared(forceId)) return std::string("Clear every stage of the chapter first.");
-            if (markedIn(player(), "tasksClaimed", task)) return std::string("This reward was received already.");
-            return std::string();
-        };
-        claim.gain = [c] {
-            Players::Bundle gain;
-            for (const json& r : listOf(*c, "rewards"))
-                if (intOf(r, "rewardType") == kStageRewards) gain.currencies["coins"] += intOf(r, "int1");
-            return gain;
-        };
-        claim.claimed = [this, task] { markIn(player(), "tasksClaimed", task); };
-        if (!tasks.add(task, std::move(claim), error)) return false;
+    return speedUps.add(kSweepColdType, std::move(kind), error);
+}
+
+bool CampaignState::chapterTask(const Request& r, Reply* reply) {
+    const std::string task = r.value("TaskID");
+    const json* chapter = nullptr;
+    for (const json* c : game_->campaignChapters())
+        if (!task.empty() && textOf(*c, "text5") == task) chapter = c;
+    if (!chapter) return false;
+    auto lock = players().lock();
+    auto answer = [](uint8_t code, const std::string& text) { return data(1019, result(code, text).i16(0).bytes()); };
+    const int forceId = intOf(*chapter, "forceId");
+    if (!game_->chapterCleared(forceId)) {
+        *reply = answer(1, "Clear every stage of the chapter first.");
+        return true;
     }
+    if (markedIn(player(), "tasksClaimed", task)) {
+        *reply = answer(1, "This reward was received already.");
+        return true;
+    }
+    Players::Bundle gain;
+    for (const json& reward : listOf(*chapter, "rewards"))
+        if (intOf(reward, "rewardType") == kStageRewards) gain.currencies["coins"] += intOf(reward, "int1");
+    if (players().trade(player(), {}, gain) != Players::Outcome::Done) {
+        *reply = answer(1, "This reward cannot be given.");
+        return true;
+    }
+    markIn(player(), "tasksClaimed", task);
+    *reply = answer(0, "Reward received.");
     return true;
 }
 
 void CampaignState::install(DevServer& server) {
     server.setHandler(kClaimReply, [this](const Request& r) { return award(r); });
+    // The chapters' reward tasks; the other tasks are the owner's.
+    server.extend(1019, [this](Handler owner) {
+        return [this, owner](const Request& r) {
+            Reply reply;
+            if (chapterTask(r, &reply)) return reply;
+            return owner ? owner(r) : Reply{};
+        };
+    });
     server.setHandler(3400, [this](const Request&) { return tower(); });
     server.setHandler(3401, [this](const Request& r) { return eliteFight(r); });
     server.setHandler(3402, [this](const Request&) { return reset(); });

@@ -1,7 +1,7 @@
 #pragma once
 // The campaign's claims on the one world: a chapter's perfect-clear reward
-// (3020 op 0) and the chapter reward tasks it registers with the task
-// claims; and the elite tower of the chapters 11 to 17 (3400 to 3403, a
+// (3020 op 0) and the chapter reward tasks, with which it extends the task
+// claim 1019 (other task ids go on to its owner); and the elite tower of the chapters 11 to 17 (3400 to 3403, a
 // floor's chest with 3020 op 1), whose sweep runs on the one clock and is
 // sped up by 1017. What is taken and beaten is kept in the player's record
 // ("campaign", "elite").
@@ -19,17 +19,16 @@ namespace devserver {
 class FormationState;
 class GameState;
 class SpeedUps;
-class TaskClaims;
 
 class CampaignState : public PlayerUser {
 public:
-    // The chapters' reward tasks go to tasks; false with a reason when one
-    // cannot be registered.
-    bool load(const GameState& game, const FormationState& formation, TaskClaims& tasks, SpeedUps& speedUps,
-              std::string* error);
+    // False with a reason when the sweep's speed-up cannot be registered.
+    bool load(const GameState& game, const FormationState& formation, SpeedUps& speedUps, std::string* error);
     void setClock(std::function<int64_t()> now) { now_ = std::move(now); }
     void install(DevServer& server);
     Reply award(const Request& r);  // 3020
+    // A chapter's reward task (1019); false when the id is no chapter's.
+    bool chapterTask(const Request& r, Reply* reply);
     Reply tower() const;            // 3400
     Reply eliteFight(const Request& r);  // 3401
     Reply reset();                  // 3402

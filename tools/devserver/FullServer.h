@@ -9,13 +9,19 @@
 // The tests that play the game as a player does run it in process.
 #include <string>
 
+#include "tools/devserver/ChatChannels.h"
 #include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/FormationState.h"
 #include "tools/devserver/GameState.h"
 #include "tools/devserver/GuideProgress.h"
+#include "tools/devserver/HeroesState.h"
+#include "tools/devserver/MailBox.h"
+#include "tools/devserver/MessageBoards.h"
 #include "tools/devserver/Packages.h"
 #include "tools/devserver/Players.h"
+#include "tools/devserver/QuickPasses.h"
+#include "tools/devserver/Rankings.h"
 #include "tools/devserver/ResultServices.h"
 #include "tools/devserver/RewardState.h"
 #include "tools/devserver/RoleCreation.h"
@@ -24,8 +30,8 @@
 #include "tools/devserver/SocialWorld.h"
 #include "tools/devserver/SpeedUps.h"
 #include "tools/devserver/CampaignState.h"
-#include "tools/devserver/TaskClaims.h"
 #include "tools/devserver/StorageState.h"
+#include "tools/devserver/TaskBoard.h"
 #include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
 
@@ -54,7 +60,13 @@ struct FullServer {
     StorageState storage;
     Packages packages;
     SpeedUps speedUps;  // the features register their cool-downs' kinds
-    TaskClaims tasks;   // the features register their reward tasks
+    HeroesState heroes;
+    MessageBoards messages;
+    MailBox mail;
+    ChatChannels chat;
+    Rankings rankings;
+    TaskBoard tasks;
+    QuickPasses passes;
     CampaignState campaign;
     DevServer server;
 

@@ -211,6 +211,7 @@ TEST_F(CityTest, BuildingsOpenTheirFirstShownModuleOrSayWhenTheyOpen) {
     tapNode(building(1));
     EXPECT_NE(dynamic_cast<HeroModel*>(topWindow()), nullptr);
     TabModelLayer::freeInstance();
+    advance(200);  // the hero list's buttons take touches until the window is gone
 
     // The pagoda opens the elite tower.
     tapNode(building(10));

@@ -83,6 +83,11 @@ protected:
         c.perfect = b->read_uchar();
         return c;
     }
+    Reply chapterTask(const std::string& id) {
+        Reply reply;
+        EXPECT_TRUE(full.campaign.chapterTask(request(1019, {{"TaskID", id}}), &reply));
+        return reply;
+    }
     devserver::FullServer full;
 };
 
@@ -145,19 +150,18 @@ TEST_F(CampaignServices, AFightThatClearsTheChapterSaysSoAndItsRewardsAreTakenOn
     EXPECT_EQ(claim(), 1);
     // The chapter reward task, once only.
     auto task = [&] {
-        auto [tid, t] = split(full.tasks.answer(request(1019, {{"TaskID", "9001"}})));
+        auto [tid, t] = split(chapterTask("9001"));
         EXPECT_EQ(tid, 1019);
         return t->read_byte();
     };
     EXPECT_EQ(task(), 0);
     EXPECT_EQ(task(), 1);
-    auto [uid, unknown] = split(full.tasks.answer(request(1019, {{"TaskID", "no-such-task"}})));
-    EXPECT_EQ(uid, 1019);
-    EXPECT_EQ(unknown->read_byte(), 1);
+    devserver::Reply none;
+    EXPECT_FALSE(full.campaign.chapterTask(request(1019, {{"TaskID", "no-such-task"}}), &none)) << "the owner's";
 }
 
 TEST_F(CampaignServices, AChapterRewardWaitsForTheClear) {
-    auto [tid, t] = split(full.tasks.answer(request(1019, {{"TaskID", "9001"}})));
+    auto [tid, t] = split(chapterTask("9001"));
     EXPECT_EQ(tid, 1019);
     EXPECT_EQ(t->read_byte(), 1);
     auto [cid, c] = split(full.campaign.award(request(3020, {{"ForceId", "1"}, {"BuduiId", "0"}, {"OpType", "0"}})));
