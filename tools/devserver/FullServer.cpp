@@ -96,7 +96,7 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
         savePath_ = savePath;
         saved_ = savedText();
     }
-    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail, &chat, &rankings, &tasks, &passes,
+    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail, &chat, &rankings, &tasks, &passes, &recruit, &manuals,
                                                               &campaign})
         user->usePlayers(players);
     const auto clock = players.clock();
@@ -224,6 +224,17 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     if (!passes.load(folder, error)) return false;
     server.setOwner("passes");
     passes.install(server);
+    challenge.usePlayers(players);
+    if (!challenge.load(folder, world, game, error)) return false;
+    server.setOwner("challenge");
+    challenge.install(server);
+    if (!challenge.installCoolDowns(speedUps, error)) return false;
+    if (!recruit.load(folder, world, error)) return false;
+    server.setOwner("recruit");
+    recruit.install(server);
+    if (!manuals.load(folder, world, game, rewards, error)) return false;
+    server.setOwner("manuals");
+    manuals.install(server);
     if (!campaign.load(game, formation, speedUps, error)) return false;
     campaign.setClock(clock);
     server.setOwner("campaign");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tools/devserver/ChatChannels.h"
+#include "tools/devserver/ChallengeState.h"
 #include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/FormationState.h"
@@ -19,9 +20,11 @@
 #include "tools/devserver/MailBox.h"
 #include "tools/devserver/MessageBoards.h"
 #include "tools/devserver/Packages.h"
+#include "tools/devserver/ManualState.h"
 #include "tools/devserver/Players.h"
 #include "tools/devserver/QuickPasses.h"
 #include "tools/devserver/Rankings.h"
+#include "tools/devserver/RecruitState.h"
 #include "tools/devserver/ResultServices.h"
 #include "tools/devserver/RewardState.h"
 #include "tools/devserver/RoleCreation.h"
@@ -67,6 +70,9 @@ struct FullServer {
     Rankings rankings;
     TaskBoard tasks;
     QuickPasses passes;
+    ChallengeState challenge;  // arena, world bosses, championships
+    RecruitState recruit;
+    ManualState manuals;
     CampaignState campaign;
     DevServer server;
 

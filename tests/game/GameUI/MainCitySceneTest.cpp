@@ -2,6 +2,8 @@
 // what the buildings open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CCKit/BYGraySprite.h"
 #include "CCKit/CCButton.h"
 #include "CCKit/CCListView.h"
@@ -12,6 +14,7 @@
 #include "engine/label/LabelTTF.h"
 #include "engine/render/Sprite.h"
 #include "game/GameUI/EliteModel/EliteModel.h"
+#include "game/data/BuildData.h"
 #include "game/GameUI/ForceListModel/ForceListModel.h"
 #include "game/GameUI/HeroModel/HeroModel.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
@@ -101,7 +104,7 @@ TEST_F(CityTest, EntryAsksOnceAndPollsEveryThirtyOneSecondsWhileNoWindowIsOpen) 
 
 TEST_F(CityTest, TheSummaryDrawsPlatesMarksAndHeadUpDisplayAndTheNoticeOncePerLogin) {
     enterCity();
-    // One plate per building, grey for the altar, which is not built.
+    // One plate per building, none grey: every building is built.
     for (int id = 1; id <= 13; ++id) {
         Node* b = building(id);
         ASSERT_NE(b, nullptr) << id;
@@ -110,7 +113,7 @@ TEST_F(CityTest, TheSummaryDrawsPlatesMarksAndHeadUpDisplayAndTheNoticeOncePerLo
             plates += child->getTag() == MainCityScene::kTagPlate;
         EXPECT_EQ(plates, 1) << id;
         const bool grey = dynamic_cast<BYGraySprite*>(b->getChildByTag(MainCityScene::kTagPlate)) != nullptr;
-        EXPECT_EQ(grey, id == 12) << id;
+        EXPECT_FALSE(grey) << id;
     }
     // Head-up display from the summary.
     auto* stamina = dynamic_cast<LabelTTF*>(bar()->getChildByTag(RollMenuLayer::kTagStaminaLabel));
@@ -219,8 +222,12 @@ TEST_F(CityTest, BuildingsOpenTheirFirstShownModuleOrSayWhenTheyOpen) {
     TabModelLayer::freeInstance();
     settle();
 
-    // The altar is not built: its locked tip for 3 s, nothing opens. The
-    // town is scrolled until the altar stands in the window.
+    // A building the city's answer does not list is not built: its locked
+    // tip for 3 s, nothing opens. The altar, taken off the list, with the
+    // town scrolled until it stands in the window.
+    auto& builds = BuildData::instance()->builds;
+    builds.erase(std::remove_if(builds.begin(), builds.end(), [](const BuildInfo& b) { return b.buildListId == 12; }),
+                 builds.end());
     if (auto* view = dynamic_cast<CCListView*>(cityView())) {
         const float x = building(12)->convertToWorldSpaceAR(Point()).x;
         if (x < 40 || x > 440) view->setContentOffset(Point(view->getContentOffset().x + (240 - x), 0), false);
