@@ -32,6 +32,7 @@
 #include "tools/devserver/ShopState.h"
 #include "tools/devserver/SocialWorld.h"
 #include "tools/devserver/SpeedUps.h"
+#include "tools/devserver/SpiritRefining.h"
 #include "tools/devserver/CampaignState.h"
 #include "tools/devserver/StorageState.h"
 #include "tools/devserver/TaskBoard.h"
@@ -56,6 +57,7 @@ struct FullServer {
     RewardState rewards;
     ShopState shops;
     VipRefresh vip;
+    SpiritRefining refining;
     RoleCreation roles;
     ResultServices results;
     SocialWorld social;
