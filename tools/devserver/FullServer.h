@@ -33,6 +33,7 @@
 #include "tools/devserver/SocialWorld.h"
 #include "tools/devserver/SpeedUps.h"
 #include "tools/devserver/SpiritRefining.h"
+#include "tools/devserver/CampaignState.h"
 #include "tools/devserver/StorageState.h"
 #include "tools/devserver/TaskBoard.h"
 #include "tools/devserver/VipRefresh.h"
@@ -74,6 +75,7 @@ struct FullServer {
     ChallengeState challenge;  // arena, world bosses, championships
     RecruitState recruit;
     ManualState manuals;
+    CampaignState campaign;
     DevServer server;
 
     // Writes the save file when the players changed since it was written
