@@ -97,7 +97,7 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
         saved_ = savedText();
     }
     for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail, &chat, &rankings, &tasks, &passes, &recruit, &manuals, &vip, &refining,
-                                                              &campaign})
+                                                              &campaign, &team})
         user->usePlayers(players);
     const auto clock = players.clock();
 
@@ -245,6 +245,9 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     campaign.setClock(clock);
     server.setOwner("campaign");
     campaign.install(server);
+    team.load(game);
+    server.setOwner("team");
+    team.install(server);
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {

@@ -34,6 +34,7 @@
 #include "tools/devserver/SpeedUps.h"
 #include "tools/devserver/SpiritRefining.h"
 #include "tools/devserver/CampaignState.h"
+#include "tools/devserver/TeamDungeon.h"
 #include "tools/devserver/StorageState.h"
 #include "tools/devserver/TaskBoard.h"
 #include "tools/devserver/VipRefresh.h"
@@ -76,6 +77,7 @@ struct FullServer {
     RecruitState recruit;
     ManualState manuals;
     CampaignState campaign;
+    TeamDungeon team;
     DevServer server;
 
     // Writes the save file when the players changed since it was written

@@ -518,8 +518,9 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {3602, "challenge"},   {3603, "challenge"},  {3605, "challenge"}, {3650, "challenge"},
         {1402, "recruit"},     {1403, "recruit"},     {1702, "manuals"},     {1703, "manuals"},     {1704, "manuals"},     {1705, "manuals"},
         {1706, "manuals"},     {1708, "manuals"},
-        {1019, "passes+campaign"},       {3000, "cards"},      {3001, "formations"}, {3020, "campaign"},
+        {1019, "passes+campaign"},       {3000, "cards"},      {3001, "formations"}, {3020, "campaign+team"},
         {3400, "campaign"},    {3401, "campaign"},   {3402, "campaign"}, {3403, "campaign"},
+        {3520, "team"},        {3521, "team"},       {3522, "team"},     {3523, "results+team"}, {3524, "results+team"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
     EXPECT_EQ(owners, full_->server.owners());
