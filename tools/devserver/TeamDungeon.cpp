@@ -136,7 +136,7 @@ Reply TeamDungeon::chapters() const {
         }
         w.recordEnd();
     }
-    w.wstr("Beat a stage with a team of three; the award waits after every win.");
+    w.wstr("Win with a team of three.");
     w.wstr(textOf(t, "lastBattle")).u8(intOf(t, "award") > 0 ? 1 : 0).i32(intOf(t, "wins"));
     return data(3520, w.bytes());
 }
