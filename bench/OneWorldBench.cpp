@@ -109,6 +109,7 @@ void BM_SaveCostPerChange(benchmark::State& state) {
             {
                 auto lock = full.players.lock();
                 full.players.current()["summary"]["coins"] = 1000 + (++change);
+                full.players.changed();
             }
             full.save();
         }

@@ -131,13 +131,6 @@ BattleRecord fightOut(BattleSide side1, BattleSide side2, int maxRounds, size_t 
 }
 
 bool GameState::load(const std::string& folder, const World& world, std::string* error) {
-    const std::string path = (folder.empty() || folder.back() == '/' ? folder : folder + "/") + "player.json";
-    std::ifstream in(path);
-    player_ = in ? json::parse(in, nullptr, false) : json();
-    if (!player_.is_object()) {
-        if (error) *error = "cannot read " + path;
-        return false;
-    }
     if (!loadPlayers(folder, world, error)) return false;
     generals_.clear();
     for (const json& g : listOf(world.records(7013), "generals")) generals_[intOf(g, "generalId")] = g;
@@ -151,13 +144,13 @@ bool GameState::load(const std::string& folder, const World& world, std::string*
         if (error) *error = "player.json: " + why;
         return false;
     };
-    for (const json& card : listOf(player_, "cards"))
+    for (const json& card : listOf(seed(), "cards"))
         if (!general(intOf(card, "generalId")))
             return fail("card of unknown general " + std::to_string(intOf(card, "generalId")));
-    for (const json& f : listOf(player_, "formations"))
+    for (const json& f : listOf(seed(), "formations"))
         for (const json& pot : listOf(f, "pots"))
             if (!general(intOf(pot, "generalId"))) return fail("formation holds unknown general");
-    const json& stages = objectOf(objectOf(player_, "campaign"), "stages");
+    const json& stages = objectOf(objectOf(seed(), "campaign"), "stages");
     for (const auto& [id, s] : stages.items()) {
         if (!stage(std::atoi(id.c_str()))) return fail("stage " + id + " is not in the chapter table");
         for (const json& e : listOf(s, "enemies"))
@@ -173,7 +166,7 @@ bool GameState::load(const std::string& folder, const World& world, std::string*
         for (const json& s : listOf(f, "stages"))
             if (!stages.contains(std::to_string(intOf(s, "buduiId"))))
                 return fail("no enemies for stage " + std::to_string(intOf(s, "buduiId")));
-    const json& intro = objectOf(player_, "intro");
+    const json& intro = objectOf(seed(), "intro");
     for (const char* side : {"player", "enemy"})
         for (const json& g : listOf(intro, side))
             if (!general(intOf(g, "generalId"))) return fail("the intro names an unknown general");
@@ -330,7 +323,7 @@ std::string GameState::formationEditor() const {
 }
 
 std::string GameState::chapters() const {
-    const json& progress = listOf(objectOf(player_, "campaign"), "chapters");
+    const json& progress = listOf(objectOf(seed(), "campaign"), "chapters");
     wire::WireWriter w;
     w.i16(static_cast<int16_t>(progress.size()));
     for (const json& c : progress) {
@@ -344,19 +337,19 @@ std::string GameState::chapters() const {
 }
 
 int GameState::currentChapter() const {
-    const json& progress = listOf(objectOf(player_, "campaign"), "chapters");
+    const json& progress = listOf(objectOf(seed(), "campaign"), "chapters");
     return progress.empty() ? 0 : intOf(progress.back(), "forceId");
 }
 
 std::string GameState::chapter(int forceId) const {
-    const json& stages = objectOf(objectOf(player_, "campaign"), "stages");
+    const json& stages = objectOf(objectOf(seed(), "campaign"), "stages");
     return chapter(forceId, [&stages](int buduiId) {
         return StageProgress{0, intOf(objectOf(stages, std::to_string(buduiId).c_str()), "attempts")};
     });
 }
 
 std::string GameState::chapter(int forceId, const std::function<StageProgress(int buduiId)>& progress) const {
-    const json& campaign = objectOf(player_, "campaign");
+    const json& campaign = objectOf(seed(), "campaign");
     for (const json& f : forces_) {
         if (intOf(f, "forceId") != forceId) continue;
         const json& list = listOf(f, "stages");
@@ -427,7 +420,7 @@ BattleRecord GameState::stageRecord(int buduiId, int8_t* grade) const {
         return {};
     }
     const json& progress =
-        objectOf(objectOf(objectOf(player_, "campaign"), "stages"), std::to_string(buduiId).c_str());
+        objectOf(objectOf(objectOf(seed(), "campaign"), "stages"), std::to_string(buduiId).c_str());
     BattleSide enemies = enemySide(kStageEnemyUserId, listOf(progress, "enemies"));
     enemies.name = textOf(*s, "name");
     BattleSide player = playerSide();
@@ -443,7 +436,7 @@ BattleRecord GameState::stageRecord(int buduiId, int8_t* grade) const {
 }
 
 std::string GameState::stageReplyFault(int buduiId) const {
-    return textOf(objectOf(objectOf(objectOf(player_, "campaign"), "stages"), std::to_string(buduiId).c_str()),
+    return textOf(objectOf(objectOf(objectOf(seed(), "campaign"), "stages"), std::to_string(buduiId).c_str()),
                   "reply");
 }
 
@@ -459,7 +452,7 @@ std::string GameState::truncatedRecord(const BattleRecord& record) {
 }
 
 int GameState::campaignValue(int buduiId) const {
-    return intOf(objectOf(objectOf(objectOf(player_, "campaign"), "stages"), std::to_string(buduiId).c_str()),
+    return intOf(objectOf(objectOf(objectOf(seed(), "campaign"), "stages"), std::to_string(buduiId).c_str()),
                  "campaignValue");
 }
 
@@ -512,8 +505,17 @@ std::string GameState::storedBattle(const std::string& guid) const {
     return {};
 }
 
+void GameState::keepStages(BattleStore& battles) const {
+    for (const json& f : forces_)
+        for (const json& s : listOf(f, "stages")) {
+            const int budui = intOf(s, "buduiId");
+            if (stageReplyFault(budui) == "error") battles.keep(battleGuid(budui), refusedBattle());
+            else battles.keepRecord(battleGuid(budui), storedBattle(battleGuid(budui)));
+        }
+}
+
 std::string GameState::introBattle() const {
-    const json& intro = objectOf(player_, "intro");
+    const json& intro = objectOf(seed(), "intro");
     BattleSide player = enemySide(kIntroPlayerId, listOf(intro, "player"));
     BattleSide enemy = enemySide(kIntroEnemyId, listOf(intro, "enemy"));
     int8_t grade = 0;

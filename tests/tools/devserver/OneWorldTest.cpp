@@ -487,7 +487,7 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
     } rows[] = {
         {1005, "city+guides"}, {1012, "cards"},      {1017, "speed-ups"},      {1045, "storage"},  {1046, "storage"},    {1047, "formations"},
         {1048, "formations"},  {1060, "settings"},   {1760, "rewards"},  {1774, "city"},       {2003, "social"},
-        {2008, "results"},     {3002, "formations"}, {3004, "social"},   {3010, "formations"}, {3516, "formations"},
+        {2008, "results"},     {3002, "formations"}, {3004, "social"},   {3010, "battles"}, {3516, "formations"},
         {4010, "storage"},     {5001, "shops"},      {20005, "world"},   {21001, "packages"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
