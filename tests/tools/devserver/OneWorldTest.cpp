@@ -532,4 +532,103 @@ TEST_F(OneWorld, TheClockMovesEveryCountdownAtOnce) {
     EXPECT_EQ(control.Post("/_control/clock", "{}", "application/json")->status, 400);
 }
 
+// Each account has its own social world: what one does with the world's
+// friends and enemies leaves the other's as the world starts it.
+TEST_F(OneWorld, EachAccountKeepsItsOwnSocialWorld) {
+    const std::string aren = logIn("10001", "501"), cael = logIn("10002", "503");
+    ASSERT_EQ(result("ActionID=2002&OpType=1&DefUserId=601", aren).code, 0);
+    EXPECT_EQ(result("ActionID=2002&OpType=1&DefUserId=601", aren).code, 1) << "resting";
+    EXPECT_EQ(result("ActionID=2002&OpType=1&DefUserId=601", cael).code, 0) << "another account's friend";
+    ASSERT_EQ(result("ActionID=2003&OpType=3&DefUserId=602", aren).code, 0);
+    EXPECT_EQ(social(aren, 1).count(602), 0u);
+    EXPECT_EQ(social(cael, 1).count(602), 1u);
+    ASSERT_EQ(result("ActionID=2003&OpType=4&DefUserId=615", cael).code, 0);
+    EXPECT_EQ(result("ActionID=2003&OpType=4&DefUserId=615", cael).code, 1) << "no longer an enemy";
+    EXPECT_EQ(result("ActionID=2003&OpType=4&DefUserId=615", aren).code, 0) << "still the other's enemy";
+    // A fight's report is the fighter's only.
+    ask("ActionID=3004&ToUserId=602&AttackGetID=0", aren);
+    auto reports = [&](const std::string& sid) { return Reader(ask("ActionID=2012&PageIndex=0&PageSize=10", sid)).i16(); };
+    EXPECT_EQ(reports(aren), reports(cael) + 1);
+}
+
+// Every fight's record is kept under its guid and 3010 answers it from there:
+// a friend fight, a stage fought, the world's reports and the strategies.
+TEST_F(OneWorld, EveryFightIsReplayedFromItsGuid) {
+    const std::string sid = logIn("10001", "501");
+    auto replay = [&](const std::string& guid) {
+        int id = 0;
+        const std::string body = ask("ActionID=3010&Guid=" + guid, sid, &id);
+        return id == 3010 ? body : std::string();
+    };
+    // The record after the fight's result header and its grade.
+    Reader fought(ask("ActionID=3004&ToUserId=602&AttackGetID=0", sid));
+    fought.u8(), fought.wstr(), fought.u8(), fought.i32();
+    const std::string fight = replay("fight-1");
+    ASSERT_FALSE(fight.empty());
+    EXPECT_TRUE(holds(fight, 100002));
+    // A hero taken off after the fight is still in its record.
+    ASSERT_EQ(result("ActionID=1048&FightId=1&Optype=2&PotIdx=4&GernalID=100002&PotIdX2=0", sid).code, 0);
+    EXPECT_EQ(replay("fight-1"), fight);
+    ask("ActionID=3004&ToUserId=602&AttackGetID=0", sid);
+    EXPECT_FALSE(holds(replay("fight-2"), 100002));
+    for (const char* guid : {"stage-101", "report-1", "strategy-101-1"}) EXPECT_FALSE(replay(guid).empty()) << guid;
+    // A stage fought is replayed as it went.
+    result("ActionID=3007&ForceId=1&BuduiID=101", sid);
+    const std::string stage = ask("ActionID=3002&ForceId=1&BuduiID=101", sid);
+    const std::string record = replay("stage-101");
+    ASSERT_GT(record.size(), 4u);
+    EXPECT_NE(stage.find(record.substr(4)), std::string::npos) << "the record 3002 sent";
+    EXPECT_TRUE(replay("fight-99").empty());
+}
+
+// 1102 reads the VIP level of the player's record as it is now.
+TEST_F(OneWorld, VipRefreshShowsTheRecordsLevel) {
+    const std::string aren = logIn("10001", "501"), cael = logIn("10002", "503");
+    EXPECT_EQ(Reader(ask("ActionID=1102", aren)).i16(), 1);
+    {
+        auto lock = full_->players.lock();
+        full_->players.of("10001")["summary"]["vipLevel"] = 3;
+    }
+    Reader vip(ask("ActionID=1102", aren));
+    EXPECT_EQ(vip.i16(), 3);
+    vip.i16();
+    EXPECT_EQ(vip.wstr(), "VIP 3");
+    EXPECT_EQ(Reader(ask("ActionID=1102", cael)).i16(), 1);
+}
+
+// An answer that changes nothing writes nothing; one that changes the world
+// writes it.
+TEST_F(OneWorld, OnlyAChangeWritesTheSave) {
+    testing_support::TempDir dir;
+    const std::string save = dir.path() + "world.json";
+    restart(save);
+    const std::string sid = logIn("10001", "501");
+    const char* const looks[] = {"ActionID=1005", "ActionID=1010&EquipType=0", "ActionID=1012", "ActionID=1047",
+                                 "ActionID=2001&OpType=1", "ActionID=3010&Guid=stage-101",
+                                 "ActionID=5008&MqItemSort=1", "ActionID=1102"};
+    // The first looks start what the record keeps (the tutorial's place, ...).
+    for (const char* query : looks) ask(query, sid);
+    ASSERT_EQ(result("ActionID=5001&ShopId=101&Num=1", sid).code, 0);
+    ASSERT_TRUE(std::filesystem::exists(save));
+    std::filesystem::remove(save);
+    for (const char* query : looks) {
+        ask(query, sid);
+        EXPECT_FALSE(std::filesystem::exists(save)) << query;
+    }
+    EXPECT_EQ(result("ActionID=5001&ShopId=103&Num=1", sid).code, 1) << "sold out";
+    EXPECT_FALSE(std::filesystem::exists(save)) << "nothing changed";
+    ASSERT_EQ(result("ActionID=2002&OpType=1&DefUserId=601", sid).code, 0);
+    EXPECT_TRUE(std::filesystem::exists(save)) << "a greeting's cool-down";
+}
+
+// An account that has logged in is a player of the world before its first
+// request: an application reaches it.
+TEST_F(OneWorld, AnApplicationReachesAnAccountThatOnlyLoggedIn) {
+    const std::string aren = logIn("10001", "501");
+    const std::string cael = logIn("10002", "503");
+    const Result applied = result("ActionID=2003&OpType=5&DefUserId=503", aren);
+    EXPECT_EQ(applied.code, 0) << applied.message;
+    EXPECT_EQ(social(cael, 3)[501], "Lord Aren");
+}
+
 }  // namespace
