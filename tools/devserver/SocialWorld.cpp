@@ -161,6 +161,7 @@ bool SocialWorld::load(const std::string& folder, const GameState& game, std::st
     applied_.clear();
     fights_ = 0;
     game_ = &game;
+    ++generation_;
     // Every account's social world starts as the world's.
     templateSelf_ = self_;
     template_ = saved();
@@ -199,7 +200,7 @@ const SocialWorld::Player* SocialWorld::player(int32_t userId) const {
 json SocialWorld::saved() const {
     json out = {{"friends", json::array()}, {"applications", json::array()}, {"enemies", json::array()},
                 {"applied", json::array()}, {"week", json::array()},         {"reports", json::array()},
-                {"designation", self_.designation}};
+                {"designation", self_.designation}, {"generation", generation_}};
     for (int32_t id : friendOrder_) {
         auto end = friends_.find(id);
         out["friends"].push_back({{"userId", id}, {"readyAt", end == friends_.end() ? 0 : end->second}});
@@ -278,8 +279,10 @@ void SocialWorld::pull() {
         const json* lord = game_ ? game_->general(intOf(summary, "headId")) : nullptr;
         self_.head = lord ? textOf(*lord, "headImage") : std::string();
     }
+    // A world loaded again starts every account's social world over.
     const json& kept = objectOf(objectOf(record, "social"), "world");
-    restoreFrom(kept.empty() ? template_ : kept, kept.empty() ? templateSelf_.userId : self_.userId);
+    const bool fresh = kept.empty() || intOf(kept, "generation") != generation_;
+    restoreFrom(fresh ? template_ : kept, fresh ? templateSelf_.userId : self_.userId);
 }
 
 void SocialWorld::push() {

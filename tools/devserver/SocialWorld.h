@@ -29,7 +29,8 @@ public:
     // Reads social.json of folder; false with a reason when it is missing or
     // names a player or general the world does not have. The player's own
     // user id and summary come from player.json as the game state's players
-    // read it (game loaded).
+    // read it (game loaded). Loading again starts every account's social
+    // world over from the one loaded.
     bool load(const std::string& folder, const GameState& game, std::string* error);
 
     // Registers 1045, 1057, 1300, 2001, 2002, 2003, 2004, 2012, 3004 and 3010
@@ -155,6 +156,7 @@ private:
     BattleStore* battles_ = nullptr;
     nlohmann::json template_;       // the social world every account starts with
     Player templateSelf_;           // the world's own player
+    int generation_ = 0;            // loads so far: a kept world of an earlier one is stale
     mutable nlohmann::json own_ = nlohmann::json::object();  // the record without linked accounts
     // The view of the account being answered (see pull).
     Player self_;
