@@ -62,9 +62,7 @@ Reply FullServer::answer(const Request& r, const Handler& handler) {
 }
 
 std::string FullServer::savedText() {
-    nlohmann::json doc = players.saved();
-    doc["accounts"] = world.accounts().saved();
-    return doc.dump();
+    return players.savedText({{"accounts", world.accounts().saved()}});
 }
 
 void FullServer::save() {

@@ -321,6 +321,25 @@ json Players::saved() const {
     return doc;
 }
 
+std::string Players::savedText(const json& extra) const {
+    auto lock = this->lock();
+    std::string out = "{\"records\":{";
+    bool first = true;
+    for (const auto& [account, record] : records_) {
+        if (!first) out += ',';
+        first = false;
+        out += json(account).dump();
+        out += ':';
+        out += record.dump();
+    }
+    out += "},\"version\":1";
+    if (extra.is_object())
+        for (const auto& [key, value] : extra.items())
+            if (key != "records" && key != "version") out += ',' + json(key).dump() + ':' + value.dump();
+    out += '}';
+    return out;
+}
+
 bool Players::restore(const json& doc, std::string* error) {
     const json& records = objectOf(doc, "records");
     if (intOf(doc, "version") != 1 || records.empty()) {

@@ -96,6 +96,9 @@ public:
 
     // Every record, for the save file, and loading one back.
     nlohmann::json saved() const;
+    // The same document as text, with the members of extra (an object) beside
+    // the records; written straight from the records, without a copy of them.
+    std::string savedText(const nlohmann::json& extra) const;
     bool restore(const nlohmann::json& doc, std::string* error);
 
 private:
