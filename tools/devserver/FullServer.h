@@ -4,6 +4,8 @@
 // request id has one owner (see DevServer::setOwner); a second registration
 // fails the load naming both. Every request is answered under the players'
 // lock for the account of its session, on the one clock of the players.
+// Every fight's record is kept in one store under its guid, which 3010
+// answers from.
 // With a save file the players are read from it at load and written to it
 // (atomically) after every answer that marked them changed.
 // The tests that play the game as a player does run it in process.

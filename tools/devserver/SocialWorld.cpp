@@ -56,6 +56,13 @@ std::string SocialWorld::reportGuid(int i) {
 }
 
 bool SocialWorld::load(const std::string& folder, const GameState& game, std::string* error) {
+    if (!read(folder, game, error)) return false;
+    // A world loaded again replays its own reports.
+    keepReports(game);
+    return true;
+}
+
+bool SocialWorld::read(const std::string& folder, const GameState& game, std::string* error) {
     const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     auto fail = [error](const std::string& why) {
         if (error) *error = why;
@@ -312,16 +319,38 @@ private:
 };
 
 void SocialWorld::useBattles(BattleStore& battles, const GameState& game) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    battles_ = &battles;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        battles_ = &battles;
+    }
+    keepReports(game);
+}
+
+void SocialWorld::keepReports(const GameState& game) {
+    // The opponents' sides under this object's lock; the player's side and
+    // the fights outside it (the players' lock comes before this one).
+    std::vector<std::pair<std::string, BattleSide>> fights;
+    BattleStore* battles = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        battles = battles_;
+        for (const json& r : listOf(template_, "reports")) {
+            const Player* p = player(intOf(r, "opponent"));
+            if (!p || p == &self_) continue;
+            BattleSide enemy = game.enemySide(p->userId, p->cards);
+            enemy.name = p->nickname;
+            fights.emplace_back(textOf(r, "guid"), std::move(enemy));
+        }
+    }
+    if (!battles) return;
     // The world's reports are fights of its own player.
-    for (const json& r : listOf(template_, "reports")) {
+    for (auto& [guid, enemy] : fights) {
         int8_t grade = 0;
-        const std::string body = battle(intOf(r, "opponent"), game, &grade);
-        if (body.empty()) continue;
+        const BattleRecord record = fightOut(game.playerSide(), std::move(enemy), kMaxRounds, SIZE_MAX, false, &grade);
         wire::WireWriter w;
-        w.i8(1).wstr("").i8(grade).raw(body);
-        battles.keepRecord(textOf(r, "guid"), w.bytes());
+        w.i8(1).wstr("").i8(grade);
+        writeBattleRecord(w, record, false, false);
+        battles->keepRecord(guid, w.bytes());
     }
 }
 

@@ -117,6 +117,9 @@ private:
         std::string title, when, text;
     };
 
+    bool read(const std::string& folder, const GameState& game, std::string* error);
+    // The world's reports into the store (none without one).
+    void keepReports(const GameState& game);
     class View;
     // The social world of the account being answered: read from its record
     // (the world's when it has none yet) for one answer, written back after.
