@@ -171,6 +171,12 @@ void texImageRGBA(GLuint name, int width, int height, const void* pixels) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }
 
+void texSubImageRGBA(GLuint name, int x, int y, int width, int height, const void* pixels) {
+    if (!g.active || name == 0 || width <= 0 || height <= 0 || !pixels) return;
+    bindTexture2D(name);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
 void texParameters(GLuint name, GLint minFilter, GLint magFilter, GLint wrapS, GLint wrapT) {
     if (!g.active || name == 0) return;
     bindTexture2D(name);

@@ -75,6 +75,8 @@ void deleteTexture(GLuint name, unsigned generation);
 void bindTexture2D(GLuint name);
 // RGBA8; pixels may be null (storage left undefined). Binds the texture.
 void texImageRGBA(GLuint name, int width, int height, const void* pixels);
+// A width x height block of RGBA8 pixels at (x, y) of an existing texture.
+void texSubImageRGBA(GLuint name, int x, int y, int width, int height, const void* pixels);
 void texParameters(GLuint name, GLint minFilter, GLint magFilter, GLint wrapS, GLint wrapT);
 GLint maxTextureSize();
 

@@ -5,7 +5,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Matrix.h"
+#include "engine/gl/GLProgram.h"
 #include "engine/gl/GLState.h"
+#include "engine/gl/GlyphAtlas.h"
 #include "engine/gl/RenderConfig.h"
 #include "engine/gl/Texture2D.h"
 #include "engine/render/SpriteBatchNode.h"
@@ -38,7 +40,9 @@ LabelTTF* LabelTTF::createRenderedWhenSeen(const std::string& text, const std::s
 }
 
 LabelTTF::LabelTTF() = default;
-LabelTTF::~LabelTTF() = default;
+LabelTTF::~LabelTTF() {
+    dropAtlasQuads();
+}
 
 bool LabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize,
                               const Size& dimensions, TextHAlign hAlign, TextVAlign vAlign) {
@@ -109,15 +113,20 @@ void LabelTTF::setRenderedWhenSeen(bool on) {
 void LabelTTF::updateTexture() {
     layout_.reset();
     pending_ = false;
-    if (renderWhenSeen_ && !batchNode_ && gl::hasContext() && !string_.empty() && fontSize_ > 0) {
+    dropAtlasQuads();
+    const bool drawable = !string_.empty() && fontSize_ > 0;
+    if (!batchNode_ && gl::hasContext() && drawable && (renderWhenSeen_ || gl::GlyphAtlas::isUsable())) {
         const gl::TextLayout& layout = getTextLayout();
         const int w = static_cast<int>(layout.size.width), h = static_cast<int>(layout.size.height);
         if (w > 0 && h > 0) {
-            // The size the texture will have.
-            setTexture(nullptr);
-            setTextureRect(Rect(), false, Size(static_cast<float>(w), static_cast<float>(h)) / gl::contentScale());
-            pending_ = true;
-            return;
+            if (!renderWhenSeen_ && buildAtlasQuads()) return;
+            if (renderWhenSeen_) {
+                // The size the texture will have.
+                setTexture(nullptr);
+                setTextureRect(Rect(), false, Size(static_cast<float>(w), static_cast<float>(h)) / gl::contentScale());
+                pending_ = true;
+                return;
+            }
         }
     }
     gl::Texture2D* texture = nullptr;
@@ -130,16 +139,83 @@ void LabelTTF::updateTexture() {
 
 void LabelTTF::renderPending() {
     pending_ = false;
+    if (!batchNode_ && buildAtlasQuads()) return;
     gl::Texture2D* texture = gl::Texture2D::createWithString(string_, textStyle());
     if (!texture) logWarn("label: nothing rendered for a text of %zu bytes at size %g", string_.size(), fontSize_);
     showTexture(texture);
 }
 
+bool LabelTTF::buildAtlasQuads() {
+    dropAtlasQuads();
+    if (!gl::GlyphAtlas::isUsable()) return false;
+    const gl::TextLayout& layout = getTextLayout();
+    const Size size = layout.size / gl::contentScale();
+    std::vector<gl::GlyphRun> runs;
+    if (!gl::atlasQuads(layout, gl::contentScale(), flipX_, flipY_, &glyphQuads_, &runs)) {
+        glyphQuads_.clear();
+        return false;
+    }
+    for (const gl::GlyphRun& r : runs) {
+        r.page->retain();
+        glyphRuns_.emplace_back(r.page, r.count);
+    }
+    atlasEpoch_ = gl::GlyphAtlas::shared().epoch();
+    atlas_ = true;
+    Sprite::setTexture(nullptr);
+    // As a new texture of the text would: premultiplied pages.
+    blend_ = gl::kBlendPremultiplied;
+    opacityModifyRGB_ = true;
+    setTextureRect(Rect(), false, size);
+    updateColor();
+    return true;
+}
+
+void LabelTTF::dropAtlasQuads() {
+    atlas_ = false;
+    glyphQuads_.clear();
+    for (auto& run : glyphRuns_) run.first->release();
+    glyphRuns_.clear();
+    safeRelease(ownTexture_);
+}
+
+gl::Texture2D* LabelTTF::getTexture() const {
+    if (!atlas_) return texture_;
+    if (!ownTexture_) {
+        ownTexture_ = gl::Texture2D::createWithString(string_, textStyle());
+        if (ownTexture_) ownTexture_->retain();
+    }
+    return ownTexture_;
+}
+
+void LabelTTF::setTexture(gl::Texture2D* texture) {
+    if (atlas_ && texture) dropAtlasQuads();
+    Sprite::setTexture(texture);
+}
+
+void LabelTTF::setFlipX(bool flip) {
+    if (flip == flipX_) return;
+    Sprite::setFlipX(flip);
+    if (atlas_) buildAtlasQuads();
+}
+
+void LabelTTF::setFlipY(bool flip) {
+    if (flip == flipY_) return;
+    Sprite::setFlipY(flip);
+    if (atlas_) buildAtlasQuads();
+}
+
+void LabelTTF::updateColor() {
+    Sprite::updateColor();
+    const ccColor4B c = vertexColor();
+    for (gl::Quad& q : glyphQuads_) q.tl.colors = q.bl.colors = q.tr.colors = q.br.colors = c;
+}
+
 void LabelTTF::showTexture(gl::Texture2D* texture) {
+    dropAtlasQuads();
     if (batchNode_) {
         if (texture) batchNode_->setTexture(texture);
     } else {
-        setTexture(texture);
+        Sprite::setTexture(texture);
     }
     if (texture)
         setTextureRect(Rect(Point(), texture->getContentSize()));
@@ -177,12 +253,28 @@ void LabelTTF::draw() {
         if (!isInSight()) return;
         renderPending();
     }
-    Sprite::draw();
+    if (atlas_ && atlasEpoch_ != gl::GlyphAtlas::shared().epoch() && !buildAtlasQuads()) renderPending();
+    if (!atlas_) {
+        Sprite::draw();
+        return;
+    }
+    // World space on the CPU, as sprites do, so that all of it batches.
+    worldQuads_ = glyphQuads_;
+    const float* mv = MatrixStack::modelView().top().m;
+    for (gl::Quad& q : worldQuads_) gl::transformQuad(q, mv);
+    gl::GLProgram* program = programInSlot();
+    const float* projection = MatrixStack::projection().top().m;
+    size_t at = 0;
+    for (const auto& [page, count] : glyphRuns_) {
+        gl::batchQuads(worldQuads_.data() + at, count, page, program, blend_, projection);
+        at += count;
+    }
 }
 
 void LabelTTF::setBatchNode(SpriteBatchNode* batch) {
     Sprite::setBatchNode(batch);
-    if (batch && pending_) renderPending();
+    // A batch draws one texture: the label's own.
+    if (batch && (pending_ || atlas_)) renderPending();
 }
 
 }  // namespace engine

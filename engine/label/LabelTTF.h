@@ -1,6 +1,9 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/gl/Draw.h"
 
 #include "engine/gl/Text.h"
 #include "engine/label/LabelProtocol.h"
@@ -11,8 +14,11 @@ namespace engine {
 using TextHAlign = gl::TextHAlign;
 using TextVAlign = gl::TextVAlign;
 
-// A system-font text on its own texture, shown as a sprite (so it can go
-// into a batch node of that texture). Sizes are in points: the text renders
+// A system-font text shown as a sprite. With a GL context its glyphs come
+// from the shared glyph atlas (gl::GlyphAtlas), so consecutive labels draw
+// in one call per atlas page; a text whose glyphs touch or overlap, and a
+// label inside a batch node, get their own texture instead, which looks the
+// same. Sizes are in points: the text renders
 // at size x content scale pixels and the content size is the texture's size
 // in points. Dimensions (0, 0): one line per "\n", as wide as the text;
 // (w, 0): wrapped at w (between words and CJK characters) and as tall as the
@@ -63,6 +69,16 @@ public:
     void setRenderedWhenSeen(bool on);
     bool isRenderedWhenSeen() const { return renderWhenSeen_; }
 
+    // The text's own texture (rendered on first ask for a label drawn from
+    // the atlas); null while nothing is rendered.
+    gl::Texture2D* getTexture() const;
+    // A texture set from outside is shown instead of the atlas' glyphs.
+    void setTexture(gl::Texture2D* texture) override;
+    void setFlipX(bool flip) override;
+    void setFlipY(bool flip) override;
+    // Drawn from the glyph atlas (no texture of its own).
+    bool isDrawnFromAtlas() const { return atlas_; }
+
     void draw() override;
     void setBatchNode(SpriteBatchNode* batch) override;
 
@@ -78,6 +94,10 @@ protected:
     // Shows the rendered text (null: nothing rendered) at its size.
     void showTexture(gl::Texture2D* texture);
     void renderPending();
+    // The glyphs as atlas quads; false when the text needs its own texture.
+    bool buildAtlasQuads();
+    void dropAtlasQuads();
+    void updateColor() override;
     // Some of the label's box falls inside the viewport and scissor box.
     bool isInSight() const;
 
@@ -90,6 +110,12 @@ protected:
     mutable std::unique_ptr<gl::TextLayout> layout_;  // made when asked for
     bool renderWhenSeen_ = false;
     bool pending_ = false;  // sized, its texture not rendered yet
+    bool atlas_ = false;    // drawn from the glyph atlas
+    unsigned atlasEpoch_ = 0;
+    std::vector<gl::Quad> glyphQuads_;  // node space
+    std::vector<gl::Quad> worldQuads_;
+    std::vector<std::pair<gl::Texture2D*, size_t>> glyphRuns_;  // pages retained
+    mutable gl::Texture2D* ownTexture_ = nullptr;  // rendered when asked for in atlas mode
 };
 
 }  // namespace engine

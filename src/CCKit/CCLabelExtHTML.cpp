@@ -10,9 +10,12 @@
 #include "engine/core/ActionInterval.h"
 #include "engine/core/Director.h"
 #include "engine/core/Touch.h"
+#include "engine/gl/GlyphAtlas.h"
+#include "engine/gl/RenderConfig.h"
 #include "engine/gl/Texture2D.h"
 #include "engine/render/DrawPrimitives.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteBatchNode.h"
 #include "engine/textinput/Utf8Text.h"
 
@@ -24,6 +27,37 @@ constexpr const char* kMissingPicture = "60196";
 Sprite* pictureSprite(const std::string& base) {
     if (!isPlainResourceName(base)) return nullptr;
     return Sprite::create(base + "@2x.png");
+}
+
+// The character as a frame of a glyph atlas page, so that the text's
+// characters draw in one call; null without the atlas.
+Sprite* atlasCharacter(const std::string& text, const std::string& fontName, int fontSize, bool lineFeed) {
+    if (!gl::GlyphAtlas::isUsable() || fontSize <= 0) return nullptr;
+    gl::TextStyle style;
+    style.fontName = fontName.empty() ? "Arial" : fontName;
+    style.fontSize = static_cast<float>(fontSize);
+    const gl::TextLayout layout = gl::layoutText(text, style);
+    const float scale = gl::contentScale();
+    if (layout.size.width <= 0 || layout.size.height <= 0) return nullptr;
+    std::vector<gl::Quad> quads;
+    std::vector<gl::GlyphRun> runs;
+    if (!gl::atlasQuads(layout, scale, false, false, &quads, &runs) || runs.size() > 1 || quads.size() > 1)
+        return nullptr;
+    const Size box = layout.size / scale;
+    if (quads.empty()) {
+        Sprite* s = Sprite::create();
+        s->setTextureRect(Rect(), false, lineFeed ? Size(0, box.height) : box);
+        return s;
+    }
+    // The quad's rectangle in the page and in the character's box.
+    const gl::Quad& q = quads[0];
+    const float side = static_cast<float>(gl::GlyphAtlas::kPageSide) / scale;
+    const Rect inPage(q.tl.texCoords.u * side, q.tl.texCoords.v * side, (q.tr.texCoords.u - q.tl.texCoords.u) * side,
+                      (q.bl.texCoords.v - q.tl.texCoords.v) * side);
+    const Point centre((q.bl.vertices.x + q.br.vertices.x) / 2, (q.bl.vertices.y + q.tl.vertices.y) / 2);
+    const Point offset(centre.x - box.width / 2, centre.y - box.height / 2);
+    SpriteFrame* frame = SpriteFrame::create(runs[0].page, inPage, false, offset, box);
+    return frame ? Sprite::createWithSpriteFrame(frame) : nullptr;
 }
 }  // namespace
 
@@ -88,8 +122,10 @@ Sprite* CCLabelExtHTML::makeGlyph(const CStringHTML& record) {
     if (r.fontName.empty()) r.fontName = fontName_;
     const bool lineFeed = r.text == "\n";
     if (lineFeed) r.text = " ";
-    gl::Texture2D* texture = CStringHTMLCache::shareStringHTMLCache()->getTexture2dByStringHTMLKey(r);
-    Sprite* s = nullptr;
+    const int size = r.fontSize > 0 ? r.fontSize : CStringHTMLCache::shareStringHTMLCache()->getDefaultFontSize();
+    Sprite* s = atlasCharacter(r.text, r.fontName, size > 0 ? size : 12, lineFeed);
+    gl::Texture2D* texture =
+        s ? nullptr : CStringHTMLCache::shareStringHTMLCache()->getTexture2dByStringHTMLKey(r);
     if (texture) {
         // A line feed takes a row's height and no width.
         const Size ts = texture->getContentSize();
@@ -180,7 +216,8 @@ void CCLabelExtHTML::showShadow(Sprite* glyph) {
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy) {
             if (dx == 0 && dy == 0) continue;
-            Sprite* copy = Sprite::createWithTexture(glyph->getTexture(), glyph->getTextureRect());
+            // The glyph's frame: an atlas cell keeps its place in the box.
+            Sprite* copy = Sprite::createWithSpriteFrame(glyph->displayFrame());
             copy->setColor({1, 1, 1});
             copy->setAnchorPoint(glyph->getAnchorPoint());
             copy->setPosition(origin + Point(static_cast<float>(dx), static_cast<float>(dy)) * (1 / scale));

@@ -3,7 +3,6 @@
 #include "engine/gl/Texture2D.h"
 #include "engine/label/LabelTTF.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/SpriteBatchNode.h"
 
 using namespace engine;
 
@@ -19,6 +18,21 @@ void giveTexture(Sprite* sprite, gl::Texture2D* texture) {
     if (!sprite || !texture) return;
     if (sprite->getTexture() != texture) sprite->setTexture(texture);
     sprite->setTextureRect(Rect(Point(), texture->getContentSize()));
+}
+
+LabelTTF* copyOf(const LabelTTF* label) {
+    return LabelTTF::create(label->getString(), label->getFontName(), label->getFontSize(), label->getDimensions(),
+                            label->getHorizontalAlignment(), label->getVerticalAlignment());
+}
+
+void restyle(LabelTTF* l, const std::string& text, const std::string& font, float size, const Size& dimensions,
+             gl::TextHAlign h, gl::TextVAlign v) {
+    l->setFontName(font);
+    l->setFontSize(size);
+    l->setDimensions(dimensions);
+    l->setHorizontalAlignment(h);
+    l->setVerticalAlignment(v);
+    l->setString(text);
 }
 }  // namespace
 
@@ -54,23 +68,25 @@ bool CCLabelExtShadow::initWithString(const char* text, const Size& dimensions, 
 
     LabelTTF* label =
         LabelTTF::create(string_, fontName_, static_cast<float>(fontSize_), dimensions_, hAlign_, vAlign_);
-    if (!label || !label->getTexture()) return true;  // stays empty
+    if (!label || label->getContentSize().width <= 0) return true;  // stays empty
     label->setPosition(0, 0);
-    batch_ = SpriteBatchNode::createWithTexture(label->getTexture(), 10);
-    batch_->setPosition(0, 0);
-    batch_->addChild(label, kZText, kTagText);
-    addChild(batch_);
+    // Every copy is a label of the same text: all of them draw from the glyph
+    // atlas, one after another in one call.
+    parts_ = Node::create();
+    parts_->setPosition(0, 0);
+    parts_->addChild(label, kZText, kTagText);
+    addChild(parts_);
     setContentSize(label->getContentSize());
 
     strokeSize_ = 0.1f;
     for (int tag = 1; tag <= kStrokeCopies; ++tag) {
-        Sprite* copy = Sprite::createWithTexture(batch_->getTexture());
+        LabelTTF* copy = copyOf(label);
         copy->setPosition(kDirections[tag - 1] * strokeSize_);
-        batch_->addChild(copy, tag, tag);
+        parts_->addChild(copy, tag, tag);
     }
-    Sprite* shadow = Sprite::createWithTexture(batch_->getTexture());
+    LabelTTF* shadow = copyOf(label);
     shadow->setPosition(0, 0);
-    batch_->addChild(shadow, 0, kTagShadow);
+    parts_->addChild(shadow, 0, kTagShadow);
 
     shadowOffset_ = Size();
     setShadowColor({0, 0, 0, 255});
@@ -79,12 +95,10 @@ bool CCLabelExtShadow::initWithString(const char* text, const Size& dimensions, 
     return true;
 }
 
-LabelTTF* CCLabelExtShadow::textLabel() const {
-    return batch_ ? dynamic_cast<LabelTTF*>(batch_->getChildByTag(kTagText)) : nullptr;
-}
+LabelTTF* CCLabelExtShadow::textLabel() const { return copySprite(kTagText); }
 
-Sprite* CCLabelExtShadow::copySprite(int tag) const {
-    return batch_ ? dynamic_cast<Sprite*>(batch_->getChildByTag(tag)) : nullptr;
+LabelTTF* CCLabelExtShadow::copySprite(int tag) const {
+    return parts_ ? dynamic_cast<LabelTTF*>(parts_->getChildByTag(tag)) : nullptr;
 }
 
 void CCLabelExtShadow::setStrokeColor(const ccColor3B& colour) {
@@ -120,22 +134,22 @@ void CCLabelExtShadow::setShadowOffset(const Size& offset) {
 }
 
 gl::Texture2D* CCLabelExtShadow::getTexture() const {
-    return batch_ ? batch_->getTexture() : nullptr;
+    LabelTTF* l = textLabel();
+    return l ? l->getTexture() : nullptr;
 }
 
 void CCLabelExtShadow::setTexture(gl::Texture2D* texture) {
-    if (!batch_ || !texture) return;
-    batch_->setTexture(texture);
-    batch_->setContentSize(texture->getContentSize());
+    if (!parts_ || !texture) return;
     setContentSize(texture->getContentSize());
     giveTexture(textLabel(), texture);
-    for (int tag = 1; tag <= kStrokeCopies; ++tag) {
-        Sprite* copy = copySprite(tag);
-        if (!copy) continue;
-        copy->setPosition(kDirections[tag - 1] * strokeSize_);
-        giveTexture(copy, texture);
-    }
+    for (int tag = 1; tag <= kStrokeCopies; ++tag) giveTexture(copySprite(tag), texture);
     giveTexture(copySprite(kTagShadow), texture);
+    placeCopies();
+}
+
+void CCLabelExtShadow::placeCopies() {
+    for (int tag = 1; tag <= kStrokeCopies; ++tag)
+        if (LabelTTF* copy = copySprite(tag)) copy->setPosition(kDirections[tag - 1] * strokeSize_);
     setShadowOffset(shadowOffset_);
 }
 
@@ -143,14 +157,16 @@ void CCLabelExtShadow::setString(const std::string& text) {
     string_ = text;
     LabelTTF* label = textLabel();
     if (!label) return;
-    label->setFontName(fontName_);
-    label->setFontSize(static_cast<float>(fontSize_));
-    label->setDimensions(dimensions_);
-    label->setHorizontalAlignment(hAlign_);
-    label->setVerticalAlignment(vAlign_);
-    // An empty text has no texture: a blank keeps the sprites' image.
-    label->setString(text.empty() ? std::string(" ") : text);
-    setTexture(batch_->getTexture());
+    // An empty text has nothing to draw: a blank keeps the size of one.
+    const std::string shown = text.empty() ? std::string(" ") : text;
+    const float size = static_cast<float>(fontSize_);
+    restyle(label, shown, fontName_, size, dimensions_, hAlign_, vAlign_);
+    for (int tag = 1; tag <= kStrokeCopies; ++tag)
+        if (LabelTTF* copy = copySprite(tag)) restyle(copy, shown, fontName_, size, dimensions_, hAlign_, vAlign_);
+    if (LabelTTF* shadow = copySprite(kTagShadow))
+        restyle(shadow, shown, fontName_, size, dimensions_, hAlign_, vAlign_);
+    setContentSize(label->getContentSize());
+    placeCopies();
 }
 
 void CCLabelExtShadow::setFontSize(float size) {

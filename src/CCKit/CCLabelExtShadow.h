@@ -9,15 +9,14 @@
 namespace engine {
 class LabelTTF;
 class Sprite;
-class SpriteBatchNode;
 namespace gl {
 class Texture2D;
 }
 }  // namespace engine
 
 // A system-font text with a stroke (eight coloured copies around it) and a
-// drop shadow (one more copy behind), all sprites of one text texture in one
-// batch. The text is centred on the node's origin.
+// drop shadow (one more copy behind): ten labels of the text, drawn from the
+// glyph atlas in one call. The text is centred on the node's origin.
 class CCLabelExtShadow : public engine::Node, public engine::LabelProtocol {
 public:
     static constexpr int kTagText = 22221;
@@ -47,8 +46,9 @@ public:
     virtual void setStrokeSize(float size) { strokeSize_ = size; }
     virtual engine::Size getShadowOffset() const { return shadowOffset_; }
     virtual void setShadowOffset(const engine::Size& offset);
+    // The text's own texture (see LabelTTF::getTexture).
     virtual engine::gl::Texture2D* getTexture() const;
-    // Puts the texture on every sprite with its full rectangle.
+    // Puts the texture on every copy with its full rectangle.
     virtual void setTexture(engine::gl::Texture2D* texture);
     using engine::LabelProtocol::setString;
     // Renders the text anew with the stored font, size, dimensions and
@@ -70,14 +70,16 @@ public:
 
 private:
     engine::LabelTTF* textLabel() const;
-    engine::Sprite* copySprite(int tag) const;
+    engine::LabelTTF* copySprite(int tag) const;
+    // Stroke copies at the stroke size, the shadow at its offset.
+    void placeCopies();
 
     engine::ccColor3B strokeColor_ = engine::kColorBlack;
     engine::ccColor4B shadowColor_{0, 0, 0, 255};
     engine::ccColor3B textColor_ = engine::kColorWhite;
     float strokeSize_ = 0.1f;
     engine::Size shadowOffset_;
-    engine::SpriteBatchNode* batch_ = nullptr;
+    engine::Node* parts_ = nullptr;  // the text, its copies and shadow
     std::string string_;
     std::string fontName_;
     int fontSize_ = 0;

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Director.h"
+#include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
 #include "engine/gl/GLState.h"
+#include "engine/gl/GlyphAtlas.h"
+#include "engine/gl/Texture2D.h"
 #include "engine/label/LabelAtlas.h"
 #include "engine/label/LabelTTF.h"
 #include "engine/render/Clipping.h"
@@ -165,4 +169,82 @@ TEST_F(LabelRenderTest, ALabelRenderedWhenSeenLooksTheSameAndRendersOnlyInSight)
     ASSERT_TRUE(renderSceneToImage(&shot));
     EXPECT_NE(clipped->getTexture(), nullptr);
     EXPECT_NE(pastTheFrame->getTexture(), nullptr);
+}
+
+// Labels drawn from the glyph atlas give the pixels their own textures give:
+// wrapped, aligned in odd-sized boxes (half-pixel positions), Chinese,
+// flipped, tinted and faded, scaled, cut by their box, with glyphs whose
+// ink touches or overlaps (tight pairs, a combining accent) - all in one
+// draw call.
+TEST_F(LabelRenderTest, GlyphAtlasDrawsTheSamePixelsAsTheLabelsOwnTextures) {
+    struct Case {
+        const char* text;
+        const char* font;
+        float size;
+        Size box;
+        TextHAlign h;
+        TextVAlign v;
+        Point at;
+    };
+    const Case cases[] = {
+        {"Wrap these words at the width", "Arial", 16, {100, 0}, TextHAlign::Left, TextVAlign::Top, {10, 200}},
+        {"Centred in an odd box", "Arial", 13, {151.5f, 41.5f}, TextHAlign::Center, TextVAlign::Center, {240, 290}},
+        {"Right", "Arial", 11, {77, 0}, TextHAlign::Right, TextVAlign::Top, {400, 250}},
+        {"\xe4\xbd\xa0\xe5\xa5\xbd\xef\xbc\x8c\xe4\xb8\x96\xe7\x95\x8c 42", "Arial", 14, {}, TextHAlign::Center,
+         TextVAlign::Top, {120, 120}},
+        {"Calligraphy", "STLiti", 20, {}, TextHAlign::Center, TextVAlign::Top, {330, 160}},
+        {"Cut by its box of two lines only, the rest is gone", "Arial", 12, {90, 30}, TextHAlign::Left,
+         TextVAlign::Top, {360, 60}},
+        {"Cafe\xcc\x81 e\xcc\x81te\xcc\x81", "Arial", 18, {}, TextHAlign::Center, TextVAlign::Top, {100, 40}},
+    };
+    auto build = [&](Scene* scene) {
+        std::vector<LabelTTF*> labels;
+        int i = 0;
+        for (const Case& c : cases) {
+            LabelTTF* l = LabelTTF::create(c.text, c.font, c.size, c.box, c.h, c.v);
+            l->setPosition(c.at);
+            l->setColor({static_cast<uint8_t>(255 - 30 * i), static_cast<uint8_t>(90 + 20 * i), 200});
+            if (i == 1) l->setOpacity(140);
+            if (i == 2) l->setFlipX(true);
+            if (i == 4) l->setScale(1.5f);
+            scene->addChild(l);
+            labels.push_back(l);
+            ++i;
+        }
+        return labels;
+    };
+
+    gl::GlyphAtlas::setEnabled(false);
+    Scene* scene = runScene();
+    scene->addChild(LayerColor::create({40, 60, 80, 255}));
+    for (LabelTTF* l : build(scene)) EXPECT_FALSE(l->isDrawnFromAtlas());
+    gl::Screenshot own;
+    ASSERT_TRUE(renderSceneToImage(&own));
+    gl::GlyphAtlas::setEnabled(true);
+
+    scene = runScene();
+    scene->addChild(LayerColor::create({40, 60, 80, 255}));
+    const std::vector<LabelTTF*> labels = build(scene);
+    for (size_t i = 0; i < labels.size(); ++i) EXPECT_TRUE(labels[i]->isDrawnFromAtlas()) << cases[i].text;
+    gl::Screenshot atlas;
+    gl::resetDrawCallCount();
+    ASSERT_TRUE(renderSceneToImage(&atlas));
+    EXPECT_EQ(gl::drawCallCount(), 2u) << "the background and every label";
+    ASSERT_EQ(atlas.pixels.size(), own.pixels.size());
+    int differ = 0;
+    for (int y = 0; y < own.height; ++y)
+        for (int x = 0; x < own.width; ++x)
+            if (std::memcmp(own.at(x, y), atlas.at(x, y), 4) != 0 && differ++ < 5)
+                ADD_FAILURE() << "pixel " << x << "," << y;
+    EXPECT_EQ(differ, 0);
+
+    // Its own texture on demand, and flipping back draws the same again.
+    EXPECT_NE(labels[0]->getTexture(), nullptr);
+    EXPECT_EQ(labels[0]->getTexture()->getContentSize(), labels[0]->getContentSize());
+    labels[2]->setFlipX(false);
+    labels[2]->setFlipX(true);
+    EXPECT_TRUE(labels[2]->isDrawnFromAtlas());
+    gl::Screenshot again;
+    ASSERT_TRUE(renderSceneToImage(&again));
+    EXPECT_TRUE(again.pixels == atlas.pixels);
 }

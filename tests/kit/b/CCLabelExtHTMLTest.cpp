@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "engine/core/Layer.h"
 #include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
+#include "engine/gl/GLState.h"
+#include "engine/gl/GlyphAtlas.h"
 #include "engine/render/RenderFixture.h"
 #include "engine/render/SceneCapture.h"
 #include "engine/render/Sprite.h"
@@ -389,6 +392,42 @@ TEST_F(CCLabelExtHTMLRenderTest, TwoColoursAndAPictureDrawInReadingOrder) {
     EXPECT_NEAR(blue.maxX - blue.minX + 1, 20 * ppp, 2);
     EXPECT_NEAR(blue.maxY, 640 - 100 * ppp - 1, 2);
     EXPECT_GT(red.minX, 100 * ppp - 2);
+}
+
+// Characters and their outlines drawn from the glyph atlas give the pixels
+// the characters' own textures give, in a few calls instead of one or two a
+// character.
+TEST_F(CCLabelExtHTMLRenderTest, AtlasCharactersAndOutlinesLookAsTheirOwnTexturesDo) {
+    const std::string markup =
+        "Plain <html><t>red<t/><c>255,0,0<c/><html/> and<html><t>outlined<t/><c>250,220,60<c/><S>1<S/><html/>"
+        "\xe4\xb8\xad\xe6\x96\x87 text";
+    auto draw = [&](gl::Screenshot* shot, unsigned* calls) {
+        Scene* scene = runScene();
+        scene->addChild(LayerColor::create({30, 90, 140, 255}));
+        CCLabelExtHTML* l = CCLabelExtHTML::create(markup, Size(150, 0), 0, "Arial", 13, {255, 255, 255});
+        l->setPosition(40.5f, 150);
+        scene->addChild(l);
+        gl::resetDrawCallCount();
+        ASSERT_TRUE(renderSceneToImage(shot));
+        *calls = gl::drawCallCount();
+        CStringHTMLCache::purgeStringHTMLCache();
+    };
+    gl::GlyphAtlas::setEnabled(false);
+    gl::Screenshot own;
+    unsigned ownCalls = 0;
+    draw(&own, &ownCalls);
+    gl::GlyphAtlas::setEnabled(true);
+    gl::Screenshot atlas;
+    unsigned atlasCalls = 0;
+    draw(&atlas, &atlasCalls);
+    EXPECT_GT(ownCalls, 20u);
+    EXPECT_LE(atlasCalls, 3u);
+    int differ = 0;
+    for (int y = 0; y < own.height; ++y)
+        for (int x = 0; x < own.width; ++x)
+            if (std::memcmp(own.at(x, y), atlas.at(x, y), 4) != 0 && differ++ < 5)
+                ADD_FAILURE() << "pixel " << x << "," << y;
+    EXPECT_EQ(differ, 0);
 }
 
 }  // namespace

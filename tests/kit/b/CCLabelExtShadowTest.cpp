@@ -4,10 +4,10 @@
 #include "KitPixels.h"
 #include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
+#include "engine/gl/GLState.h"
 #include "engine/label/LabelTTF.h"
 #include "engine/render/RenderFixture.h"
 #include "engine/render/SceneCapture.h"
-#include "engine/render/SpriteBatchNode.h"
 #include "kit/a/KitTest.h"
 
 using namespace engine;
@@ -44,17 +44,19 @@ TEST_F(CCLabelExtShadowTest, EmptyTextShowsOneBlankAndSetStringReplacesIt) {
     EXPECT_FLOAT_EQ(l->getContentSize().width, blankWidth) << "shown as a blank";
 }
 
-TEST_F(CCLabelExtShadowTest, BatchHoldsTextEightStrokeCopiesAndShadowOnOneTexture) {
+TEST_F(CCLabelExtShadowTest, PartsHoldTextEightStrokeCopiesAndShadowOfOneText) {
     CCLabelExtShadow* l = label("Hi");
-    auto* batch = static_cast<SpriteBatchNode*>(l->getChildren()->objectAtIndex(0));
+    auto* batch = static_cast<Node*>(l->getChildren()->objectAtIndex(0));
     ASSERT_EQ(batch->getChildrenCount(), 10u);
+    auto* text = static_cast<LabelTTF*>(batch->getChildByTag(CCLabelExtShadow::kTagText));
     EXPECT_EQ(batch->getChildByTag(CCLabelExtShadow::kTagText)->getZOrder(), 22);
     EXPECT_EQ(batch->getChildByTag(CCLabelExtShadow::kTagShadow)->getZOrder(), 0);
     for (int tag = 1; tag <= 8; ++tag) {
-        auto* copy = static_cast<Sprite*>(batch->getChildByTag(tag));
+        auto* copy = dynamic_cast<LabelTTF*>(batch->getChildByTag(tag));
         ASSERT_NE(copy, nullptr) << tag;
         EXPECT_EQ(copy->getZOrder(), tag);
-        EXPECT_EQ(copy->getTexture(), l->getTexture());
+        EXPECT_EQ(copy->getString(), "Hi");
+        EXPECT_EQ(copy->getContentSize(), text->getContentSize());
         EXPECT_EQ(copy->getPosition(), CCLabelExtShadow::strokeDirection(tag) * 0.1f) << tag;
         EXPECT_EQ(copy->getColor(), kColorBlack);
     }
@@ -123,7 +125,9 @@ TEST_F(CCLabelExtShadowRenderTest, StrokeCopiesSurroundTheTextAndTheShadowIsOffs
     scene->addChild(l);
 
     gl::Screenshot shot;
+    gl::resetDrawCallCount();
     ASSERT_TRUE(renderSceneToImage(&shot));
+    EXPECT_EQ(gl::drawCallCount(), 2u) << "the background, then the text with its stroke and shadow";
     const Ink text = inkOf(shot, isWhite), stroke = inkOf(shot, isBlue), shadow = inkOf(shot, isRed);
     ASSERT_GT(text.count, 200);
     ASSERT_GT(stroke.count, 50);
