@@ -142,9 +142,9 @@ TEST_F(Road, AWorldPlayerGoesThroughLoadingIntoTheCityAndItsMenu) {
     EXPECT_LT(countOf(folded, "20806", 690, 770, 520, 600), 50) << "the row folded";
     EXPECT_LT(countOf(folded, "20811", 420, 500, 520, 600), 50) << "the row folded";
     EXPECT_TRUE(near(pixelAt(folded, 600, 260), colourOf("31104"))) << "the town stays";
-    // The equipment window's shell from the row: its frame, a tab, close.
+    // The equipment window from the row: its panel, a tab, close.
     const engine::gl::Image window = shot("window");
-    EXPECT_TRUE(near(pixelAt(window, 80, 360), colourOf("1001"))) << "the window's frame";
+    EXPECT_TRUE(near(pixelAt(window, 600, 560), colourOf("1009"))) << "the window's panel";
     EXPECT_TRUE(near(pixelAt(window, 50, 25), colourOf("20392"))) << "its first tab";
     EXPECT_TRUE(near(pixelAt(window, 905, 10), colourOf("20201"))) << "its close button";
 }

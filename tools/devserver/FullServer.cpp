@@ -105,7 +105,7 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
         savedRoles_ = world.accounts().nextRoleId();
         players.takeChanged();
     }
-    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &vip})
+    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail, &chat, &rankings, &tasks, &passes, &vip})
         user->usePlayers(players);
     const auto clock = players.clock();
 
@@ -198,6 +198,56 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     server.setOwner("storage");
     // Another player's cards are the social world's.
     storage.install(server, [this](const Request& r) { return social.cards(r, game); });
+    // What the cards wear, strengthening, gems, details and collections.
+    heroes.usePlayers(players);
+    heroes.load(world);
+    server.setOwner("heroes");
+    heroes.install(server);
+    // The message boards and the chat: their pages, and 2008 on the board
+    // and the all-server channel (the result screen's shares stay the
+    // results').
+    if (!messages.load(folder, error)) return false;
+    messages.setClock(clock);
+    messages.linkAccounts([this](int32_t roleId) -> nlohmann::json* {
+        const std::string account = world.accounts().accountOfRole(roleId);
+        if (account.empty()) return nullptr;
+        nlohmann::json& record = players.of(account, world.accounts().playedRoleName(account));
+        return world.accounts().playedRoleId(account) == roleId || fields::intOf(record, "roleId") == roleId
+                   ? &record
+                   : nullptr;
+    });
+    server.setOwner("messages");
+    messages.install(server);
+    if (!chat.load(folder, error)) return false;
+    chat.setClock(clock);
+    server.setOwner("chat");
+    chat.install(server);
+    server.setOwner("messages");
+    server.extend(2008, [this](Handler owner) {
+        return [this, owner](const Request& r) {
+            const int channel = std::atoi(r.value("ChannelID").c_str());
+            if (channel == MessageBoards::kBoardChannel) return messages.post(r);
+            if (channel == ChatChannels::kAllServer) return chat.post(r);
+            return owner ? owner(r) : Reply{};
+        };
+    });
+    if (!mail.load(folder, error)) return false;
+    server.setOwner("mail");
+    mail.install(server);
+    if (!rankings.load(folder, error)) return false;
+    server.setOwner("rankings");
+    rankings.install(server);
+    if (!tasks.load(folder, error)) return false;
+    server.setOwner("tasks");
+    tasks.install(server);
+    if (!passes.load(folder, error)) return false;
+    server.setOwner("passes");
+    passes.install(server);
+    challenge.usePlayers(players);
+    if (!challenge.load(folder, world, game, error)) return false;
+    server.setOwner("challenge");
+    challenge.install(server);
+    if (!challenge.installCoolDowns(speedUps, error)) return false;
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {

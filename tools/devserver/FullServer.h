@@ -12,13 +12,20 @@
 #include <string>
 
 #include "tools/devserver/BattleStore.h"
+#include "tools/devserver/ChatChannels.h"
+#include "tools/devserver/ChallengeState.h"
 #include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/FormationState.h"
 #include "tools/devserver/GameState.h"
 #include "tools/devserver/GuideProgress.h"
+#include "tools/devserver/HeroesState.h"
+#include "tools/devserver/MailBox.h"
+#include "tools/devserver/MessageBoards.h"
 #include "tools/devserver/Packages.h"
 #include "tools/devserver/Players.h"
+#include "tools/devserver/QuickPasses.h"
+#include "tools/devserver/Rankings.h"
 #include "tools/devserver/ResultServices.h"
 #include "tools/devserver/RewardState.h"
 #include "tools/devserver/RoleCreation.h"
@@ -27,6 +34,7 @@
 #include "tools/devserver/SocialWorld.h"
 #include "tools/devserver/SpeedUps.h"
 #include "tools/devserver/StorageState.h"
+#include "tools/devserver/TaskBoard.h"
 #include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
 
@@ -56,6 +64,14 @@ struct FullServer {
     Packages packages;
     SpeedUps speedUps;  // the features register their cool-downs' kinds
     BattleStore battles;  // every fight's record under its guid (3010)
+    HeroesState heroes;
+    MessageBoards messages;
+    MailBox mail;
+    ChatChannels chat;
+    Rankings rankings;
+    TaskBoard tasks;
+    QuickPasses passes;
+    ChallengeState challenge;  // arena, world bosses, championships
     DevServer server;
 
     // Writes the save file when a state marked the world changed

@@ -752,8 +752,9 @@ Reply SocialWorld::cards(const Request& r, const GameState& game) const {
         const json& g = *game.general(intOf(c, "generalId"));
         w.i16(++slot).u8(1).i32(intOf(g, "generalId")).i32(0).i32(0).i32(0).i32(intOf(c, "hp"));
         w.i16(static_cast<int16_t>(intOf(c, "level"))).u8(static_cast<uint8_t>(intOf(g, "quality")));
-        w.i32(intOf(g, "stat2")).i32(intOf(g, "stat3")).i16(static_cast<int16_t>(intOf(g, "kind")));
-        w.i16(0)
+        // Soldier (the portrait) and hero type.
+        w.i32(intOf(g, "stat2")).i32(intOf(g, "stat3")).i16(static_cast<int16_t>(intOf(g, "soldierId")));
+        w.i16(static_cast<int16_t>(intOf(g, "kind")))
             .i16(static_cast<int16_t>(intOf(g, "methodId")))
             .wstr(textOf(g, "name"))
             .wstr(textOf(g, "headImage"));

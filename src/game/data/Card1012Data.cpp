@@ -27,6 +27,16 @@ const CardInfo* Card1012Data::getCardInfoByGenarlId(int32_t generalId) const {
     return records::firstMatch(cards, [generalId](const CardInfo& c) { return c.generalId == generalId; });
 }
 
+const CardInfo* Card1012Data::getCardInfoByCardId(int16_t cardId) const {
+    return records::firstMatch(cards, [cardId](const CardInfo& c) { return c.cardId == cardId; });
+}
+
+CardInfo* Card1012Data::getCardInfoByCardId(int16_t cardId) {
+    for (CardInfo& c : cards)
+        if (c.cardId == cardId) return &c;
+    return nullptr;
+}
+
 namespace cardinfo {
 
 const EquipInfo* getEquipInfoByStorageId(const CardInfo& card, const std::string& storageId) {

@@ -47,6 +47,14 @@ public:
     std::vector<CardInfo> cards2;  // reply 1202 only: the heroes that can be devoured
     std::vector<FightInfo> fights;
 
+    // The card slot whose definition tells the next slot's price (1045), the
+    // player's gold (1012).
+    int16_t nextSlotId() const { return short1; }
+    int32_t gold() const { return int1; }
+    // The card of a card slot, or null.
+    const CardInfo* getCardInfoByCardId(int16_t cardId) const;
+    CardInfo* getCardInfoByCardId(int16_t cardId);
+
     // Null for general 0 (an empty pot).
     const CardInfo* getCardInfoByGenarlId(int32_t generalId) const;
 };

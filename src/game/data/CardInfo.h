@@ -16,6 +16,13 @@ struct SkillInfo {
     int8_t byte2 = 0;
     int8_t byte3 = 0;
     int8_t byte4 = 0;
+
+    // The names of the fields a card reply (1045) fills.
+    const std::string& storageId() const { return name; }
+    int32_t marketItemId() const { return int1; }
+    bool isTalent() const { return byte2 != 0; }
+    bool mayBeBattleManual() const { return byte3 != 0; }
+    bool mayUpgrade() const { return byte4 != 0; }
 };
 
 // A hero card: an unlock card of the card table (the members up to text2) or
@@ -66,4 +73,12 @@ struct CardInfo {
     int32_t int11 = 0;
     std::vector<SkillInfo> skills;
     int32_t int12 = 0;
+
+    // The names of the fields the hero screens read.
+    int8_t stars() const { return byte2; }
+    int16_t soldierId() const { return short12; }
+    int16_t heroType() const { return descId; }
+    int16_t battleManualId() const { return methodId; }
+    int32_t life() const { return hp; }
+    bool hasHero() const { return owned == 1; }
 };

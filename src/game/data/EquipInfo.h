@@ -28,4 +28,14 @@ struct EquipInfo {
     int32_t int4 = 0;
     int8_t byte5 = 0;
     int32_t int5 = 0;
+
+    // The names of a worn piece's fields (1045 and 1012; the last three 1012 only).
+    int32_t marketItemId() const { return int2; }
+    int16_t level() const { return short3; }
+    const std::string& firstAttribute() const { return text3; }
+    const std::string& secondAttribute() const { return text4; }
+    int32_t gemId() const { return int1; }
+    int32_t upgradeGold() const { return int3; }
+    const std::string& nextFirstAttribute() const { return text6; }
+    const std::string& nextSecondAttribute() const { return text7; }
 };

@@ -12,6 +12,10 @@ struct RmsMapEffectInfo {
     std::string text1;
     std::string text2;
     int16_t short3 = 0;
+
+    // Members owned for the goal, and what it gives.
+    int16_t membersNeeded() const { return short2; }
+    const std::string& bonus() const { return text2; }
 };
 
 struct RmsHeroesMapInfo {
@@ -25,6 +29,12 @@ struct RmsHeroesMapInfo {
     int32_t int2 = 0;
 
     const RmsMapEffectInfo* getRmsMapEffectInfoInfoById(int16_t effectId) const;
+
+    // The names of the fields the collections show.
+    const std::string& name() const { return text1; }
+    const std::string& icon() const { return text2; }
+    const std::string& description() const { return text3; }
+    const std::vector<int32_t>& members() const { return values; }
 };
 
 struct RmsHeroesTypeMapInfo {

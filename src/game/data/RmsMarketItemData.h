@@ -11,7 +11,7 @@ struct RmsMarketItemInfo {
     int32_t id = 0;  // item id, the key of every item lookup
     int16_t short1 = 0;
     int16_t short2 = 0;
-    int16_t type = 0;  // item kind; 1001 marks a general card
+    int16_t type = 0;  // item kind: 1001 a martial-art manual, 1002 a fragment, 201 equipment, 202 an equipment piece, 114 a soul
     std::string name;
     std::string icon;  // picture base name of the icon
     std::string text3;
@@ -19,7 +19,7 @@ struct RmsMarketItemInfo {
     int32_t price = 0;
     int16_t short3 = 0;
     std::string description;
-    int32_t linkedId = 0;  // equipment id of equipment goods, general id of general cards
+    int32_t linkedId = 0;  // equipment id of equipment goods, manual id (7029) of manuals
     int32_t int2 = 0;
     int16_t short4 = 0;
     std::string text4;
@@ -49,7 +49,7 @@ public:
     std::vector<RmsGiftInfo> gifts;
 
     const RmsMarketItemInfo* getRmsMarketItemInfo(int id) const;
-    // The first item standing for linkedId; with cardsOnly only general cards (type 1001).
+    // The first item standing for linkedId; with cardsOnly only manuals (type 1001).
     const RmsMarketItemInfo* getRmsMarketItemInfoByItemID(int linkedId, bool cardsOnly) const;
     const RmsGiftInfo* getRmsGiftInfoByGiftId(int giftId) const;
     // Indexes the records as they stand (the table parser calls it; lookups

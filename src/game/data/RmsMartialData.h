@@ -18,6 +18,11 @@ struct RmsMartialInfo {
     std::string text1;
     int16_t short6 = 0;
     std::string unlockText;  // modules unlocked at this level; empty: none
+
+    // The highest level an equipment piece can be strengthened to at this level.
+    int16_t equipLevelCap() const { return mainLevelLimit; }
+    // The price of the next card slot at this level.
+    int32_t slotPrice() const { return int1; }
 };
 
 // Player levels.

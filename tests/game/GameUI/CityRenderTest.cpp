@@ -73,7 +73,7 @@ TEST_F(CityRenderTest, TheCityItsMenuABirdAWindowAndTheLevelUpNotice) {
     shoot("city-folded");
     EXPECT_FALSE(render_test::nearPixel(at(rowAt), colourOf("20800"), 12));
 
-    // A window from the row: the equipment, its tab not there yet.
+    // A window from the row: the equipment, the lord's pieces and the panel.
     bar()->operatCallback(nullptr);
     frames(12);
     bar()->menuCallBack(row->getParent()->getChildByTag(RollMenuLayer::kTagRowBase + 1));
@@ -82,7 +82,7 @@ TEST_F(CityRenderTest, TheCityItsMenuABirdAWindowAndTheLevelUpNotice) {
     ASSERT_NE(equip->shownTabLayer(), nullptr);
     frames(2);
     shoot("equipment-window");
-    expectColour(Point(40, 140), "1001");
+    expectColour(Point(230, 12), "1009");
     equip->closeCallBack(nullptr);
     settle();
     frames(2);

@@ -100,7 +100,7 @@ TEST_F(CityTest, EntryAsksOnceAndPollsEveryThirtyOneSecondsWhileNoWindowIsOpen) 
 
 TEST_F(CityTest, TheSummaryDrawsPlatesMarksAndHeadUpDisplayAndTheNoticeOncePerLogin) {
     enterCity();
-    // One plate per building, grey for the two that are not built.
+    // One plate per building, grey for the pagoda, which is not built.
     for (int id = 1; id <= 13; ++id) {
         Node* b = building(id);
         ASSERT_NE(b, nullptr) << id;
@@ -109,7 +109,7 @@ TEST_F(CityTest, TheSummaryDrawsPlatesMarksAndHeadUpDisplayAndTheNoticeOncePerLo
             plates += child->getTag() == MainCityScene::kTagPlate;
         EXPECT_EQ(plates, 1) << id;
         const bool grey = dynamic_cast<BYGraySprite*>(b->getChildByTag(MainCityScene::kTagPlate)) != nullptr;
-        EXPECT_EQ(grey, id == 10 || id == 12) << id;
+        EXPECT_EQ(grey, id == 10) << id;
     }
     // Head-up display from the summary.
     auto* stamina = dynamic_cast<LabelTTF*>(bar()->getChildByTag(RollMenuLayer::kTagStaminaLabel));
@@ -210,6 +210,7 @@ TEST_F(CityTest, BuildingsOpenTheirFirstShownModuleOrSayWhenTheyOpen) {
     tapNode(building(1));
     EXPECT_NE(dynamic_cast<HeroModel*>(topWindow()), nullptr);
     TabModelLayer::freeInstance();
+    advance(200);  // the hero list's buttons take touches until the window is gone
 
     // The pagoda is not built: its locked tip for 3 s, nothing opens.
     tapNode(building(10));

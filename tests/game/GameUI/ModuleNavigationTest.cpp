@@ -140,17 +140,20 @@ std::map<unsigned, Row> table() {
     return t;
 }
 
-// A popup on the scene: a stand-in or the surprise box.
+// A popup on the scene: a stand-in, the fighting-strength panel or the surprise box.
 Node* popupOnScene() {
     for (Node* child : each<Node>(Director::instance()->getRunningScene()->getChildren())) {
         Node* content = child->getChildByTag(30001);
-        if (dynamic_cast<StandInPopup*>(content) || dynamic_cast<SurpriseLayer*>(content)) return content;
+        if (dynamic_cast<StandInPopup*>(content) || dynamic_cast<PlayerSwordLayer*>(content) ||
+            dynamic_cast<SurpriseLayer*>(content))
+            return content;
     }
     return nullptr;
 }
 
 void closePopup(Node* popup) {
     if (auto* p = dynamic_cast<StandInPopup*>(popup)) p->closeCallBack(nullptr);
+    if (auto* sword = dynamic_cast<PlayerSwordLayer*>(popup)) sword->closeCallBack(nullptr);
     if (auto* box = dynamic_cast<SurpriseLayer*>(popup)) box->closeCallBack(nullptr);
 }
 

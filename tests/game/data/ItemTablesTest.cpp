@@ -26,13 +26,13 @@ void writeItem(WireWriter& w, int32_t id, int16_t type, int32_t linkedId, const 
     w.i8(quality).i16(15).i16(999).i32(123456).recordEnd(skip, kFiller);
 }
 
-// Two items that stand for the same thing (only the second is a general card)
+// Two items that stand for the same thing (only the second is a manual)
 // and one gift pack.
 std::string items(int8_t firstQuality = 3) {
     WireWriter w;
     w.i16(2);
     writeItem(w, 101, 5, 900, "玉佩", firstQuality, 3);
-    writeItem(w, 40001, 1001, 900, "Hero card", 4, -3);
+    writeItem(w, 40001, 1001, 900, "Manual", 4, -3);
     w.i16(1).i32(555);
     w.i16(2).i16(1).i32(101).i32(5).i8(-1).recordEnd(2, kFiller);
     w.i16(2).i32(40001).i32(1).i8(0).recordEnd();
@@ -130,7 +130,7 @@ TEST(ItemTables, MarketItemsAndGifts) {
     // A key above 32,767 is found.
     const RmsMarketItemInfo* card = data->getRmsMarketItemInfo(40001);
     ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->name, "Hero card");
+    EXPECT_EQ(card->name, "Manual");
     EXPECT_EQ(data->getRmsMarketItemInfo(7), nullptr);
 
     // Cards only: the first item standing for 900 is not a card; the second is.

@@ -1,0 +1,137 @@
+// The hero screens drawn on an offscreen GLES2 context: the hero list with
+// the lord's lit karma, a worn piece's popup, both equipment tabs and a
+// collection with a grey member. The pictures stay in the build folder; a
+// few pixels of each are checked.
+#include <cstdlib>
+#include <filesystem>
+
+#include "HeroesFixture.h"
+#include "engine/core/Director.h"
+#include "engine/gl/OffscreenContext.h"
+#include "engine/gl/Screenshot.h"
+#include "engine/render/Renderer.h"
+#include "game/GameUI/EquipModel/EquipModel.h"
+#include "game/GameUI/EquipModel/EquipUpLayer.h"
+#include "game/GameUI/HeroModel/EquipLayer.h"
+#include "game/GameUI/HeroModel/HeroListLayer.h"
+#include "game/GameUI/HeroModel/HeroModel.h"
+#include "game/GameUI/HeroesMapModel/GroupLayer.h"
+#include "game/GameUI/MainCityScene/MainCityScene.h"
+#include "game/GameUI/common/ItemInfoLayer.h"
+#include "game/data/HeroesMapData.h"
+#include "tools/placeholder-art/PlaceholderArt.h"
+
+using namespace engine;
+
+namespace heroes_test {
+namespace {
+
+class HeroShotTest : public HeroesTest {
+protected:
+    void SetUp() override {
+        std::string error;
+        context_ = gl::OffscreenContext::create(960, 640, &error);
+        if (!context_) GTEST_SKIP() << "no offscreen GLES2 context: " << error;
+        HeroesTest::SetUp();
+        if (HasFatalFailure()) return;
+        Director::instance()->setFrameSize(960, 640);
+        Renderer::install();
+    }
+    void TearDown() override {
+        HeroesTest::TearDown();
+        context_.reset();
+    }
+    gl::Screenshot shoot(const std::string& name) {
+        advance(100);
+        Director::instance()->drawScene();
+        gl::Screenshot shot;
+        EXPECT_TRUE(gl::captureFramebuffer(&shot));
+        const std::string folder = std::string(TEST_BINARY_DIR) + "/screenshots";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(gl::saveScreenshotPNG(folder + "/heroes-" + name + ".png"));
+        return shot;
+    }
+    // RGB at point (x, y) from the bottom-left (2 pixels a point).
+    static render_test::Pixel at(const gl::Screenshot& shot, float x, float y) {
+        const int px = static_cast<int>(x * 2), py = shot.height - 1 - static_cast<int>(y * 2);
+        if (px < 0 || py < 0 || px >= shot.width || py >= shot.height) return {-1, -1, -1, -1};
+        const uint8_t* p = shot.at(px, py);
+        return {p[0], p[1], p[2], 255};
+    }
+    static render_test::Pixel colourOf(const std::string& picture) {
+        uint8_t rgb[3];
+        placeholder_art::placeholderColour(picture, rgb);
+        return {rgb[0], rgb[1], rgb[2], 255};
+    }
+    // Pixels near a colour inside a box of points around a node's middle.
+    static int countNear(const gl::Screenshot& shot, Node* node, const render_test::Pixel& colour, int within) {
+        if (!node) return -1;
+        const Size s = node->getContentSize();
+        const Point a = node->convertToWorldSpace(Point());
+        const Point b = node->convertToWorldSpace(Point(s.width, s.height));
+        int n = 0;
+        for (float x = std::min(a.x, b.x); x < std::max(a.x, b.x); x += 0.5f)
+            for (float y = std::min(a.y, b.y); y < std::max(a.y, b.y); y += 0.5f)
+                if (render_test::nearPixel(at(shot, x, y), colour, within)) ++n;
+        return n;
+    }
+    std::unique_ptr<gl::OffscreenContext> context_;
+};
+
+TEST_F(HeroShotTest, TheHeroScreens) {
+    HeroListLayer* list = openHeroes();
+    ASSERT_NE(list, nullptr);
+    gl::Screenshot shot = shoot("list");
+    EXPECT_GT(countNear(shot, list->getKarmaBox(), {255, 215, 0, 255}, 12), 20) << "the lit karma's gold names";
+    Node* slot = list->getEquipLayer()->slotContent(0);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_GT(countNear(shot, slot, colourOf("20123"), 30), 100) << "the weapon's icon on its quality frame";
+
+    tapSlot(list->getEquipLayer(), 0);
+    ASSERT_NE(popup(), nullptr);
+    shot = shoot("popup");
+    EXPECT_GT(countNear(shot, popup(), colourOf("1006"), 30), 1000) << "the popup's frame";
+    popup()->closeSecModelLayer();
+    heroWindow()->closeModalLayer(true, true);
+    advance(300);
+
+    EquipUpLayer* up = openEquipment(7);
+    ASSERT_NE(up, nullptr);
+    tapSlot(up->getEquipLayer(), 0);
+    shot = shoot("strengthen");
+    EXPECT_GT(countNear(shot, up->getPanel(), colourOf("20301"), 30), 300) << "the panel's buttons";
+    EXPECT_GT(countNear(shot, equipWindow()->getGoldHolder(), colourOf("9102"), 30), 0) << "the gold";
+    equipWindow()->setTabIndex(1, Point(), 0, false);
+    settle();
+    ASSERT_NE(up->getGemGrid(), nullptr);
+    shot = shoot("gems");
+    EXPECT_GT(countNear(shot, up->getGemGrid(), colourOf("20101"), 40), 100) << "the gem cells";
+    equipWindow()->closeModalLayer(true, true);
+    advance(300);
+
+    // A collection with a member not owned: its grey copy.
+    MainCityScene::openModelByModelId(27);
+    settle();
+    ASSERT_EQ(HeroesMapData::instance()->maps.size(), 3u);
+    GroupLayer* group = GroupLayer::create(HeroesMapData::instance()->maps[2]);
+    ASSERT_NE(group->getCards(), nullptr);
+    shot = shoot("group");
+    Node* grey = nullptr;
+    for (Node* child : each<Node>(group->getCards()->getChildren()))
+        if (child->getTag() != 100001 && child->getTag() != 100004) grey = child;
+    ASSERT_NE(grey, nullptr);
+    int greyPixels = 0, coloured = 0;
+    const Size gs = grey->getContentSize();
+    for (float x = 4; x < gs.width - 4; x += 6)
+        for (float y = 4; y < gs.height - 4; y += 6) {
+            const Point p = grey->convertToWorldSpace(Point(x, y));
+            const render_test::Pixel px = at(shot, p.x, p.y);
+            if (std::abs(px[0] - px[1]) <= 2 && std::abs(px[1] - px[2]) <= 2) ++greyPixels;
+            else ++coloured;
+        }
+    EXPECT_GT(greyPixels, 0);
+    EXPECT_EQ(coloured, 0) << "r = g = b over the missing member";
+}
+
+}  // namespace
+}  // namespace heroes_test
