@@ -28,6 +28,13 @@ void BattleStore::keepRecord(const std::string& guid, const std::string& body) {
     keep(guid, fields::data(3010, body));
 }
 
+void BattleStore::keepFought(const std::string& guid, int8_t grade, const BattleRecord& record) {
+    wire::WireWriter w;
+    w.i8(1).wstr("").i8(grade);
+    writeBattleRecord(w, record, false, false);
+    keepRecord(guid, w.bytes());
+}
+
 bool BattleStore::has(const std::string& guid) const {
     std::lock_guard<std::mutex> lock(mutex_);
     return records_.count(guid) != 0;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "tools/devserver/BattleRecordWriter.h"
 #include "tools/devserver/DevServer.h"
 
 namespace devserver {
@@ -22,6 +23,8 @@ public:
     void keep(const std::string& guid, Reply reply);
     // A 3010 data reply of body.
     void keepRecord(const std::string& guid, const std::string& body);
+    // The 3010 reply of a fight: its grade and its full record.
+    void keepFought(const std::string& guid, int8_t grade, const BattleRecord& record);
     bool has(const std::string& guid) const;
     // 3010: the record kept under the Guid item (percent-decoded).
     Reply answer(const Request& r) const;

@@ -57,6 +57,21 @@ bool ChallengeState::load(const std::string& folder, const World& world, const G
 
 json& ChallengeState::state() { return objectIn(player(), "challenge"); }
 
+std::string ChallengeState::nextFightGuid(const char* kind) {
+    json& s = state();
+    const int n = intOf(s, "fought") + 1;
+    s["fought"] = n;
+    return std::string(kind) + "-" + std::to_string(intOf(player(), "roleId")) + "-" + std::to_string(n);
+}
+
+std::string ChallengeState::championGuid(int type, int n) {
+    return "champ-" + std::to_string(intOf(player(), "roleId")) + "-" + std::to_string(type) + "-" + std::to_string(n);
+}
+
+void ChallengeState::keepFight(const std::string& guid, int8_t grade, const BattleRecord& record) {
+    if (battles_) battles_->keepFought(guid, grade, record);
+}
+
 json& ChallengeState::arenaState() {
     json& a = objectIn(state(), "arena");
     const json& c = objectOf(config_, "arena");
@@ -177,10 +192,13 @@ Reply ChallengeState::arenaFight(const Request& r) {
     log.insert(log.begin(), text);
     if (log.size() > kLogKept) log.erase(log.begin() + static_cast<long>(kLogKept), log.end());
     const int prestige = won ? intOf(objectOf(config_, "arena"), "winPrestige", 10) : 0;
+    const int8_t shown = static_cast<int8_t>(won ? grade : 6);
+    const std::string guid = nextFightGuid("arena");
+    keepFight(guid, shown, record);
     wire::WireWriter w;
-    w.i32(intOf(a, "rank")).i32(0).i32(prestige).recordEnd().u8(0).wstr("").u8(static_cast<uint8_t>(won ? grade : 6));
+    w.i32(intOf(a, "rank")).i32(0).i32(prestige).recordEnd().u8(0).wstr("").u8(static_cast<uint8_t>(shown));
     writeBattleRecord(w, record, false, false);
-    w.wstr("arena-" + std::to_string(log.size())).wstr(text);
+    w.wstr(guid).wstr(text);
     return data(3052, w.bytes());
 }
 
@@ -403,10 +421,13 @@ Reply ChallengeState::bossFight(const Request& r) {
     s["points"] = intOf(s, "points") + damage / std::max(1, intOf(c, "damagePerPoint", 100));
     s["readyAt"] = now() + intOf(c, "coolDown", 300);
     const std::string text = grade != 0 ? "The boss has fallen!" : "You dealt " + std::to_string(damage) + " damage.";
+    const int8_t shown = static_cast<int8_t>(grade != 0 ? grade : 6);
+    const std::string guid = nextFightGuid("boss");
+    keepFight(guid, shown, record);
     wire::WireWriter w = result(0, "");
-    w.u8(static_cast<uint8_t>(grade != 0 ? grade : 6)).i32(0);
+    w.u8(static_cast<uint8_t>(shown)).i32(0);
     writeBattleRecord(w, record, false, false);
-    w.wstr("boss-fight-" + textOf(*b, "guid")).wstr(text);
+    w.wstr(guid).wstr(text);
     return data(1405, w.bytes());
 }
 
@@ -692,7 +713,7 @@ Reply ChallengeState::championDo(const Request& r) {
     const bool won = grade != 0;
     const int n = intOf(c, "fightCount") + 1;
     c["fightCount"] = n;
-    const std::string battleId = "champ-" + std::to_string(type) + "-" + std::to_string(n);
+    const std::string battleId = championGuid(type, n);
     wire::WireWriter body;
     body.u8(won ? 0 : 1).wstr(won ? "You won the match." : "You lost the match.").u8(static_cast<uint8_t>(won ? grade : 6));
     writeBattleRecord(body, record, false, false);
@@ -703,8 +724,8 @@ Reply ChallengeState::championDo(const Request& r) {
     json& fights = c["fights"];
     if (!fights.is_object()) fights = json::object();
     fights[battleId] = hex;
-    const std::string oldest = "champ-" + std::to_string(type) + "-" + std::to_string(n - kFightsKept);
-    fights.erase(oldest);
+    fights.erase(championGuid(type, n - kFightsKept));
+    keepFight(battleId, static_cast<int8_t>(won ? grade : 6), record);
     c["deadline"] = 0;
     c["opponent"] = -1;
     c["score"] = intOf(c, "score") + (won ? 3 : 1);

@@ -221,7 +221,7 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     if (!chat.load(folder, error)) return false;
     chat.setClock(clock);
     server.setOwner("chat");
-    chat.install(server);
+    chat.install(server, battles);
     server.setOwner("messages");
     server.extend(2008, [this](Handler owner) {
         return [this, owner](const Request& r) {
@@ -244,6 +244,7 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     server.setOwner("passes");
     passes.install(server);
     challenge.usePlayers(players);
+    challenge.useBattles(battles);
     if (!challenge.load(folder, world, game, error)) return false;
     server.setOwner("challenge");
     challenge.install(server);

@@ -506,7 +506,10 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
     } rows[] = {
         {1005, "city+guides"}, {1012, "cards+heroes"}, {1017, "speed-ups"}, {1045, "storage+heroes"}, {1046, "storage+heroes"},    {1047, "formations"},
         {1048, "formations"},  {1060, "settings"},   {1760, "rewards"},  {1774, "city+challenge"},       {2003, "social"},
-        {2007, "messages"},    {2019, "mail"},       {2020, "mail"},    {2008, "results+messages"},     {3002, "formations"}, {3004, "social"},   {3010, "battles"}, {3516, "formations"},
+        {2007, "messages"},    {2019, "mail"},       {2020, "mail"},    {2008, "results+messages"},
+        {2010, "chat"},        {3041, "chat"},       {6005, "rankings"}, {3530, "rankings"},
+        {1087, "tasks"},       {1088, "tasks"},      {1018, "passes"},  {1019, "passes"},       {1775, "passes"},
+        {1776, "passes"},     {3002, "formations"}, {3004, "social"},   {3010, "battles"}, {3516, "formations"},
         {4010, "storage"},     {5001, "shops"},      {20005, "world"},   {21001, "packages"},
         {1013, "heroes"},      {1111, "heroes"},     {1232, "heroes"},   {1233, "heroes"},     {1410, "heroes"},
         {1701, "storage+heroes"}, {1709, "formations+heroes"},
@@ -604,6 +607,59 @@ TEST_F(OneWorld, EveryFightIsReplayedFromItsGuid) {
     ASSERT_GT(record.size(), 4u);
     EXPECT_NE(stage.find(record.substr(4)), std::string::npos) << "the record 3002 sent";
     EXPECT_TRUE(replay("fight-99").empty());
+}
+
+// The guid a fight's reply names, found by its start.
+std::string guidIn(const std::string& reply, const std::string& start) {
+    std::string wide;
+    for (char c : start) wide += {c, '\0'};
+    const size_t at = reply.find(wide);
+    return at == std::string::npos || at < 2 ? std::string() : Reader(reply.substr(at - 2)).wstr();
+}
+
+// The arena's, the bosses' and the championships' fights are replayed by
+// 3010 from the one store, each account's under guids of its own.
+TEST_F(OneWorld, ChallengeFightsAreReplayedFromTheStore) {
+    const std::string aren = logIn("10001", "501"), cael = logIn("10002", "503");
+    auto replay = [&](const std::string& guid, const std::string& sid) {
+        int id = 0;
+        const std::string body = ask("ActionID=3010&Guid=" + guid, sid, &id);
+        return id == 3010 ? body : std::string();
+    };
+    auto fights = [&](const std::string& sid) {
+        std::vector<std::pair<std::string, std::string>> out;  // guid, the fight's reply
+        const std::string arena = ask("ActionID=3052&Ranking=30&DefQuHaoId=1&DefUserId=70005&DefRanking=35&ForceAttack=0", sid);
+        out.emplace_back(guidIn(arena, "arena-"), arena);
+        const std::string boss = ask("ActionID=1405&ManageGuid=boss-north&OperType=1", sid);
+        out.emplace_back(guidIn(boss, "boss-"), boss);
+        EXPECT_EQ(result("ActionID=3601&WFType=1&GeneralId=100002&PotIdx=1", sid).code, 0);
+        EXPECT_EQ(result("ActionID=3602&WFType=1", sid).code, 0);
+        full_->players.advance(14);
+        Result champ = result("ActionID=3603&WFType=1&DoType=2", sid);
+        EXPECT_EQ(champ.code, 0) << champ.message;
+        const std::string battleId = champ.rest.wstr();
+        const std::string kept = ask("ActionID=3650&BattleID=" + battleId, sid);
+        EXPECT_EQ(Reader(kept).u8(), 0);
+        out.emplace_back(battleId, kept);
+        return out;
+    };
+    const auto first = fights(aren);
+    std::map<std::string, std::string> records;
+    for (const auto& [guid, reply] : first) {
+        SCOPED_TRACE(guid);
+        ASSERT_FALSE(guid.empty());
+        const std::string record = replay(guid, aren);
+        // A result, an empty message and the grade before the record the fight sent.
+        ASSERT_GT(record.size(), 4u);
+        EXPECT_NE(reply.find(record.substr(4)), std::string::npos);
+        records[guid] = record;
+    }
+    // The other account's fights are kept beside them.
+    for (const auto& [guid, reply] : fights(cael)) {
+        EXPECT_EQ(records.count(guid), 0u) << guid;
+        EXPECT_FALSE(replay(guid, cael).empty()) << guid;
+    }
+    for (const auto& [guid, record] : records) EXPECT_EQ(replay(guid, cael), record) << guid;
 }
 
 // 1102 reads the VIP level of the player's record as it is now.
