@@ -702,6 +702,42 @@ TEST_F(OneWorld, OnlyAChangeWritesTheSave) {
     EXPECT_TRUE(std::filesystem::exists(save)) << "a greeting's cool-down";
 }
 
+// What each feature's state changes in a record writes the save.
+TEST_F(OneWorld, EveryStatesChangeWritesTheSave) {
+    testing_support::TempDir dir;
+    const std::string save = dir.path() + "world.json";
+    restart(save);
+    const std::string sid = logIn("10001", "501");
+    const struct {
+        const char* name;
+        std::vector<std::string> before;  // asked first, whatever they write
+        std::string change;
+    } rows[] = {
+        {"a board message", {"ActionID=2007&ToUserId=602&ToUserQuHaoID=1&PageSize=9&PageIndex=0"}, "ActionID=2008&ChannelID=0&FriendID=602&FriendGameQuHaoID=1&Cont=Hi"},
+        {"a mail taken", {"ActionID=2019"}, "ActionID=2020&OpType=1&EmailId=m3"},
+        {"a task box opened", {"ActionID=1087"}, "ActionID=1088&GiftID=2"},
+        {"a pass task claimed", {"ActionID=1018"}, "ActionID=1019&TaskID=p2"},
+        {"a piece taken off a hero", {"ActionID=1045&DefUserId=0"}, "ActionID=1046&OpType=4&OldStorageId=W1"},
+        {"a gem mounted", {"ActionID=1232&StorageId=W2"}, "ActionID=1233&StorageId=W2&OpType=2&ShopId=401"},
+        {"a boss fought", {"ActionID=3510"}, "ActionID=1405&ManageGuid=boss-north&OperType=1"},
+        {"an arena fight", {"ActionID=3051"},
+         "ActionID=3052&Ranking=30&DefQuHaoId=1&DefUserId=70005&DefRanking=35&ForceAttack=0"},
+        {"a championship hero placed", {"ActionID=3600&WFType=1"}, "ActionID=3601&WFType=1&GeneralId=100002&PotIdx=1"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const std::string& query : row.before) ask(query, sid);
+        std::filesystem::remove(save);
+        int id = 0;
+        Reader answer(ask(row.change, sid, &id));
+        // The arena's answer starts with the ranks, the others' with the result.
+        if (id != 3052) {
+            EXPECT_EQ(answer.u8(), 0);
+        }
+        EXPECT_TRUE(std::filesystem::exists(save));
+    }
+}
+
 // An account that has logged in is a player of the world before its first
 // request: an application reaches it.
 TEST_F(OneWorld, AnApplicationReachesAnAccountThatOnlyLoggedIn) {
