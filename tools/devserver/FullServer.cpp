@@ -105,7 +105,7 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
         savedRoles_ = world.accounts().nextRoleId();
         players.takeChanged();
     }
-    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail, &chat, &rankings, &tasks, &passes, &vip})
+    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail, &chat, &rankings, &tasks, &passes, &recruit, &manuals, &vip, &refining})
         user->usePlayers(players);
     const auto clock = players.clock();
 
@@ -152,10 +152,16 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
                                   for (const nlohmann::json& i : items)
                                       gift.items.emplace_back(fields::intOf(i, "id"), fields::intOf(i, "count"));
                                   return players.give(players.of(account), gift);
+                              },
+                              [this](const std::string& account, const std::string& old) {
+                                  return world.accounts().renewRefreshToken(account, old);
                               }});
     if (!vip.load(folder, world, error)) return false;
     server.setOwner("vip");
     vip.install(server);
+    if (!refining.load(folder, world, error)) return false;
+    server.setOwner("refining");
+    refining.install(server);
     roles.load(world);
     server.setOwner("roles");
     roles.install(server, world);
@@ -249,6 +255,12 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     server.setOwner("challenge");
     challenge.install(server);
     if (!challenge.installCoolDowns(speedUps, error)) return false;
+    if (!recruit.load(folder, world, error)) return false;
+    server.setOwner("recruit");
+    recruit.install(server);
+    if (!manuals.load(folder, world, game, rewards, error)) return false;
+    server.setOwner("manuals");
+    manuals.install(server);
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {

@@ -23,9 +23,11 @@
 #include "tools/devserver/MailBox.h"
 #include "tools/devserver/MessageBoards.h"
 #include "tools/devserver/Packages.h"
+#include "tools/devserver/ManualState.h"
 #include "tools/devserver/Players.h"
 #include "tools/devserver/QuickPasses.h"
 #include "tools/devserver/Rankings.h"
+#include "tools/devserver/RecruitState.h"
 #include "tools/devserver/ResultServices.h"
 #include "tools/devserver/RewardState.h"
 #include "tools/devserver/RoleCreation.h"
@@ -33,6 +35,7 @@
 #include "tools/devserver/ShopState.h"
 #include "tools/devserver/SocialWorld.h"
 #include "tools/devserver/SpeedUps.h"
+#include "tools/devserver/SpiritRefining.h"
 #include "tools/devserver/StorageState.h"
 #include "tools/devserver/TaskBoard.h"
 #include "tools/devserver/VipRefresh.h"
@@ -56,6 +59,7 @@ struct FullServer {
     RewardState rewards;
     ShopState shops;
     VipRefresh vip;
+    SpiritRefining refining;
     RoleCreation roles;
     ResultServices results;
     SocialWorld social;
@@ -72,6 +76,8 @@ struct FullServer {
     TaskBoard tasks;
     QuickPasses passes;
     ChallengeState challenge;  // arena, world bosses, championships
+    RecruitState recruit;
+    ManualState manuals;
     DevServer server;
 
     // Writes the save file when a state marked the world changed

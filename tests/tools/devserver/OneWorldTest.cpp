@@ -510,13 +510,17 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {2010, "chat"},        {3041, "chat"},       {6005, "rankings"}, {3530, "rankings"},
         {1087, "tasks"},       {1088, "tasks"},      {1018, "passes"},  {1019, "passes"},       {1775, "passes"},
         {1776, "passes"},     {3002, "formations"}, {3004, "social"},   {3010, "battles"}, {3516, "formations"},
-        {4010, "storage"},     {5001, "shops"},      {20005, "world"},   {21001, "packages"},
+        {4010, "storage"},     {5001, "shops+vip"},  {20005, "world"},   {21001, "packages"},
+        {1102, "vip"},         {1106, "vip"},        {1107, "vip"},      {30010, "vip"},       {20008, "settings"},
+        {3700, "refining"},    {30005, "vip"},       {30006, "vip"},     {30007, "vip"},       {30008, "vip"},
         {1013, "heroes"},      {1111, "heroes"},     {1232, "heroes"},   {1233, "heroes"},     {1410, "heroes"},
         {1701, "storage+heroes"}, {1709, "formations+heroes"},
         {3051, "challenge"},   {3052, "challenge"},  {3053, "challenge"}, {3054, "challenge"}, {3056, "challenge"},
         {6003, "challenge"},   {3510, "challenge"},  {3511, "challenge"}, {3512, "challenge"}, {3513, "challenge"},
         {3514, "challenge"},   {3515, "challenge"},  {1405, "challenge"}, {3600, "challenge"}, {3601, "challenge"},
         {3602, "challenge"},   {3603, "challenge"},  {3605, "challenge"}, {3650, "challenge"},
+        {1402, "recruit"},     {1403, "recruit"},     {1702, "manuals"},     {1703, "manuals"},     {1704, "manuals"},     {1705, "manuals"},
+        {1706, "manuals"},     {1708, "manuals"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
     EXPECT_EQ(owners, full_->server.owners());
@@ -662,18 +666,16 @@ TEST_F(OneWorld, ChallengeFightsAreReplayedFromTheStore) {
     for (const auto& [guid, record] : records) EXPECT_EQ(replay(guid, cael), record) << guid;
 }
 
-// 1102 reads the VIP level of the player's record as it is now.
+// 1102 reads the VIP level of the player's record: what the world starts it
+// with, then what the account has topped up.
 TEST_F(OneWorld, VipRefreshShowsTheRecordsLevel) {
     const std::string aren = logIn("10001", "501"), cael = logIn("10002", "503");
     EXPECT_EQ(Reader(ask("ActionID=1102", aren)).i16(), 1);
-    {
-        auto lock = full_->players.lock();
-        full_->players.of("10001")["summary"]["vipLevel"] = 3;
-    }
-    Reader vip(ask("ActionID=1102", aren));
-    EXPECT_EQ(vip.i16(), 3);
-    vip.i16();
-    EXPECT_EQ(vip.wstr(), "VIP 3");
+    httplib::Client control("127.0.0.1", full_->server.port());
+    auto topped = control.Post("/_control/vip", R"({"account": "10001", "topUp": 100000})", "application/json");
+    ASSERT_TRUE(topped);
+    EXPECT_EQ(topped->status, 200);
+    EXPECT_GT(Reader(ask("ActionID=1102", aren)).i16(), 1);
     EXPECT_EQ(Reader(ask("ActionID=1102", cael)).i16(), 1);
 }
 

@@ -57,7 +57,7 @@ bool ChallengeNodeInfo::init() {
                  {Point(kCaptionX, r.y), {0, 0}});
         addLabel(content_, CCLocalizedString(r.key), "Arial", 10, kBlack, {Point(kValueX, r.y), {0, 0}, 0, r.tag});
     }
-    addLabel(content_, "LV100", "Arial", 10, kBlack, {Point(kLevelX, kRankY), {0, 0}, 0, kTagLevel});
+    addLabel(content_, strFormat("LV%d", 100), "Arial", 10, kBlack, {Point(kLevelX, kRankY), {0, 0}, 0, kTagLevel});
     if (CCButton* b = captionButton(this, sel(&ChallengeNodeInfo::btnOfChallengeCallBack), "CHALLENGE", "20305",
                                     "20306")) {
         b->setPosition(kRowSize.width - b->getContentSize().width / 2 - 4, 16);
