@@ -96,7 +96,7 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
         savePath_ = savePath;
         saved_ = savedText();
     }
-    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail, &chat, &rankings, &tasks, &passes})
+    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail, &chat, &rankings, &tasks, &passes, &fortune})
         user->usePlayers(players);
     const auto clock = players.clock();
 
@@ -223,6 +223,9 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     if (!passes.load(folder, error)) return false;
     server.setOwner("passes");
     passes.install(server);
+    if (!fortune.load(folder, error)) return false;
+    server.setOwner("fortune");
+    fortune.install(server);
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tools/devserver/ChatChannels.h"
+#include "tools/devserver/FortuneService.h"
 #include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/FormationState.h"
@@ -66,6 +67,7 @@ struct FullServer {
     Rankings rankings;
     TaskBoard tasks;
     QuickPasses passes;
+    FortuneService fortune;
     DevServer server;
 
     // Writes the save file when the players changed since it was written
