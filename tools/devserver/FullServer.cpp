@@ -96,7 +96,7 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
         savePath_ = savePath;
         saved_ = savedText();
     }
-    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail, &chat, &rankings, &tasks, &passes, &fortune})
+    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail, &chat, &rankings, &tasks, &passes, &recruit, &manuals, &vip, &refining, &fortune})
         user->usePlayers(players);
     const auto clock = players.clock();
 
@@ -140,10 +140,16 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
                                   for (const nlohmann::json& i : items)
                                       gift.items.emplace_back(fields::intOf(i, "id"), fields::intOf(i, "count"));
                                   return players.give(players.of(account), gift);
+                              },
+                              [this](const std::string& account, const std::string& old) {
+                                  return world.accounts().renewRefreshToken(account, old);
                               }});
     if (!vip.load(folder, world, error)) return false;
     server.setOwner("vip");
     vip.install(server);
+    if (!refining.load(folder, world, error)) return false;
+    server.setOwner("refining");
+    refining.install(server);
     roles.load(world);
     server.setOwner("roles");
     roles.install(server, world);
@@ -223,6 +229,17 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     if (!passes.load(folder, error)) return false;
     server.setOwner("passes");
     passes.install(server);
+    challenge.usePlayers(players);
+    if (!challenge.load(folder, world, game, error)) return false;
+    server.setOwner("challenge");
+    challenge.install(server);
+    if (!challenge.installCoolDowns(speedUps, error)) return false;
+    if (!recruit.load(folder, world, error)) return false;
+    server.setOwner("recruit");
+    recruit.install(server);
+    if (!manuals.load(folder, world, game, rewards, error)) return false;
+    server.setOwner("manuals");
+    manuals.install(server);
     if (!fortune.load(folder, error)) return false;
     server.setOwner("fortune");
     fortune.install(server);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tools/devserver/ChatChannels.h"
+#include "tools/devserver/ChallengeState.h"
 #include "tools/devserver/FortuneService.h"
 #include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
@@ -20,9 +21,11 @@
 #include "tools/devserver/MailBox.h"
 #include "tools/devserver/MessageBoards.h"
 #include "tools/devserver/Packages.h"
+#include "tools/devserver/ManualState.h"
 #include "tools/devserver/Players.h"
 #include "tools/devserver/QuickPasses.h"
 #include "tools/devserver/Rankings.h"
+#include "tools/devserver/RecruitState.h"
 #include "tools/devserver/ResultServices.h"
 #include "tools/devserver/RewardState.h"
 #include "tools/devserver/RoleCreation.h"
@@ -30,6 +33,7 @@
 #include "tools/devserver/ShopState.h"
 #include "tools/devserver/SocialWorld.h"
 #include "tools/devserver/SpeedUps.h"
+#include "tools/devserver/SpiritRefining.h"
 #include "tools/devserver/StorageState.h"
 #include "tools/devserver/TaskBoard.h"
 #include "tools/devserver/VipRefresh.h"
@@ -53,6 +57,7 @@ struct FullServer {
     RewardState rewards;
     ShopState shops;
     VipRefresh vip;
+    SpiritRefining refining;
     RoleCreation roles;
     ResultServices results;
     SocialWorld social;
@@ -67,6 +72,9 @@ struct FullServer {
     Rankings rankings;
     TaskBoard tasks;
     QuickPasses passes;
+    ChallengeState challenge;  // arena, world bosses, championships
+    RecruitState recruit;
+    ManualState manuals;
     FortuneService fortune;
     DevServer server;
 

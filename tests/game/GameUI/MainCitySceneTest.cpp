@@ -100,7 +100,7 @@ TEST_F(CityTest, EntryAsksOnceAndPollsEveryThirtyOneSecondsWhileNoWindowIsOpen) 
 
 TEST_F(CityTest, TheSummaryDrawsPlatesMarksAndHeadUpDisplayAndTheNoticeOncePerLogin) {
     enterCity();
-    // One plate per building, grey for the two that are not built.
+    // One plate per building, grey for the pagoda, which is not built.
     for (int id = 1; id <= 13; ++id) {
         Node* b = building(id);
         ASSERT_NE(b, nullptr) << id;
@@ -109,7 +109,7 @@ TEST_F(CityTest, TheSummaryDrawsPlatesMarksAndHeadUpDisplayAndTheNoticeOncePerLo
             plates += child->getTag() == MainCityScene::kTagPlate;
         EXPECT_EQ(plates, 1) << id;
         const bool grey = dynamic_cast<BYGraySprite*>(b->getChildByTag(MainCityScene::kTagPlate)) != nullptr;
-        EXPECT_EQ(grey, id == 10 || id == 12) << id;
+        EXPECT_EQ(grey, id == 10) << id;
     }
     // Head-up display from the summary.
     auto* stamina = dynamic_cast<LabelTTF*>(bar()->getChildByTag(RollMenuLayer::kTagStaminaLabel));

@@ -532,7 +532,7 @@ TEST_F(DevServerWorld, VipRefreshReadsAsThePlayersLevel) {
     EXPECT_EQ(reply->length(), 0);
     const VipLevelData* vipData = VipLevelData::instance();
     EXPECT_EQ(vipData->vipLevel, 1);
-    EXPECT_EQ(vipData->levelText, "VIP 1");
+    EXPECT_EQ(vipData->levelText, "") << "the top level's text only";
     EXPECT_EQ(vipData->levels.size(), world_.records(7062)["descs"].size());
 }
 

@@ -352,6 +352,18 @@ TEST_F(OneWorld, WhatOneServiceChangesTheOthersAnswer) {
              EXPECT_EQ(bought.rest.i32(), coins + gained - 100);
              EXPECT_EQ(t.summary(sid).coins, coins + gained - 100);
          }},
+        {"a boss fight spends strength and starts the cool-down that the one speed-up ends",
+         [](OneWorld& t, const std::string& sid) {
+             const Summary before = t.summary(sid);
+             const std::string fight = "ActionID=1405&ManageGuid=boss-north&OperType=1";
+             ASSERT_EQ(t.result(fight, sid).code, 0);
+             EXPECT_EQ(t.summary(sid).strength, before.strength - 1);
+             EXPECT_EQ(t.result(fight, sid).code, 1) << "cooling down";
+             Result asked = t.result("ActionID=1017&ColdTimeType=24&ColdListId=1&Optype=1", sid);
+             EXPECT_EQ(asked.code, 0) << asked.message;
+             ASSERT_EQ(t.result("ActionID=1017&ColdTimeType=24&ColdListId=1&Optype=2", sid).code, 0);
+             EXPECT_EQ(t.result(fight, sid).code, 0) << "the cool-down was bought off";
+         }},
         {"the strength pair is bought as stamina is, and shows in the summary",
          [](OneWorld& t, const std::string& sid) {
              const Summary before = t.summary(sid);
@@ -493,11 +505,19 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         const char* owner;
     } rows[] = {
         {1005, "city+guides"}, {1012, "cards+heroes"}, {1017, "speed-ups"}, {1045, "storage+heroes"}, {1046, "storage+heroes"},    {1047, "formations"},
-        {1048, "formations"},  {1060, "settings"},   {1760, "rewards"},  {1774, "city"},       {2003, "social"},
+        {1048, "formations"},  {1060, "settings"},   {1760, "rewards"},  {1774, "city+challenge"},       {2003, "social"},
         {2007, "messages"},    {2019, "mail"},       {2020, "mail"},    {2008, "results+messages"},     {3002, "formations"}, {3004, "social"},   {3010, "formations"}, {3516, "formations"},
-        {4010, "storage"},     {5001, "shops"},      {20005, "world"},   {21001, "packages"},
+        {4010, "storage"},     {5001, "shops+vip"},  {20005, "world"},   {21001, "packages"},
+        {1102, "vip"},         {1106, "vip"},        {1107, "vip"},      {30010, "vip"},       {20008, "settings"},
+        {3700, "refining"},    {30005, "vip"},       {30006, "vip"},     {30007, "vip"},       {30008, "vip"},
         {1013, "heroes"},      {1111, "heroes"},     {1232, "heroes"},   {1233, "heroes"},     {1410, "heroes"},
         {1701, "storage+heroes"}, {1709, "formations+heroes"},
+        {3051, "challenge"},   {3052, "challenge"},  {3053, "challenge"}, {3054, "challenge"}, {3056, "challenge"},
+        {6003, "challenge"},   {3510, "challenge"},  {3511, "challenge"}, {3512, "challenge"}, {3513, "challenge"},
+        {3514, "challenge"},   {3515, "challenge"},  {1405, "challenge"}, {3600, "challenge"}, {3601, "challenge"},
+        {3602, "challenge"},   {3603, "challenge"},  {3605, "challenge"}, {3650, "challenge"},
+        {1402, "recruit"},     {1403, "recruit"},     {1702, "manuals"},     {1703, "manuals"},     {1704, "manuals"},     {1705, "manuals"},
+        {1706, "manuals"},     {1708, "manuals"},
         {4007, "fortune"},     {4008, "fortune"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
