@@ -85,8 +85,9 @@ bool GoOrdealQuestionLayer::initWithQuestion(int questionId) {
                 b->setImageForState(p, CCButton::kStatePressed);
             b->setPosition(win.width / 2, y);
             addChild(b, 2, a.answerId);
-            addPicture(b, strFormat("55500%d", marker).c_str(), {Point(kButtonWidth / 2 - 86, height / 2), Point(0.5f, 0.5f), 1});
-            addLabel(b, a.text1, "Arial", 20, kBlack, {Point(kButtonWidth / 2 + 24, height / 2), Point(0.5f, 0.5f), 1});
+            // A button draws its pictures about its position: children are placed from it.
+            addPicture(b, strFormat("55500%d", marker).c_str(), {Point(-86, 0), Point(0.5f, 0.5f), 1});
+            addLabel(b, a.text1, "Arial", 20, kBlack, {Point(24, 0), Point(0.5f, 0.5f), 1});
             answers_.push_back(b);
         }
         ++marker;
