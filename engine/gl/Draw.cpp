@@ -117,6 +117,14 @@ struct Batch {
     size_t quadCount = 0;
     float mvp[16] = {};
     bool flushing = false;
+
+    // Runs still pending at exit are dropped undrawn, with their references.
+    ~Batch() {
+        for (size_t i = 0; i < used; ++i) {
+            if (runs[i].texture) runs[i].texture->release();
+            if (runs[i].program) runs[i].program->release();
+        }
+    }
 };
 
 Batch& batch() {

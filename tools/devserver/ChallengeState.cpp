@@ -161,7 +161,7 @@ Reply ChallengeState::arenaFight(const Request& r) {
     enemy.name = opponent->name;
     int8_t grade = 0;
     const BattleRecord record = fightOut(arenaSide(), std::move(enemy), kMaxRounds, SIZE_MAX, false, &grade);
-    const bool won = grade != 0;
+    const bool won = wonGrade(grade);
     a["left"] = intOf(a, "left") - 1;
     const int ownRank = intOf(a, "rank");
     std::string text;
@@ -395,16 +395,16 @@ Reply ChallengeState::bossFight(const Request& r) {
     int8_t grade = 0;
     const BattleRecord record = fightOut(formationSide("31000"), std::move(bossSide), kMaxRounds, SIZE_MAX, false, &grade);
     const int health = intOf(*b, "health");
-    const int damage = grade != 0 ? health : std::min(health - 1, intOf(c, "damage", 1000));
+    const int damage = wonGrade(grade) ? health : std::min(health - 1, intOf(c, "damage", 1000));
     (*b)["health"] = health - damage;
     (*b)["damage"] = intOf(*b, "damage") + damage;
-    if (grade != 0) (*b)["state"] = 2;
+    if (wonGrade(grade)) (*b)["state"] = 2;
     json& s = bossState();
     s["points"] = intOf(s, "points") + damage / std::max(1, intOf(c, "damagePerPoint", 100));
     s["readyAt"] = now() + intOf(c, "coolDown", 300);
-    const std::string text = grade != 0 ? "The boss has fallen!" : "You dealt " + std::to_string(damage) + " damage.";
+    const std::string text = wonGrade(grade) ? "The boss has fallen!" : "You dealt " + std::to_string(damage) + " damage.";
     wire::WireWriter w = result(0, "");
-    w.u8(static_cast<uint8_t>(grade != 0 ? grade : 6)).i32(0);
+    w.u8(static_cast<uint8_t>(wonGrade(grade) ? grade : 6)).i32(0);
     writeBattleRecord(w, record, false, false);
     w.wstr("boss-fight-" + textOf(*b, "guid")).wstr(text);
     return data(1405, w.bytes());
@@ -689,7 +689,7 @@ Reply ChallengeState::championDo(const Request& r) {
     rival.name = textOf(o, "name");
     int8_t grade = 0;
     const BattleRecord record = fightOut(std::move(own), std::move(rival), kMaxRounds, SIZE_MAX, false, &grade);
-    const bool won = grade != 0;
+    const bool won = wonGrade(grade);
     const int n = intOf(c, "fightCount") + 1;
     c["fightCount"] = n;
     const std::string battleId = "champ-" + std::to_string(type) + "-" + std::to_string(n);
@@ -732,7 +732,7 @@ Reply ChallengeState::championFight(const Request& r) {
             int8_t grade = 0;
             const BattleRecord record = fightOut(std::move(own), std::move(rival), kMaxRounds, SIZE_MAX, false, &grade);
             wire::WireWriter w = result(0, "");
-            w.u8(grade != 0 ? 0 : 1).wstr("").u8(static_cast<uint8_t>(grade != 0 ? grade : 6));
+            w.u8(wonGrade(grade) ? 0 : 1).wstr("").u8(static_cast<uint8_t>(wonGrade(grade) ? grade : 6));
             writeBattleRecord(w, record, false, false);
             return data(3650, w.bytes());
         }

@@ -96,7 +96,8 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
         savePath_ = savePath;
         saved_ = savedText();
     }
-    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail, &chat, &rankings, &tasks, &passes, &recruit, &manuals, &vip, &refining, &fortune})
+    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail, &chat, &rankings, &tasks, &passes, &recruit, &manuals, &vip, &refining,
+                                                              &campaign, &fortune})
         user->usePlayers(players);
     const auto clock = players.clock();
 
@@ -240,6 +241,10 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     if (!manuals.load(folder, world, game, rewards, error)) return false;
     server.setOwner("manuals");
     manuals.install(server);
+    if (!campaign.load(game, formation, speedUps, error)) return false;
+    campaign.setClock(clock);
+    server.setOwner("campaign");
+    campaign.install(server);
     if (!fortune.load(folder, error)) return false;
     server.setOwner("fortune");
     fortune.install(server);

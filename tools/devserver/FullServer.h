@@ -34,6 +34,7 @@
 #include "tools/devserver/SocialWorld.h"
 #include "tools/devserver/SpeedUps.h"
 #include "tools/devserver/SpiritRefining.h"
+#include "tools/devserver/CampaignState.h"
 #include "tools/devserver/StorageState.h"
 #include "tools/devserver/TaskBoard.h"
 #include "tools/devserver/VipRefresh.h"
@@ -75,6 +76,7 @@ struct FullServer {
     ChallengeState challenge;  // arena, world bosses, championships
     RecruitState recruit;
     ManualState manuals;
+    CampaignState campaign;
     FortuneService fortune;
     DevServer server;
 

@@ -87,7 +87,7 @@ std::map<unsigned, Row> table() {
     t[13] = window<HeroModel>(1, 0, false);
     t[15] = window<HeroModel>(4, 0, false);
     t[16] = window<HeroModel>(2, 0, false);
-    t[17] = window<ForceListModel>(0);
+    t[17] = window<ForceListModel>(0, 95);  // laid out from the chapter loaded, or its answer
     t[18] = window<GoOrdealModel>(0, 10);
     t[19] = window<ArenaModel>(0);
     t[20] = window<ActivitiesModel>(0);
@@ -195,9 +195,11 @@ TEST_F(ModuleNavigationTest, EveryModuleIdOpensItsWindowOnItsTabOrItsPopupOrNoth
                 EXPECT_TRUE(row.is(top)) << typeid(*top).name();
                 EXPECT_EQ(answer, row.answersWindow ? top : nullptr);
                 EXPECT_FALSE(city()->isPolling());
-                if (id == 54) {
+                if (id == 54 || id == 17) {
                     settle();
-                    EXPECT_GE(sent(3001), 1);
+                    if (id == 54) {
+                        EXPECT_GE(sent(3001), 1);
+                    }
                 }
                 EXPECT_EQ(top->getCurTab(), row.tab);
                 const float defaultX = top->tabTitles().empty() ? -1 : top->getTabSingleScroll() ? 10 : 200;

@@ -113,6 +113,24 @@ TEST(RecordReader, HoldsText) {
     EXPECT_TRUE(records::holdsText(*fixtures::buffer(std::string("\0\0", 2))));
 }
 
+TEST(SharedRecords, AwardListHasNoKindByte) {
+    WireWriter w;
+    w.i16(2);
+    w.i32(101).i32(25).recordEnd(2, fixtures::kFiller);
+    w.i32(102).i32(2).recordEnd();
+    w.i16(77);
+    auto body = fixtures::buffer(w.bytes());
+    std::vector<_MOVE_ITEM_INFO_> items = readAwardItemList(body.get());
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].id, 101);
+    EXPECT_EQ(items[0].count, 25);
+    EXPECT_EQ(items[0].kind, 0) << "a market item";
+    EXPECT_EQ(items[1].id, 102);
+    EXPECT_EQ(body->read_short(), 77);
+    EXPECT_TRUE(readAwardItemList(nullptr).empty());
+}
+
+
 // Close ids answer from a table by id, far-apart ones from a hash: either
 // way the first record of a key, none for a key absent or left out.
 TEST(FirstIndex, FindsTheFirstRecordOfCloseAndFarKeys) {

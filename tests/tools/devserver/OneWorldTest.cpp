@@ -518,6 +518,8 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {3602, "challenge"},   {3603, "challenge"},  {3605, "challenge"}, {3650, "challenge"},
         {1402, "recruit"},     {1403, "recruit"},     {1702, "manuals"},     {1703, "manuals"},     {1704, "manuals"},     {1705, "manuals"},
         {1706, "manuals"},     {1708, "manuals"},
+        {1019, "passes+campaign"},       {3000, "cards"},      {3001, "formations"}, {3020, "campaign"},
+        {3400, "campaign"},    {3401, "campaign"},   {3402, "campaign"}, {3403, "campaign"},
         {4007, "fortune"},     {4008, "fortune"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
