@@ -15,6 +15,7 @@
 #include "tools/devserver/GameState.h"
 #include "tools/devserver/GuideProgress.h"
 #include "tools/devserver/HeroesState.h"
+#include "tools/devserver/TrainingState.h"
 #include "tools/devserver/Packages.h"
 #include "tools/devserver/Players.h"
 #include "tools/devserver/ResultServices.h"
@@ -54,6 +55,7 @@ struct FullServer {
     Packages packages;
     SpeedUps speedUps;  // the features register their cool-downs' kinds
     HeroesState heroes;
+    TrainingState training;
     DevServer server;
 
     // Writes the save file when the players changed since it was written

@@ -498,6 +498,7 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {4010, "storage"},     {5001, "shops"},      {20005, "world"},   {21001, "packages"},
         {1013, "heroes"},      {1111, "heroes"},     {1232, "heroes"},   {1233, "heroes"},     {1410, "heroes"},
         {1701, "storage+heroes"}, {1709, "formations+heroes"},
+        {1028, "training"},    {1029, "training"},   {1030, "training"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
     EXPECT_EQ(owners, full_->server.owners());
