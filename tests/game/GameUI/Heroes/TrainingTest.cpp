@@ -5,6 +5,8 @@
 #include "CCKit/CCButton.h"
 #include "game/GameUI/HeroModel/HeroModel.h"
 #include "game/GameUI/HeroModel/TrainLayer.h"
+#include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
+#include "engine/render/Sprite.h"
 #include "game/GameUI/common/CCAlertLayer.h"
 #include "game/GameUI/common/CCTimerLabel.h"
 #include "game/data/MainCityData.h"
@@ -275,6 +277,38 @@ TEST_F(TrainingTest, CutAndFailedRepliesChangeNothing) {
     showTab(0);
     showTab(kTabTraining);
     EXPECT_EQ(train_->cellCount(), 4);
+}
+
+TEST_F(TrainingTest, TheExperienceFillStaysWithinTheBar) {
+    struct Case {
+        int exp, need;
+        float share;  // of the full fill
+    } cases[] = {{50, 100, 0.5f}, {300, 100, 1}, {-20, 100, 0}, {5, 0, 1}, {5, -3, 1}};
+    float full = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exp);
+        TrainData::instance()->trains[0].int3 = c.exp;
+        TrainData::instance()->trains[0].int4 = c.need;
+        train_->singleScrollClick(train_->getStrip());
+        Node* bar = train_->statusPart()->getChildByTag(TrainLayer::kTagBar);
+        ASSERT_NE(bar, nullptr);
+        auto* fill = dynamic_cast<Sprite*>(bar->getChildByTag(TrainLayer::kTagFill));
+        ASSERT_NE(fill, nullptr);
+        if (full == 0) full = fill->getContentSize().width * 2;  // the first case is half
+        EXPECT_NEAR(fill->getTextureRect().size.width, full * c.share, 0.5f);
+    }
+}
+
+TEST_F(TrainingTest, GuideElevenFortyPointsAtTheTrainButtonOnce) {
+    MainCityData::instance()->pendingGuideId = TrainLayer::kGuideTraining;
+    train_->singleScrollClick(train_->getStrip());
+    NewbieGuideLayer* g = NewbieGuideLayer::existing();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->getNoveiceGuideId(), TrainLayer::kGuideTraining);
+    EXPECT_EQ(MainCityData::instance()->pendingGuideId, -1);
+    g->setNoveiceGuideId(-1);
+    train_->singleScrollClick(train_->getStrip());
+    EXPECT_EQ(g->getNoveiceGuideId(), -1);
 }
 
 }  // namespace
