@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CCKit/CCButton.h"
+#include "CCKit/CCLabelExtHTML.h"
 #include "CCKit/CCLabelExtShadow.h"
 #include "engine/core/Director.h"
 #include "engine/render/Sprite.h"
@@ -271,7 +272,12 @@ void TrainLayer::loadTrainState() {
         addChild(timer, 11);
         timer->startTimer(entry->remaining);
     }
-    if (timer) timer->setPosition(status_->getPosition() + Point(5 + timeWidth, 10));
+    if (timer) {
+        // A stroked countdown is centred on its position: its left and bottom edges go there.
+        const CCLabelExtShadow* text = timer->getShadowLabel();
+        const Size ts = text ? text->getContentSize() : Size();
+        timer->setPosition(status_->getPosition() + Point(5 + timeWidth + ts.width / 2, 10 + ts.height / 2));
+    }
     training_ = entry->remaining > 0;
 
     std::string model = CCLocalizedString("NONE");
@@ -391,9 +397,11 @@ void TrainLayer::loadPart5(const TrainInfo& entry) {
     boostText(boost_, CCLocalizedString("TUFEILING"), 155, kBoostTitle, wp::kNoTag, w);
     boostText(boost_, strFormatChecked(CCLocalizedString("LING_TUFEI_STR"), static_cast<int>(data->short1)), 135,
               wp::kBlack, 30507, w);
-    if (Node* cool = getChildByTag(kTagCoolDown)) {
-        cool->setAnchorPoint(Point(0.5f, 0));
-        cool->setPosition(boost_->getPosition() + Point(w / 2, 95));
+    if (auto* cool = dynamic_cast<CCTimerLabel*>(getChildByTag(kTagCoolDown))) {
+        // Its rich-text label stands on the node's origin by its lower left corner.
+        const Node* text = cool->getRichLabel();
+        const float half = text ? text->getContentSize().width / 2 : 0;
+        cool->setPosition(boost_->getPosition() + Point(w / 2 - half, 95));
     }
     const bool blocked = data->header.byte3 == 1;
     CCButton* boost = blocked ? wp::captionButton(this, sel(&TrainLayer::boostCallBack), "CLEAN_COLDTIME")
