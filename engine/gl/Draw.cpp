@@ -70,17 +70,60 @@ void drawQuadRun(const Quad* quads, size_t count, Texture2D* texture, GLProgram*
     }
 }
 
-// The pending run of quads; it holds a reference to its texture and program.
-struct Batch {
+// The box a quad covers in the batch's space (the matrix maps it to the
+// screen the same way for every run).
+struct Box {
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+
+    void add(const Box& o) {
+        minX = std::min(minX, o.minX);
+        minY = std::min(minY, o.minY);
+        maxX = std::max(maxX, o.maxX);
+        maxY = std::max(maxY, o.maxY);
+    }
+    // Touching counts: a pixel on a shared edge might be drawn by both.
+    bool meets(const Box& o) const {
+        return !(maxX < o.minX || o.maxX < minX || maxY < o.minY || o.maxY < minY);
+    }
+};
+
+Box boxOf(const Quad* quads, size_t count) {
+    Box b{quads[0].tl.vertices.x, quads[0].tl.vertices.y, quads[0].tl.vertices.x, quads[0].tl.vertices.y};
+    for (size_t i = 0; i < count; ++i)
+        for (const QuadVertex* v : {&quads[i].tl, &quads[i].bl, &quads[i].tr, &quads[i].br})
+            b.add({v->vertices.x, v->vertices.y, v->vertices.x, v->vertices.y});
+    return b;
+}
+
+// Quads of one texture, program and blend function, drawn in one call; it
+// holds a reference to its texture and program.
+struct Run {
     std::vector<Quad> quads;
     Texture2D* texture = nullptr;
     GLProgram* program = nullptr;
     BlendFunc blend;
+    Box box;  // of all its quads
+};
+
+// The pending runs, in drawing order, under one matrix. A quad joins the
+// latest run of its state when no run after that one reaches its box:
+// drawings that cover no pixel in common give the same pixels in either
+// order, so a list of rows of pictures and texts draws in a call per kind
+// of picture rather than one per change.
+struct Batch {
+    static constexpr size_t kMaxRuns = 32;
+    std::vector<Run> runs;  // the first `used` are pending; the rest keep their memory
+    size_t used = 0;
+    size_t quadCount = 0;
     float mvp[16] = {};
     bool flushing = false;
 
-    bool sameState(const Texture2D* t, const GLProgram* p, const BlendFunc& b, const float* m) const {
-        return t == texture && p == program && b == blend && std::memcmp(m, mvp, sizeof mvp) == 0;
+    // Runs still pending at exit are dropped undrawn, with their references.
+    ~Batch() {
+        for (size_t i = 0; i < used; ++i) {
+            if (runs[i].texture) runs[i].texture->release();
+            if (runs[i].program) runs[i].program->release();
+        }
     }
 };
 
@@ -167,34 +210,60 @@ void batchQuads(const Quad* quads, size_t count, Texture2D* texture, GLProgram* 
     if (!program) return;
     Batch& b = batch();
     const float* m = orIdentity(mvp16);
-    if (!b.quads.empty() && !b.sameState(texture, program, blend, m)) flushBatch();
-    if (b.quads.empty()) {
+    if (b.used > 0 && std::memcmp(m, b.mvp, sizeof b.mvp) != 0) flushBatch();
+    const Box box = boxOf(quads, count);
+    Run* into = nullptr;
+    for (size_t i = b.used; i-- > 0;) {
+        Run& r = b.runs[i];
+        if (r.texture == texture && r.program == program && r.blend == blend) {
+            into = &r;
+            break;
+        }
+        if (r.box.meets(box)) break;
+    }
+    if (!into) {
+        if (b.used == Batch::kMaxRuns) flushBatch();
+        if (b.used == 0) std::memcpy(b.mvp, m, sizeof b.mvp);
+        if (b.runs.size() == b.used) b.runs.emplace_back();
+        into = &b.runs[b.used++];
         if (texture) texture->retain();
         program->retain();
-        b.texture = texture;
-        b.program = program;
-        b.blend = blend;
-        std::memcpy(b.mvp, m, sizeof b.mvp);
+        into->texture = texture;
+        into->program = program;
+        into->blend = blend;
+        into->box = box;
+    } else {
+        into->box.add(box);
     }
-    b.quads.insert(b.quads.end(), quads, quads + count);
+    into->quads.insert(into->quads.end(), quads, quads + count);
+    b.quadCount += count;
 }
 
 void flushBatch() {
     Batch& b = batch();
-    if (b.quads.empty() || b.flushing) return;
+    if (b.used == 0 || b.flushing) return;
     b.flushing = true;
-    drawQuadRun(b.quads.data(), b.quads.size(), b.texture, b.program, b.blend, b.mvp);
-    b.quads.clear();
-    Texture2D* texture = b.texture;
-    GLProgram* program = b.program;
-    b.texture = nullptr;
-    b.program = nullptr;
+    for (size_t i = 0; i < b.used; ++i) {
+        Run& r = b.runs[i];
+        drawQuadRun(r.quads.data(), r.quads.size(), r.texture, r.program, r.blend, b.mvp);
+    }
+    const size_t used = b.used;
+    b.used = 0;
+    b.quadCount = 0;
     b.flushing = false;
-    if (texture) texture->release();
-    program->release();
+    for (size_t i = 0; i < used; ++i) {
+        Run& r = b.runs[i];
+        r.quads.clear();
+        Texture2D* texture = r.texture;
+        GLProgram* program = r.program;
+        r.texture = nullptr;
+        r.program = nullptr;
+        if (texture) texture->release();
+        program->release();
+    }
 }
 
-size_t pendingBatchQuads() { return batch().quads.size(); }
+size_t pendingBatchQuads() { return batch().quadCount; }
 
 void drawLine(const Point& from, const Point& to, const ccColor4F& color, const float* mvp16) {
     const Point pts[2] = {from, to};

@@ -50,9 +50,11 @@ void drawQuad(const Quad& quad, Texture2D* texture, GLProgram* program, const Bl
 void drawQuads(const Quad* quads, size_t count, Texture2D* texture, GLProgram* program, const BlendFunc& blend,
                const float* mvp16);
 
-// Queued: consecutive quads with the same texture, program, blend function
-// and matrix go out in one draw call. Any other drawing or GL state change
-// through this layer, or flushBatch(), sends the queue first.
+// Queued: quads with the same texture, program, blend function and matrix
+// go out in one draw call, consecutive ones and also those that cover no
+// pixel of anything queued between (the pixels are the same either way).
+// Any other drawing or GL state change through this layer, or flushBatch(),
+// sends the queue first.
 void batchQuad(const Quad& quad, Texture2D* texture, GLProgram* program, const BlendFunc& blend,
                const float* mvp16);
 void batchQuads(const Quad* quads, size_t count, Texture2D* texture, GLProgram* program, const BlendFunc& blend,

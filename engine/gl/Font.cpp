@@ -38,9 +38,21 @@ FontFace::~FontFace() {
 
 unsigned FontFace::glyphIndex(char32_t cp) const { return FT_Get_Char_Index(ftFace(face_), cp); }
 
+namespace {
+
+int64_t size64Of(float pixelSize) {
+    const auto size64 = static_cast<int64_t>(std::lround(pixelSize * 64));
+    return size64 < 64 ? 64 : size64;
+}
+
+uint64_t glyphKey(int64_t size64, unsigned glyph) {
+    return (static_cast<uint64_t>(size64) << 32) | glyph;
+}
+
+}  // namespace
+
 bool FontFace::setSize(float pixelSize) {
-    auto size64 = static_cast<int64_t>(std::lround(pixelSize * 64));
-    if (size64 < 64) size64 = 64;
+    const int64_t size64 = size64Of(pixelSize);
     if (size64 == size64_) return true;
     if (FT_Set_Char_Size(ftFace(face_), 0, static_cast<FT_F26Dot6>(size64), 72, 72) != 0) return false;
     size64_ = size64;
@@ -48,20 +60,25 @@ bool FontFace::setSize(float pixelSize) {
 }
 
 FontFace::Metrics FontFace::metrics(float pixelSize) {
+    // Asked for every text: known sizes answer without resizing the face.
+    const int64_t size64 = size64Of(pixelSize);
+    if (auto it = metricsCache_.find(size64); it != metricsCache_.end()) return it->second;
     Metrics m;
     if (!setSize(pixelSize)) return m;
     const FT_Size_Metrics& s = ftFace(face_)->size->metrics;
     m.ascent = std::ceil(s.ascender / 64.0f);
     m.descent = std::ceil(-s.descender / 64.0f);
     m.lineHeight = std::max(std::ceil(s.height / 64.0f), m.ascent + m.descent);
+    metricsCache_.emplace(size64, m);
     return m;
 }
 
 FontFace::GlyphMetrics FontFace::glyphMetrics(unsigned glyph, float pixelSize) {
+    // Texts of two sizes in turn keep their glyphs' metrics without resizing
+    // the face for each.
+    const uint64_t key = glyphKey(size64Of(pixelSize), glyph);
+    if (auto it = glyphCache_.find(key); it != glyphCache_.end()) return it->second;
     if (!setSize(pixelSize)) return {};
-    const uint64_t key = (static_cast<uint64_t>(size64_) << 32) | glyph;
-    auto it = glyphCache_.find(key);
-    if (it != glyphCache_.end()) return it->second;
     GlyphMetrics gm;
     FT_Face f = ftFace(face_);
     if (FT_Load_Glyph(f, glyph, kLoadFlags) == 0) {
@@ -77,12 +94,12 @@ FontFace::GlyphMetrics FontFace::glyphMetrics(unsigned glyph, float pixelSize) {
 
 bool FontFace::renderGlyph(unsigned glyph, float pixelSize, GlyphBitmap* out) {
     *out = GlyphBitmap();
-    if (!setSize(pixelSize)) return false;
-    const uint64_t key = (static_cast<uint64_t>(size64_) << 32) | glyph;
+    const uint64_t key = glyphKey(size64Of(pixelSize), glyph);
     if (auto it = bitmapCache_.find(key); it != bitmapCache_.end()) {
         *out = it->second;
         return true;
     }
+    if (!setSize(pixelSize)) return false;
     FT_Face f = ftFace(face_);
     if (FT_Load_Glyph(f, glyph, kLoadFlags | FT_LOAD_RENDER) != 0) return false;
     const FT_Bitmap& bm = f->glyph->bitmap;
@@ -114,6 +131,7 @@ FontLibrary::FontLibrary() {
 }
 
 FontLibrary::~FontLibrary() {
+    ascii_.clear();
     byName_.clear();
     faces_.clear();
     if (ft_) FT_Done_FreeType(static_cast<FT_Library>(ft_));
@@ -199,6 +217,31 @@ FontFace* FontLibrary::fallbackFace() {
         if (!fallback_) logWarn("font: CJK fallback \"%s\" missing", kFallbackFamily);
     }
     return fallback_;
+}
+
+FontLibrary::CharGlyph FontLibrary::charGlyph(FontFace* primary, char32_t cp, float pixelSize) {
+    auto look = [&] {
+        CharGlyph c;
+        c.face = faceForChar(primary, cp);
+        if (c.face) {
+            c.glyph = c.face->glyphIndex(cp);
+            c.metrics = c.face->glyphMetrics(c.glyph, pixelSize);
+        }
+        return c;
+    };
+    if (cp >= 128) return look();
+    const int64_t size64 = size64Of(pixelSize);
+    if (primary != lastFace_ || size64 != lastSize64_ || !lastTable_) {
+        lastTable_ = &ascii_[primary][size64];
+        lastFace_ = primary;
+        lastSize64_ = size64;
+    }
+    AsciiTable& t = *lastTable_;
+    if (!t.known[cp]) {
+        t.chars[cp] = look();
+        t.known[cp] = true;
+    }
+    return t.chars[cp];
 }
 
 FontFace* FontLibrary::faceForChar(FontFace* primary, char32_t cp) {

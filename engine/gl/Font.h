@@ -47,6 +47,7 @@ private:
     void* face_ = nullptr;  // FT_Face
     std::string family_, file_;
     int64_t size64_ = -1;
+    std::unordered_map<int64_t, Metrics> metricsCache_;  // by size in 1/64 pixels
     std::unordered_map<uint64_t, GlyphMetrics> glyphCache_;
     // Rendered glyphs by size and index; emptied when it holds kBitmapCacheSize.
     static constexpr size_t kBitmapCacheSize = 4096;
@@ -69,6 +70,16 @@ public:
     FontFace* faceForChar(FontFace* primary, char32_t cp);
     FontFace* fallbackFace();
 
+    // What draws cp in a text of the primary face: the face (faceForChar),
+    // its glyph and the glyph's metrics at the size. ASCII answers from a
+    // table per face and size, as layouts ask for every character.
+    struct CharGlyph {
+        FontFace* face = nullptr;
+        unsigned glyph = 0;
+        FontFace::GlyphMetrics metrics;
+    };
+    CharGlyph charGlyph(FontFace* primary, char32_t cp, float pixelSize);
+
     ~FontLibrary();
 
 private:
@@ -82,6 +93,15 @@ private:
     std::unordered_map<std::string, FontFace*> byName_;
     FontFace* fallback_ = nullptr;
     bool fallbackLooked_ = false;
+    struct AsciiTable {
+        CharGlyph chars[128];
+        bool known[128] = {};
+    };
+    // By primary face and size in 1/64 pixels.
+    std::unordered_map<FontFace*, std::unordered_map<int64_t, AsciiTable>> ascii_;
+    FontFace* lastFace_ = nullptr;
+    int64_t lastSize64_ = -1;
+    AsciiTable* lastTable_ = nullptr;
 };
 
 }  // namespace engine::gl

@@ -207,14 +207,25 @@ bool atlasQuads(const TextLayout& layout, float contentScale, bool flipX, bool f
         while (root[i] != i) i = root[i] = root[root[i]];
         return i;
     };
+    // Only pairs whose boxes (one pixel wider) meet across can touch: swept
+    // from the left, each glyph meets the ones that start before its right
+    // edge. The clusters are the same in any order of the pairs.
+    std::vector<size_t> byX(inks.size());
+    for (size_t i = 0; i < byX.size(); ++i) byX[i] = i;
+    std::sort(byX.begin(), byX.end(), [&](size_t a, size_t b) { return inks[a].x0 < inks[b].x0; });
     bool touching = false;
-    for (size_t j = 1; j < inks.size(); ++j)
-        for (size_t i = 0; i < j; ++i)
+    for (size_t p = 0; p < byX.size(); ++p) {
+        const InkRect& a = inks[byX[p]];
+        const int right = a.x0 + a.glyph->bitmap.width + 1;
+        for (size_t q = p + 1; q < byX.size() && inks[byX[q]].x0 < right; ++q) {
+            const size_t i = byX[p], j = byX[q];
             if (find(i) != find(j) && inkTouches(inks[i], inks[j])) {
-                const size_t a = find(i), b = find(j);
-                root[std::max(a, b)] = std::min(a, b);
+                const size_t ri = find(i), rj = find(j);
+                root[std::max(ri, rj)] = std::min(ri, rj);
                 touching = true;
             }
+        }
+    }
     if (touching) {
         std::vector<InkRect> merged;
         for (size_t c = 0; c < inks.size(); ++c) {

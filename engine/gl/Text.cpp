@@ -137,15 +137,27 @@ bool isCJK(char32_t c) {
            (c >= 0x20000 && c <= 0x3FFFF);    // supplementary ideographs
 }
 
-TextLayout layoutText(std::string_view utf8, const TextStyle& style) {
-    TextLayout out;
-    out.text.assign(utf8);
+namespace {
+
+// A text's characters, metrics and lines, before the glyphs are placed.
+struct Shaped {
+    std::vector<Item> items;
+    std::vector<std::pair<size_t, size_t>> ranges;  // lines as item ranges
+    std::vector<float> leads;                       // ink left of a line's start moves it right
+    std::vector<float> widths;
+    float fontSize = 0, ascent = 0, descent = 0, lineHeight = 0;
+    float widest = 0;
+    Size size;
+};
+
+void shape(std::string_view utf8, const TextStyle& style, Shaped& out) {
     const float px = style.fontSize >= 1 ? style.fontSize : 1;
     out.fontSize = px;
     FontLibrary& lib = FontLibrary::shared();
     FontFace* primary = lib.faceForName(style.fontName);
 
-    std::vector<Item> items;
+    std::vector<Item>& items = out.items;
+    items.reserve(utf8.size());
     std::vector<size_t> paragraphEnds;  // item index of each '\n'
     std::vector<FontFace*> used;
     if (primary) used.push_back(primary);
@@ -158,10 +170,11 @@ TextLayout layoutText(std::string_view utf8, const TextStyle& style) {
             paragraphEnds.push_back(items.size());
         } else if (cp != '\r') {
             const char32_t shown = cp == '\t' ? U' ' : cp;
-            it.face = lib.faceForChar(primary, shown);
+            const FontLibrary::CharGlyph cg = lib.charGlyph(primary, shown, px);
+            it.face = cg.face;
             if (it.face) {
-                it.glyph = it.face->glyphIndex(shown);
-                const FontFace::GlyphMetrics gm = it.face->glyphMetrics(it.glyph, px);
+                it.glyph = cg.glyph;
+                const FontFace::GlyphMetrics& gm = cg.metrics;
                 it.advance = gm.advance;
                 it.inkLeft = gm.inkLeft;
                 it.inkRight = gm.inkRight;
@@ -190,28 +203,17 @@ TextLayout layoutText(std::string_view utf8, const TextStyle& style) {
     out.lineHeight = std::max(out.lineHeight, out.ascent + out.descent);
 
     // Lines as item ranges; '\n' items belong to none.
-    std::vector<std::pair<size_t, size_t>> ranges;
     const float maxWidth = style.dimensions.width > 0 ? style.dimensions.width : 0;
     size_t pb = 0;
     for (size_t nl : paragraphEnds) {
-        breakParagraph(items, pb, nl, maxWidth, ranges);
+        breakParagraph(items, pb, nl, maxWidth, out.ranges);
         pb = nl + 1;
     }
-    breakParagraph(items, pb, items.size(), maxWidth, ranges);
+    breakParagraph(items, pb, items.size(), maxWidth, out.ranges);
 
-    float widest = 0;
-    // Ink left of a line's start (a 'j' hanging left) moves the line right.
-    std::vector<float> leads;
-    leads.reserve(ranges.size());
-    out.lines.reserve(ranges.size());
-    for (const auto& [b, e] : ranges) {
-        TextLine line;
-        if (b < e) {
-            line.byteBegin = items[b].byte;
-            line.byteEnd = items[e - 1].byteEnd;
-        } else {
-            line.byteBegin = line.byteEnd = b < items.size() ? items[b].byte : utf8.size();
-        }
+    out.leads.reserve(out.ranges.size());
+    out.widths.reserve(out.ranges.size());
+    for (const auto& [b, e] : out.ranges) {
         float pen = 0, ink = 0, inkStart = 0;
         for (size_t i = b; i < e; ++i) {
             if (items[i].inkRight > items[i].inkLeft) {
@@ -221,20 +223,48 @@ TextLayout layoutText(std::string_view utf8, const TextStyle& style) {
             pen += items[i].advance;
         }
         const float lead = -std::floor(inkStart);
-        leads.push_back(lead);
-        line.width = std::ceil(std::max(pen, ink) + lead);
-        widest = std::max(widest, line.width);
+        out.leads.push_back(lead);
+        out.widths.push_back(std::ceil(std::max(pen, ink) + lead));
+        out.widest = std::max(out.widest, out.widths.back());
+    }
+    out.size.width = maxWidth > 0 ? std::ceil(maxWidth) : out.widest;
+    out.size.height = style.dimensions.height > 0 ? std::ceil(style.dimensions.height)
+                                                  : out.lineHeight * static_cast<float>(out.ranges.size());
+}
+
+}  // namespace
+
+TextLayout layoutText(std::string_view utf8, const TextStyle& style) {
+    Shaped shaped;
+    shape(utf8, style, shaped);
+    const std::vector<Item>& items = shaped.items;
+    TextLayout out;
+    out.text.assign(utf8);
+    out.fontSize = shaped.fontSize;
+    out.ascent = shaped.ascent;
+    out.descent = shaped.descent;
+    out.lineHeight = shaped.lineHeight;
+    out.size = shaped.size;
+    out.textSize = Size(shaped.widest, out.lineHeight * static_cast<float>(shaped.ranges.size()));
+    out.lines.reserve(shaped.ranges.size());
+    for (size_t li = 0; li < shaped.ranges.size(); ++li) {
+        const auto& [b, e] = shaped.ranges[li];
+        TextLine line;
+        if (b < e) {
+            line.byteBegin = items[b].byte;
+            line.byteEnd = items[e - 1].byteEnd;
+        } else {
+            line.byteBegin = line.byteEnd = b < items.size() ? items[b].byte : utf8.size();
+        }
+        line.width = shaped.widths[li];
         out.lines.push_back(line);
     }
-
-    out.textSize = Size(widest, out.lineHeight * static_cast<float>(out.lines.size()));
-    out.size.width = maxWidth > 0 ? std::ceil(maxWidth) : widest;
-    out.size.height = style.dimensions.height > 0 ? std::ceil(style.dimensions.height) : out.textSize.height;
 
     float top = 0;
     if (style.vAlign == TextVAlign::Center) top = std::floor((out.size.height - out.textSize.height) / 2);
     else if (style.vAlign == TextVAlign::Bottom) top = out.size.height - out.textSize.height;
 
+    out.glyphs.reserve(items.size());
     for (size_t li = 0; li < out.lines.size(); ++li) {
         TextLine& line = out.lines[li];
         if (style.hAlign == TextHAlign::Center) line.x = std::floor((out.size.width - line.width) / 2);
@@ -242,14 +272,20 @@ TextLayout layoutText(std::string_view utf8, const TextStyle& style) {
         line.top = top + out.lineHeight * static_cast<float>(li);
         line.baseline = line.top + out.ascent;
         line.glyphBegin = out.glyphs.size();
-        float pen = line.x + leads[li];
-        for (size_t i = ranges[li].first; i < ranges[li].second; ++i) {
+        float pen = line.x + shaped.leads[li];
+        for (size_t i = shaped.ranges[li].first; i < shaped.ranges[li].second; ++i) {
             out.glyphs.push_back(TextGlyph{items[i].cp, items[i].face, items[i].glyph, pen, line.baseline});
             pen += items[i].advance;
         }
         line.glyphEnd = out.glyphs.size();
     }
     return out;
+}
+
+Size measureText(std::string_view utf8, const TextStyle& style) {
+    Shaped shaped;
+    shape(utf8, style, shaped);
+    return shaped.size;
 }
 
 void renderTextAlpha(const TextLayout& layout, uint8_t* alpha, int width, int height, int originX, int originY) {

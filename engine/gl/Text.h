@@ -71,7 +71,8 @@ struct TextLayout {
 // break), before and after any CJK character, and inside a word wider than
 // the box. Invalid UTF-8 reads as U+FFFD.
 TextLayout layoutText(std::string_view utf8, const TextStyle& style);
-inline Size measureText(std::string_view utf8, const TextStyle& style) { return layoutText(utf8, style).size; }
+// The box layoutText gives, without placing the glyphs.
+Size measureText(std::string_view utf8, const TextStyle& style);
 
 // 8-bit coverage of the laid-out text, drawn into a buffer of the given
 // size (stride = width) with the box's top-left at (originX, originY);

@@ -16,6 +16,10 @@ Texture2D* Texture2D::createWithString(std::string_view text, const TextStyle& s
     return createWithInit(new Texture2D(), [&](Texture2D* t) { return t->initWithString(text, style); });
 }
 
+Texture2D* Texture2D::createWithLayout(const TextLayout& layout) {
+    return createWithInit(new Texture2D(), [&](Texture2D* t) { return t->initWithLayout(layout); });
+}
+
 bool Texture2D::initWithImage(const Image& image) {
     if (image.empty()) return false;
     return initWithData(image.data(), image.width(), image.height(), true);
@@ -45,7 +49,11 @@ bool Texture2D::initWithData(const void* rgba, int pixelsWide, int pixelsHigh, b
 
 bool Texture2D::initWithString(std::string_view text, const TextStyle& style) {
     if (text.empty()) return false;
-    const TextLayout layout = layoutText(text, style);
+    return initWithLayout(layoutText(text, style));
+}
+
+bool Texture2D::initWithLayout(const TextLayout& layout) {
+    if (layout.text.empty()) return false;
     const int w = static_cast<int>(layout.size.width);
     const int h = static_cast<int>(layout.size.height);
     if (w <= 0 || h <= 0) return false;

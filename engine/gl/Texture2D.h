@@ -21,6 +21,8 @@ public:
     static Texture2D* createWithImage(const Image& image);
     // Rendered text; the size is in pixels (see TextStyle).
     static Texture2D* createWithString(std::string_view text, const TextStyle& style);
+    // A text already laid out.
+    static Texture2D* createWithLayout(const TextLayout& layout);
 
     bool initWithImage(const Image& image);
     // width * height RGBA8 pixels, rows top-down; null pixels leave the
@@ -28,6 +30,7 @@ public:
     bool initWithData(const void* rgba, int pixelsWide, int pixelsHigh, bool premultiplied = true);
     // False for an empty text.
     bool initWithString(std::string_view text, const TextStyle& style);
+    bool initWithLayout(const TextLayout& layout);
 
     GLuint getName() const;
     int getPixelsWide() const { return pixelsWide_; }

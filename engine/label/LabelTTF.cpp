@@ -116,8 +116,9 @@ void LabelTTF::updateTexture() {
     dropAtlasQuads();
     const bool drawable = !string_.empty() && fontSize_ > 0;
     if (!batchNode_ && gl::hasContext() && drawable && (renderWhenSeen_ || gl::GlyphAtlas::isUsable())) {
-        const gl::TextLayout& layout = getTextLayout();
-        const int w = static_cast<int>(layout.size.width), h = static_cast<int>(layout.size.height);
+        // Rendered when seen: measured now, laid out when first drawn.
+        const Size box = renderWhenSeen_ ? gl::measureText(string_, textStyle()) : getTextLayout().size;
+        const int w = static_cast<int>(box.width), h = static_cast<int>(box.height);
         if (w > 0 && h > 0) {
             if (!renderWhenSeen_ && buildAtlasQuads()) return;
             if (renderWhenSeen_) {
@@ -131,7 +132,7 @@ void LabelTTF::updateTexture() {
     }
     gl::Texture2D* texture = nullptr;
     if (!string_.empty()) {
-        if (fontSize_ > 0) texture = gl::Texture2D::createWithString(string_, textStyle());
+        if (fontSize_ > 0) texture = gl::Texture2D::createWithLayout(getTextLayout());
         if (!texture) logWarn("label: nothing rendered for a text of %zu bytes at size %g", string_.size(), fontSize_);
     }
     showTexture(texture);
@@ -140,7 +141,8 @@ void LabelTTF::updateTexture() {
 void LabelTTF::renderPending() {
     pending_ = false;
     if (!batchNode_ && buildAtlasQuads()) return;
-    gl::Texture2D* texture = gl::Texture2D::createWithString(string_, textStyle());
+    // The layout the atlas could not take, rendered whole.
+    gl::Texture2D* texture = gl::Texture2D::createWithLayout(getTextLayout());
     if (!texture) logWarn("label: nothing rendered for a text of %zu bytes at size %g", string_.size(), fontSize_);
     showTexture(texture);
 }
@@ -181,7 +183,7 @@ void LabelTTF::dropAtlasQuads() {
 gl::Texture2D* LabelTTF::getTexture() const {
     if (!atlas_) return texture_;
     if (!ownTexture_) {
-        ownTexture_ = gl::Texture2D::createWithString(string_, textStyle());
+        ownTexture_ = gl::Texture2D::createWithLayout(getTextLayout());
         if (ownTexture_) ownTexture_->retain();
     }
     return ownTexture_;

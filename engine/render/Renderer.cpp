@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/LayerColor.h"
@@ -60,6 +61,8 @@ void Renderer::applyScissor(bool enabled, const Rect& px) {
 void Renderer::drawLayerColor(const LayerColor& layer) {
     const Point* v = layer.getQuadVertices();
     const ccColor4F* c = layer.getQuadColors();
+    // Straight alpha at 0 leaves every pixel as it was.
+    if (std::all_of(c, c + 4, [](const ccColor4F& k) { return toBytes(k).a == 0; })) return;
     // Vertices: lower-left, lower-right, upper-left, upper-right.
     gl::Quad q;
     q.bl = {{v[0].x, v[0].y, 0}, toBytes(c[0]), {}};

@@ -85,6 +85,7 @@ extern "C" JNIEXPORT jint JNICALL Java_com_tervalun_Palvorin_DesktopHost_runLoop
     if (!options.deviceId.empty())
         JniHelper::callStaticVoidMethod(kHostClass, "setDeviceId", "(Ljava/lang/String;)V",
                                         {options.deviceId});
+    if (options.updateAfterPay) JniHelper::callStaticVoidMethod(kHostClass, "setUpdateAfterPay", "(I)V", {jint{1}});
 
     return host::runHost(options, script, runPendingCallbacks);
 }

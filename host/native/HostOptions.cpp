@@ -79,6 +79,10 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* out, st
             o.headless = true;
             continue;
         }
+        if (arg == "--update-after-pay") {
+            o.updateAfterPay = true;
+            continue;
+        }
         if (arg == "--gallery") {
             o.gallery = true;
             continue;
@@ -138,7 +142,9 @@ const char* hostUsage() {
            "  --data-dir DIR        the writable folder\n"
            "  --language CODE       e.g. en, zh, fr (default: from the environment)\n"
            "  --account ID          the store account id the host stand-in answers\n"
-           "  --device-id ID        the device id the host stand-in answers\n";
+           "  --device-id ID        the device id the host stand-in answers\n"
+           "  --update-after-pay    after a recorded store payment, the VIP state is asked for\n"
+           "                        on the next frame (as the store's notice would)\n";
 }
 
 std::string languageFromEnvironment() {

@@ -19,6 +19,7 @@ struct HostOptions {
     std::string language;                   // empty: from the environment
     std::string account;
     std::string deviceId;
+    bool updateAfterPay = false;  // the stand-in asks for the VIP state after a recorded payment
     bool help = false;
 };
 

@@ -1,6 +1,7 @@
 #include "CCKit/CCLabelExtHTML.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "CCKit/CCKitTouch.h"
 #include "CCKit/CStringHTMLCache.h"
@@ -29,34 +30,70 @@ Sprite* pictureSprite(const std::string& base) {
     return Sprite::create(base + "@2x.png");
 }
 
-// The character as a frame of a glyph atlas page, so that the text's
-// characters draw in one call; null without the atlas.
-Sprite* atlasCharacter(const std::string& text, const std::string& fontName, int fontSize, bool lineFeed) {
-    if (!gl::GlyphAtlas::isUsable() || fontSize <= 0) return nullptr;
+// Where a character lies in the glyph atlas; page null for one with no ink.
+struct AtlasPlace {
+    unsigned epoch = 0;
+    float scale = 0;
+    gl::Texture2D* page = nullptr;  // the atlas' own while its epoch holds
+    Rect inPage;
+    Point offset;
+    Size box;
+};
+
+// Characters already placed, by font, size and text: a text built again
+// (a list's rows) lays none of them out again.
+std::unordered_map<std::string, AtlasPlace>& placedCharacters() {
+    static std::unordered_map<std::string, AtlasPlace> placed;
+    return placed;
+}
+
+bool placeCharacter(const std::string& text, const std::string& fontName, int fontSize, AtlasPlace* out) {
     gl::TextStyle style;
     style.fontName = fontName.empty() ? "Arial" : fontName;
     style.fontSize = static_cast<float>(fontSize);
     const gl::TextLayout layout = gl::layoutText(text, style);
     const float scale = gl::contentScale();
-    if (layout.size.width <= 0 || layout.size.height <= 0) return nullptr;
+    if (layout.size.width <= 0 || layout.size.height <= 0) return false;
     std::vector<gl::Quad> quads;
     std::vector<gl::GlyphRun> runs;
     if (!gl::atlasQuads(layout, scale, false, false, &quads, &runs) || runs.size() > 1 || quads.size() > 1)
-        return nullptr;
-    const Size box = layout.size / scale;
-    if (quads.empty()) {
-        Sprite* s = Sprite::create();
-        s->setTextureRect(Rect(), false, lineFeed ? Size(0, box.height) : box);
-        return s;
-    }
+        return false;
+    out->epoch = gl::GlyphAtlas::shared().epoch();
+    out->scale = scale;
+    out->box = layout.size / scale;
+    if (quads.empty()) return true;
     // The quad's rectangle in the page and in the character's box.
     const gl::Quad& q = quads[0];
     const float side = static_cast<float>(gl::GlyphAtlas::kPageSide) / scale;
-    const Rect inPage(q.tl.texCoords.u * side, q.tl.texCoords.v * side, (q.tr.texCoords.u - q.tl.texCoords.u) * side,
-                      (q.bl.texCoords.v - q.tl.texCoords.v) * side);
+    out->page = runs[0].page;
+    out->inPage = Rect(q.tl.texCoords.u * side, q.tl.texCoords.v * side,
+                       (q.tr.texCoords.u - q.tl.texCoords.u) * side, (q.bl.texCoords.v - q.tl.texCoords.v) * side);
     const Point centre((q.bl.vertices.x + q.br.vertices.x) / 2, (q.bl.vertices.y + q.tl.vertices.y) / 2);
-    const Point offset(centre.x - box.width / 2, centre.y - box.height / 2);
-    SpriteFrame* frame = SpriteFrame::create(runs[0].page, inPage, false, offset, box);
+    out->offset = Point(centre.x - out->box.width / 2, centre.y - out->box.height / 2);
+    return true;
+}
+
+// The character as a frame of a glyph atlas page, so that the text's
+// characters draw in one call; null without the atlas.
+Sprite* atlasCharacter(const std::string& text, const std::string& fontName, int fontSize, bool lineFeed) {
+    if (!gl::GlyphAtlas::isUsable() || fontSize <= 0) return nullptr;
+    auto& placed = placedCharacters();
+    const std::string key = fontName + '\x1f' + std::to_string(fontSize) + '\x1f' + text;
+    auto it = placed.find(key);
+    if (it == placed.end() || it->second.epoch != gl::GlyphAtlas::shared().epoch() ||
+        it->second.scale != gl::contentScale()) {
+        AtlasPlace place;
+        if (!placeCharacter(text, fontName, fontSize, &place)) return nullptr;
+        if (placed.size() >= 4096) placed.clear();
+        it = placed.insert_or_assign(key, place).first;
+    }
+    const AtlasPlace& place = it->second;
+    if (!place.page) {
+        Sprite* s = Sprite::create();
+        if (s) s->setTextureRect(Rect(), false, lineFeed ? Size(0, place.box.height) : place.box);
+        return s;
+    }
+    SpriteFrame* frame = SpriteFrame::create(place.page, place.inPage, false, place.offset, place.box);
     return frame ? Sprite::createWithSpriteFrame(frame) : nullptr;
 }
 }  // namespace

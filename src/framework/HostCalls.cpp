@@ -47,6 +47,14 @@ void addictionQuery(const char* first, const char* second) {
                                     {textOf(second), textOf(first)});
 }
 
+void storePay(const char* first, const char* second, const char* passport, const char* item, const char* name,
+              int price) {
+    JniHelper::callStaticVoidMethod(
+        classname, "fandlePay",
+        "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V",
+        {textOf(first), textOf(second), textOf(passport), textOf(item), textOf(name), static_cast<jint>(price)});
+}
+
 void toBindPhoneNum() { JniHelper::callStaticVoidMethod(classname, "toBindPhoneNum", kVoid); }
 
 void funcExtWithName(const char* name) {

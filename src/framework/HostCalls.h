@@ -25,5 +25,9 @@ void realNameRegister(const char* first, const char* second);
 // Passes second, then first.
 void addictionQuery(const char* first, const char* second);
 void toBindPhoneNum();
+// The store payment: texts of the token refresh, passport id, "zone|type|id",
+// the game's name and the price.
+void storePay(const char* first, const char* second, const char* passport, const char* item, const char* name,
+              int price);
 // A "()V" method of the host class by name.
 void funcExtWithName(const char* name);

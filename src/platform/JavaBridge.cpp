@@ -24,11 +24,7 @@ void fandlePay(const char* first, const char* second, int a, int b, int c, const
     const LoginData* login = LoginData::instance();
     char item[48];
     std::snprintf(item, sizeof item, "%d|%d|%d", login->zoneId, a, b);
-    const std::string one = textOf(first), two = textOf(second), five = textOf(last);
-    JniHelper::callStaticVoidMethod(
-        classname, "fandlePay",
-        "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V",
-        {one, two, login->passportId, item, five, static_cast<jint>(c)});
+    storePay(first, second, login->passportId.c_str(), item, last, c);
 }
 
 jstring CStr2Jstring(JNIEnv* env, const char* text) { return JniHelper::newJString(env, textOf(text)); }

@@ -228,3 +228,32 @@ TEST_F(Road, AWorldPlayerOpensTheCityWindowsFromTheMenu) {
 }
 
 }  // namespace
+
+// The store road from the city's recharge button on the real JVM: a
+// package's price sends the token refresh, the stand-in records the store
+// payment (and logs none of its texts), and, as the store's notice, asks for
+// the VIP state, which redraws the tab.
+TEST_F(Road, APackageGoesThroughTheTokenRefreshToTheStoreAndBack) {
+    const HostRun run = runHost("--headless --fast --update-after-pay --resources " + dir_.file("run") +
+                                " --data-dir " + dir_.file("data") +
+                                " --account 10001 --device-id dev-1 --script " TEST_SOURCE_DIR
+                                "/scripts/headless-recharge.txt --screenshot-dir " + dir_.file("shots"));
+    ASSERT_TRUE(run.ok) << run.out;
+    EXPECT_EQ(run.out.find("cannot read"), std::string::npos) << "a picture is missing:\n" << run.out;
+    // 1102 on the tab's show, the refresh (its item is spelt "ActionId"),
+    // then 1102 again after the payment.
+    const std::vector<std::string> requests = full_.server.requests();
+    auto first = [&](const std::string& item, size_t from) {
+        for (size_t i = from; i < requests.size(); ++i)
+            if (requests[i].find(item) != std::string::npos) return i;
+        return requests.size();
+    };
+    const size_t shown = first("ActionID=1102&", 0);
+    const size_t refresh = first("ActionId=20008&", shown);
+    const size_t again = first("ActionID=1102&", refresh);
+    ASSERT_LT(again, requests.size()) << "1102, 20008, 1102 in that order";
+    EXPECT_NE(requests[refresh].find("RefreshToken="), std::string::npos) << requests[refresh];
+    EXPECT_NE(run.out.find("host: fandlePay item=1|4|10 price=25 (not charged)"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("ticket-"), std::string::npos) << "the texts stay out of the log";
+    EXPECT_TRUE(near(pixelAt(shot("recharge-paid"), 530, 300), colourOf("3201"))) << "the packages again";
+}

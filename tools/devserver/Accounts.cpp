@@ -159,13 +159,25 @@ Reply Accounts::roles(const Request& request, bool quick) {
     roleSessions_[account] = session;
     const nlohmann::json list = rolesOf(account);
     w.u8(1).wstr(session);
-    if (!quick) w.wstr("").wstr(token());
+    if (!quick) {
+        const std::string refresh = token();
+        refreshTokens_[account] = refresh;
+        w.wstr("").wstr(refresh);
+    }
     w.i16(static_cast<int16_t>(list.size()));
     for (const auto& r : list)
         w.i32(intOr(r, "roleId", 0)).wstr(textOr(r, "name")).i32(0).i32(0).i16(0).i32(intOr(r, "zoneId", defaultZone_))
             .recordEnd();
     w.i16(0);
     return dataReply(id, w.bytes());
+}
+
+std::string Accounts::renewRefreshToken(const std::string& account, const std::string& old) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto held = refreshTokens_.find(account);
+    if (account.empty() || old.empty() || held == refreshTokens_.end() || held->second != old) return "";
+    held->second = token();
+    return held->second;
 }
 
 Reply Accounts::roleLogin(const Request& request, const DevServer& server) {

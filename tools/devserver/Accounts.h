@@ -55,6 +55,11 @@ public:
     // A role of any account has the name.
     bool roleNameTaken(const std::string& name) const;
 
+    // The refresh token the account's last role reply or renewal gave out
+    // replaced by a new one, which is answered; empty (nothing changes) when
+    // old is not that token.
+    std::string renewRefreshToken(const std::string& account, const std::string& old);
+
     Reply roles(const Request& request, bool quick);
     Reply roleLogin(const Request& request, const DevServer& server);
     Reply offerName();
@@ -73,6 +78,7 @@ private:
     std::map<std::string, std::string> roleSessions_;  // account -> role session of its last role reply
     std::map<std::string, std::string> sessions_;      // session id -> account
     std::map<std::string, int> played_;                // account -> the role id it plays
+    std::map<std::string, std::string> refreshTokens_;  // account -> the refresh token it holds
     int nextOffer_ = 8001;
     static constexpr int kFirstMadeRole = 9001;
     int nextRole_ = kFirstMadeRole;

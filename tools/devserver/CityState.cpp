@@ -22,7 +22,6 @@ int32_t clamp32(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-constexpr int kChatChannel = 22;
 constexpr int kBuyAsk = 1;
 constexpr int kBuyConfirm = 2;
 constexpr int kStrengthAsk = 3;
@@ -168,22 +167,6 @@ Reply CityState::stamina(const Request& r) {
     return data(1774, result(0, std::string(what) + " +" + std::to_string(amount)).bytes());
 }
 
-Reply CityState::chat(const Request& r) const {
-    auto lock = players().lock();
-    const bool ours = std::atoi(r.value("ChannelID").c_str()) == kChatChannel;
-    const json& entries = ours ? listOf(city_, "chat") : listOf(json::object(), "none");
-    wire::WireWriter w;
-    w.i16(0).i16(1).i16(0).i16(0).i16(static_cast<int16_t>(entries.size()));
-    // Newest first.
-    for (const json& e : entries) {
-        w.i32(0).wstr("").i32(intOf(e, "userId")).wstr(textOf(e, "name")).wstr(textOf(e, "head"));
-        w.wstr(textOf(e, "text")).i16(0).i16(kChatChannel).i16(0).i16(0).u8(1);
-        w.u8(0).wstr("").i16(0).recordEnd();
-    }
-    w.i16(0).i16(0).i32(0);
-    return data(2010, w.bytes());
-}
-
 Reply CityState::birdReward() {
     auto lock = players().lock();
     const json& b = objectOf(city_, "birds");
@@ -216,7 +199,6 @@ void CityState::install(DevServer& server) {
     server.setHandler(1751, [this](const Request& r) { return claimSurprise(r); });
     server.setHandler(1755, [this](const Request&) { return signIn(); });
     server.setHandler(1774, [this](const Request& r) { return stamina(r); });
-    server.setHandler(2010, [this](const Request& r) { return chat(r); });
     server.setHandler(4005, [this](const Request&) { return birdReward(); });
 }
 

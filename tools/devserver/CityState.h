@@ -2,7 +2,7 @@
 // The city side of the player's state in the devserver's world: the player
 // summary with what the city changes in it (rewards, purchases, levels),
 // the built buildings and hidden modules, the sign-in surprise and its
-// notice, the sign-in activity, the chat channel of the ticker, the bird
+// notice, the sign-in activity, the bird
 // rewards and the stamina and strength purchases. The summary and the
 // city's progress are kept in the player's record (see Players), the rest
 // read from the "city" object of player.json; requests change it, so answers
@@ -33,7 +33,7 @@ public:
     // The clock of the surprise countdown (the system clock by default).
     void setClock(Now now);
 
-    // Registers 1005, 1006, 1751, 1755, 1774, 2010 and 4005. The state must
+    // Registers 1005, 1006, 1751, 1755, 1774 and 4005. The state must
     // outlive the server's use.
     void install(DevServer& server);
 
@@ -43,7 +43,6 @@ public:
     Reply signIn();                         // 1755
     Reply signInActivity() const;           // 1760
     Reply stamina(const Request& r);        // 1774
-    Reply chat(const Request& r) const;     // 2010
     Reply birdReward();                     // 4005
 
     // The summary as it stands.

@@ -432,6 +432,26 @@ Reply FormationState::eliteLineUp(const Request& r) const {
     return lineUpReply(3517, formation("elite"), enemies);
 }
 
+bool FormationState::eliteFight(int forceId, int buduiId, BattleRecord* record, int8_t* grade) const {
+    View view(*this);
+    const json& enemies =
+        listOf(objectOf(objectOf(world_, "elite"), std::to_string(forceId).c_str()), std::to_string(buduiId).c_str());
+    if (enemies.empty()) return false;
+    BattleSide own;
+    own.userId = intOf(player(), "roleId");
+    own.name = textOf(objectOf(player(), "summary"), "nickname");
+    for (const Pot& p : formation("elite").pots) {
+        const Hero* h = hero(p.generalId, p.ownerId);
+        own.generals.push_back(battleGeneral(own.userId, p.generalId, p.pot, h ? h->hp : 1));
+    }
+    BattleSide enemy;
+    enemy.userId = kStageEnemyUserId;
+    for (const json& e : enemies)
+        enemy.generals.push_back(battleGeneral(kStageEnemyUserId, intOf(e, "generalId"), intOf(e, "slot"), intOf(e, "hp", 1)));
+    *record = fightOut(std::move(own), std::move(enemy), kMaxRounds, SIZE_MAX, false, grade);
+    return true;
+}
+
 Reply FormationState::bloodyLineUp(const Request& r) const {
     View view(*this);
     const json& enemies = listOf(objectOf(objectOf(world_, "bloody"), r.value("FloorId").c_str()), r.value("BloodyId").c_str());
@@ -606,13 +626,15 @@ Reply FormationState::chapter(const Request& r) const {
     View view(*this);
     int forceId = intParam(r, "ForceId");
     if (forceId == 0 && game_) forceId = game_->currentChapter();
+    if (game_ && game_->chapterRecord(forceId) && !game_->chapterReleased(forceId))
+        return refused("This chapter is not open yet", 0);
     const std::string body = game_ ? game_->chapter(forceId, [this](int buduiId) {
         const auto a = attempts_.find(buduiId);
         const auto s = stars_.find(buduiId);
         // The best grade: 1 for three stars, 3 for two, 5 for one; 0 never won.
         const int stars = s == stars_.end() ? 0 : s->second;
         const int grade = stars >= 3 ? 1 : stars == 2 ? 3 : stars == 1 ? 5 : 0;
-        return GameState::StageProgress{grade, a == attempts_.end() ? 0 : a->second};
+        return GameState::StageProgress{grade, a == attempts_.end() ? 0 : a->second, stars};
     })
                                    : std::string();
     return body.empty() ? refused("Unknown chapter", 0) : data(3001, body);
@@ -669,12 +691,29 @@ Reply FormationState::fight(const Request& r) {
     LineUp& l = lineUpOf(forceId, buduiId);
     int8_t grade = 0;
     const BattleRecord record = stageRecord(l, &grade);
-    const bool won = grade != 0;
+    const bool won = wonGrade(grade);
     const int exp = won ? intOf(*s, "int2") / 10 : 0;
     if (!storm) --left;
+    // The follow-ups of a first three-star win and of a first clear.
+    const json* chapterRecord = game_->chapterRecord(forceId);
+    auto cleared = [&] {
+        if (!chapterRecord) return false;
+        for (const json& st : listOf(*chapterRecord, "stages"))
+            if (stars_[intOf(st, "buduiId")] < 1) return false;
+        return true;
+    };
+    const bool clearedBefore = cleared();
+    const bool threeBefore = stars_[buduiId] >= 3;
     if (won) {
         const int starsWon = grade == 1 ? 3 : grade == 3 ? 2 : 1;
         stars_[buduiId] = std::max(stars_[buduiId], starsWon);
+    }
+    std::string recordText, clearText, goOnText;
+    if (won && !threeBefore && stars_[buduiId] >= 3) recordText = "Three stars on " + textOf(*s, "name") + "!";
+    if (won && !clearedBefore && cleared()) {
+        clearText = textOf(*chapterRecord, "name") + " is cleared. Its reward awaits you.";
+        const json* next = game_->chapterRecord(intOf(*chapterRecord, "short1"));
+        if (next) goOnText = "The road goes on to " + textOf(*next, "name") + ".";
     }
     // A summoned friend fought once and rests.
     for (Friend& f : friends_)
@@ -701,7 +740,7 @@ Reply FormationState::fight(const Request& r) {
     const json after = city_->summary();
 
     wire::WireWriter w;
-    w.i8(static_cast<int8_t>(won ? 1 : 6)).wstr("").i8(grade).i32(exp).i32(won ? intOf(*s, "int2") / 20 : 0);
+    w.i8(static_cast<int8_t>(won ? 1 : kLostGrade)).wstr("").i8(grade).i32(exp).i32(won ? intOf(*s, "int2") / 20 : 0);
     w.i32(won ? intOf(*s, "int1") / 10 : 0).i16(static_cast<int16_t>(intOf(after, "level")));
     w.i16(static_cast<int16_t>(intOf(after, "vipLevel"))).i32(0).wstr("");
     w.i16(static_cast<int16_t>(won ? drops.size() : 0));
@@ -709,8 +748,8 @@ Reply FormationState::fight(const Request& r) {
         for (const json& d : drops) w.wstr(textOf(d, "text")).i32(intOf(d, "itemId")).i32(1).recordEnd();
     if (fault == "truncated") return data(3002, w.raw(GameState::truncatedRecord(record)).bytes());
     writeBattleRecord(w, record, false, false);
-    w.wstr(GameState::battleGuid(buduiId)).wstr(textOf(*s, "name")).wstr("").i32(game_->campaignValue(buduiId));
-    w.wstr("").i8(0).wstr("");
+    w.wstr(GameState::battleGuid(buduiId)).wstr(textOf(*s, "name")).wstr(goOnText).i32(game_->campaignValue(buduiId));
+    w.wstr(clearText).i8(0).wstr(recordText);
     w.i16(static_cast<int16_t>(won ? drops.size() : 0));
     if (won)
         for (const json& d : drops) w.i32(intOf(d, "itemId")).i32(1).i8(0).recordEnd();

@@ -59,6 +59,9 @@ public:
     Reply chooseSkill(const Request& r);            // 1709
     Reply stageLineUp(const Request& r);            // 3007
     Reply chapter(const Request& r) const;          // 3001
+    // An elite army fought with the elite formation: the record and its
+    // grade; false when the world has no such army.
+    bool eliteFight(int forceId, int buduiId, BattleRecord* record, int8_t* grade) const;
     Reply fight(const Request& r);                  // 3002
     Reply sweep(const Request& r);                  // 3100
     Reply report(const Request& r) const;           // 3010

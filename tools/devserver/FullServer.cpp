@@ -96,7 +96,8 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
         savePath_ = savePath;
         saved_ = savedText();
     }
-    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps})
+    for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail, &chat, &rankings, &tasks, &passes, &recruit, &manuals, &vip, &refining,
+                                                              &campaign})
         user->usePlayers(players);
     const auto clock = players.clock();
 
@@ -140,10 +141,16 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
                                   for (const nlohmann::json& i : items)
                                       gift.items.emplace_back(fields::intOf(i, "id"), fields::intOf(i, "count"));
                                   return players.give(players.of(account), gift);
+                              },
+                              [this](const std::string& account, const std::string& old) {
+                                  return world.accounts().renewRefreshToken(account, old);
                               }});
     if (!vip.load(folder, world, error)) return false;
     server.setOwner("vip");
     vip.install(server);
+    if (!refining.load(folder, world, error)) return false;
+    server.setOwner("refining");
+    refining.install(server);
     roles.load(world);
     server.setOwner("roles");
     roles.install(server, world);
@@ -183,6 +190,61 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     heroes.load(world);
     server.setOwner("heroes");
     heroes.install(server);
+    // The message boards and the chat: their pages, and 2008 on the board
+    // and the all-server channel (the result screen's shares stay the
+    // results').
+    if (!messages.load(folder, error)) return false;
+    messages.setClock(clock);
+    messages.linkAccounts([this](int32_t roleId) -> nlohmann::json* {
+        const std::string account = world.accounts().accountOfRole(roleId);
+        if (account.empty()) return nullptr;
+        nlohmann::json& record = players.of(account, world.accounts().playedRoleName(account));
+        return world.accounts().playedRoleId(account) == roleId || fields::intOf(record, "roleId") == roleId
+                   ? &record
+                   : nullptr;
+    });
+    server.setOwner("messages");
+    messages.install(server);
+    if (!chat.load(folder, error)) return false;
+    chat.setClock(clock);
+    server.setOwner("chat");
+    chat.install(server);
+    server.setOwner("messages");
+    server.extend(2008, [this](Handler owner) {
+        return [this, owner](const Request& r) {
+            const int channel = std::atoi(r.value("ChannelID").c_str());
+            if (channel == MessageBoards::kBoardChannel) return messages.post(r);
+            if (channel == ChatChannels::kAllServer) return chat.post(r);
+            return owner ? owner(r) : Reply{};
+        };
+    });
+    if (!mail.load(folder, error)) return false;
+    server.setOwner("mail");
+    mail.install(server);
+    if (!rankings.load(folder, error)) return false;
+    server.setOwner("rankings");
+    rankings.install(server);
+    if (!tasks.load(folder, error)) return false;
+    server.setOwner("tasks");
+    tasks.install(server);
+    if (!passes.load(folder, error)) return false;
+    server.setOwner("passes");
+    passes.install(server);
+    challenge.usePlayers(players);
+    if (!challenge.load(folder, world, game, error)) return false;
+    server.setOwner("challenge");
+    challenge.install(server);
+    if (!challenge.installCoolDowns(speedUps, error)) return false;
+    if (!recruit.load(folder, world, error)) return false;
+    server.setOwner("recruit");
+    recruit.install(server);
+    if (!manuals.load(folder, world, game, rewards, error)) return false;
+    server.setOwner("manuals");
+    manuals.install(server);
+    if (!campaign.load(game, formation, speedUps, error)) return false;
+    campaign.setClock(clock);
+    server.setOwner("campaign");
+    campaign.install(server);
     // Training, its boost and the boost's cool-down.
     training.usePlayers(players);
     training.load(world);

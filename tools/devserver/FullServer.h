@@ -9,15 +9,23 @@
 // The tests that play the game as a player does run it in process.
 #include <string>
 
+#include "tools/devserver/ChatChannels.h"
+#include "tools/devserver/ChallengeState.h"
 #include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/FormationState.h"
 #include "tools/devserver/GameState.h"
 #include "tools/devserver/GuideProgress.h"
 #include "tools/devserver/HeroesState.h"
+#include "tools/devserver/MailBox.h"
+#include "tools/devserver/MessageBoards.h"
 #include "tools/devserver/TrainingState.h"
 #include "tools/devserver/Packages.h"
+#include "tools/devserver/ManualState.h"
 #include "tools/devserver/Players.h"
+#include "tools/devserver/QuickPasses.h"
+#include "tools/devserver/Rankings.h"
+#include "tools/devserver/RecruitState.h"
 #include "tools/devserver/ResultServices.h"
 #include "tools/devserver/RewardState.h"
 #include "tools/devserver/RoleCreation.h"
@@ -25,7 +33,10 @@
 #include "tools/devserver/ShopState.h"
 #include "tools/devserver/SocialWorld.h"
 #include "tools/devserver/SpeedUps.h"
+#include "tools/devserver/SpiritRefining.h"
+#include "tools/devserver/CampaignState.h"
 #include "tools/devserver/StorageState.h"
+#include "tools/devserver/TaskBoard.h"
 #include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
 
@@ -47,6 +58,7 @@ struct FullServer {
     RewardState rewards;
     ShopState shops;
     VipRefresh vip;
+    SpiritRefining refining;
     RoleCreation roles;
     ResultServices results;
     SocialWorld social;
@@ -55,6 +67,16 @@ struct FullServer {
     Packages packages;
     SpeedUps speedUps;  // the features register their cool-downs' kinds
     HeroesState heroes;
+    MessageBoards messages;
+    MailBox mail;
+    ChatChannels chat;
+    Rankings rankings;
+    TaskBoard tasks;
+    QuickPasses passes;
+    ChallengeState challenge;  // arena, world bosses, championships
+    RecruitState recruit;
+    ManualState manuals;
+    CampaignState campaign;
     TrainingState training;
     DevServer server;
 

@@ -117,7 +117,7 @@ BattleRecord fightOut(BattleSide side1, BattleSide side2, const FightRules& rule
     const bool won = standing(1) == fighters[1].end() && !fighters[1].empty();
     const auto lost =
         std::count_if(fighters[0].begin(), fighters[0].end(), [](const Fighter& f) { return f.hp <= 0; });
-    if (grade) *grade = !won ? 0 : lost == 0 ? 1 : lost == 1 ? 3 : 5;
+    if (grade) *grade = !won ? kLostGrade : lost == 0 ? 1 : lost == 1 ? 3 : 5;
     return record;
 }
 
@@ -169,8 +169,9 @@ bool GameState::load(const std::string& folder, const World& world, std::string*
         if (!fault.empty() && fault != "error" && fault != "truncated")
             return fail("stage " + id + " has an unknown reply switch " + fault);
     }
-    for (const json& f : forces_)
-        for (const json& s : listOf(f, "stages"))
+    // The campaign's stages (the elite floors fight the formation's armies).
+    for (const json* f : campaignChapters())
+        for (const json& s : listOf(*f, "stages"))
             if (!stages.contains(std::to_string(intOf(s, "buduiId"))))
                 return fail("no enemies for stage " + std::to_string(intOf(s, "buduiId")));
     const json& intro = objectOf(player_, "intro");
@@ -329,50 +330,124 @@ std::string GameState::formationEditor() const {
     return w.bytes();
 }
 
+std::vector<const json*> GameState::campaignChapters() const {
+    std::vector<const json*> out;
+    for (const json& f : forces_) {
+        const std::string links = textOf(f, "linkIds");
+        bool zero = links.empty();
+        size_t start = 0;
+        while (!zero) {
+            const size_t hash = links.find('#', start);
+            if (std::atoi(links.substr(start, hash == std::string::npos ? std::string::npos : hash - start).c_str()) == 0)
+                zero = true;
+            if (hash == std::string::npos) break;
+            start = hash + 1;
+        }
+        if (!zero) out.push_back(&f);
+    }
+    return out;
+}
+
+const json* GameState::chapterRecord(int forceId) const {
+    for (const json& f : forces_)
+        if (intOf(f, "forceId") == forceId) return &f;
+    return nullptr;
+}
+
+int GameState::stageStars(int buduiId) const {
+    auto lock = players().lock();
+    return intOf(objectOf(objectOf(player(), "campaign"), "stars"), std::to_string(buduiId).c_str());
+}
+
+bool GameState::chapterCleared(int forceId) const {
+    const json* f = chapterRecord(forceId);
+    if (!f || listOf(*f, "stages").empty()) return false;
+    for (const json& s : listOf(*f, "stages"))
+        if (stageStars(intOf(s, "buduiId")) < 1) return false;
+    return true;
+}
+
+bool GameState::chapterPerfect(int forceId) const {
+    const json* f = chapterRecord(forceId);
+    if (!f || listOf(*f, "stages").empty()) return false;
+    for (const json& s : listOf(*f, "stages"))
+        if (stageStars(intOf(s, "buduiId")) < 3) return false;
+    return true;
+}
+
+bool GameState::chapterReleased(int forceId) const {
+    const std::vector<const json*> list = campaignChapters();
+    if (list.empty()) return false;
+    if (intOf(*list.front(), "forceId") == forceId) return true;
+    for (const json* c : list)
+        if (intOf(*c, "short1") == forceId && chapterCleared(intOf(*c, "forceId"))) return true;
+    return false;
+}
+
+bool GameState::perfectTaken(int forceId) const {
+    auto lock = players().lock();
+    for (const json& id : listOf(objectOf(player(), "campaign"), "perfectTaken"))
+        if (id.is_number_integer() && id.get<int>() == forceId) return true;
+    return false;
+}
+
 std::string GameState::chapters() const {
-    const json& progress = listOf(objectOf(player_, "campaign"), "chapters");
+    std::vector<const json*> released;
+    for (const json* c : campaignChapters())
+        if (chapterReleased(intOf(*c, "forceId"))) released.push_back(c);
     wire::WireWriter w;
-    w.i16(static_cast<int16_t>(progress.size()));
-    for (const json& c : progress) {
-        const json& stars = listOf(c, "stars");
-        w.i16(static_cast<int16_t>(intOf(c, "forceId"))).i16(0).i16(static_cast<int16_t>(stars.size()));
-        for (const json& s : stars) w.i16(static_cast<int16_t>(s.get<int>())).recordEnd();
+    w.i16(static_cast<int16_t>(released.size()));
+    for (const json* c : released) {
+        // One value: the fewest stars of a stage (3: a perfect clear).
+        int fewest = 3;
+        for (const json& s : listOf(*c, "stages")) fewest = std::min(fewest, stageStars(intOf(s, "buduiId")));
+        w.i16(static_cast<int16_t>(intOf(*c, "forceId"))).i16(0).i16(1);
+        w.i16(static_cast<int16_t>(fewest)).recordEnd();
         w.recordEnd();
     }
-    w.i16(static_cast<int16_t>(progress.empty() ? 0 : intOf(progress.back(), "forceId")));
+    w.i16(static_cast<int16_t>(currentChapter()));
     return w.bytes();
 }
 
 int GameState::currentChapter() const {
-    const json& progress = listOf(objectOf(player_, "campaign"), "chapters");
-    return progress.empty() ? 0 : intOf(progress.back(), "forceId");
+    int current = 0;
+    for (const json* c : campaignChapters())
+        if (chapterReleased(intOf(*c, "forceId"))) current = intOf(*c, "forceId");
+    return current;
 }
 
 std::string GameState::chapter(int forceId) const {
     const json& stages = objectOf(objectOf(player_, "campaign"), "stages");
-    return chapter(forceId, [&stages](int buduiId) {
-        return StageProgress{0, intOf(objectOf(stages, std::to_string(buduiId).c_str()), "attempts")};
+    return chapter(forceId, [this, &stages](int buduiId) {
+        const int stars = stageStars(buduiId);
+        return StageProgress{stars >= 3 ? 1 : stars == 2 ? 3 : stars == 1 ? 5 : 0,
+                             intOf(objectOf(stages, std::to_string(buduiId).c_str()), "attempts"), stars};
     });
 }
 
 std::string GameState::chapter(int forceId, const std::function<StageProgress(int buduiId)>& progress) const {
     const json& campaign = objectOf(player_, "campaign");
-    for (const json& f : forces_) {
-        if (intOf(f, "forceId") != forceId) continue;
-        const json& list = listOf(f, "stages");
-        wire::WireWriter w;
-        w.i16(static_cast<int16_t>(forceId)).i16(0).i16(static_cast<int16_t>(list.size()));
-        for (const json& s : list) {
-            const int budui = intOf(s, "buduiId");
-            const StageProgress p = progress(budui);
-            w.i16(static_cast<int16_t>(budui)).u8(static_cast<uint8_t>(intOf(s, "byte1")));
-            w.u8(static_cast<uint8_t>(p.grade)).i16(static_cast<int16_t>(p.attempts)).i32(0).i32(0).recordEnd();
-        }
-        w.u8(0).u8(0).wstr(textOf(f, "name")).i16(static_cast<int16_t>(intOf(campaign, "stormPrice")));
-        w.i16(static_cast<int16_t>(intOf(campaign, "stormVip"))).i16(0).u8(0);
-        return w.bytes();
+    const json* f = chapterRecord(forceId);
+    if (!f) return {};
+    const json& list = listOf(*f, "stages");
+    wire::WireWriter w;
+    w.i16(static_cast<int16_t>(forceId)).i16(0).i16(static_cast<int16_t>(list.size()));
+    // A stage opens once the one before it is won.
+    bool open = chapterReleased(forceId);
+    for (const json& s : list) {
+        const int budui = intOf(s, "buduiId");
+        const StageProgress p = progress(budui);
+        const bool stageOpen = open && intOf(s, "byte1") != 0;
+        w.i16(static_cast<int16_t>(budui)).u8(stageOpen ? 1 : 0);
+        w.u8(static_cast<uint8_t>(p.grade)).i16(static_cast<int16_t>(p.attempts)).i32(p.stars).i32(0).recordEnd();
+        open = stageOpen && p.stars >= 1;
     }
-    return {};
+    const int next = intOf(*f, "short1");
+    const uint8_t perfect = perfectTaken(forceId) ? 2 : chapterPerfect(forceId) ? 1 : 0;
+    w.u8(0).u8(next > 0 && chapterReleased(next) ? 1 : 0).wstr(textOf(*f, "name"));
+    w.i16(static_cast<int16_t>(intOf(campaign, "stormPrice")));
+    w.i16(static_cast<int16_t>(intOf(campaign, "stormVip"))).i16(chapterCleared(forceId) ? 1 : 0).u8(perfect);
+    return w.bytes();
 }
 
 BattleGeneral battleGeneralOf(const json& g, int ownerId, int generalId, int slot, int hp) {
@@ -423,7 +498,7 @@ BattleSide GameState::enemySide(int userId, const json& enemies) const {
 BattleRecord GameState::stageRecord(int buduiId, int8_t* grade) const {
     const json* s = stage(buduiId);
     if (!s) {
-        if (grade) *grade = 0;
+        if (grade) *grade = kLostGrade;
         return {};
     }
     const json& progress =
@@ -473,7 +548,7 @@ std::string GameState::stageBattle(int forceId, int buduiId) const {
     if (!s || chapterOf != forceId) return {};
     int8_t grade = 0;
     const BattleRecord record = stageRecord(buduiId, &grade);
-    const bool won = grade != 0;
+    const bool won = wonGrade(grade);
     auto lock = players().lock();
     const json summary = objectOf(player(), "summary");
     const json& drops = listOf(*s, "totalDrops");

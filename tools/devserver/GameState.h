@@ -42,14 +42,27 @@ public:
     std::string cardsAndFormations() const;  // 1047
     std::string formationEditor() const;     // 3516
     std::string chapters() const;            // 3000
-    // The chapter the player is at (the last one of the progress list).
+    // The chapter the player is at: the last released one.
     int currentChapter() const;
+    // The campaign's chapters in table order (link texts without a 0 entry).
+    std::vector<const nlohmann::json*> campaignChapters() const;
+    const nlohmann::json* chapterRecord(int forceId) const;
+    // The player's stars of a stage (0: never won).
+    int stageStars(int buduiId) const;
+    // Every stage won; every stage won with three stars.
+    bool chapterCleared(int forceId) const;
+    bool chapterPerfect(int forceId) const;
+    // The first campaign chapter and every chapter a cleared chapter leads to.
+    bool chapterReleased(int forceId) const;
+    // The perfect-clear reward of the chapter was taken.
+    bool perfectTaken(int forceId) const;
     // Empty for a chapter or stage the world does not have.
     std::string chapter(int forceId) const;                   // 3001
     // The same with each stage's best grade and attempts from progress.
     struct StageProgress {
         int grade = 0;
         int attempts = 0;
+        int stars = 0;
     };
     std::string chapter(int forceId, const std::function<StageProgress(int buduiId)>& progress) const;
     std::string stageBattle(int forceId, int buduiId) const;  // 3002
@@ -101,6 +114,10 @@ private:
 // (strike flag, one and a half times the damage). A general of type 2 that
 // survives a plain strike answers it (effect kind 3) for an eighth of its
 // own maxHp.
+// The grade of a lost fight; 1 to 5 are victories.
+constexpr int8_t kLostGrade = 6;
+inline bool wonGrade(int grade) { return grade >= 1 && grade < kLostGrade; }
+
 struct FightRules {
     int maxRounds = 30;
     size_t maxActions = SIZE_MAX;
@@ -112,7 +129,7 @@ struct FightRules {
 // Fights a battle out by the rules. Stops when a side has no standing
 // general, after maxRounds rounds or after maxActions actions. Rounds are
 // numbered from 1 unless plot (then 0). The grade is 1, 3 or 5 for a victory
-// losing 0, 1 or more generals, else 0.
+// losing 0, 1 or more generals, else kLostGrade.
 BattleRecord fightOut(BattleSide side1, BattleSide side2, const FightRules& rules, int8_t* grade);
 BattleRecord fightOut(BattleSide side1, BattleSide side2, int maxRounds, size_t maxActions, bool plot,
                       int8_t* grade);

@@ -45,7 +45,7 @@ std::string ResultServices::teamBattle(const GameState& game, std::initializer_l
     for (int stage : stages) {
         int8_t grade = 0;
         records.push_back(game.stageRecord(stage, &grade));
-        won = won && grade != 0;
+        won = won && wonGrade(grade);
     }
     w.i8(1).wstr("").i8(won ? 1 : 0).i32(won ? 120 * static_cast<int>(records.size()) : 0);
     w.i16(won ? 1 : 0);

@@ -241,6 +241,21 @@ Reply RewardState::signInPick() {
     return data(4009, w.bytes());
 }
 
+void RewardState::pendPlunderReward(int itemId, int count) {
+    auto lock = players().lock();
+    json& p = state_()["plunderReward"];
+    p["pending"] = 1;
+    p["itemId"] = itemId;
+    p["count"] = count;
+}
+
+std::vector<std::pair<int, int>> RewardState::plunderGoods() const {
+    auto lock = players().lock();
+    const json& p = objectOf(state_(), "plunderReward");
+    if (intOf(p, "pending") == 0) return {};
+    return {{intOf(p, "itemId"), intOf(p, "count")}};
+}
+
 Reply RewardState::plunderReward() {
     auto lock = players().lock();
     json& p = state_()["plunderReward"];

@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/devserver/Players.h"
 
@@ -47,6 +49,10 @@ public:
     Reply meal() const;                         // 1629
     Reply takeMeal();                           // 1630
     Reply plunderReward();                      // 1707
+    // A won plunder fight leaves a pick (1707) of the item, and the pick's
+    // goods while one is pending (the manual synthesis lists them), else none.
+    void pendPlunderReward(int itemId, int count);
+    std::vector<std::pair<int, int>> plunderGoods() const;
     Reply surpriseContents(const Request& r);   // 1750
     Reply signInActivity() const;               // 1760
     Reply receiveSignInGift(const Request& r);  // 1761

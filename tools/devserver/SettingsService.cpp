@@ -101,9 +101,12 @@ bool SettingsService::wellFormedPassword(const std::string& value) {
 Reply SettingsService::tokenRefresh(const Request& request) {
     if (request.endpoint != Endpoint::Login) return notHere(kTokenReply);
     const std::string account = accounts_.ofSession ? accounts_.ofSession(request.value("Sid")) : std::string();
-    if (account.empty() || request.value("RefreshToken").empty()) return logInAgain();
+    const std::string old = unescape(request.value("RefreshToken"));
+    if (account.empty() || old.empty()) return logInAgain();
+    const std::string renewed = accounts_.renew ? accounts_.renew(account, old) : fields::randomToken();
+    if (renewed.empty()) return fields::refused("The passport token has expired. Please log in again.", 0);
     wire::WireWriter w;
-    w.wstr(account).wstr(fields::randomToken()).wstr("ticket-" + fields::randomToken());
+    w.wstr(account).wstr(renewed).wstr("ticket-" + fields::randomToken());
     return data(kTokenReply, w.bytes());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the settings window asks of the servers: the token refresh 20008
-// (login endpoint, with the session) that precedes the host's real-name and
+// (login endpoint, with the session and the refresh token last given out)
+// that precedes the host's real-name and
 // play-time calls; gift codes 1060 (each code once per account, from the
 // world's settings file); and the password change 20009 (login endpoint,
 // without a session), answered by account and new password.
@@ -26,6 +27,10 @@ public:
         // Puts a gift code's items ({"id", "count"}) into the account's
         // storage; false (the code stays unused) when they do not fit.
         std::function<bool(const std::string& account, const nlohmann::json& items)> give = {};
+        // The account's refresh token old replaced by a new one, answered;
+        // empty when old is not the one it holds. Without it any non-empty
+        // token is taken and a random one given.
+        std::function<std::string(const std::string& account, const std::string& old)> renew = {};
     };
 
     // Reads settings.json of folder; false with a reason when it is missing

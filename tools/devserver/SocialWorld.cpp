@@ -510,7 +510,7 @@ Reply SocialWorld::fight(const Request& r, const GameState& game) {
     rep.guid = "fight-" + std::to_string(++fights_);
     rep.opponent = id;
     rep.kind = 1;
-    rep.win = grade != 0;
+    rep.win = wonGrade(grade);
     rep.title = revenge ? "Revenge" : "Attack";
     rep.when = "today";
     rep.text = (rep.win ? "You beat " : "You lost to ") + p->nickname + ".";

@@ -617,10 +617,12 @@ Reply StorageState::wearManual(const Request& r) {
     json& list = storage_()["manuals"];
     json* chosen = findText(list, "storageId", decoded(r.value("StorageId")));
     if (!c || intOf(*c, "generalId") == 0) return refusal(1701, "No hero in that slot.");
-    if (!chosen) return refusal(1701, "No such manual.");
-    if (slot < 1 || slot > 4) return refusal(1701, "No such manual slot.");
     if (!(*c)["manuals"].is_array()) (*c)["manuals"] = json::array();
     json& worn = (*c)["manuals"];
+    if (!chosen) return refusal(1701, "No such manual.");
+    if (slot < 1 || slot > 4) return refusal(1701, "No such manual slot.");
+    if (const json* old = find(worn, "slot", slot); old && intOf(*old, "talent") != 0)
+        return refusal(1701, "A talent manual cannot be replaced.");
     json wearing = *chosen;
     wearing["slot"] = slot;
     erase(list, chosen);
@@ -643,7 +645,8 @@ namespace {
 void wornManual(wire::WireWriter& w, const json& m, int flagsBefore) {
     w.i16(static_cast<int16_t>(intOf(m, "slot"))).wstr(textOf(m, "storageId")).i32(intOf(m, "itemId"));
     w.i32(intOf(m, "methodId")).i16(static_cast<int16_t>(intOf(m, "level", 1)));
-    for (int i = 0; i < flagsBefore; ++i) w.i8(0);
+    // 1710's second flag says the manual is its hero's talent (fixed on it).
+    for (int i = 0; i < flagsBefore; ++i) w.i8(static_cast<int8_t>(flagsBefore == 3 && i == 1 ? intOf(m, "talent") : 0));
     w.i8(static_cast<int8_t>(intOf(m, "canLevel"))).recordEnd();
 }
 

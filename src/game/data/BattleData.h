@@ -92,6 +92,10 @@ struct TipsInfo {
     int8_t value = 0;
 };
 
+// The grade of a lost fight: a grade byte read unsigned from it up is a defeat.
+inline constexpr int kDefeatGrade = 6;
+inline bool isDefeatGrade(int8_t grade) { return static_cast<uint8_t>(grade) >= kDefeatGrade; }
+
 // The members of the battle record.
 struct BattleRecordValues {
     int8_t result = 0;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -32,11 +33,36 @@ public:
     template <class Seq, class KeyOf, class Accept>
     void build(const Seq& seq, KeyOf keyOf, Accept accept) const {
         positions_.clear();
+        dense_.clear();
+        data_ = firstOf(seq);
+        size_ = seq.size();
+        if constexpr (std::is_integral_v<Key>) {
+            // Ids close together (a table's ids mostly are): a table by id.
+            bool any = false;
+            Key lo{}, hi{};
+            for (const auto& record : seq) {
+                if (!accept(record)) continue;
+                const Key k = keyOf(record);
+                lo = any ? std::min(lo, k) : k;
+                hi = any ? std::max(hi, k) : k;
+                any = true;
+            }
+            const auto span = static_cast<unsigned long long>(hi) - static_cast<unsigned long long>(lo);
+            if (any && hi >= lo && span < 4 * static_cast<unsigned long long>(seq.size()) + 64) {
+                denseLow_ = lo;
+                dense_.assign(static_cast<size_t>(span) + 1, kAbsent);
+                for (size_t i = 0; i < seq.size(); ++i) {
+                    if (!accept(seq[i])) continue;
+                    size_t& at = dense_[static_cast<size_t>(static_cast<unsigned long long>(keyOf(seq[i])) -
+                                                            static_cast<unsigned long long>(lo))];
+                    if (at == kAbsent) at = i;  // keeps the first
+                }
+                return;
+            }
+        }
         positions_.reserve(seq.size());
         for (size_t i = 0; i < seq.size(); ++i)
             if (accept(seq[i])) positions_.emplace(keyOf(seq[i]), i);  // keeps the first
-        data_ = firstOf(seq);
-        size_ = seq.size();
     }
     template <class Seq, class KeyOf>
     void build(const Seq& seq, KeyOf keyOf) const {
@@ -48,9 +74,9 @@ public:
         typename Seq::value_type* {
         if (firstOf(seq) != data_ || seq.size() != size_) build(seq, keyOf, accept);
         for (int pass = 0; pass < 2; ++pass) {
-            auto it = positions_.find(k);
-            if (it == positions_.end()) return nullptr;
-            const auto& record = seq[it->second];
+            const size_t at = positionOf(k);
+            if (at == kAbsent) return nullptr;
+            const auto& record = seq[at];
             if (keyOf(record) == k && accept(record)) return &record;
             build(seq, keyOf, accept);  // changed in place
         }
@@ -62,12 +88,28 @@ public:
     }
 
 private:
+    static constexpr size_t kAbsent = static_cast<size_t>(-1);
+
     template <class Seq>
     static const void* firstOf(const Seq& seq) {
         return seq.empty() ? nullptr : &*seq.begin();
     }
 
+    size_t positionOf(const Key& k) const {
+        if constexpr (std::is_integral_v<Key>) {
+            if (!dense_.empty()) {
+                if (k < denseLow_) return kAbsent;
+                const auto off = static_cast<unsigned long long>(k) - static_cast<unsigned long long>(denseLow_);
+                return off < dense_.size() ? dense_[static_cast<size_t>(off)] : kAbsent;
+            }
+        }
+        auto it = positions_.find(k);
+        return it == positions_.end() ? kAbsent : it->second;
+    }
+
     mutable std::unordered_map<Key, size_t> positions_;
+    mutable std::vector<size_t> dense_;  // by key - denseLow_, when the keys lie close
+    mutable Key denseLow_{};
     mutable const void* data_ = nullptr;
     mutable size_t size_ = 0;
 };

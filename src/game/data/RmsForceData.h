@@ -61,13 +61,13 @@ struct RmsBuduiInfo {
 // A campaign chapter.
 struct RmsForceInfo {
     int16_t forceId = 0;
-    std::string linkIds;  // the chapter's stage ids joined by "#"
+    std::string linkIds;  // the chapter ids of its link group joined by "#"
     std::string name;
-    std::string text3;
-    std::string text4;
-    int16_t short1 = 0;
-    std::string text5;
-    std::vector<RmsRewardInfo> rewards;
+    std::string text3;  // picture
+    std::string text4;  // description
+    int16_t short1 = 0;  // the next chapter (0: none)
+    std::string text5;  // the task id of the chapter reward
+    std::vector<RmsRewardInfo> rewards;  // type 1 stage rewards, 2 perfect-clear rewards
     std::vector<RmsPreForceInfo> preForces1;
     std::vector<RmsPreForceInfo> preForces2;
     std::vector<RmsBuduiInfo> stages;

@@ -12,3 +12,13 @@ std::vector<_MOVE_ITEM_INFO_> readItemGainList(ByteArray* body) {
     });
     return items;
 }
+
+std::vector<_MOVE_ITEM_INFO_> readAwardItemList(ByteArray* body) {
+    std::vector<_MOVE_ITEM_INFO_> items;
+    if (!body) return items;
+    records::readList(*body, items, [](ByteArray& b, _MOVE_ITEM_INFO_& item) {
+        item.id = b.read_int();
+        item.count = b.read_int();
+    });
+    return items;
+}

@@ -26,3 +26,6 @@ constexpr int32_t kMoveItemKindHero = 30;
 // The item-gain list: int16 count, then per item int32 id, int32 count, int8
 // kind and the skip count.
 std::vector<_MOVE_ITEM_INFO_> readItemGainList(ByteArray* body);
+// The award list of the claim replies: the same without the kind byte; every
+// item is a market item.
+std::vector<_MOVE_ITEM_INFO_> readAwardItemList(ByteArray* body);

@@ -131,6 +131,42 @@ TEST_F(GLContextTest, BatchMergesQuadsOfOneTextureAndSplitsOnChange) {
     AutoreleasePool::shared().drain();
 }
 
+TEST_F(GLContextTest, BatchJoinsAnEarlierRunOnlyPastNothingItCovers) {
+    Texture2D* red = solidTexture(255, 0, 0);
+    Texture2D* green = solidTexture(0, 255, 0);
+    // Rows of a red and a green picture apart: one call per picture.
+    for (int row = 0; row < 3; ++row) {
+        const float y = static_cast<float>(row * 12);
+        batchQuad(makeQuad(Rect(0, y, 8, 8)), red, nullptr, kBlendPremultiplied, mvp());
+        batchQuad(makeQuad(Rect(20, y, 8, 8)), green, nullptr, kBlendPremultiplied, mvp());
+    }
+    EXPECT_EQ(pendingBatchQuads(), 6u);
+    flushBatch();
+    EXPECT_EQ(drawCallCount(), 2u);
+    for (int row = 0; row < 3; ++row) {
+        expectNear(pixel(4, row * 12 + 4), {255, 0, 0, 255}, 0, "red of a row");
+        expectNear(pixel(24, row * 12 + 4), {0, 255, 0, 255}, 0, "green of a row");
+    }
+
+    // Red over a green that covers an earlier red, or only touches its
+    // edge: drawn after the green, in order.
+    const struct {
+        Rect later;
+        const char* what;
+    } cases[] = {{Rect(44, 4, 8, 8), "overlapping"}, {Rect(48, 0, 8, 8), "touching"}};
+    for (const auto& c : cases) {
+        resetDrawCallCount();
+        batchQuad(makeQuad(Rect(32, 40, 8, 8)), red, nullptr, kBlendPremultiplied, mvp());
+        batchQuad(makeQuad(Rect(40, 0, 8, 8)), green, nullptr, kBlendPremultiplied, mvp());
+        batchQuad(makeQuad(c.later), red, nullptr, kBlendPremultiplied, mvp());
+        flushBatch();
+        EXPECT_EQ(drawCallCount(), 3u) << c.what;
+        expectNear(pixel(static_cast<int>(c.later.origin.x) + 1, static_cast<int>(c.later.origin.y) + 1),
+                   {255, 0, 0, 255}, 0, c.what);
+    }
+    AutoreleasePool::shared().drain();
+}
+
 TEST_F(GLContextTest, OtherDrawingFlushesTheBatchFirstSoOrderHolds) {
     Texture2D* red = solidTexture(255, 0, 0);
     batchQuad(makeQuad(Rect(0, 0, 32, 32)), red, nullptr, kBlendPremultiplied, mvp());

@@ -169,6 +169,28 @@ TEST(TextLayoutTest, OddInputNeverBreaksLayout) {
     EXPECT_GT(tiny.lineHeight, 0);
 }
 
+TEST(TextLayoutTest, MeasuringGivesTheLayoutsBox) {
+    const struct {
+        const char* text;
+        TextStyle style;
+    } cases[] = {
+        {"Hello world", style(24)},
+        {"two\nlines and a longer third\n", style(18)},
+        {"A body of two or three lines that wraps inside the box", style(24, 240)},
+        {"Wrapped, centred in a box taller than its lines", style(20, 200, 300, TextHAlign::Center)},
+        {"\xe4\xbd\xa0\xe5\xa5\xbd\xe4\xb8\x96\xe7\x95\x8c mixed", style(24, 60, 0, TextHAlign::Left,
+                                                                         TextVAlign::Top, "STLiti")},
+        {"jumping", style(12)},
+        {"", style(24, 100)},
+    };
+    for (const auto& c : cases) {
+        const Size measured = measureText(c.text, c.style);
+        const Size laidOut = layoutText(c.text, c.style).size;
+        EXPECT_EQ(measured.width, laidOut.width) << c.text;
+        EXPECT_EQ(measured.height, laidOut.height) << c.text;
+    }
+}
+
 TEST(TextLayoutTest, RenderedInkStaysInsideTheMeasuredBox) {
     const struct {
         const char* text;

@@ -240,8 +240,10 @@ TEST_F(NullModeTest, DrawingCountsCallsAndBatchesWithoutGL) {
     const Quad q = makeQuad(Rect(0, 0, 8, 8));
     for (int i = 0; i < 100; ++i) batchQuad(q, red, nullptr, kBlendPremultiplied, nullptr);
     EXPECT_EQ(pendingBatchQuads(), 100u);
+    // Over the red quads: a run of its own, after them, still queued.
     batchQuad(q, blue, nullptr, kBlendPremultiplied, nullptr);
-    EXPECT_EQ(drawCallCount(), 1u);
+    EXPECT_EQ(drawCallCount(), 0u);
+    EXPECT_EQ(pendingBatchQuads(), 101u);
     drawLine(Point(0, 0), Point(1, 1), ccColor4F{1, 1, 1, 1}, nullptr);
     EXPECT_EQ(drawCallCount(), 3u) << "the pending blue quad went first";
     drawQuad(q, red, nullptr, kBlendPremultiplied, nullptr);

@@ -2,6 +2,8 @@
 // what the buildings open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CCKit/BYGraySprite.h"
 #include "CCKit/CCButton.h"
 #include "CCKit/CCListView.h"
@@ -11,6 +13,8 @@
 #include "engine/core/Scene.h"
 #include "engine/label/LabelTTF.h"
 #include "engine/render/Sprite.h"
+#include "game/GameUI/EliteModel/EliteModel.h"
+#include "game/data/BuildData.h"
 #include "game/GameUI/ForceListModel/ForceListModel.h"
 #include "game/GameUI/HeroModel/HeroModel.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
@@ -100,7 +104,7 @@ TEST_F(CityTest, EntryAsksOnceAndPollsEveryThirtyOneSecondsWhileNoWindowIsOpen) 
 
 TEST_F(CityTest, TheSummaryDrawsPlatesMarksAndHeadUpDisplayAndTheNoticeOncePerLogin) {
     enterCity();
-    // One plate per building, grey for the two that are not built.
+    // One plate per building, none grey: every building is built.
     for (int id = 1; id <= 13; ++id) {
         Node* b = building(id);
         ASSERT_NE(b, nullptr) << id;
@@ -109,7 +113,7 @@ TEST_F(CityTest, TheSummaryDrawsPlatesMarksAndHeadUpDisplayAndTheNoticeOncePerLo
             plates += child->getTag() == MainCityScene::kTagPlate;
         EXPECT_EQ(plates, 1) << id;
         const bool grey = dynamic_cast<BYGraySprite*>(b->getChildByTag(MainCityScene::kTagPlate)) != nullptr;
-        EXPECT_EQ(grey, id == 10 || id == 12) << id;
+        EXPECT_FALSE(grey) << id;
     }
     // Head-up display from the summary.
     auto* stamina = dynamic_cast<LabelTTF*>(bar()->getChildByTag(RollMenuLayer::kTagStaminaLabel));
@@ -212,8 +216,23 @@ TEST_F(CityTest, BuildingsOpenTheirFirstShownModuleOrSayWhenTheyOpen) {
     TabModelLayer::freeInstance();
     advance(200);  // the hero list's buttons take touches until the window is gone
 
-    // The pagoda is not built: its locked tip for 3 s, nothing opens.
+    // The pagoda opens the elite tower.
     tapNode(building(10));
+    EXPECT_NE(dynamic_cast<EliteModel*>(topWindow()), nullptr);
+    TabModelLayer::freeInstance();
+    settle();
+
+    // A building the city's answer does not list is not built: its locked
+    // tip for 3 s, nothing opens. The altar, taken off the list, with the
+    // town scrolled until it stands in the window.
+    auto& builds = BuildData::instance()->builds;
+    builds.erase(std::remove_if(builds.begin(), builds.end(), [](const BuildInfo& b) { return b.buildListId == 12; }),
+                 builds.end());
+    if (auto* view = dynamic_cast<CCListView*>(cityView())) {
+        const float x = building(12)->convertToWorldSpaceAR(Point()).x;
+        if (x < 40 || x > 440) view->setContentOffset(Point(view->getContentOffset().x + (240 - x), 0), false);
+    }
+    tapNode(building(12));
     EXPECT_EQ(topWindow(), nullptr);
     ASSERT_NE(CCTipsLayer::current(), nullptr);
     advance(3100);

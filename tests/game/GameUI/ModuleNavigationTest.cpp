@@ -87,7 +87,7 @@ std::map<unsigned, Row> table() {
     t[13] = window<HeroModel>(1, 0, false);
     t[15] = window<HeroModel>(4, 0, false);
     t[16] = window<HeroModel>(2, 0, false);
-    t[17] = window<ForceListModel>(0);
+    t[17] = window<ForceListModel>(0, 95);  // laid out from the chapter loaded, or its answer
     t[18] = window<GoOrdealModel>(0, 10);
     t[19] = window<ArenaModel>(0);
     t[20] = window<ActivitiesModel>(0);
@@ -140,17 +140,20 @@ std::map<unsigned, Row> table() {
     return t;
 }
 
-// A popup on the scene: a stand-in or the surprise box.
+// A popup on the scene: a stand-in, the fighting-strength panel or the surprise box.
 Node* popupOnScene() {
     for (Node* child : each<Node>(Director::instance()->getRunningScene()->getChildren())) {
         Node* content = child->getChildByTag(30001);
-        if (dynamic_cast<StandInPopup*>(content) || dynamic_cast<SurpriseLayer*>(content)) return content;
+        if (dynamic_cast<StandInPopup*>(content) || dynamic_cast<PlayerSwordLayer*>(content) ||
+            dynamic_cast<SurpriseLayer*>(content))
+            return content;
     }
     return nullptr;
 }
 
 void closePopup(Node* popup) {
     if (auto* p = dynamic_cast<StandInPopup*>(popup)) p->closeCallBack(nullptr);
+    if (auto* sword = dynamic_cast<PlayerSwordLayer*>(popup)) sword->closeCallBack(nullptr);
     if (auto* box = dynamic_cast<SurpriseLayer*>(popup)) box->closeCallBack(nullptr);
 }
 
@@ -190,9 +193,11 @@ TEST_F(ModuleNavigationTest, EveryModuleIdOpensItsWindowOnItsTabOrItsPopupOrNoth
                 EXPECT_TRUE(row.is(top)) << typeid(*top).name();
                 EXPECT_EQ(answer, row.answersWindow ? top : nullptr);
                 EXPECT_FALSE(city()->isPolling());
-                if (id == 54) {
+                if (id == 54 || id == 17) {
                     settle();
-                    EXPECT_GE(sent(3001), 1);
+                    if (id == 54) {
+                        EXPECT_GE(sent(3001), 1);
+                    }
                 }
                 EXPECT_EQ(top->getCurTab(), row.tab);
                 const float defaultX = top->tabTitles().empty() ? -1 : top->getTabSingleScroll() ? 10 : 200;

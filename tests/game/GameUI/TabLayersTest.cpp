@@ -40,6 +40,7 @@ TEST_F(TabLayersTest, EveryLineNamesAWindowTheCityOpensAndATabWithinItsTitles) {
         if (popups.count(id)) continue;
         const size_t before = TabModelLayer::windowStack().size();
         MainCityScene::openModelByModelId(id);
+        settle();  // a window laid out by an answer has its titles then
         if (TabModelLayer::windowStack().size() == before) continue;
         TabModelLayer* top = topWindow();
         ASSERT_NE(top, nullptr) << "module " << id;

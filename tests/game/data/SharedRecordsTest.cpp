@@ -1,9 +1,12 @@
 // StaticData, the shared reply records and the record convention.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <deque>
+#include <vector>
 
 #include "TableFixtures.h"
+#include "game/data/DataLookup.h"
 #include "game/data/RecordReader.h"
 #include "game/data/SharedRecords.h"
 #include "game/data/StaticData.h"
@@ -108,4 +111,49 @@ TEST(RecordReader, HoldsText) {
     EXPECT_FALSE(records::holdsText(*fixtures::buffer(cut.bytes())));
     EXPECT_FALSE(records::holdsText(*fixtures::buffer("\x01")));
     EXPECT_TRUE(records::holdsText(*fixtures::buffer(std::string("\0\0", 2))));
+}
+
+TEST(SharedRecords, AwardListHasNoKindByte) {
+    WireWriter w;
+    w.i16(2);
+    w.i32(101).i32(25).recordEnd(2, fixtures::kFiller);
+    w.i32(102).i32(2).recordEnd();
+    w.i16(77);
+    auto body = fixtures::buffer(w.bytes());
+    std::vector<_MOVE_ITEM_INFO_> items = readAwardItemList(body.get());
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].id, 101);
+    EXPECT_EQ(items[0].count, 25);
+    EXPECT_EQ(items[0].kind, 0) << "a market item";
+    EXPECT_EQ(items[1].id, 102);
+    EXPECT_EQ(body->read_short(), 77);
+    EXPECT_TRUE(readAwardItemList(nullptr).empty());
+}
+
+
+// Close ids answer from a table by id, far-apart ones from a hash: either
+// way the first record of a key, none for a key absent or left out.
+TEST(FirstIndex, FindsTheFirstRecordOfCloseAndFarKeys) {
+    struct Row {
+        int id;
+        bool kept;
+    };
+    const std::vector<std::vector<Row>> tables = {
+        {{-3, true}, {0, true}, {5, true}, {-3, true}, {2, false}},             // close, below zero
+        {{-2000000000, true}, {7, true}, {2000000000, true}, {7, true}, {2, false}},  // far apart
+    };
+    for (const std::vector<Row>& rows : tables) {
+        records::FirstIndex<int> index;
+        auto idOf = [](const Row& r) { return r.id; };
+        auto kept = [](const Row& r) { return r.kept; };
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Row* want = rows[i].kept ? records::firstMatch(rows, [&](const Row& r) {
+                return r.id == rows[i].id && r.kept;
+            })
+                                           : nullptr;
+            EXPECT_EQ(index.find(rows, rows[i].id, idOf, kept), want) << "id " << rows[i].id;
+        }
+        for (int absent : {-4, 1, 6, 8, INT_MIN, INT_MAX})
+            EXPECT_EQ(index.find(rows, absent, idOf, kept), nullptr) << "absent " << absent;
+    }
 }

@@ -168,9 +168,14 @@ TEST_F(GameStateWorld, SummaryCardsAndFormationsReadBack) {
 // its end, rounds from 1 to 30, drops only with a victory, and the same
 // record again as the stored report of its id.
 TEST_F(GameStateWorld, EveryCampaignStageHasItsBattle) {
+    // The directory lists the chapters released (the first one here); every
+    // chapter of the campaign is fought through.
     ASSERT_EQ(read(3000, state_.chapters()), 0);
-    const auto& chapters = ForceReleaseData::instance()->chapters;
-    ASSERT_FALSE(chapters.empty());
+    ASSERT_EQ(ForceReleaseData::instance()->chapters.size(), 1u);
+    EXPECT_EQ(ForceReleaseData::instance()->chapters[0].forceId, 1);
+    std::vector<ForceReleaseInfo> chapters;
+    for (const nlohmann::json* c : state_.campaignChapters()) chapters.push_back({static_cast<int16_t>((*c)["forceId"].get<int>()), {}, 0});
+    ASSERT_EQ(chapters.size(), 3u);
     int stages = 0;
     for (const ForceReleaseInfo& chapter : chapters) {
         ASSERT_EQ(read(3001, state_.chapter(chapter.forceId)), 0) << chapter.forceId;
@@ -190,7 +195,7 @@ TEST_F(GameStateWorld, EveryCampaignStageHasItsBattle) {
                 EXPECT_LE(a.round, 30);
             }
             EXPECT_EQ(won.battleGuid, devserver::GameState::battleGuid(stage.buduiId));
-            EXPECT_EQ(won.grade == 0, won.gainedItems.empty());
+            EXPECT_EQ(!devserver::wonGrade(won.grade), won.gainedItems.empty());
             EXPECT_EQ(won.gainList1.size(), won.gainedItems.size());
 
             ASSERT_EQ(read(3010, state_.storedBattle(won.battleGuid)), 0);
@@ -369,7 +374,7 @@ TEST(FightOut, StopsWhenASideFallsOrACapIsReached) {
 
     // Strikes of a quarter of the attacker's strength: nobody falls in two rounds.
     record = devserver::fightOut(side(1, {{0, 4000}}), side(2, {{0, 4000}}), 2, 100, false, &grade);
-    EXPECT_EQ(grade, 0);
+    EXPECT_EQ(grade, devserver::kLostGrade);
     ASSERT_EQ(record.actions.size(), 4u);
     EXPECT_EQ(record.actions[0].side, 1);
     EXPECT_EQ(record.actions[1].side, 2);

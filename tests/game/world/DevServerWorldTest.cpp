@@ -201,8 +201,13 @@ const std::map<int, Check>& checks() {
                      auto* stage = force->getRmsBuduiInfoById(num(s, "buduiId"));
                      ASSERT_NE(stage, nullptr);
                      EXPECT_EQ(stage->background, text(s, "background"));
-                     EXPECT_EQ(RmsForceData::instance()->getRmsForceInfoByLinkId(num(s, "buduiId")), force);
                  }
+                 // A chapter's link text names the chapters of its group, itself
+                 // among them; the elite floors' link text is 0.
+                 if (force->linkIds == "0") return;
+                 const RmsForceInfo* group = RmsForceData::instance()->getRmsForceInfoByLinkId(force->forceId);
+                 ASSERT_NE(group, nullptr);
+                 EXPECT_EQ(group->linkIds, force->linkIds);
              });
          }},
         {7013, [](const json& t) {
@@ -532,7 +537,7 @@ TEST_F(DevServerWorld, VipRefreshReadsAsThePlayersLevel) {
     EXPECT_EQ(reply->length(), 0);
     const VipLevelData* vipData = VipLevelData::instance();
     EXPECT_EQ(vipData->vipLevel, 1);
-    EXPECT_EQ(vipData->levelText, "VIP 1");
+    EXPECT_EQ(vipData->levelText, "") << "the top level's text only";
     EXPECT_EQ(vipData->levels.size(), world_.records(7062)["descs"].size());
 }
 

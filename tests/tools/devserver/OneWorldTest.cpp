@@ -352,6 +352,18 @@ TEST_F(OneWorld, WhatOneServiceChangesTheOthersAnswer) {
              EXPECT_EQ(bought.rest.i32(), coins + gained - 100);
              EXPECT_EQ(t.summary(sid).coins, coins + gained - 100);
          }},
+        {"a boss fight spends strength and starts the cool-down that the one speed-up ends",
+         [](OneWorld& t, const std::string& sid) {
+             const Summary before = t.summary(sid);
+             const std::string fight = "ActionID=1405&ManageGuid=boss-north&OperType=1";
+             ASSERT_EQ(t.result(fight, sid).code, 0);
+             EXPECT_EQ(t.summary(sid).strength, before.strength - 1);
+             EXPECT_EQ(t.result(fight, sid).code, 1) << "cooling down";
+             Result asked = t.result("ActionID=1017&ColdTimeType=24&ColdListId=1&Optype=1", sid);
+             EXPECT_EQ(asked.code, 0) << asked.message;
+             ASSERT_EQ(t.result("ActionID=1017&ColdTimeType=24&ColdListId=1&Optype=2", sid).code, 0);
+             EXPECT_EQ(t.result(fight, sid).code, 0) << "the cool-down was bought off";
+         }},
         {"the strength pair is bought as stamina is, and shows in the summary",
          [](OneWorld& t, const std::string& sid) {
              const Summary before = t.summary(sid);
@@ -493,11 +505,21 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         const char* owner;
     } rows[] = {
         {1005, "city+guides"}, {1012, "cards+heroes"}, {1017, "speed-ups"}, {1045, "storage+heroes"}, {1046, "storage+heroes"},    {1047, "formations"},
-        {1048, "formations"},  {1060, "settings"},   {1760, "rewards"},  {1774, "city"},       {2003, "social"},
-        {2008, "results"},     {3002, "formations"}, {3004, "social"},   {3010, "formations"}, {3516, "formations"},
-        {4010, "storage"},     {5001, "shops"},      {20005, "world"},   {21001, "packages"},
+        {1048, "formations"},  {1060, "settings"},   {1760, "rewards"},  {1774, "city+challenge"},       {2003, "social"},
+        {2007, "messages"},    {2019, "mail"},       {2020, "mail"},    {2008, "results+messages"},     {3002, "formations"}, {3004, "social"},   {3010, "formations"}, {3516, "formations"},
+        {4010, "storage"},     {5001, "shops+vip"},  {20005, "world"},   {21001, "packages"},
+        {1102, "vip"},         {1106, "vip"},        {1107, "vip"},      {30010, "vip"},       {20008, "settings"},
+        {3700, "refining"},    {30005, "vip"},       {30006, "vip"},     {30007, "vip"},       {30008, "vip"},
         {1013, "heroes"},      {1111, "heroes"},     {1232, "heroes"},   {1233, "heroes"},     {1410, "heroes"},
         {1701, "storage+heroes"}, {1709, "formations+heroes"},
+        {3051, "challenge"},   {3052, "challenge"},  {3053, "challenge"}, {3054, "challenge"}, {3056, "challenge"},
+        {6003, "challenge"},   {3510, "challenge"},  {3511, "challenge"}, {3512, "challenge"}, {3513, "challenge"},
+        {3514, "challenge"},   {3515, "challenge"},  {1405, "challenge"}, {3600, "challenge"}, {3601, "challenge"},
+        {3602, "challenge"},   {3603, "challenge"},  {3605, "challenge"}, {3650, "challenge"},
+        {1402, "recruit"},     {1403, "recruit"},     {1702, "manuals"},     {1703, "manuals"},     {1704, "manuals"},     {1705, "manuals"},
+        {1706, "manuals"},     {1708, "manuals"},
+        {1019, "passes+campaign"},       {3000, "cards"},      {3001, "formations"}, {3020, "campaign"},
+        {3400, "campaign"},    {3401, "campaign"},   {3402, "campaign"}, {3403, "campaign"},
         {1028, "training"},    {1029, "training"},   {1030, "training"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
@@ -543,3 +565,160 @@ TEST_F(OneWorld, TheClockMovesEveryCountdownAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The messages of a 2007 page: total, then (fromOther, text) newest first.
+struct BoardPage {
+    int total = 0;
+    std::vector<std::pair<int, std::string>> messages;
+    std::string head;
+};
+
+BoardPage boardPage(OneWorld& world, const std::string& query, const std::string& sid) {
+    int id = 0;
+    Reader r(world.ask(query, sid, &id));
+    BoardPage out;
+    EXPECT_EQ(id, 2007);
+    out.total = r.i16();
+    r.i16();
+    r.i16();
+    r.i16();
+    const int n = r.i16();
+    for (int i = 0; i < n; ++i) {
+        r.i32();
+        r.wstr();
+        const std::string text = r.wstr();
+        out.messages.emplace_back(r.u8(), text);
+        r.end();
+    }
+    r.i32();
+    out.head = r.wstr();
+    return out;
+}
+
+}  // namespace
+
+TEST_F(OneWorld, BoardsPageNewestFirstAndReachTheOtherAccount) {
+    const std::string aren = logIn("10001", "501"), cael = logIn("10002", "503");
+    const std::string friendPage = "ActionID=2007&ToUserId=602&ToUserQuHaoID=1&PageSize=9&PageIndex=";
+    BoardPage first = boardPage(*this, friendPage + "0", aren);
+    EXPECT_EQ(first.total, 12);
+    ASSERT_EQ(first.messages.size(), 9u);
+    EXPECT_EQ(first.messages.front().first, 0);  // the player's, newest
+    EXPECT_EQ(first.messages[1], std::make_pair(1, std::string("Happy holidays!")));
+    EXPECT_EQ(first.head, "h100003");
+    EXPECT_EQ(boardPage(*this, friendPage + "1", aren).messages.size(), 3u);
+    EXPECT_TRUE(boardPage(*this, friendPage + "2", aren).messages.empty());
+    EXPECT_EQ(boardPage(*this, "ActionID=2007&ToUserId=1373721&ToUserQuHaoID=1&PageSize=9&PageIndex=0", aren).total, 1);
+
+    const struct {
+        std::string cont;
+        int code;
+    } posts[] = {{"", 1}, {std::string(101, 'a'), 1}, {std::string(100, 'a'), 0}, {"Hello%20Cael", 0}};
+    for (const auto& p : posts) {
+        SCOPED_TRACE(p.cont.size());
+        const Result res =
+            result("ActionID=2008&ChannelID=0&FriendID=503&FriendGameQuHaoID=2&Cont=" + p.cont, aren);
+        EXPECT_EQ(res.id, 2008);
+        EXPECT_EQ(res.code, p.code) << res.message;
+        EXPECT_FALSE(res.message.empty());
+    }
+    // Both sides read it: the sender as his own, the other account as the other side's.
+    const BoardPage sent = boardPage(*this, "ActionID=2007&ToUserId=503&ToUserQuHaoID=2&PageSize=9&PageIndex=0", aren);
+    ASSERT_FALSE(sent.messages.empty());
+    EXPECT_EQ(sent.messages.front(), std::make_pair(0, std::string("Hello Cael")));
+    const BoardPage got = boardPage(*this, "ActionID=2007&ToUserId=501&ToUserQuHaoID=1&PageSize=9&PageIndex=0", cael);
+    ASSERT_FALSE(got.messages.empty());
+    EXPECT_EQ(got.messages.front(), std::make_pair(1, std::string("Hello Cael")));
+    EXPECT_EQ(got.total, sent.total);
+    // Another channel is still the result screen's share.
+    EXPECT_EQ(result("ActionID=2008&ChannelID=20&FriendID=0&FriendGameQuHaoID=0&Cont=x&BattleGuid=g", aren).message,
+              "The battle report was shared.");
+}
+
+namespace {
+
+struct ChatPage {
+    int pages = 0;
+    std::vector<std::string> texts;  // newest first
+    std::vector<int> self;
+};
+
+ChatPage chatPage(OneWorld& world, int channel, int page, const std::string& sid) {
+    int id = 0;
+    Reader r(world.ask("ActionID=2010&ChannelID=" + std::to_string(channel) + "&MainScreen=1&PageIndex=" +
+                           std::to_string(page) + "&PageSize=9",
+                       sid, &id));
+    EXPECT_EQ(id, 2010);
+    ChatPage out;
+    r.i16();
+    out.pages = r.i16();
+    r.i16();
+    r.i16();
+    const int n = r.i16();
+    for (int i = 0; i < n; ++i) {
+        r.i32();
+        r.wstr();
+        r.i32();
+        r.wstr();
+        r.wstr();
+        out.texts.push_back(r.wstr());
+        r.i16();
+        r.i16();
+        r.i16();
+        r.i16();
+        if (r.u8() == 6) {
+            r.i32();
+            r.i16();
+            r.i32();
+            r.wstr();
+            r.wstr();
+            r.end();
+        }
+        out.self.push_back(r.u8());
+        r.wstr();
+        r.i16();
+        r.end();
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(OneWorld, OneChatForEveryAccountAndTheTicker) {
+    const std::string aren = logIn("10001", "501"), cael = logIn("10002", "503");
+    const struct {
+        int channel;
+        std::vector<size_t> sizes;
+    } channels[] = {{22, {9, 9, 9, 0}}, {1, {9, 9, 5, 0}}, {21, {4, 0}}};
+    for (const auto& c : channels) {
+        SCOPED_TRACE(c.channel);
+        for (size_t p = 0; p < c.sizes.size(); ++p) {
+            const ChatPage page = chatPage(*this, c.channel, static_cast<int>(p), aren);
+            EXPECT_EQ(page.texts.size(), c.sizes[p]) << p;
+            EXPECT_EQ(page.pages, static_cast<int>(c.sizes.size()) - 1);
+        }
+    }
+    // The ticker's first line.
+    EXPECT_EQ(chatPage(*this, 22, 0, aren).texts.front(), "Anyone up for the world boss tonight?");
+    const struct {
+        std::string cont;
+        int code;
+    } posts[] = {{"", 1}, {std::string(61, 'a'), 1}, {"Hello%20world", 0}};
+    for (const auto& p : posts)
+        EXPECT_EQ(result("ActionID=2008&ChannelID=1&FriendID=0&FriendGameQuHaoID=0&Cont=" + p.cont, cael).code, p.code)
+            << p.cont.size();
+    // Another account reads it first, not as its own; the sender as his own.
+    const ChatPage seen = chatPage(*this, 22, 0, aren);
+    EXPECT_EQ(seen.texts.front(), "Hello world");
+    EXPECT_EQ(seen.self.front(), 0);
+    EXPECT_EQ(chatPage(*this, 1, 0, cael).self.front(), 1);
+    // A posted battle plays from the one record store, also as 3041.
+    int id = 0;
+    EXPECT_FALSE(ask("ActionID=3010&Guid=report-1", aren, &id).empty());
+    EXPECT_EQ(id, 3010);
+    const std::string body = ask("ActionID=3041&Guid=report-1", aren, &id);
+    EXPECT_EQ(id, 3041);
+    EXPECT_FALSE(body.empty());
+}

@@ -67,7 +67,6 @@ const Route kRoutes[] = {
     {12, 13, window<HeroModel>, 0, kNoOffset, Answer::Null},
     {15, 15, window<HeroModel>, 4, kNoOffset, Answer::Null},
     {16, 16, window<HeroModel>, 2, kNoOffset, Answer::Null},
-    {17, 17, window<ForceListModel>, 0, kNoOffset, Answer::Window},
     {18, 18, window<GoOrdealModel>, 0, 10, Answer::Window},
     {19, 19, window<ArenaModel>, 0, kNoOffset, Answer::Window},
     {20, 20, window<ActivitiesModel>, 0, kNoOffset, Answer::Window},
@@ -102,6 +101,7 @@ const Route kRoutes[] = {
 
 constexpr unsigned kHeroesForGuide = 57;
 constexpr unsigned kCampaign = 54;
+constexpr unsigned kCampaignAtOnce = 17;
 constexpr unsigned kMallGems = 2;
 constexpr unsigned kStorageItems = 5;
 constexpr unsigned kStorageHeroes = 6;
@@ -129,6 +129,12 @@ TabModelLayer* MainCityScene::openModelByModelId(unsigned moduleId) {
         case 69:
             SignInActivityLayer::create();
             return nullptr;
+        case kCampaignAtOnce: {
+            // The chapter loaded last, or the current one once it comes.
+            auto* w = static_cast<ForceListModel*>(window<ForceListModel>());
+            w->openCurrent();
+            return w;
+        }
         case kCampaign: {
             // The chapter window lays itself out from the chapter's reply.
             auto* w = static_cast<ForceListModel*>(window<ForceListModel>());

@@ -6,4 +6,5 @@ class SpiritModel : public LazyTabWindow {
 public:
     SpiritModel() : LazyTabWindow("SpiritModel") {}
     bool init() override;
+    void tabMenuClick() override;
 };

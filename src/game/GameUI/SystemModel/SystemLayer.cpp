@@ -20,6 +20,7 @@
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/ReplyReader.h"
 #include "game/GameUI/common/TipsActionLayer.h"
+#include "game/GameUI/common/TokenRefresh.h"
 #include "game/data/LoginData.h"
 #include "game/data/RecordReader.h"
 #include "game/data/RoleData.h"
@@ -256,6 +257,11 @@ void SystemLayer::cmdHandle(ByteArray* reply) {
     else if (reply->cmd == kTokenReply) handle20008(reply);
 }
 
+void SystemLayer::notifyResponseState(ByteArray* reply) {
+    // A refused or failed refresh: no later answer acts on these flags.
+    if (gate_.failed(reply)) clearPendingFlags();
+}
+
 void SystemLayer::handle1060(ByteArray* reply) {
     const ReplyResult result = readResult(reply);
     if (!result.ok()) {
@@ -278,14 +284,12 @@ void SystemLayer::handle1060(ByteArray* reply) {
 }
 
 void SystemLayer::handle20008(ByteArray* reply) {
-    const std::string a = reply->read_wstring();
-    const std::string b = reply->read_wstring();
-    const std::string c = reply->read_wstring();
-    RoleData::instance()->refreshToken = b;
+    // A payment pending is not this panel's: nothing is paid here.
+    const TokenTexts t = readTokenReply(reply);
     LoginData* login = LoginData::instance();
-    if (login->addictionQueryPending) addictionQuery(a.c_str(), c.c_str());
-    else if (login->realNamePending) realNameRegister(a.c_str(), c.c_str());
-    login->purchasePending = false;
-    login->realNamePending = false;
-    login->addictionQueryPending = false;
+    if (!t.cut) {
+        if (login->addictionQueryPending) addictionQuery(t.first.c_str(), t.third.c_str());
+        else if (login->realNamePending) realNameRegister(t.first.c_str(), t.third.c_str());
+    }
+    clearPendingFlags();
 }

@@ -34,6 +34,7 @@ public:
     void onEnter() override;
     void onExit() override;
     void cmdHandle(ByteArray* reply) override;
+    void notifyResponseState(ByteArray* reply) override;
     void pressSure(CCAlertLayer* alert) override;
 
     void loadTop();

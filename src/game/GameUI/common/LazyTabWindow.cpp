@@ -40,7 +40,7 @@ Node* LazyTabWindow::tabLayer(int tab) const {
 }
 
 Node* LazyTabWindow::makeTab(int tab) {
-    if (TabLayerMaker make = findTabLayerMaker(className_, tab))
+    if (TabLayerMaker make = findTabLayerMaker(className_, makerIndex(tab)))
         if (Node* layer = make(this, tab)) return layer;
     // Not there yet: a line in the middle of the window.
     Node* holder = Node::create();

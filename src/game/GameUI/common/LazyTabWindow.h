@@ -46,6 +46,8 @@ protected:
     void initWindow(const Frame& frame, std::initializer_list<const char*> titles,
                     std::vector<short> moduleIds = {});
     void addPanel();
+    // The maker index of a tab (the tab itself unless a window maps it).
+    virtual int makerIndex(int tab) const { return tab; }
 
 private:
     engine::Node* makeTab(int tab);

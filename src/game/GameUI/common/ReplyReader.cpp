@@ -37,6 +37,20 @@ void ReplyReader::skip(int n) {
     if (has(n)) body_->rd_skip(n);
 }
 
+std::vector<_MOVE_ITEM_INFO_> ReplyReader::gains(bool withKind) {
+    std::vector<_MOVE_ITEM_INFO_> items;
+    const int count = i16();
+    for (int i = 0; i < count && !cut_; ++i) {
+        _MOVE_ITEM_INFO_ item;
+        item.id = i32();
+        item.count = i32();
+        if (withKind) item.kind = i8();
+        skip(i16());
+        if (!cut_) items.push_back(item);
+    }
+    return items;
+}
+
 ReplyResult ReplyReader::result() {
     const int code = u8();
     if (cut()) return ReplyResult{1, CCLocalizedString(kIncompleteKey)};

@@ -2,6 +2,9 @@
 // The replies a window reads itself.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "game/data/SharedRecords.h"
 
 class ByteArray;
 
@@ -28,6 +31,9 @@ public:
     std::string text();
     void skip(int n);
     bool cut() const { return cut_; }
+    // An item-gain list (int16 count; id, count, the kind byte when withKind,
+    // skip count): the items the reply holds whole.
+    std::vector<_MOVE_ITEM_INFO_> gains(bool withKind);
 
     // The result byte and message; a reply cut before its result byte is a
     // refusal with the text of kIncompleteKey, a cut message reads empty.

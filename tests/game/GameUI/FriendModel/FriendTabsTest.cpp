@@ -13,6 +13,7 @@
 #include "game/GameUI/FriendModel/FriendModel.h"
 #include "game/GameUI/FriendModel/FriendRowParts.h"
 #include "game/GameUI/LeaveMsgLayer/LeaveMsgLayer.h"
+#include "game/GameUI/common/MessageBoardList.h"
 #include "game/GameUI/PlayerModel/PlayerModel.h"
 #include "game/GameUI/SceneControl/SceneControl.h"
 #include "game/GameUI/common/CCAlertLayer.h"
@@ -246,6 +247,11 @@ TEST_F(FriendTabsTest, LeaveMessageOpensTheMessageWindow) {
     EXPECT_EQ(board->getPlayerUserQuhao(), 1);
     EXPECT_EQ(board->tabTitles(), (std::vector<std::string>{"FRIEND_LEAVEMAG"}));
     EXPECT_TRUE(w->getFriendLayer()->isActive());  // stays registered
+    // The board asks for the newest page of the friend's messages.
+    EXPECT_EQ(newRequests(),
+              (std::vector<std::string>{"ActionID=2007&PageIndex=0&PageSize=9&ToUserId=602&ToUserQuHaoID=1"}));
+    ASSERT_NE(board->getBoard(), nullptr);
+    EXPECT_EQ(board->getBoard()->getMessages().size(), 9u);
     board->closeModalLayer(true, true);
     settle();
     EXPECT_TRUE(newRequests().empty());

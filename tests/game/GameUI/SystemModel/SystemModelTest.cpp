@@ -154,14 +154,16 @@ TEST_F(SettingsTest, RealNameAndPlayTimeRefreshTheTokenFirstThenCallTheHost) {
         SCOPED_TRACE(c.method);
         server().http.clear();
         host.clearCalls();
-        RoleData::instance()->refreshToken = std::string("rt-") + c.method;
+        // The token the login (or the last refresh) gave out.
+        const std::string held = RoleData::instance()->refreshToken;
+        ASSERT_FALSE(held.empty());
         press(button(c.tag));
         LoginData* login = LoginData::instance();
         EXPECT_TRUE(c.tag == SystemLayer::kTagRealName ? login->realNamePending : login->addictionQueryPending);
         ASSERT_TRUE(waitForRequests(20008, 1));
         const std::string r = requests(20008)[0];
         EXPECT_EQ(r.rfind("/login/?", 0), 0u) << r;
-        EXPECT_NE(r.find(std::string("RefreshToken=rt-") + c.method + "&"), std::string::npos) << r;
+        EXPECT_NE(r.find("RefreshToken=" + held + "&"), std::string::npos) << r;
         EXPECT_NE(r.find("Sid="), std::string::npos) << r;
         ASSERT_TRUE(pumpUntil([&] { return !login->realNamePending && !login->addictionQueryPending; }));
         // The reply's texts A (the account), B (the new token), C (a ticket):
@@ -183,6 +185,17 @@ TEST_F(SettingsTest, RealNameAndPlayTimeRefreshTheTokenFirstThenCallTheHost) {
     ASSERT_EQ(host.calls().size(), 1u);
     EXPECT_EQ(host.calls()[0].method, "toBindPhoneNum");
     EXPECT_TRUE(requests(20008).size() == 1u) << "phone binding asks for no token";
+
+    // A token the server did not give out is refused: nothing is called,
+    // the token is kept and the flags are cleared.
+    host.clearCalls();
+    RoleData::instance()->refreshToken = "stale";
+    advance(300);
+    press(button(SystemLayer::kTagRealName));
+    ASSERT_TRUE(waitForRequests(20008, 2));
+    ASSERT_TRUE(pumpUntil([] { return !LoginData::instance()->realNamePending; }));
+    EXPECT_EQ(host.count("realNameRegister"), 0);
+    EXPECT_EQ(RoleData::instance()->refreshToken, "stale");
 }
 
 TEST_F(SettingsTest, ATokenReplyWhileTheWindowIsHiddenChangesNothing) {

@@ -63,4 +63,33 @@ TEST(ReplyReader, FieldsPastTheEndReadAsZeroAndMarkTheReplyCut) {
     EXPECT_TRUE(finishResult(0, "Ok", false).ok());
 }
 
+TEST(ReplyReader, GainListsWithAndWithoutTheKindByteAndCut) {
+    wire::WireWriter plain;
+    plain.i16(2).i32(101).i32(3).recordEnd(2, 0).i32(102).i32(1).recordEnd().i16(9);
+    auto body = bodyOf(plain.bytes());
+    ReplyReader r(body.get());
+    const auto items = r.gains(false);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].id, 101);
+    EXPECT_EQ(items[1].count, 1);
+    EXPECT_EQ(r.i16(), 9);
+    EXPECT_FALSE(r.cut());
+
+    wire::WireWriter kinds;
+    kinds.i16(1).i32(100001).i32(1).i8(30).recordEnd();
+    auto k = bodyOf(kinds.bytes());
+    ReplyReader rk(k.get());
+    const auto hero = rk.gains(true);
+    ASSERT_EQ(hero.size(), 1u);
+    EXPECT_EQ(hero[0].kind, 30);
+
+    // A list that says three but holds one: the whole one, and the reply is cut.
+    wire::WireWriter cut;
+    cut.i16(3).i32(101).i32(3).recordEnd().i32(102);
+    auto c = bodyOf(cut.bytes());
+    ReplyReader rc(c.get());
+    EXPECT_EQ(rc.gains(false).size(), 1u);
+    EXPECT_TRUE(rc.cut());
+}
+
 }  // namespace

@@ -28,6 +28,7 @@ public final class GetMessage {
     private static final ConcurrentLinkedQueue<Runnable> pending = new ConcurrentLinkedQueue<>();
     private static volatile String account = "";
     private static volatile String deviceId = "";
+    private static volatile boolean updateAfterPay = false;
     // What current Android gives apps instead of the real address.
     private static final String MAC_ADDRESS = "02:00:00:00:00:00";
 
@@ -45,6 +46,8 @@ public final class GetMessage {
     // Settings of the stand-in (the host's --account and --device-id).
     public static void setAccount(String id) { account = id == null ? "" : id; }
     public static void setDeviceId(String id) { deviceId = id == null ? "" : id; }
+    /** After a recorded payment, gameUpdateAction runs on the next frame. */
+    public static void setUpdateAfterPay(int on) { updateAfterPay = on != 0; }
 
     /**
      * Runs the host callbacks queued before this call, in order; callbacks
@@ -94,8 +97,9 @@ public final class GetMessage {
     public static void openTopUp(String url) { record("openTopUp", "", url); }
     public static void openUrl(String first, String second) { record("openUrl", "", first, second); }
     public static void fandlePay(String first, String second, String passport, String item, String name, int price) {
-        record("fandlePay", " item=" + item + " name=" + name + " price=" + price + " (not charged)",
+        record("fandlePay", " item=" + item + " price=" + price + " (not charged)",
                first, second, passport, item, name, price);
+        if (updateAfterPay) pending.add(GetMessage::gameUpdateAction);
     }
 
     private static synchronized void record(String method, String loggable, Object... arguments) {

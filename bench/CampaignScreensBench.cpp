@@ -1,0 +1,161 @@
+// The campaign's screens at size: a chapter of 60 stages and 10 perfect-clear
+// rewards shown by its chapter layer (strip, panel and stamina bar built and
+// the frame drawn), a frame of that chapter redrawn, and a directory of 60
+// chapter cards built from its answer and drawn. On the world's tables, the
+// placeholder pictures and the localisation tables, drawn on the offscreen
+// context. Targets: under 5 ms to build, under 1 ms a frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "bench/BenchWorld.h"
+#include "engine/base/Object.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/gl/GLState.h"
+#include "framework/CCLocalizedString.h"
+#include "game/GameUI/ForceDirectoryModel/ForceDirectoryModel.h"
+#include "game/GameUI/ForceListModel/ForceListLayer.h"
+#include "game/data/ForceData.h"
+#include "game/data/ForceReleaseData.h"
+#include "game/data/RmsForceData.h"
+#include "net/ByteArray.h"
+#include "net/NetService.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int16_t kBigChapter = 900;
+
+bool setUp(benchmark::State& state) {
+    if (!bench_support::prepareScreen(state)) return false;
+    setLocalizedLanguage(0);
+    std::string error;
+    if (!bench_support::loadWorldTables(&error)) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    Director* d = Director::instance();
+    d->runWithScene(Scene::create());
+    d->mainLoop(0);
+    return true;
+}
+
+void tearDown() {
+    Director::instance()->reset();
+    AutoreleasePool::shared().drain();
+    NetService::purgeInstance();
+}
+
+// A chapter of 60 stages, the first 40 won, and 10 perfect-clear rewards.
+void bigChapter() {
+    RmsForceData* rms = RmsForceData::instance();
+    RmsForceInfo chapter;
+    chapter.forceId = kBigChapter;
+    chapter.linkIds = std::to_string(kBigChapter);
+    chapter.name = "The Long Road";
+    chapter.text3 = "force1";
+    ForceData* data = ForceData::forceInstance();
+    data->short1 = kBigChapter;
+    for (int i = 0; i < 60; ++i) {
+        RmsBuduiInfo s;
+        s.buduiId = static_cast<int16_t>(9000 + i);
+        s.name = "Stage " + std::to_string(i + 1);
+        s.picture = "st101";
+        s.text4 = "Bandits hold the road ahead.";
+        s.short3 = 5;
+        s.totalDrops = {{101, "Pouch of Coins"}, {202, "Leather Armour"}};
+        chapter.stages.push_back(s);
+        ForceInfo f;
+        f.buduiId = s.buduiId;
+        f.byte1 = i <= 40 ? 1 : 0;
+        f.stageFlag = i < 40 ? 1 : 0;
+        f.attempts = 5;
+        f.int1 = i < 40 ? 3 : 0;
+        data->stages.push_back(f);
+    }
+    for (int r = 0; r < 10; ++r) chapter.rewards.push_back({2, 102, 1});
+    rms->forces.push_back(chapter);
+}
+
+void BM_ChapterOf60Stages(benchmark::State& state) {
+    if (!setUp(state)) return;
+    bigChapter();
+    Director* d = Director::instance();
+    uint8_t px[4];
+    for (auto _ : state) {
+        state.PauseTiming();
+        ForceListLayer* layer = ForceListLayer::create();
+        d->getRunningScene()->addChild(layer);
+        state.ResumeTiming();
+        layer->setCurForceId(kBigChapter);
+        d->drawScene();
+        gl::readPixels({0, 0, 1, 1}, px);
+        benchmark::DoNotOptimize(px);
+        state.PauseTiming();
+        layer->removeFromParentAndCleanup(true);
+        AutoreleasePool::shared().drain();
+        state.ResumeTiming();
+    }
+    tearDown();
+}
+BENCHMARK(BM_ChapterOf60Stages)->Unit(benchmark::kMillisecond);
+
+void BM_ChapterFrame(benchmark::State& state) {
+    if (!setUp(state)) return;
+    bigChapter();
+    Director* d = Director::instance();
+    ForceListLayer* layer = ForceListLayer::create();
+    d->getRunningScene()->addChild(layer);
+    layer->setCurForceId(kBigChapter);
+    uint8_t px[4];
+    for (auto _ : state) {
+        d->drawScene();
+        gl::readPixels({0, 0, 1, 1}, px);
+        benchmark::DoNotOptimize(px);
+    }
+    tearDown();
+}
+BENCHMARK(BM_ChapterFrame)->Unit(benchmark::kMillisecond);
+
+void BM_DirectoryOf60Chapters(benchmark::State& state) {
+    if (!setUp(state)) return;
+    RmsForceData* rms = RmsForceData::instance();
+    ForceReleaseData* released = ForceReleaseData::forceInstance();
+    rms->forces.clear();
+    for (int i = 0; i < 60; ++i) {
+        RmsForceInfo c;
+        c.forceId = static_cast<int16_t>(100 + i);
+        c.linkIds = std::to_string(c.forceId);
+        c.name = "Chapter " + std::to_string(i + 1);
+        c.text3 = "force1";
+        c.text4 = "A road through the hills where the river folk keep their oath.";
+        rms->forces.push_back(c);
+        if (i < 40) released->chapters.push_back({c.forceId, {{3}, {2}, {3}}, 0});
+    }
+    released->short1 = 139;
+    Director* d = Director::instance();
+    uint8_t px[4];
+    for (auto _ : state) {
+        state.PauseTiming();
+        ForceDirectoryLayer* layer = ForceDirectoryLayer::create();
+        d->getRunningScene()->addChild(layer);
+        ByteArray msg(2);
+        msg.cmd = ForceDirectoryLayer::kReply;
+        state.ResumeTiming();
+        layer->cmdHandle(&msg);
+        d->drawScene();
+        gl::readPixels({0, 0, 1, 1}, px);
+        benchmark::DoNotOptimize(px);
+        state.PauseTiming();
+        layer->removeFromParentAndCleanup(true);
+        AutoreleasePool::shared().drain();
+        state.ResumeTiming();
+    }
+    tearDown();
+}
+BENCHMARK(BM_DirectoryOf60Chapters)->Unit(benchmark::kMillisecond);
+
+}  // namespace

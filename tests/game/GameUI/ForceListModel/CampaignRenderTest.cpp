@@ -1,0 +1,123 @@
+// The chapter window, the directory and the elite tower drawn on a real
+// offscreen GLES2 context with the placeholder pictures, written to
+// campaign-shots/ in the build tree and checked at a few pixels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/Director.h"
+#include "engine/gl/Image.h"
+#include "engine/gl/OffscreenContext.h"
+#include "engine/gl/Screenshot.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneCapture.h"
+#include "game/GameUI/EliteModel/EliteModel.h"
+#include "game/GameUI/ForceDirectoryModel/ForceDirectoryModel.h"
+#include "game/GameUI/ForceListModel/ForceListLayer.h"
+#include "game/GameUI/ForceListModel/ForceListModel.h"
+#include "game/GameUI/HeroModel/FormationTest.h"
+#include "game/GameUI/MainCityScene/MainCityScene.h"
+#include "game/GameUI/common/SingleScrollLayer.h"
+#include "tools/placeholder-art/PlaceholderArt.h"
+
+using namespace engine;
+
+namespace formation_test {
+namespace {
+
+using render_test::Pixel;
+
+class CampaignRenderTest : public FormationTest {
+protected:
+    void SetUp() override {
+        FormationTest::SetUp();
+        if (HasFatalFailure()) return;
+        context_ = gl::OffscreenContext::create(960, 640, &error_);
+        if (!context_) GTEST_SKIP() << "no offscreen GLES2 context: " << error_;
+        Director::instance()->setFrameSize(960, 640);
+        Renderer::install();
+        enterTheCity();
+    }
+    bool entersCityInSetUp() const override { return false; }
+    void TearDown() override {
+        FormationTest::TearDown();
+        context_.reset();
+    }
+    void shoot(const std::string& name) {
+        for (int i = 0; i < 2; ++i) runFrames(1000.0 / 30);
+        ASSERT_TRUE(renderSceneToImage(&shot_));
+        const std::string folder = std::string(TEST_BINARY_DIR) + "/campaign-shots/";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(gl::writePNG(folder + name + ".png", shot_.pixels.data(), shot_.width, shot_.height));
+    }
+    Pixel pixelAt(const Point& p) const {
+        const int x = static_cast<int>(p.x * 2), y = static_cast<int>((320 - p.y) * 2);
+        const uint8_t* px = shot_.at(std::clamp(x, 0, shot_.width - 1), std::clamp(y, 0, shot_.height - 1));
+        return {px[0], px[1], px[2], px[3]};
+    }
+    bool shows(const Point& p, const std::string& picture) const {
+        uint8_t rgb[3];
+        placeholder_art::placeholderColour(picture, rgb);
+        return render_test::nearPixel(pixelAt(p), Pixel{rgb[0], rgb[1], rgb[2], 255}, 12);
+    }
+    std::unique_ptr<gl::OffscreenContext> context_;
+    std::string error_;
+    gl::Screenshot shot_;
+};
+
+TEST_F(CampaignRenderTest, TheChapterTheDirectoryAndTheTower) {
+    MainCityScene::openModelByModelId(54);
+    settle();
+    auto* w = dynamic_cast<ForceListModel*>(topWindow());
+    ASSERT_NE(w, nullptr);
+    ForceListLayer* l = w->chapterLayer();
+    ASSERT_NE(l, nullptr);
+    shoot("chapter");
+    // The strip's backing beside its cells, a stage cell's frame at its corner.
+    EXPECT_TRUE(shows(Point(16, 12), "20421")) << render_test::describe(pixelAt(Point(16, 12)));
+    Node* cell = l->strip()->getCurButton(0);
+    ASSERT_NE(cell, nullptr);
+    const Point corner = cell->convertToWorldSpace(Point(8, 60));
+    EXPECT_TRUE(shows(corner, "6023")) << render_test::describe(pixelAt(corner));
+
+    l->closeForceList(true);
+    settle();
+    auto* dir = dynamic_cast<ForceDirectoryModel*>(topWindow());
+    ASSERT_NE(dir, nullptr);
+    shoot("directory");
+    // The open card's picture in colour, the locked one's not.
+    SingleGridLayer* open = dir->layer()->getSingleGridLayer(0);
+    SingleGridLayer* locked = dir->layer()->getSingleGridLayer(1);
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(locked, nullptr);
+    Node* openPicture = open->getChildByTag(ForceDirectoryLayer::kTagPicture);
+    Node* lockedPicture = locked->getChildByTag(ForceDirectoryLayer::kTagPicture);
+    ASSERT_NE(openPicture, nullptr);
+    ASSERT_NE(lockedPicture, nullptr);
+    EXPECT_TRUE(shows(openPicture->convertToWorldSpace(Point(20, 10)), "force1"));
+    EXPECT_FALSE(shows(lockedPicture->convertToWorldSpace(Point(20, 10)), "force2"));
+    dir->closeModalLayer(true, true);
+    settle();
+
+    MainCityScene::openModelByModelId(23);
+    settle();
+    auto* tower = dynamic_cast<EliteModel*>(topWindow());
+    ASSERT_NE(tower, nullptr);
+    auto* layer = dynamic_cast<EliteForceLayer*>(tower->tabLayer(0));
+    ASSERT_NE(layer, nullptr);
+    shoot("elite-tower");
+    // The current floor under its highlight, a floor not open grey.
+    Node* first = layer->map()->getChildByTag(EliteForceLayer::kTagFloorBase);
+    Node* second = layer->map()->getChildByTag(EliteForceLayer::kTagFloorBase + 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(shows(first->convertToWorldSpaceAR(Point()), "20908"))
+        << render_test::describe(pixelAt(first->convertToWorldSpaceAR(Point())));
+    EXPECT_FALSE(shows(second->convertToWorldSpaceAR(Point()), "20902"));
+    tower->closeModalLayer(true, true);
+    settle();
+}
+
+}  // namespace
+}  // namespace formation_test

@@ -1,0 +1,172 @@
+// The campaign on the one world, answered in process: the chapters a clear
+// releases, the stages a win opens, a fight's follow-up texts, the perfect
+// reward and the chapter reward task, each taken once.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/support/FileUtils.h"
+#include "net/ByteArray.h"
+#include "support/WireWriter.h"
+#include "tools/devserver/FullServer.h"
+#include "tools/devserver/World.h"
+
+namespace {
+
+using devserver::Endpoint;
+using devserver::Reply;
+using devserver::Request;
+
+Request request(int id, std::vector<std::pair<std::string, std::string>> items) {
+    Request r;
+    r.endpoint = Endpoint::Game;
+    r.id = id;
+    r.items = std::move(items);
+    return r;
+}
+
+// The reply's id and a reader of its body.
+std::pair<int, std::unique_ptr<ByteArray>> split(const Reply& reply) {
+    if (reply.body.size() < 4) return {0, nullptr};
+    const int id = static_cast<int16_t>(static_cast<uint8_t>(reply.body[0]) | (static_cast<uint8_t>(reply.body[1]) << 8));
+    const std::string body = reply.body.substr(4);
+    auto b = std::make_unique<ByteArray>(static_cast<unsigned>(body.size()) + 1);
+    b->copy(body.data(), static_cast<int>(body.size()));
+    return {id, std::move(b)};
+}
+
+class CampaignServices : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::FileUtils::shared().addSearchPath(std::string(TEST_SOURCE_DIR) + "/resources/");
+        std::string error;
+        ASSERT_TRUE(full.load(devserver::World::defaultFolder(), &error)) << error;
+    }
+    nlohmann::json& campaign() { return full.players.current()["campaign"]; }
+    void stars(int budui, int n) { campaign()["stars"][std::to_string(budui)] = n; }
+    struct Stage {
+        int id, state, grade, attempts, stars;
+    };
+    struct Chapter {
+        int reply = 0;
+        std::vector<Stage> stages;
+        int nextOpen = 0, done = 0, perfect = 0;
+    };
+    Chapter chapter(int forceId) {
+        auto [id, b] = split(full.formation.chapter(request(3001, {{"ForceId", std::to_string(forceId)}})));
+        Chapter c;
+        c.reply = id;
+        if (id != 3001) return c;
+        b->read_short();
+        b->read_short();
+        const int n = b->read_short();
+        for (int i = 0; i < n; ++i) {
+            Stage s;
+            s.id = b->read_short();
+            s.state = b->read_uchar();
+            s.grade = b->read_uchar();
+            s.attempts = b->read_short();
+            s.stars = b->read_int();
+            b->read_int();
+            b->read_short();  // skip count
+            c.stages.push_back(s);
+        }
+        b->read_uchar();
+        c.nextOpen = b->read_uchar();
+        b->read_wstring();
+        b->read_short();
+        b->read_short();
+        c.done = b->read_short();
+        c.perfect = b->read_uchar();
+        return c;
+    }
+    Reply chapterTask(const std::string& id) {
+        Reply reply;
+        EXPECT_TRUE(full.campaign.chapterTask(request(1019, {{"TaskID", id}}), &reply));
+        return reply;
+    }
+    devserver::FullServer full;
+};
+
+TEST_F(CampaignServices, AWinOpensTheNextStageAndAClearTheNextChapter) {
+    Chapter first = chapter(1);
+    ASSERT_EQ(first.reply, 3001);
+    ASSERT_EQ(first.stages.size(), 3u);
+    // Stars 3 and 2 and none: every stage open, the third never won.
+    EXPECT_EQ(first.stages[0].state, 1);
+    EXPECT_EQ(first.stages[2].state, 1);
+    EXPECT_EQ(first.stages[0].grade, 1);
+    EXPECT_EQ(first.stages[1].stars, 2);
+    EXPECT_EQ(first.stages[2].grade, 0);
+    EXPECT_EQ(first.done, 0);
+    EXPECT_EQ(first.nextOpen, 0);
+    EXPECT_EQ(chapter(2).reply, 0) << "not open yet: refused";
+    EXPECT_EQ(full.game.currentChapter(), 1);
+
+    stars(102, 0);
+    first = chapter(1);
+    EXPECT_EQ(first.stages[1].state, 1);
+    EXPECT_EQ(first.stages[2].state, 0) << "opens once the one before is won";
+
+    stars(102, 3);
+    stars(103, 1);
+    first = chapter(1);
+    EXPECT_EQ(first.done, 1);
+    EXPECT_EQ(first.nextOpen, 1);
+    EXPECT_EQ(first.perfect, 0);
+    EXPECT_EQ(chapter(2).reply, 3001);
+    EXPECT_EQ(chapter(3).reply, 0);
+    EXPECT_EQ(full.game.currentChapter(), 2);
+    stars(103, 3);
+    EXPECT_EQ(chapter(1).perfect, 1);
+}
+
+TEST_F(CampaignServices, AFightThatClearsTheChapterSaysSoAndItsRewardsAreTakenOnce) {
+    stars(101, 0);
+    stars(102, 3);
+    stars(103, 3);
+    auto [id, b] = split(full.formation.fight(request(3002, {{"ForceId", "1"}, {"BuduiID", "101"}, {"ForceFight", "0"}})));
+    ASSERT_EQ(id, 3002);
+    const int result = b->read_byte();
+    b->read_wstring();
+    const int grade = b->read_byte();
+    ASSERT_TRUE(devserver::wonGrade(grade)) << "the world's first stage is won";
+    EXPECT_EQ(result, 1);
+    const Chapter after = chapter(1);
+    EXPECT_EQ(after.done, 1);
+
+    // The perfect reward once the stars are three everywhere, once only.
+    stars(101, 3);
+    auto claim = [&] {
+        auto [cid, c] = split(full.campaign.award(request(3020, {{"ForceId", "1"}, {"BuduiId", "0"}, {"OpType", "0"}})));
+        EXPECT_EQ(cid, 3020);
+        return c->read_uchar();
+    };
+    EXPECT_EQ(claim(), 0);
+    EXPECT_EQ(chapter(1).perfect, 2);
+    EXPECT_EQ(claim(), 1);
+    // The chapter reward task, once only.
+    auto task = [&] {
+        auto [tid, t] = split(chapterTask("9001"));
+        EXPECT_EQ(tid, 1019);
+        return t->read_byte();
+    };
+    EXPECT_EQ(task(), 0);
+    EXPECT_EQ(task(), 1);
+    devserver::Reply none;
+    EXPECT_FALSE(full.campaign.chapterTask(request(1019, {{"TaskID", "no-such-task"}}), &none)) << "the owner's";
+}
+
+TEST_F(CampaignServices, AChapterRewardWaitsForTheClear) {
+    auto [tid, t] = split(chapterTask("9001"));
+    EXPECT_EQ(tid, 1019);
+    EXPECT_EQ(t->read_byte(), 1);
+    auto [cid, c] = split(full.campaign.award(request(3020, {{"ForceId", "1"}, {"BuduiId", "0"}, {"OpType", "0"}})));
+    EXPECT_EQ(cid, 3020);
+    EXPECT_EQ(c->read_uchar(), 1);
+}
+
+}  // namespace
