@@ -508,7 +508,7 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {1048, "formations"},  {1060, "settings"},   {1760, "rewards"},  {1774, "city+challenge"},       {2003, "social"},
         {2007, "messages"},    {2019, "mail"},       {2020, "mail"},    {2008, "results+messages"},
         {2010, "chat"},        {3041, "chat"},       {6005, "rankings"}, {3530, "rankings"},
-        {1087, "tasks"},       {1088, "tasks"},      {1018, "passes"},  {1019, "passes"},       {1775, "passes"},
+        {1087, "tasks"},       {1088, "tasks"},      {1018, "passes"},      {1775, "passes"},
         {1776, "passes"},     {3002, "formations"}, {3004, "social"},   {3010, "battles"}, {3516, "formations"},
         {4010, "storage"},     {5001, "shops+vip"},  {20005, "world"},   {21001, "packages"},
         {1102, "vip"},         {1106, "vip"},        {1107, "vip"},      {30010, "vip"},       {20008, "settings"},
