@@ -269,6 +269,11 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     if (!fortune.load(folder, error)) return false;
     server.setOwner("fortune");
     fortune.install(server);
+    // Training, its boost and the boost's cool-down.
+    training.usePlayers(players);
+    training.load(world);
+    server.setOwner("training");
+    if (!training.install(server, speedUps, error)) return false;
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {

@@ -524,6 +524,7 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {1019, "passes+campaign"},       {3000, "cards"},      {3001, "formations"}, {3020, "campaign"},
         {3400, "campaign"},    {3401, "campaign"},   {3402, "campaign"}, {3403, "campaign"},
         {4007, "fortune"},     {4008, "fortune"},
+        {1028, "training"},    {1029, "training"},   {1030, "training"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
     EXPECT_EQ(owners, full_->server.owners());
