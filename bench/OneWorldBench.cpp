@@ -36,10 +36,19 @@ std::string logIn(httplib::Client& client) {
     return text(login->body, 5, &end);
 }
 
+// With argument 1 the world keeps a save file: the answers that change
+// nothing write nothing, so only the purchases pay for a write.
 void BM_OneWorldRequests(benchmark::State& state) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("one-world-requests-" + std::to_string(::getpid()));
+    std::string save;
+    if (state.range(0) != 0) {
+        std::filesystem::create_directories(folder);
+        save = (folder / "world.json").string();
+    }
     devserver::FullServer full;
     std::string error;
-    if (!full.load(devserver::World::defaultFolder(), &error) || full.server.start(0) <= 0) {
+    if (!full.load(devserver::World::defaultFolder(), &error, save) || full.server.start(0) <= 0) {
         state.SkipWithError(error.empty() ? "no port" : error.c_str());
         return;
     }
@@ -72,8 +81,10 @@ void BM_OneWorldRequests(benchmark::State& state) {
     std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
     state.counters["median_us"] = micros.empty() ? 0 : micros[micros.size() / 2];
     state.counters["answered"] = answered;
+    full.server.stop();
+    if (!save.empty()) std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_OneWorldRequests)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OneWorldRequests)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SaveCostPerChange(benchmark::State& state) {
     std::string name = "one-world-bench-";
@@ -109,6 +120,7 @@ void BM_SaveCostPerChange(benchmark::State& state) {
             {
                 auto lock = full.players.lock();
                 full.players.current()["summary"]["coins"] = 1000 + (++change);
+                full.players.changed();
             }
             full.save();
         }

@@ -106,6 +106,11 @@ void Accounts::restore(const nlohmann::json& saved) {
     nextRole_ = std::max(nextRole_, intOr(saved, "nextRole", nextRole_));
 }
 
+int Accounts::nextRoleId() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return nextRole_;
+}
+
 int Accounts::playedRoleId(const std::string& account) const {
     std::lock_guard<std::mutex> lock(mutex_);
     auto played = played_.find(account);

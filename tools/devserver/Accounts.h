@@ -46,6 +46,8 @@ public:
     // (empty: none).
     int playedRoleId(const std::string& account) const;
     std::string accountOfRole(int roleId) const;
+    // The id the next role made gets (it moves with every role made).
+    int nextRoleId() const;
     // The roles made since the load, for the save file, and taking them back.
     nlohmann::json saved() const;
     void restore(const nlohmann::json& saved);

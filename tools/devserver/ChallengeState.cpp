@@ -57,6 +57,21 @@ bool ChallengeState::load(const std::string& folder, const World& world, const G
 
 json& ChallengeState::state() { return objectIn(player(), "challenge"); }
 
+std::string ChallengeState::nextFightGuid(const char* kind) {
+    json& s = state();
+    const int n = intOf(s, "fought") + 1;
+    s["fought"] = n;
+    return std::string(kind) + "-" + std::to_string(intOf(player(), "roleId")) + "-" + std::to_string(n);
+}
+
+std::string ChallengeState::championGuid(int type, int n) {
+    return "champ-" + std::to_string(intOf(player(), "roleId")) + "-" + std::to_string(type) + "-" + std::to_string(n);
+}
+
+void ChallengeState::keepFight(const std::string& guid, int8_t grade, const BattleRecord& record) {
+    if (battles_) battles_->keepFought(guid, grade, record);
+}
+
 json& ChallengeState::arenaState() {
     json& a = objectIn(state(), "arena");
     const json& c = objectOf(config_, "arena");
@@ -177,10 +192,14 @@ Reply ChallengeState::arenaFight(const Request& r) {
     log.insert(log.begin(), text);
     if (log.size() > kLogKept) log.erase(log.begin() + static_cast<long>(kLogKept), log.end());
     const int prestige = won ? intOf(objectOf(config_, "arena"), "winPrestige", 10) : 0;
+    const int8_t shown = static_cast<int8_t>(won ? grade : 6);
+    const std::string guid = nextFightGuid("arena");
+    keepFight(guid, shown, record);
+    markChanged();
     wire::WireWriter w;
-    w.i32(intOf(a, "rank")).i32(0).i32(prestige).recordEnd().u8(0).wstr("").u8(static_cast<uint8_t>(won ? grade : 6));
+    w.i32(intOf(a, "rank")).i32(0).i32(prestige).recordEnd().u8(0).wstr("").u8(static_cast<uint8_t>(shown));
     writeBattleRecord(w, record, false, false);
-    w.wstr("arena-" + std::to_string(log.size())).wstr(text);
+    w.wstr(guid).wstr(text);
     return data(3052, w.bytes());
 }
 
@@ -203,6 +222,7 @@ Reply ChallengeState::arenaReward() {
     gain.currencies["coins"] = intOf(c, "rewardCoins");
     if (!players().give(player(), gain)) return resultReply(3054, 1, "The reward cannot be given now.");
     a["rewardAt"] = now() + intOf(c, "rewardPeriod", 3600);
+    markChanged();
     return resultReply(3054, 0, "You received " + std::to_string(intOf(c, "rewardCoins")) + " coins.");
 }
 
@@ -216,6 +236,7 @@ Reply ChallengeState::arenaTries() {
     if (!players().pay(player(), cost)) return resultReply(3056, 1, "Not enough ZEV coins.");
     a["bought"] = intOf(a, "bought") + 1;
     a["left"] = intOf(a, "left") + 1;
+    markChanged();
     return resultReply(3056, 0, "You bought one more try.");
 }
 
@@ -311,7 +332,10 @@ Reply ChallengeState::bosses() {
     json kept = json::array();
     for (const json& e : list)
         if (intOf(e, "state") != 1 || int64Of(e, "escapesAt") == 0 || int64Of(e, "escapesAt") > now()) kept.push_back(e);
-    list = kept;
+    if (kept.size() != list.size()) {
+        list = kept;
+        markChanged();
+    }
     const json& summary = objectOf(player(), "summary");
     wire::WireWriter w;
     w.i32(intOf(summary, "challengePoints")).i32(intOf(summary, "challengePointsMax"));
@@ -403,10 +427,14 @@ Reply ChallengeState::bossFight(const Request& r) {
     s["points"] = intOf(s, "points") + damage / std::max(1, intOf(c, "damagePerPoint", 100));
     s["readyAt"] = now() + intOf(c, "coolDown", 300);
     const std::string text = wonGrade(grade) ? "The boss has fallen!" : "You dealt " + std::to_string(damage) + " damage.";
+    const int8_t shown = static_cast<int8_t>(wonGrade(grade) ? grade : 6);
+    const std::string guid = nextFightGuid("boss");
+    keepFight(guid, shown, record);
+    markChanged();
     wire::WireWriter w = result(0, "");
-    w.u8(static_cast<uint8_t>(wonGrade(grade) ? grade : 6)).i32(0);
+    w.u8(static_cast<uint8_t>(shown)).i32(0);
     writeBattleRecord(w, record, false, false);
-    w.wstr("boss-fight-" + textOf(*b, "guid")).wstr(text);
+    w.wstr(guid).wstr(text);
     return data(1405, w.bytes());
 }
 
@@ -429,6 +457,7 @@ Reply ChallengeState::bossClaim(const Request& r) {
     for (const json& e : list)
         if (intOf(e, "state") != 3) kept.push_back(e);
     list = kept;
+    markChanged();
     wire::WireWriter w;
     w.u8(0).i16(static_cast<int16_t>(rewards.size()));
     for (const json& i : rewards) w.i32(intOf(i, "itemId")).i32(intOf(i, "count", 1)).i16(0);
@@ -506,6 +535,7 @@ Reply ChallengeState::bossPointClaim(const Request& r) {
         gain.items.emplace_back(intOf(reward, "itemId"), intOf(reward, "count", 1));
         if (!players().give(player(), gain)) return data(3515, result(1, "Your storage is full.").bytes());
         claimed.push_back(asked);
+        markChanged();
         return data(3515, result(0, "You claimed " + textOf(reward, "caption") + ".").bytes());
     }
     return data(3515, result(1, "There is no such reward.").bytes());
@@ -527,7 +557,10 @@ Reply ChallengeState::strength(const Request& r, const Handler& city) {
     if (reply.status == 200 && reply.body.size() >= 4 && reply.body[0] == static_cast<char>(1774 & 0xFF)) {
         const json& after = objectOf(player(), "summary");
         const int points = std::min(intOf(after, "challengePoints"), intOf(after, "challengePointsMax"));
-        player()["summary"]["challengePoints"] = points;
+        if (points != intOf(after, "challengePoints")) {
+            player()["summary"]["challengePoints"] = points;
+            markChanged();
+        }
         wire::WireWriter w;
         w.i32(points);
         reply.body += w.bytes();
@@ -541,6 +574,7 @@ bool ChallengeState::installCoolDowns(SpeedUps& speedUps, std::string* error) {
     kind.end = [this](int) {
         auto lock = players().lock();
         bossState()["readyAt"] = 0;
+        markChanged();
     };
     return speedUps.add(kBossCoolDown, std::move(kind), error);
 }
@@ -620,18 +654,20 @@ Reply ChallengeState::championPlace(const Request& r) {
     for (const json& card : listOf(player(), "cards")) owned = owned || intOf(card, "generalId") == general;
     if (!owned || pot < 0 || pot > 9) return answer(1, "That hero cannot stand there.");
     json& pots = c["pots"];
+    const json before = pots;
     std::string from;
     for (const auto& [p, g] : pots.items())
         if (g.is_number_integer() && g.get<int>() == general) from = p;
     const std::string to = std::to_string(pot);
     if (pot == 0) {
         if (!from.empty()) pots.erase(from);
-        return answer(0, "");
+    } else {
+        // A hero moved onto a taken pot swaps with the one there.
+        if (pots.contains(to) && !from.empty()) pots[from] = pots[to];
+        else if (!from.empty()) pots.erase(from);
+        pots[to] = general;
     }
-    // A hero moved onto a taken pot swaps with the one there.
-    if (pots.contains(to) && !from.empty()) pots[from] = pots[to];
-    else if (!from.empty()) pots.erase(from);
-    pots[to] = general;
+    if (pots != before) markChanged();
     return answer(0, "");
 }
 
@@ -643,6 +679,7 @@ Reply ChallengeState::championMatch(const Request& r) {
     if (objectOf(c, "pots").empty()) return answer(1, "Place a hero first.");
     c["deadline"] = now() + intOf(objectOf(config_, "championship"), "matchSeconds", 14);
     c["opponent"] = -1;
+    markChanged();
     return answer(0, "");
 }
 
@@ -659,6 +696,7 @@ Reply ChallengeState::championDo(const Request& r) {
     if (pick < 0) {
         pick = static_cast<int>((deadline + type) % static_cast<int64_t>(opponents.size()));
         c["opponent"] = pick;
+        markChanged();
     }
     const json& o = opponents[static_cast<size_t>(pick)];
     auto announce = [&](const std::string& battleId) {
@@ -692,7 +730,7 @@ Reply ChallengeState::championDo(const Request& r) {
     const bool won = wonGrade(grade);
     const int n = intOf(c, "fightCount") + 1;
     c["fightCount"] = n;
-    const std::string battleId = "champ-" + std::to_string(type) + "-" + std::to_string(n);
+    const std::string battleId = championGuid(type, n);
     wire::WireWriter body;
     body.u8(won ? 0 : 1).wstr(won ? "You won the match." : "You lost the match.").u8(static_cast<uint8_t>(won ? grade : 6));
     writeBattleRecord(body, record, false, false);
@@ -703,8 +741,8 @@ Reply ChallengeState::championDo(const Request& r) {
     json& fights = c["fights"];
     if (!fights.is_object()) fights = json::object();
     fights[battleId] = hex;
-    const std::string oldest = "champ-" + std::to_string(type) + "-" + std::to_string(n - kFightsKept);
-    fights.erase(oldest);
+    fights.erase(championGuid(type, n - kFightsKept));
+    keepFight(battleId, static_cast<int8_t>(won ? grade : 6), record);
     c["deadline"] = 0;
     c["opponent"] = -1;
     c["score"] = intOf(c, "score") + (won ? 3 : 1);
@@ -712,6 +750,7 @@ Reply ChallengeState::championDo(const Request& r) {
     c["cards"] = intOf(c, "cards") + 1;
     c["editable"] = won ? 0 : 1;
     if (won) c["pending"] = intOf(c, "pending") + 1;
+    markChanged();
     return announce(battleId);
 }
 

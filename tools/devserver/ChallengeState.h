@@ -1,16 +1,20 @@
 #pragma once
 // The challenge modes on the world's players: the arena ladder (3051-3056,
 // 6003) and the world bosses (3510-3515, 1405, the strength purchase of
-// 1774 and the cool-down kind 24 of 1017), read from challenge.json of the
-// world folder, with each player's place, tries, reward, fight log, bosses,
-// points and cool-down kept in the player's record under Fights are fought out against the opponent's line-up with
-// the player's arena formation; refusals are result 1 with a message.
+// 1774 and the cool-down kind 24 of 1017) and the championships (3600-3605,
+// 3650), read from challenge.json of the world folder, with each player's
+// place, tries, reward, fight log, bosses, points, cool-down and
+// championships kept in the player's record under "challenge". Fights are
+// fought out against the opponent's line-up with the player's formation;
+// each fight's record is kept in the battle store under its guid (3010).
+// Refusals are result 1 with a message.
 #include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "tools/devserver/BattleRecordWriter.h"
+#include "tools/devserver/BattleStore.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/Players.h"
 #include "tools/devserver/SpeedUps.h"
@@ -25,6 +29,9 @@ public:
     // Reads challenge.json of folder; false with a reason when it is missing.
     // The game state gives the general catalogue and must outlive this state.
     bool load(const std::string& folder, const World& world, const GameState& game, std::string* error);
+    // The store every fight's record is kept in for 3010 (it must outlive
+    // this state).
+    void useBattles(BattleStore& battles) { battles_ = &battles; }
 
     // Registers 3051, 3052, 3053, 3054, 3056, 6003, 3510-3515 and 1405,
     // and extends 1774 (the city's) for the strength pair.
@@ -92,9 +99,15 @@ private:
     const nlohmann::json* bossConfig(int bossId) const;
     nlohmann::json& champion(int type);
     void writeHurts(wire::WireWriter& w, const nlohmann::json& boss, bool wideCount);
+    // The next fight's guid of a kind ("arena", "boss"), the world over.
+    std::string nextFightGuid(const char* kind);
+    // A championship fight's guid by its number.
+    std::string championGuid(int type, int n);
+    void keepFight(const std::string& guid, int8_t grade, const BattleRecord& record);
 
     nlohmann::json config_;
     const GameState* game_ = nullptr;
+    BattleStore* battles_ = nullptr;
 };
 
 }  // namespace devserver

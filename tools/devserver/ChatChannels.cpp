@@ -52,9 +52,9 @@ bool ChatChannels::load(const std::string& folder, std::string* error) {
     return true;
 }
 
-void ChatChannels::install(DevServer& server) {
+void ChatChannels::install(DevServer& server, const BattleStore& battles) {
     server.setHandler(2010, [this](const Request& r) { return page(r); });
-    server.setHandler(3041, [this, &server](const Request& r) { return replay(r, server); });
+    server.setHandler(3041, [this, &battles](const Request& r) { return replay(r, battles); });
 }
 
 Reply ChatChannels::page(const Request& r) {
@@ -110,10 +110,8 @@ Reply ChatChannels::post(const Request& r) {
     return answer(0, "Your message was posted.");
 }
 
-Reply ChatChannels::replay(const Request& r, DevServer& server) {
-    const Handler record = server.handler(3010);
-    if (!record) return refused("Unknown battle", 0);
-    Reply reply = record(r);
+Reply ChatChannels::replay(const Request& r, const BattleStore& battles) {
+    Reply reply = battles.answer(r);
     // A 3010 is a result, a message and a grade before the record.
     const std::string& b = reply.body;
     if (b.size() < 4 || static_cast<int16_t>(static_cast<uint8_t>(b[0]) | (static_cast<uint8_t>(b[1]) << 8)) != 3010)

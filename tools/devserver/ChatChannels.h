@@ -4,13 +4,14 @@
 // messages.json and the city's ticker lines of player.json. 2010 pages a
 // channel newest first: 21 the team, 1 the all-server channel, 22 the public
 // feed of both (the city's ticker reads its first line); 2008 on channel 1
-// posts there. 3041 answers a posted battle with the record 3010 gives, body
-// only. Refusals are result 1 with a message.
+// posts there. 3041 answers a posted battle with the record the battle store
+// keeps for 3010, body only. Refusals are result 1 with a message.
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tools/devserver/BattleStore.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/Players.h"
 
@@ -25,14 +26,14 @@ public:
 
     bool load(const std::string& folder, std::string* error);
     void setClock(std::function<int64_t()> nowSeconds) { clock_ = std::move(nowSeconds); }
-    // Registers 2010 and 3041 (after 3010's owner installed it).
-    void install(DevServer& server);
+    // Registers 2010 and 3041; battles must outlive the server's use.
+    void install(DevServer& server, const BattleStore& battles);
     Reply page(const Request& r);
     // 2008 on the all-server channel.
     Reply post(const Request& r);
 
 private:
-    Reply replay(const Request& r, DevServer& server);
+    Reply replay(const Request& r, const BattleStore& battles);
 
     nlohmann::json messages_ = nlohmann::json::array();  // oldest first
     std::function<int64_t()> clock_;

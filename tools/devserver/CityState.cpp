@@ -30,14 +30,13 @@ constexpr int kStrengthConfirm = 4;
 }  // namespace
 
 bool CityState::load(const std::string& folder, const World& world, std::string* error) {
-    std::string path;
-    const json player = playerFile(folder, &path);
-    if (!player.is_object() || !player.contains("city") || !player["city"].is_object()) {
-        if (error) *error = "no city object in " + path;
-        return false;
-    }
     if (!loadPlayers(folder, world, error)) return false;
     auto lock = players().lock();
+    const json& player = seed();
+    if (!player.contains("city") || !player["city"].is_object()) {
+        if (error) *error = "no city object in the player.json of " + folder;
+        return false;
+    }
     world_ = &world;
     city_ = player["city"];
     if (!now_) now_ = systemNow;
@@ -63,7 +62,9 @@ json CityState::summary() const {
 
 void CityState::editSummary(const std::function<void(json&)>& edit) {
     auto lock = players().lock();
-    if (edit) edit(summary_());
+    if (!edit) return;
+    edit(summary_());
+    markChanged();
 }
 
 CityState::Surprise CityState::surprise() const {
@@ -96,7 +97,10 @@ Reply CityState::signIn() {
     // The countdown starts with the first sign-in state handed out.
     json& p = progress();
     const int32_t surpriseId = intOf(p, "surpriseId");
-    if (surpriseId > 0 && int64Of(p, "surpriseReadyAt") == 0) p["surpriseReadyAt"] = now() + intOf(s, "readyIn");
+    if (surpriseId > 0 && int64Of(p, "surpriseReadyAt") == 0) {
+        p["surpriseReadyAt"] = now() + intOf(s, "readyIn");
+        markChanged();
+    }
     const int64_t readyAt = int64Of(p, "surpriseReadyAt");
     // A surprise still on offer is shown with at least one second to go.
     const int64_t seconds = surpriseId > 0 ? std::max<int64_t>(1, readyAt - now()) : 0;
@@ -135,6 +139,7 @@ Reply CityState::claimSurprise(const Request& r) {
         return data(1751, result(1, "Your storage is full: make room for the gift first.").bytes());
     p["surpriseId"] = 0;
     p["surpriseReadyAt"] = 0;
+    markChanged();
     wire::WireWriter w = result(0, "You opened the surprise gift!");
     const json& items = listOf(gift, "items");
     w.i16(static_cast<int16_t>(items.size()));
@@ -184,6 +189,7 @@ Reply CityState::birdReward() {
         players().give(player(), gain);
     }
     progress()["birdHits"] = intOf(progress(), "birdHits") + 1;
+    markChanged();
     wire::WireWriter w = result(0, "A bird dropped a reward!");
     w.i32(intOf(summary_(), "coins")).i32(intOf(summary_(), "premium")).i32(intOf(summary_(), "resource"));
     w.i16(static_cast<int16_t>(intOf(summary_(), "stamina")));

@@ -26,8 +26,8 @@ class CityState : public PlayerUser {
 public:
     using Now = std::function<int64_t()>;  // seconds since the epoch
 
-    // Reads player.json of folder; false with a reason when the file or its
-    // city object is missing. The world (for the session check) must outlive
+    // Takes player.json of folder as the players read it; false with a reason
+    // when the file or its city object is missing. The world (for the session check) must outlive
     // the state.
     bool load(const std::string& folder, const World& world, std::string* error);
     // The clock of the surprise countdown (the system clock by default).

@@ -77,20 +77,18 @@ bool FormationState::load(const std::string& folder, const World& world, const G
         if (error) *error = why;
         return false;
     };
-    json formation, player;
+    json formation;
     if (std::string why = readFile(folder, "formation.json", formation); !why.empty()) return fail(why);
-    if (std::string why = readFile(folder, "player.json", player); !why.empty()) return fail(why);
     if (!loadPlayers(folder, world, error)) return false;
     auto lock = players().lock();
     world_ = formation;
-    player_ = player;
     game_ = &game;
     forces_ = listOf(world.records(7012), "forces");
     methods_ = listOf(world.records(7029), "methods");
     manualItemBase_ = intOf(world_, "manualItemBase");
 
     std::set<int> owned;
-    for (const json& c : listOf(player_, "cards")) owned.insert(intOf(c, "generalId"));
+    for (const json& c : listOf(seed(), "cards")) owned.insert(intOf(c, "generalId"));
     for (const json& s : listOf(world_, "slots")) {
         const int gid = intOf(s, "generalId");
         if (gid != 0 && (!owned.count(gid) || !general(gid)))
@@ -98,8 +96,8 @@ bool FormationState::load(const std::string& folder, const World& world, const G
     }
     const json& formations = objectOf(world_, "formations");
     for (const auto& [type, f] : formations.items()) {
-        const json& seeded = type == "campaign" && !listOf(player_, "formations").empty()
-                                 ? listOf(player_, "formations")[0]
+        const json& seeded = type == "campaign" && !listOf(seed(), "formations").empty()
+                                 ? listOf(seed(), "formations")[0]
                                  : f;
         for (const json& p : listOf(seeded, "pots"))
             if (!owned.count(intOf(p, "generalId")))
@@ -200,12 +198,19 @@ void FormationState::pull() const {
 
 void FormationState::push() {
     json& p = player();
+    // Only what the answer changed marks the world changed.
+    bool moved = false;
+    auto put = [&moved](json& at, json value) {
+        if (at == value) return;
+        at = std::move(value);
+        moved = true;
+    };
     for (json& c : p["cards"]) {
         auto it = heroes_.find(intOf(c, "generalId"));
-        if (it != heroes_.end() && (c.contains("skills") || !it->second.skills.empty())) c["skills"] = jsonOf(it->second.skills);
+        if (it != heroes_.end() && (c.contains("skills") || !it->second.skills.empty())) put(c["skills"], jsonOf(it->second.skills));
     }
     json& formations = p["formations"];
-    for (const auto& [type, f] : formations_) formations[type] = jsonOf(f);
+    for (const auto& [type, f] : formations_) put(formations[type], jsonOf(f));
     json lineUps = json::object();
     for (const auto& [budui, l] : lineUps_) {
         json entry = jsonOf(l.own);
@@ -213,14 +218,15 @@ void FormationState::push() {
         entry["buduiId"] = l.buduiId;
         lineUps[std::to_string(budui)] = entry;
     }
-    p["lineUps"] = lineUps;
+    put(p["lineUps"], lineUps);
     json& campaign = p["campaign"];
-    for (const auto& [budui, n] : attempts_) campaign["attempts"][std::to_string(budui)] = n;
-    for (const auto& [budui, n] : stars_) campaign["stars"][std::to_string(budui)] = n;
-    campaign["freeSweeps"] = freeSweeps_;
+    for (const auto& [budui, n] : attempts_) put(campaign["attempts"][std::to_string(budui)], n);
+    for (const auto& [budui, n] : stars_) put(campaign["stars"][std::to_string(budui)], n);
+    put(campaign["freeSweeps"], freeSweeps_);
     json& rests = p["progress"]["friendsReadyAt"];
     for (const Friend& f : friends_)
-        if (f.readyAt >= 0) rests[std::to_string(f.userId)] = f.readyAt;
+        if (f.readyAt >= 0) put(rests[std::to_string(f.userId)], f.readyAt);
+    if (moved) markChanged();
 }
 
 // One answer's view of the player, under the world's lock.
@@ -592,7 +598,7 @@ Reply FormationState::stageLineUp(const Request& r) {
         writeSkills(w, h ? h->skills : std::vector<Skill>{});
         w.recordEnd();
     }
-    const json& progress = objectOf(objectOf(objectOf(player_, "campaign"), "stages"), std::to_string(buduiId).c_str());
+    const json& progress = objectOf(objectOf(objectOf(seed(), "campaign"), "stages"), std::to_string(buduiId).c_str());
     writeEnemies(w, listOf(progress, "enemies"));
     w.i16(static_cast<int16_t>(friends_.size()));
     for (Friend& f : friends_) {
@@ -650,7 +656,7 @@ BattleSide FormationState::enemySide(int buduiId) const {
     BattleSide side;
     side.userId = kStageEnemyUserId;
     if (const json* s = stage(buduiId)) side.name = textOf(*s, "name");
-    const json& progress = objectOf(objectOf(objectOf(player_, "campaign"), "stages"), std::to_string(buduiId).c_str());
+    const json& progress = objectOf(objectOf(objectOf(seed(), "campaign"), "stages"), std::to_string(buduiId).c_str());
     for (const json& e : listOf(progress, "enemies"))
         side.generals.push_back(battleGeneral(kStageEnemyUserId, intOf(e, "generalId"), intOf(e, "slot"), intOf(e, "hp", 1)));
     return side;
@@ -680,7 +686,7 @@ Reply FormationState::fight(const Request& r) {
     const std::string fault = game_->stageReplyFault(buduiId);
     if (fault == "error") return GameState::refusedBattle();
     const json summary = city_->summary();
-    const json& campaign = objectOf(player_, "campaign");
+    const json& campaign = objectOf(seed(), "campaign");
     if (intOf(summary, "stamina") < 1) return refused("Not enough stamina", 0);
     int& left = attempts_[buduiId];
     if (!storm && left <= 0) return refused("No attempts left today", 0);
@@ -746,6 +752,14 @@ Reply FormationState::fight(const Request& r) {
     w.i16(static_cast<int16_t>(won ? drops.size() : 0));
     if (won)
         for (const json& d : drops) w.wstr(textOf(d, "text")).i32(intOf(d, "itemId")).i32(1).recordEnd();
+    if (battles_) {
+        // The record as 3010 replays it.
+        wire::WireWriter replay;
+        replay.i8(1).wstr("").i8(grade);
+        if (fault == "truncated") replay.raw(GameState::truncatedRecord(record));
+        else writeBattleRecord(replay, record, false, false);
+        battles_->keepRecord(GameState::battleGuid(buduiId), replay.bytes());
+    }
     if (fault == "truncated") return data(3002, w.raw(GameState::truncatedRecord(record)).bytes());
     writeBattleRecord(w, record, false, false);
     w.wstr(GameState::battleGuid(buduiId)).wstr(textOf(*s, "name")).wstr(goOnText).i32(game_->campaignValue(buduiId));
@@ -808,27 +822,33 @@ Reply FormationState::sweep(const Request& r) {
     return answer(0, 0, "", gains);
 }
 
+std::string FormationState::strategyRecord(int buduiId, const json& strategy) const {
+    BattleSide side;
+    side.userId = kStrategyUserId;
+    side.name = textOf(strategy, "name");
+    for (const json& g : listOf(strategy, "slots"))
+        side.generals.push_back(battleGeneral(kStrategyUserId, intOf(g, "generalId"), intOf(g, "slot"), intOf(g, "hp", 1)));
+    int8_t grade = 0;
+    const BattleRecord record = fightOut(std::move(side), enemySide(buduiId), kMaxRounds, SIZE_MAX, false, &grade);
+    wire::WireWriter w;
+    w.i8(1).wstr("").i8(grade);
+    writeBattleRecord(w, record, false, false);
+    return w.bytes();
+}
+
+void FormationState::useBattles(BattleStore& battles) {
+    auto lock = players().lock();
+    battles_ = &battles;
+    for (const auto& [budui, list] : objectOf(world_, "strategies").items())
+        for (const json& s : list) battles.keepRecord(textOf(s, "guid"), strategyRecord(std::atoi(budui.c_str()), s));
+}
+
 Reply FormationState::report(const Request& r) const {
     View view(*this);
     const std::string guid = percentDecoded(r.value("Guid"));
-    for (const auto& [budui, list] : objectOf(world_, "strategies").items()) {
-        for (const json& s : list) {
-            if (textOf(s, "guid") != guid) continue;
-            BattleSide side;
-            side.userId = kStrategyUserId;
-            side.name = textOf(s, "name");
-            for (const json& g : listOf(s, "slots"))
-                side.generals.push_back(
-                    battleGeneral(kStrategyUserId, intOf(g, "generalId"), intOf(g, "slot"), intOf(g, "hp", 1)));
-            int8_t grade = 0;
-            const BattleRecord record =
-                fightOut(std::move(side), enemySide(std::atoi(budui.c_str())), kMaxRounds, SIZE_MAX, false, &grade);
-            wire::WireWriter w;
-            w.i8(1).wstr("").i8(grade);
-            writeBattleRecord(w, record, false, false);
-            return data(3010, w.bytes());
-        }
-    }
+    for (const auto& [budui, list] : objectOf(world_, "strategies").items())
+        for (const json& s : list)
+            if (textOf(s, "guid") == guid) return data(3010, strategyRecord(std::atoi(budui.c_str()), s));
     if (otherReports_) return otherReports_(r);
     const std::string body = game_ ? game_->storedBattle(guid) : std::string();
     return body.empty() ? refused("Unknown battle", 0) : data(3010, body);
@@ -881,7 +901,8 @@ void FormationState::install(DevServer& server, CityState& city, Handler otherRe
     server.setHandler(3001, [this](const Request& r) { return chapter(r); });
     server.setHandler(3002, [this](const Request& r) { return fight(r); });
     server.setHandler(3100, [this](const Request& r) { return sweep(r); });
-    server.setHandler(3010, [this](const Request& r) { return report(r); });
+    // With the store the fights' records are its to answer.
+    if (!battles_) server.setHandler(3010, [this](const Request& r) { return report(r); });
 }
 
 }  // namespace devserver

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tools/devserver/BattleRecordWriter.h"
+#include "tools/devserver/BattleStore.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/Players.h"
 #include "tools/devserver/SocialWorld.h"
@@ -34,8 +35,8 @@ class FormationState : public PlayerUser {
 public:
     using Now = std::function<int64_t()>;  // seconds since the epoch
 
-    // Reads formation.json and player.json of folder; false with a reason when
-    // a file is missing or names a general the world does not have. The game
+    // Reads formation.json of folder (player.json, with the stages' enemies,
+    // as the players read it); false with a reason when a file is missing or names a general the world does not have. The game
     // state (loaded) gives the catalogue and the campaign, and must outlive
     // this state.
     bool load(const std::string& folder, const World& world, const GameState& game, std::string* error);
@@ -45,9 +46,14 @@ public:
     // The clock of the friends' cool-downs (the system clock by default).
     void setClock(Now now);
 
+    // The store of the fights' records (after load): the strategies' records
+    // go into it, and every stage fight's; 3010 is then the store's to
+    // answer. It must outlive this state.
+    void useBattles(BattleStore& battles);
+
     // Registers 1047, 3516, 3517, 1769, 1048, 1709, 3007, 3001, 3002, 3100
-    // and 3010: a guid that is no strategy's goes to otherReports, or
-    // without one to the game state's stage records. The states and the
+    // and (without a store) 3010: a guid that is no strategy's goes to
+    // otherReports, or without one to the game state's stage records. The states and the
     // world must outlive the server's use of them.
     void install(DevServer& server, CityState& city, Handler otherReports = {});
 
@@ -149,9 +155,12 @@ private:
     BattleGeneral battleGeneral(int ownerId, int generalId, int slot, int hp) const;
     BattleSide enemySide(int buduiId) const;
     BattleRecord stageRecord(const LineUp& l, int8_t* grade) const;
+    // A strategy's record against a stage's enemies, as 3010 sends it.
+    std::string strategyRecord(int buduiId, const nlohmann::json& strategy) const;
 
     const GameState* game_ = nullptr;
     const SocialWorld* social_ = nullptr;
+    BattleStore* battles_ = nullptr;
     CityState* city_ = nullptr;
     Handler otherReports_;
     Now now_;
@@ -159,7 +168,6 @@ private:
     nlohmann::json forces_;
     nlohmann::json methods_;
     nlohmann::json world_;    // formation.json
-    nlohmann::json player_;   // player.json: the stages' enemies
     int manualItemBase_ = 0;
     // The view of the player being answered (see pull).
     mutable std::vector<std::pair<int, int>> slots_;  // card id, general id (0: empty)

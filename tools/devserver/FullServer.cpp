@@ -62,18 +62,25 @@ Reply FullServer::answer(const Request& r, const Handler& handler) {
 }
 
 std::string FullServer::savedText() {
-    nlohmann::json doc = players.saved();
-    doc["accounts"] = world.accounts().saved();
-    return doc.dump();
+    return players.savedText({{"accounts", world.accounts().saved()}});
 }
 
 void FullServer::save() {
     if (savePath_.empty()) return;
     auto lock = players.lock();
-    const std::string text = savedText();
+    // Only a world marked changed (or a role made) is written out; a change
+    // that came back to what the file holds writes nothing.
+    const int roles = world.accounts().nextRoleId();
+    if (!players.takeChanged() && roles == savedRoles_) return;
+    savedRoles_ = roles;
+    std::string text = savedText();
     if (text == saved_) return;
-    if (writeAtomically(savePath_, text)) saved_ = text;
-    else std::fprintf(stderr, "devserver: cannot write %s\n", savePath_.c_str());
+    if (writeAtomically(savePath_, text)) {
+        saved_ = std::move(text);
+    } else {
+        std::fprintf(stderr, "devserver: cannot write %s\n", savePath_.c_str());
+        players.changed();  // tried again after the next answer
+    }
 }
 
 bool FullServer::load(const std::string& folder, std::string* error, const std::string& savePath) {
@@ -95,9 +102,11 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
         }
         savePath_ = savePath;
         saved_ = savedText();
+        savedRoles_ = world.accounts().nextRoleId();
+        players.takeChanged();
     }
     for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail, &chat, &rankings, &tasks, &passes, &recruit, &manuals, &vip, &refining,
-                                                              &campaign, &team})
+                                                              &campaign, &fortune, &team})
         user->usePlayers(players);
     const auto clock = players.clock();
 
@@ -108,6 +117,7 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     if (!game.load(folder, world, error)) return false;
     server.setOwner("cards");
     game.installCards(server);
+    game.keepStages(battles);
     if (!city.load(folder, world, error)) return false;
     city.setClock(clock);
     server.setOwner("city");
@@ -127,10 +137,12 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
         },
         // The world's own players are through the tutorial.
         [this](const std::string& account) { return world.accounts().hadRoleAtLoad(account); });
-    guides.keepIn([this](const std::string& account) -> nlohmann::json& {
-        auto lock = players.lock();
-        return players.of(account, world.accounts().playedRoleName(account));
-    });
+    guides.keepIn(
+        [this](const std::string& account) -> nlohmann::json& {
+            auto lock = players.lock();
+            return players.of(account, world.accounts().playedRoleName(account));
+        },
+        [this] { players.changed(); });
     if (!settings.load(folder, error)) return false;
     server.setOwner("settings");
     settings.install(server, {[this](const std::string& sid) { return world.accounts().accountOfSession(sid); },
@@ -164,19 +176,27 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
                              if (account.empty()) return nullptr;
                              auto lock = players.lock();
                              nlohmann::json& record = players.of(account, world.accounts().playedRoleName(account));
-                             return fields::intOf(record, "roleId") == roleId || world.accounts().playedRoleId(account) == 0
-                                        ? &record
-                                        : nullptr;
+                             // An account that logged in plays its role before its first request.
+                             const int played = world.accounts().playedRoleId(account);
+                             if (played == roleId && fields::intOf(record, "roleId") != roleId) {
+                                 record["roleId"] = roleId;
+                                 players.changed();
+                             }
+                             return fields::intOf(record, "roleId") == roleId || played == 0 ? &record : nullptr;
                          },
-                         [this]() -> nlohmann::json& { return players.current(); }});
+                         [this]() -> nlohmann::json& { return players.current(); },
+                         [this] { players.changed(); }});
+    social.useBattles(battles, game);
     server.setOwner("social");
     social.installOwn(server, game);
     if (!formation.load(folder, world, game, error)) return false;
     formation.setClock(clock);
     formation.useSocial(social);
+    formation.useBattles(battles);
     server.setOwner("formations");
-    // Strategy reports first, the social world's reports otherwise.
-    formation.install(server, city, [this](const Request& r) { return social.replay(r, game); });
+    formation.install(server, city);
+    server.setOwner("battles");
+    battles.install(server);
     if (!packages.load(folder, error)) return false;
     server.setOwner("packages");
     packages.install(server);
@@ -208,7 +228,7 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     if (!chat.load(folder, error)) return false;
     chat.setClock(clock);
     server.setOwner("chat");
-    chat.install(server);
+    chat.install(server, battles);
     server.setOwner("messages");
     server.extend(2008, [this](Handler owner) {
         return [this, owner](const Request& r) {
@@ -231,6 +251,7 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     server.setOwner("passes");
     passes.install(server);
     challenge.usePlayers(players);
+    challenge.useBattles(battles);
     if (!challenge.load(folder, world, game, error)) return false;
     server.setOwner("challenge");
     challenge.install(server);
@@ -245,6 +266,14 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     campaign.setClock(clock);
     server.setOwner("campaign");
     campaign.install(server);
+    if (!fortune.load(folder, error)) return false;
+    server.setOwner("fortune");
+    fortune.install(server);
+    // Training, its boost and the boost's cool-down.
+    training.usePlayers(players);
+    training.load(world);
+    server.setOwner("training");
+    if (!training.install(server, speedUps, error)) return false;
     team.load(game);
     server.setOwner("team");
     team.install(server);

@@ -4,13 +4,17 @@
 // request id has one owner (see DevServer::setOwner); a second registration
 // fails the load naming both. Every request is answered under the players'
 // lock for the account of its session, on the one clock of the players.
+// Every fight's record is kept in one store under its guid, which 3010
+// answers from.
 // With a save file the players are read from it at load and written to it
-// (atomically) after every answer that changed them.
+// (atomically) after every answer that marked them changed.
 // The tests that play the game as a player does run it in process.
 #include <string>
 
+#include "tools/devserver/BattleStore.h"
 #include "tools/devserver/ChatChannels.h"
 #include "tools/devserver/ChallengeState.h"
+#include "tools/devserver/FortuneService.h"
 #include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/FormationState.h"
@@ -19,6 +23,7 @@
 #include "tools/devserver/HeroesState.h"
 #include "tools/devserver/MailBox.h"
 #include "tools/devserver/MessageBoards.h"
+#include "tools/devserver/TrainingState.h"
 #include "tools/devserver/Packages.h"
 #include "tools/devserver/ManualState.h"
 #include "tools/devserver/Players.h"
@@ -66,6 +71,7 @@ struct FullServer {
     StorageState storage;
     Packages packages;
     SpeedUps speedUps;  // the features register their cool-downs' kinds
+    BattleStore battles;  // every fight's record under its guid (3010)
     HeroesState heroes;
     MessageBoards messages;
     MailBox mail;
@@ -77,11 +83,14 @@ struct FullServer {
     RecruitState recruit;
     ManualState manuals;
     CampaignState campaign;
+    FortuneService fortune;
+    TrainingState training;
     TeamDungeon team;
     DevServer server;
 
-    // Writes the save file when the players changed since it was written
-    // (after every answer; benchmarks call it directly).
+    // Writes the save file when a state marked the world changed
+    // (Players::changed) or a role was made since it was written (after
+    // every answer; benchmarks call it directly).
     void save();
 
 private:
@@ -90,6 +99,7 @@ private:
 
     std::string savePath_;
     std::string saved_;  // what the save file holds
+    int savedRoles_ = 0;  // the accounts' next role id when it was written
 };
 
 // Writes text to path whole: a temporary file beside it, flushed to the

@@ -131,13 +131,6 @@ BattleRecord fightOut(BattleSide side1, BattleSide side2, int maxRounds, size_t 
 }
 
 bool GameState::load(const std::string& folder, const World& world, std::string* error) {
-    const std::string path = (folder.empty() || folder.back() == '/' ? folder : folder + "/") + "player.json";
-    std::ifstream in(path);
-    player_ = in ? json::parse(in, nullptr, false) : json();
-    if (!player_.is_object()) {
-        if (error) *error = "cannot read " + path;
-        return false;
-    }
     if (!loadPlayers(folder, world, error)) return false;
     generals_.clear();
     for (const json& g : listOf(world.records(7013), "generals")) generals_[intOf(g, "generalId")] = g;
@@ -151,13 +144,13 @@ bool GameState::load(const std::string& folder, const World& world, std::string*
         if (error) *error = "player.json: " + why;
         return false;
     };
-    for (const json& card : listOf(player_, "cards"))
+    for (const json& card : listOf(seed(), "cards"))
         if (!general(intOf(card, "generalId")))
             return fail("card of unknown general " + std::to_string(intOf(card, "generalId")));
-    for (const json& f : listOf(player_, "formations"))
+    for (const json& f : listOf(seed(), "formations"))
         for (const json& pot : listOf(f, "pots"))
             if (!general(intOf(pot, "generalId"))) return fail("formation holds unknown general");
-    const json& stages = objectOf(objectOf(player_, "campaign"), "stages");
+    const json& stages = objectOf(objectOf(seed(), "campaign"), "stages");
     for (const auto& [id, s] : stages.items()) {
         if (!stage(std::atoi(id.c_str()))) return fail("stage " + id + " is not in the chapter table");
         for (const json& e : listOf(s, "enemies"))
@@ -174,7 +167,7 @@ bool GameState::load(const std::string& folder, const World& world, std::string*
         for (const json& s : listOf(*f, "stages"))
             if (!stages.contains(std::to_string(intOf(s, "buduiId"))))
                 return fail("no enemies for stage " + std::to_string(intOf(s, "buduiId")));
-    const json& intro = objectOf(player_, "intro");
+    const json& intro = objectOf(seed(), "intro");
     for (const char* side : {"player", "enemy"})
         for (const json& g : listOf(intro, side))
             if (!general(intOf(g, "generalId"))) return fail("the intro names an unknown general");
@@ -417,7 +410,7 @@ int GameState::currentChapter() const {
 }
 
 std::string GameState::chapter(int forceId) const {
-    const json& stages = objectOf(objectOf(player_, "campaign"), "stages");
+    const json& stages = objectOf(objectOf(seed(), "campaign"), "stages");
     return chapter(forceId, [this, &stages](int buduiId) {
         const int stars = stageStars(buduiId);
         return StageProgress{stars >= 3 ? 1 : stars == 2 ? 3 : stars == 1 ? 5 : 0,
@@ -426,7 +419,7 @@ std::string GameState::chapter(int forceId) const {
 }
 
 std::string GameState::chapter(int forceId, const std::function<StageProgress(int buduiId)>& progress) const {
-    const json& campaign = objectOf(player_, "campaign");
+    const json& campaign = objectOf(seed(), "campaign");
     const json* f = chapterRecord(forceId);
     if (!f) return {};
     const json& list = listOf(*f, "stages");
@@ -502,7 +495,7 @@ BattleRecord GameState::stageRecord(int buduiId, int8_t* grade) const {
         return {};
     }
     const json& progress =
-        objectOf(objectOf(objectOf(player_, "campaign"), "stages"), std::to_string(buduiId).c_str());
+        objectOf(objectOf(objectOf(seed(), "campaign"), "stages"), std::to_string(buduiId).c_str());
     BattleSide enemies = enemySide(kStageEnemyUserId, listOf(progress, "enemies"));
     enemies.name = textOf(*s, "name");
     BattleSide player = playerSide();
@@ -518,7 +511,7 @@ BattleRecord GameState::stageRecord(int buduiId, int8_t* grade) const {
 }
 
 std::string GameState::stageReplyFault(int buduiId) const {
-    return textOf(objectOf(objectOf(objectOf(player_, "campaign"), "stages"), std::to_string(buduiId).c_str()),
+    return textOf(objectOf(objectOf(objectOf(seed(), "campaign"), "stages"), std::to_string(buduiId).c_str()),
                   "reply");
 }
 
@@ -534,7 +527,7 @@ std::string GameState::truncatedRecord(const BattleRecord& record) {
 }
 
 int GameState::campaignValue(int buduiId) const {
-    return intOf(objectOf(objectOf(objectOf(player_, "campaign"), "stages"), std::to_string(buduiId).c_str()),
+    return intOf(objectOf(objectOf(objectOf(seed(), "campaign"), "stages"), std::to_string(buduiId).c_str()),
                  "campaignValue");
 }
 
@@ -587,8 +580,17 @@ std::string GameState::storedBattle(const std::string& guid) const {
     return {};
 }
 
+void GameState::keepStages(BattleStore& battles) const {
+    for (const json& f : forces_)
+        for (const json& s : listOf(f, "stages")) {
+            const int budui = intOf(s, "buduiId");
+            if (stageReplyFault(budui) == "error") battles.keep(battleGuid(budui), refusedBattle());
+            else battles.keepRecord(battleGuid(budui), storedBattle(battleGuid(budui)));
+        }
+}
+
 std::string GameState::introBattle() const {
-    const json& intro = objectOf(player_, "intro");
+    const json& intro = objectOf(seed(), "intro");
     BattleSide player = enemySide(kIntroPlayerId, listOf(intro, "player"));
     BattleSide enemy = enemySide(kIntroEnemyId, listOf(intro, "enemy"));
     int8_t grade = 0;

@@ -3,8 +3,8 @@
 // formations, the campaign's chapters and stages, and one recorded battle
 // per campaign stage, fought out from the formation and the stage's enemies.
 // The cards, formations and summary are the player's record (see Players);
-// the campaign and the intro are read from the player file of the world
-// folder, the general catalogue and the chapter table from the world's
+// the campaign and the intro are the world's player file as the players read
+// it, the general catalogue and the chapter table from the world's
 // tables.
 #include <functional>
 #include <map>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tools/devserver/BattleRecordWriter.h"
+#include "tools/devserver/BattleStore.h"
 #include "tools/devserver/Players.h"
 
 namespace devserver {
@@ -23,8 +24,9 @@ class World;
 
 class GameState : public PlayerUser {
 public:
-    // Reads player.json of folder; false with a reason when it is missing or
-    // names a general, stage or chapter the world does not have.
+    // Checks player.json of folder (read by the players); false with a reason
+    // when it is missing or names a general, stage or chapter the world does
+    // not have.
     bool load(const std::string& folder, const World& world, std::string* error);
 
     // Registers 1005, 1012, 1047, 3516, 3000, 3001 (chapter 0: the current
@@ -67,6 +69,9 @@ public:
     std::string chapter(int forceId, const std::function<StageProgress(int buduiId)>& progress) const;
     std::string stageBattle(int forceId, int buduiId) const;  // 3002
     std::string storedBattle(const std::string& guid) const;  // 3010 of a stage battle
+    // Every stage's record as the player fights it now, into the store (a
+    // stage switched to "error" as its refusal).
+    void keepStages(BattleStore& battles) const;
     // The intro's battle: a reply 3010 body whose record is in plot form.
     std::string introBattle() const;
 
@@ -99,7 +104,6 @@ public:
 private:
     BattleGeneral battleGeneral(int ownerId, int generalId, int slot, int hp) const;
 
-    nlohmann::json player_;  // player.json: the campaign's stages and the intro
     std::map<int, nlohmann::json> generals_;  // the world's general catalogue by id
     nlohmann::json forces_;                   // the world's chapters with their stages
     nlohmann::json methods_;                  // the world's method catalogue

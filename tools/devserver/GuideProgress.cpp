@@ -42,9 +42,12 @@ void GuideProgress::install(DevServer& server, AccountOf accountOf, Summary summ
     server.extend(kSummaryReply, [this](Handler) { return [this](const Request& r) { return summaryReply(r); }; });
 }
 
-void GuideProgress::keepIn(Record record) {
+void GuideProgress::keepIn(Record record) { keepIn(std::move(record), {}); }
+
+void GuideProgress::keepIn(Record record, std::function<void()> changed) {
     std::lock_guard<std::mutex> lock(mutex_);
     record_ = std::move(record);
+    changed_ = std::move(changed);
 }
 
 int16_t GuideProgress::current(const std::string& account) {
@@ -62,8 +65,12 @@ int16_t GuideProgress::current(const std::string& account) {
 }
 
 void GuideProgress::set(const std::string& account, int16_t guide) {
-    if (record_) record_(account)["progress"]["guide"] = guide;
-    else progress_[account] = guide;
+    if (!record_) {
+        progress_[account] = guide;
+        return;
+    }
+    record_(account)["progress"]["guide"] = guide;
+    if (changed_) changed_();
 }
 
 int16_t GuideProgress::next(int16_t guideId) const {

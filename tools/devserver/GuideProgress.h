@@ -39,6 +39,8 @@ public:
     // instead of this object, so the world's save keeps it.
     using Record = std::function<nlohmann::json&(const std::string& account)>;
     void keepIn(Record record);
+    // The same, calling changed after each guide written into a record.
+    void keepIn(Record record, std::function<void()> changed);
 
     const std::vector<int16_t>& guides() const { return guides_; }
     int16_t current(const std::string& account);
@@ -56,6 +58,7 @@ private:
     std::mutex mutex_;
     std::map<std::string, int16_t> progress_;  // account -> current guide
     Record record_;
+    std::function<void()> changed_;
     void set(const std::string& account, int16_t guide);  // under mutex_
 };
 

@@ -214,6 +214,7 @@ Reply HeroesState::unload(const Request& r) {
     json& worn = (*card)["equips"];
     worn.erase(worn.begin() + (e - &worn[0]));
     listIn(player()["storage"], "equips").push_back(back);
+    markChanged();
     return fields::data(1046, result(kOk, "Unloaded.").bytes());
 }
 
@@ -229,6 +230,7 @@ Reply HeroesState::unloadManual(const Request& r) {
             back.erase("slot");
             worn.erase(worn.begin() + static_cast<long>(i));
             listIn(player()["storage"], "manuals").push_back(back);
+            markChanged();
             return fields::data(1701, result(kOk, "The manual is taken off.").bytes());
         }
     }
@@ -240,7 +242,10 @@ bool HeroesState::chooseBattle(const Request& r) {
     for (json& c : cards())
         for (const json& m : listOf(c, "manuals"))
             if (textOf(m, "storageId") == id && intOf(m, "canBattle") != 0) {
-                c["battleManual"] = intOf(m, "methodId");
+                if (intOf(c, "battleManual", -1) != intOf(m, "methodId")) {
+                    c["battleManual"] = intOf(m, "methodId");
+                    markChanged();
+                }
                 return true;
             }
     return false;
@@ -263,6 +268,7 @@ Reply HeroesState::strengthen(const Request& r) {
     progress["strengthened"] = times;
     const int rise = std::min(times % kBigStepEvery == 0 ? kBigStep : 1, cap - level);
     (*e)["level"] = level + rise;
+    markChanged();
     wire::WireWriter w = result(kOk, "Strengthened.");
     w.i32(rise);
     return fields::data(1013, w.bytes());
@@ -293,6 +299,7 @@ Reply HeroesState::mount(const Request& r) {
         back.gems.emplace_back(mounted, 1);
         if (players().trade(player(), {}, back) != Players::Outcome::Done) return refusal(1233, "The storage is full.");
         (*e)["gem"] = 0;
+        markChanged();
         return fields::data(1233, result(kOk, "The gem is stripped.").bytes());
     }
     if (op != kMount) return refusal(1233, "Unknown operation.");
@@ -303,6 +310,7 @@ Reply HeroesState::mount(const Request& r) {
     if (gem == 0 || players().trade(player(), cost, {}) != Players::Outcome::Done)
         return refusal(1233, "You have no such gem.");
     (*e)["gem"] = gem;
+    markChanged();
     return fields::data(1233, result(kOk, "The gem is mounted.").bytes());
 }
 

@@ -45,7 +45,8 @@ inline const nlohmann::json& listOf(const nlohmann::json& object, const char* ke
 }
 
 // player.json of a world folder, parsed; not an object when the file is
-// missing or no JSON. *path gets the file's path.
+// missing or no JSON. *path gets the file's path. (The states take the
+// players' reading of it instead: PlayerUser::seed.)
 inline nlohmann::json playerFile(const std::string& folder, std::string* path) {
     *path = (folder.empty() || folder.back() == '/' ? folder : folder + "/") + "player.json";
     std::ifstream in(*path);

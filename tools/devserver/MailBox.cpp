@@ -75,6 +75,7 @@ Reply MailBox::receive(const Request& r) {
     if (taken.empty()) return answer(1, all ? "There is no mail to receive." : "There is no such mail.");
     if (!players().give(player(), gain)) return answer(1, "Your storage is full.");
     for (json* m : taken) (*m)["received"] = true;
+    markChanged();
     return answer(0, taken.size() == 1 ? "You received the mail." : "You received every mail.");
 }
 

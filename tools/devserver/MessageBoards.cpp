@@ -115,6 +115,7 @@ Reply MessageBoards::post(const Request& r) {
     const int self = intOf(me, "roleId");
     if (json* theirs = recordOfRole_ ? recordOfRole_(other) : nullptr; theirs && theirs != &me)
         board(*theirs, self).push_back({{"fromOther", 1}, {"stamp", when}, {"text", text}});
+    markChanged();
     return answer(0, "Your message was sent.");
 }
 

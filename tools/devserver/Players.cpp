@@ -111,6 +111,7 @@ bool Players::load(const std::string& folder, const World& world, std::string* e
     std::map<int, int> types;
     for (const json& i : listOf(world.records(7009), "items")) types[intOf(i, "id")] = intOf(i, "type");
     auto lock = this->lock();
+    file_ = player;
     seed_ = std::move(seed);
     itemTypes_ = std::move(types);
     records_.clear();
@@ -150,18 +151,23 @@ json& Players::of(const std::string& name, const std::string& roleName) {
         if (!roleName.empty() && textOf(it->second, "roleName") != roleName) {
             it->second["roleName"] = roleName;
             it->second["summary"]["nickname"] = roleName;
+            changed();
         }
         return it->second;
     }
     // An unbounded stream of made-up accounts must not eat the memory.
     if (records_.size() >= kMaxRecords) return current();
+    changed();
     return records_[account] = fresh(roleName);
 }
 
 Players::Scope::Scope(Players& players, const std::string& account, const std::string& roleName, int roleId)
     : players_(players), saved_(players.current_) {
     players_.current_ = &players_.of(account, roleName);
-    if (roleId > 0 && intOf(*players_.current_, "roleId") != roleId) (*players_.current_)["roleId"] = roleId;
+    if (roleId > 0 && intOf(*players_.current_, "roleId") != roleId) {
+        (*players_.current_)["roleId"] = roleId;
+        players_.changed();
+    }
 }
 
 Players::Scope::~Scope() { players_.current_ = saved_; }
@@ -302,6 +308,7 @@ Players::Outcome Players::trade(json& player, const Bundle& cost, const Bundle& 
     if (!fits(player, gain)) return Outcome::Full;
     spend(player, cost);
     add(player, gain);
+    changed();
     return Outcome::Done;
 }
 
@@ -312,6 +319,25 @@ json Players::saved() const {
     json doc = {{"version", 1}, {"records", json::object()}};
     for (const auto& [account, record] : records_) doc["records"][account] = record;
     return doc;
+}
+
+std::string Players::savedText(const json& extra) const {
+    auto lock = this->lock();
+    std::string out = "{\"records\":{";
+    bool first = true;
+    for (const auto& [account, record] : records_) {
+        if (!first) out += ',';
+        first = false;
+        out += json(account).dump();
+        out += ':';
+        out += record.dump();
+    }
+    out += "},\"version\":1";
+    if (extra.is_object())
+        for (const auto& [key, value] : extra.items())
+            if (key != "records" && key != "version") out += ',' + json(key).dump() + ':' + value.dump();
+    out += '}';
+    return out;
 }
 
 bool Players::restore(const json& doc, std::string* error) {

@@ -9,6 +9,7 @@
 // names and the template of every new one. The services answer one request
 // at a time under lock(); current() is the record of the account the
 // request is answered for (the first record when no account is chosen).
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,6 +28,10 @@ public:
     // with a reason when player.json is missing.
     bool load(const std::string& folder, const World& world, std::string* error);
     bool loaded() const { return !seed_.is_null(); }
+    // player.json as read: the world's one reading of it, which the states
+    // take their static parts from (the campaign's stages, the intro, the
+    // city's settings) instead of opening the file themselves.
+    const nlohmann::json& file() const { return file_; }
 
     // The lock every service holds while it answers (re-entrant: services
     // call each other).
@@ -83,8 +88,17 @@ public:
     // Free storage slots (open slots less the stacks and pieces held).
     int freeSlots(const nlohmann::json& player) const;
 
+    // The dirty mark of the save: set by every state that changes a record
+    // (a trade that is done, a record made, a role taken sets it too);
+    // takeChanged answers whether it was set since the last call and clears it.
+    void changed() { changed_ = true; }
+    bool takeChanged() { return changed_.exchange(false); }
+
     // Every record, for the save file, and loading one back.
     nlohmann::json saved() const;
+    // The same document as text, with the members of extra (an object) beside
+    // the records; written straight from the records, without a copy of them.
+    std::string savedText(const nlohmann::json& extra) const;
     bool restore(const nlohmann::json& doc, std::string* error);
 
 private:
@@ -97,11 +111,14 @@ private:
     int itemType(int itemId) const;
 
     mutable std::recursive_mutex mutex_;
+    nlohmann::json file_;  // player.json
     nlohmann::json seed_;
     std::map<std::string, nlohmann::json> records_;  // by account; "" the first account's
     std::string firstAccount_;
     nlohmann::json* current_ = nullptr;
     std::map<int, int> itemTypes_;  // catalogue 7009: item id -> type
+
+    std::atomic<bool> changed_{false};
 
     mutable std::mutex clockMutex_;
     std::function<int64_t()> source_;
@@ -120,6 +137,8 @@ namespace devserver {
 class PlayerUser {
 public:
     void usePlayers(Players& players) { players_ = &players; }
+    // player.json of the world, as the players read it (null before load).
+    const nlohmann::json& seed() const { return players().file(); }
 
 protected:
     bool loadPlayers(const std::string& folder, const World& world, std::string* error) {
@@ -127,6 +146,8 @@ protected:
     }
     Players& players() const { return players_ ? *players_ : own_; }
     nlohmann::json& player() const { return players().current(); }
+    // Marks the world changed (see Players::changed).
+    void markChanged() const { players().changed(); }
 
 private:
     mutable Players own_;

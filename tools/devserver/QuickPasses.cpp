@@ -86,6 +86,7 @@ Reply QuickPasses::claimPass(const Request& r) {
         for (const json& i : listOf(t, "items")) gain.items.emplace_back(intOf(i, "id"), intOf(i, "count"));
         if (!players().give(player(), gain)) return refusal(1019, "Your storage is full.", false);
         t["state"] = kClaimed;
+        markChanged();
         return claimed(1019, gain, false);
     }
     return refusal(1019, "There is no such task.", false);
@@ -114,6 +115,7 @@ Reply QuickPasses::claimAchievement(const Request& r) {
         if (intOf(a, "coins") > 0) gain.currencies["coins"] = intOf(a, "coins");
         if (!players().give(player(), gain)) return refusal(1776, "Your storage is full.", true);
         a["state"] = kAchieved;
+        markChanged();
         return claimed(1776, gain, true);
     }
     return refusal(1776, "There is no such achievement.", true);

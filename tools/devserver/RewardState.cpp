@@ -47,12 +47,11 @@ void writeGained(wire::WireWriter& w, const json& items) {
 }  // namespace
 
 bool RewardState::load(const std::string& folder, const World& world, CityState& city, std::string* error) {
-    json rewards, player;
-    if (!readObject(folderOf(folder) + "rewards.json", rewards, error) ||
-        !readObject(folderOf(folder) + "player.json", player, error))
-        return false;
+    json rewards;
+    if (!readObject(folderOf(folder) + "rewards.json", rewards, error)) return false;
     if (!loadPlayers(folder, world, error)) return false;
     auto lock = players().lock();
+    const json& player = seed();
     world_ = &world;
     city_ = &city;
     rewards_ = rewards;
@@ -407,22 +406,28 @@ Reply RewardState::collect(const Request& r) {
 }
 
 void RewardState::install(DevServer& server) {
+    // The answers that can change the world mark it; a refusal's save
+    // writes nothing (the text is the same).
+    auto changing = [this](Reply reply) {
+        markChanged();
+        return reply;
+    };
     server.setHandler(1020, [this](const Request&) { return activities(); });
     server.setHandler(1505, [this](const Request&) { return levy(); });
-    server.setHandler(1506, [this](const Request& r) { return collect(r); });
+    server.setHandler(1506, [this, changing](const Request& r) { return changing(collect(r)); });
     server.setHandler(1509, [this](const Request&) { return pawnShop(); });
-    server.setHandler(1510, [this](const Request& r) { return pawn(r); });
-    server.setHandler(1511, [this](const Request& r) { return pawnReward(r); });
+    server.setHandler(1510, [this, changing](const Request& r) { return changing(pawn(r)); });
+    server.setHandler(1511, [this, changing](const Request& r) { return changing(pawnReward(r)); });
     server.setHandler(1629, [this](const Request&) { return meal(); });
-    server.setHandler(1630, [this](const Request&) { return takeMeal(); });
-    server.setHandler(1707, [this](const Request&) { return plunderReward(); });
+    server.setHandler(1630, [this, changing](const Request&) { return changing(takeMeal()); });
+    server.setHandler(1707, [this, changing](const Request&) { return changing(plunderReward()); });
     server.setHandler(1750, [this](const Request& r) { return surpriseContents(r); });
     server.setHandler(1760, [this](const Request&) { return signInActivity(); });
-    server.setHandler(1761, [this](const Request& r) { return receiveSignInGift(r); });
-    server.setHandler(3604, [this](const Request& r) { return luckyPick(r); });
+    server.setHandler(1761, [this, changing](const Request& r) { return changing(receiveSignInGift(r)); });
+    server.setHandler(3604, [this, changing](const Request& r) { return changing(luckyPick(r)); });
     server.setHandler(3606, [this](const Request& r) { return luckyDraw(r); });
-    server.setHandler(3607, [this](const Request& r) { return buyLuckyPick(r); });
-    server.setHandler(4009, [this](const Request&) { return signInPick(); });
+    server.setHandler(3607, [this, changing](const Request& r) { return changing(buyLuckyPick(r)); });
+    server.setHandler(4009, [this, changing](const Request&) { return changing(signInPick()); });
 }
 
 }  // namespace devserver

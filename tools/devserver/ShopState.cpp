@@ -141,6 +141,7 @@ Reply ShopState::exchangeGem(const Request& r) {
 // ---------------------------------------------------------------- spirit
 
 void ShopState::renewSpiritGoods() {
+    markChanged();
     state_()["spiritShop"]["goods"] = freshSpiritGoods_;
     state_()["renewAt"] = city_->seconds() + intOf(objectOf(state_(), "spiritShop"), "renewIn");
 }
@@ -198,12 +199,18 @@ Reply ShopState::renewSpiritShop() {
 }
 
 void ShopState::install(DevServer& server) {
+    // The answers that can change the world mark it; a refusal's save
+    // writes nothing (the text is the same).
+    auto changing = [this](Reply reply) {
+        markChanged();
+        return reply;
+    };
     server.setHandler(3701, [this](const Request&) { return spiritShop(); });
-    server.setHandler(3702, [this](const Request& r) { return buySpiritGoods(r); });
+    server.setHandler(3702, [this, changing](const Request& r) { return changing(buySpiritGoods(r)); });
     server.setHandler(3703, [this](const Request&) { return renewSpiritShop(); });
-    server.setHandler(5001, [this](const Request& r) { return buy(r); });
+    server.setHandler(5001, [this, changing](const Request& r) { return changing(buy(r)); });
     server.setHandler(5005, [this](const Request&) { return gemStore(); });
-    server.setHandler(5006, [this](const Request& r) { return exchangeGem(r); });
+    server.setHandler(5006, [this, changing](const Request& r) { return changing(exchangeGem(r)); });
     server.setHandler(5008, [this](const Request& r) { return goods(r); });
 }
 

@@ -56,6 +56,13 @@ std::string SocialWorld::reportGuid(int i) {
 }
 
 bool SocialWorld::load(const std::string& folder, const GameState& game, std::string* error) {
+    if (!read(folder, game, error)) return false;
+    // A world loaded again replays its own reports.
+    keepReports(game);
+    return true;
+}
+
+bool SocialWorld::read(const std::string& folder, const GameState& game, std::string* error) {
     const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     auto fail = [error](const std::string& why) {
         if (error) *error = why;
@@ -64,8 +71,7 @@ bool SocialWorld::load(const std::string& folder, const GameState& game, std::st
     std::ifstream in(dir + "social.json");
     const json doc = in ? json::parse(in, nullptr, false) : json();
     if (!doc.is_object()) return fail("cannot read " + dir + "social.json");
-    std::ifstream playerIn(dir + "player.json");
-    const json playerFile = playerIn ? json::parse(playerIn, nullptr, false) : json();
+    const json& playerFile = game.seed();
     if (!playerFile.is_object()) return fail("cannot read " + dir + "player.json");
 
     std::lock_guard<std::mutex> lock(mutex_);
@@ -161,6 +167,11 @@ bool SocialWorld::load(const std::string& folder, const GameState& game, std::st
     }
     applied_.clear();
     fights_ = 0;
+    game_ = &game;
+    ++generation_;
+    // Every account's social world starts as the world's.
+    templateSelf_ = self_;
+    template_ = saved();
     return true;
 }
 
@@ -170,8 +181,8 @@ void SocialWorld::setClock(std::function<int64_t()> nowSeconds) {
     clock_ = std::move(nowSeconds);
     // Cool-downs keep what is left of them.
     const int64_t shift = now() - before;
-    for (auto& [id, end] : friends_) end += shift;
-    for (auto& [id, end] : enemies_) end += shift;
+    for (const char* list : {"friends", "enemies"})
+        for (json& e : template_[list]) e["readyAt"] = int64Of(e, "readyAt") + shift;
 }
 
 int64_t SocialWorld::now() const {
@@ -191,13 +202,165 @@ const SocialWorld::Player* SocialWorld::player(int32_t userId) const {
     return it == players_.end() ? nullptr : &it->second;
 }
 
+// ---------------------------------------------------------------- each account's social world
+
+json SocialWorld::saved() const {
+    json out = {{"friends", json::array()}, {"applications", json::array()}, {"enemies", json::array()},
+                {"applied", json::array()}, {"week", json::array()},         {"reports", json::array()},
+                {"designation", self_.designation}, {"generation", generation_}};
+    for (int32_t id : friendOrder_) {
+        auto end = friends_.find(id);
+        out["friends"].push_back({{"userId", id}, {"readyAt", end == friends_.end() ? 0 : end->second}});
+    }
+    for (const Application& a : applications_) out["applications"].push_back({{"userId", a.userId}, {"text", a.text}});
+    for (int32_t id : enemyOrder_) {
+        auto end = enemies_.find(id);
+        out["enemies"].push_back({{"userId", id}, {"readyAt", end == enemies_.end() ? 0 : end->second}});
+    }
+    for (int32_t id : applied_) out["applied"].push_back(id);
+    for (const WeekRow& w : week_)
+        out["week"].push_back({{"userId", w.userId}, {"activity", w.activity}, {"lastWeek", w.lastWeek ? 1 : 0}});
+    for (const Report& r : reports_)
+        out["reports"].push_back({{"guid", r.guid}, {"opponent", r.opponent}, {"kind", r.kind}, {"mark", r.mark},
+                                  {"win", r.win ? 1 : 0}, {"title", r.title}, {"when", r.when}, {"text", r.text}});
+    return out;
+}
+
+void SocialWorld::restoreFrom(const json& w, int32_t worldSelf) {
+    // The world's own player's rows are the account's.
+    auto who = [&](int32_t id) { return id == worldSelf ? self_.userId : id; };
+    friendOrder_.clear();
+    friends_.clear();
+    for (const json& f : listOf(w, "friends"))
+        if (player(intOf(f, "userId")) && !friends_.count(intOf(f, "userId"))) {
+            friendOrder_.push_back(intOf(f, "userId"));
+            friends_[intOf(f, "userId")] = int64Of(f, "readyAt");
+        }
+    applications_.clear();
+    for (const json& a : listOf(w, "applications"))
+        if (player(intOf(a, "userId"))) applications_.push_back({intOf(a, "userId"), textOf(a, "text")});
+    enemyOrder_.clear();
+    enemies_.clear();
+    for (const json& e : listOf(w, "enemies"))
+        if (player(intOf(e, "userId")) && !enemies_.count(intOf(e, "userId"))) {
+            enemyOrder_.push_back(intOf(e, "userId"));
+            enemies_[intOf(e, "userId")] = int64Of(e, "readyAt");
+        }
+    applied_.clear();
+    for (const json& id : listOf(w, "applied"))
+        if (id.is_number_integer()) applied_.insert(id.get<int32_t>());
+    week_.clear();
+    for (const json& row : listOf(w, "week"))
+        week_.push_back({who(intOf(row, "userId")), intOf(row, "activity"), intOf(row, "lastWeek") != 0});
+    reports_.clear();
+    for (const json& r : listOf(w, "reports")) {
+        Report v;
+        v.guid = textOf(r, "guid");
+        v.opponent = intOf(r, "opponent");
+        v.kind = static_cast<int16_t>(intOf(r, "kind", 1));
+        v.mark = static_cast<int16_t>(intOf(r, "mark"));
+        v.win = intOf(r, "win") != 0;
+        v.title = textOf(r, "title");
+        v.when = textOf(r, "when");
+        v.text = textOf(r, "text");
+        // A fight of this account keeps its number taken.
+        if (v.guid.rfind("fight-", 0) == 0) fights_ = std::max(fights_, std::atoi(v.guid.c_str() + 6));
+        reports_.push_back(std::move(v));
+    }
+    self_.designation = static_cast<int16_t>(intOf(w, "designation"));
+}
+
+json& SocialWorld::mine() const {
+    return accounts_.current ? accounts_.current() : own_;
+}
+
+void SocialWorld::pull() {
+    json& record = mine();
+    self_ = templateSelf_;
+    const json& summary = objectOf(record, "summary");
+    if (!summary.empty()) {
+        self_.userId = intOf(record, "roleId", self_.userId);
+        self_.nickname = textOf(summary, "nickname");
+        self_.level = static_cast<int16_t>(intOf(summary, "level"));
+        self_.fightStrength = intOf(summary, "fightStrength");
+        const json* lord = game_ ? game_->general(intOf(summary, "headId")) : nullptr;
+        self_.head = lord ? textOf(*lord, "headImage") : std::string();
+    }
+    // A world loaded again starts every account's social world over.
+    const json& kept = objectOf(objectOf(record, "social"), "world");
+    const bool fresh = kept.empty() || intOf(kept, "generation") != generation_;
+    restoreFrom(fresh ? template_ : kept, fresh ? templateSelf_.userId : self_.userId);
+}
+
+void SocialWorld::push() {
+    json& record = mine();
+    json now = saved();
+    if (!record.is_object()) record = json::object();
+    json& social = record["social"];
+    if (!social.is_object()) social = json::object();
+    if (social.contains("world") && social["world"] == now) return;
+    social["world"] = std::move(now);
+    if (accounts_.changed) accounts_.changed();
+}
+
+// One answer's view of the social world of the account being answered.
+class SocialWorld::View {
+public:
+    explicit View(const SocialWorld& social) : social_(const_cast<SocialWorld&>(social)), lock_(social.mutex_) {
+        social_.pull();
+    }
+    ~View() { social_.push(); }
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+private:
+    SocialWorld& social_;
+    std::lock_guard<std::mutex> lock_;
+};
+
+void SocialWorld::useBattles(BattleStore& battles, const GameState& game) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        battles_ = &battles;
+    }
+    keepReports(game);
+}
+
+void SocialWorld::keepReports(const GameState& game) {
+    // The opponents' sides under this object's lock; the player's side and
+    // the fights outside it (the players' lock comes before this one).
+    std::vector<std::pair<std::string, BattleSide>> fights;
+    BattleStore* battles = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        battles = battles_;
+        for (const json& r : listOf(template_, "reports")) {
+            const Player* p = player(intOf(r, "opponent"));
+            if (!p || p == &self_) continue;
+            BattleSide enemy = game.enemySide(p->userId, p->cards);
+            enemy.name = p->nickname;
+            fights.emplace_back(textOf(r, "guid"), std::move(enemy));
+        }
+    }
+    if (!battles) return;
+    // The world's reports are fights of its own player.
+    for (auto& [guid, enemy] : fights) {
+        int8_t grade = 0;
+        const BattleRecord record = fightOut(game.playerSide(), std::move(enemy), kMaxRounds, SIZE_MAX, false, &grade);
+        wire::WireWriter w;
+        w.i8(1).wstr("").i8(grade);
+        writeBattleRecord(w, record, false, false);
+        battles->keepRecord(guid, w.bytes());
+    }
+}
+
 void SocialWorld::linkAccounts(Accounts accounts) {
     std::lock_guard<std::mutex> lock(mutex_);
     accounts_ = std::move(accounts);
 }
 
 std::vector<SocialWorld::Summonable> SocialWorld::summonable() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    View view(*this);
     std::vector<Summonable> out;
     for (int32_t id : friendOrder_) {
         const Player* p = player(id);
@@ -252,7 +415,7 @@ void SocialWorld::addActivity(int32_t amount) {
 }
 
 Reply SocialWorld::list(const Request& r) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    View view(*this);
     const int opType = intParam(r, "OpType");
     wire::WireWriter w;
     int count = 0;
@@ -301,7 +464,7 @@ Reply SocialWorld::list(const Request& r) {
 }
 
 Reply SocialWorld::interact(const Request& r) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    View view(*this);
     const int opType = intParam(r, "OpType");
     auto reply = [](bool ok, const std::string& message, int32_t cooldown) {
         wire::WireWriter w;
@@ -386,14 +549,18 @@ Reply SocialWorld::operateAccount(int opType, const Player& other) {
 }
 
 Reply SocialWorld::operate(const Request& r) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    View view(*this);
     const int opType = intParam(r, "OpType");
     const int32_t id = intParam(r, "DefUserId");
     auto ok = [](const std::string& m) { return result(2003, true, m); };
     auto refused = [](const std::string& m) { return result(2003, false, m); };
     const Player* p = players_.count(id) ? &players_.at(id) : nullptr;
     Player other;
-    if (!p && accounts_.current && id != selfId() && accountPlayer(id, &other)) return operateAccount(opType, other);
+    if (!p && accounts_.current && id != selfId() && accountPlayer(id, &other)) {
+        // Both records may change (a refusal's save writes nothing).
+        if (accounts_.changed) accounts_.changed();
+        return operateAccount(opType, other);
+    }
     if (!p) return refused(id == selfId() ? "That is you." : "There is no such player.");
     const std::string& name = p->nickname;
     auto drop = [id](std::vector<int32_t>& order) {
@@ -453,7 +620,7 @@ Reply SocialWorld::search(const Request& r) {
 }
 
 Reply SocialWorld::reports(const Request& r) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    View view(*this);
     const int page = std::max(0, intParam(r, "PageIndex"));
     const int size = std::clamp(intParam(r, "PageSize"), 0, 50);
     const size_t first = static_cast<size_t>(page) * static_cast<size_t>(size);
@@ -492,7 +659,7 @@ std::string SocialWorld::battle(int32_t opponent, const GameState& game, int8_t*
 }
 
 Reply SocialWorld::fight(const Request& r, const GameState& game) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    View view(*this);
     const int32_t id = intParam(r, "ToUserId");
     const bool revenge = intParam(r, "AttackGetID") == kRevengeAttack;
     auto refused = [](const std::string& m) { return result(3004, false, m); };
@@ -515,6 +682,11 @@ Reply SocialWorld::fight(const Request& r, const GameState& game) {
     rep.when = "today";
     rep.text = (rep.win ? "You beat " : "You lost to ") + p->nickname + ".";
     reports_.insert(reports_.begin(), rep);
+    if (battles_) {
+        wire::WireWriter replay;
+        replay.i8(1).wstr("").i8(grade).raw(body);
+        battles_->keepRecord(rep.guid, replay.bytes());
+    }
     wire::WireWriter w;
     w.i8(0).wstr("").i8(grade).i32(rep.win ? 10 * p->level : 0).raw(body);
     w.wstr(rep.guid).wstr(rep.text).i16(0);
@@ -523,17 +695,14 @@ Reply SocialWorld::fight(const Request& r, const GameState& game) {
 
 Reply SocialWorld::replay(const Request& r, const GameState& game) {
     const std::string guid = percentDecoded(r.value("Guid"));
+    View view(*this);
     int32_t opponent = 0;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (const Report& rep : reports_)
-            if (rep.guid == guid) opponent = rep.opponent;
-    }
+    for (const Report& rep : reports_)
+        if (rep.guid == guid) opponent = rep.opponent;
     if (opponent == 0) {
         const std::string stored = game.storedBattle(guid);
         return stored.empty() ? unknown("Unknown battle") : data(3010, stored);
     }
-    std::lock_guard<std::mutex> lock(mutex_);
     int8_t grade = 0;
     const std::string body = battle(opponent, game, &grade);
     wire::WireWriter w;
@@ -542,7 +711,7 @@ Reply SocialWorld::replay(const Request& r, const GameState& game) {
 }
 
 Reply SocialWorld::profile(const Request& r) const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    View view(*this);
     const int32_t id = intParam(r, "UserID");
     const Player* p = player(id);
     if (!p) return unknown("There is no such player");
@@ -562,7 +731,7 @@ Reply SocialWorld::profile(const Request& r) const {
 }
 
 Reply SocialWorld::designation(const Request& r) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    View view(*this);
     const int16_t id = static_cast<int16_t>(intParam(r, "DesId"));
     if (id != 0 && std::find(ownDesignations_.begin(), ownDesignations_.end(), id) == ownDesignations_.end())
         return result(1300, false, "You do not hold that designation.");

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/devserver/BattleStore.h"
+
 namespace devserver {
 
 class DevServer;
@@ -26,7 +28,9 @@ class SocialWorld {
 public:
     // Reads social.json of folder; false with a reason when it is missing or
     // names a player or general the world does not have. The player's own
-    // user id and summary come from player.json.
+    // user id and summary come from player.json as the game state's players
+    // read it (game loaded). Loading again starts every account's social
+    // world over from the one loaded.
     bool load(const std::string& folder, const GameState& game, std::string* error);
 
     // Registers 1045, 1057, 1300, 2001, 2002, 2003, 2004, 2012, 3004 and 3010
@@ -45,9 +49,13 @@ public:
     // playing a role id (null when none does) and the record being answered.
     // Applications to another account's role go into its record ("social":
     // "applications"); agreeing makes both records friends ("friends").
+    // Each account's friends, enemies, applications, reports and their
+    // cool-downs are in its record ("social": "world"), started from the
+    // world's; changed is called whenever a record changes.
     struct Accounts {
         std::function<nlohmann::json*(int32_t roleId)> recordOfRole;
         std::function<nlohmann::json&()> current;
+        std::function<void()> changed;
     };
     void linkAccounts(Accounts accounts);
 
@@ -67,6 +75,11 @@ public:
 
     // The guid of report i as loaded (for tests).
     static std::string reportGuid(int i);
+
+    // The store of the fights' records: the world's reports go into it (as
+    // the world's player fights them now), and every fight from then on.
+    // It must outlive this object.
+    void useBattles(BattleStore& battles, const GameState& game);
 
     // 3010: a report of the world (a stage record of the game state
     // otherwise); the formation state hands it the guids it does not know.
@@ -104,6 +117,19 @@ private:
         std::string title, when, text;
     };
 
+    bool read(const std::string& folder, const GameState& game, std::string* error);
+    // The world's reports into the store (none without one).
+    void keepReports(const GameState& game);
+    class View;
+    // The social world of the account being answered: read from its record
+    // (the world's when it has none yet) for one answer, written back after.
+    void pull();
+    void push();
+    nlohmann::json saved() const;
+    // worldSelf: the user id of rows that are the account's own.
+    void restoreFrom(const nlohmann::json& world, int32_t worldSelf);
+    nlohmann::json& mine() const;
+
     Reply list(const Request& r);
     Reply interact(const Request& r);
     Reply operate(const Request& r);
@@ -129,6 +155,13 @@ private:
     mutable std::mutex mutex_;
     std::function<int64_t()> clock_;
     Accounts accounts_;
+    const GameState* game_ = nullptr;
+    BattleStore* battles_ = nullptr;
+    nlohmann::json template_;       // the social world every account starts with
+    Player templateSelf_;           // the world's own player
+    int generation_ = 0;            // loads so far: a kept world of an earlier one is stale
+    mutable nlohmann::json own_ = nlohmann::json::object();  // the record without linked accounts
+    // The view of the account being answered (see pull).
     Player self_;
     std::map<int32_t, Player> players_;
     std::vector<int32_t> friendOrder_;

@@ -20,7 +20,6 @@ using nlohmann::json;
 using fields::intOf;
 using fields::listOf;
 using fields::objectOf;
-using fields::playerFile;
 using fields::result;
 using fields::systemNow;
 using fields::textOf;
@@ -97,14 +96,13 @@ constexpr int kWearAtOnce = 5;
 }  // namespace
 
 bool StorageState::load(const std::string& folder, const World& world, std::string* error) {
-    std::string path;
-    const json player = playerFile(folder, &path);
-    if (!player.is_object() || !player.contains("storage") || !player["storage"].is_object()) {
-        if (error) *error = "no storage object in " + path;
-        return false;
-    }
     if (!loadPlayers(folder, world, error)) return false;
     auto lock = players().lock();
+    const json& player = seed();
+    if (!player.contains("storage") || !player["storage"].is_object()) {
+        if (error) *error = "no storage object in the player.json of " + folder;
+        return false;
+    }
     goldAtLoad_ = intOf(objectOf(player, "summary"), "coins");
     items_ = byId(listOf(world.records(7009), "items"), "id");
     gifts_ = byId(listOf(world.records(7009), "gifts"), "giftId");
@@ -153,6 +151,15 @@ Reply StorageState::answer(const Request& r) {
     // Another player's cards are not the storage's to answer.
     if (r.id == 1045 && valueOf(r, "DefUserId") != 0 && otherCards_) return otherCards_(r);
     auto lock = players().lock();
+    // The answers that can change the world mark it (a refusal's save
+    // writes nothing: the text is the same).
+    switch (r.id) {
+        case 1007: case 1027: case 1046: case 1120: case 1231: case 1701: case 4002: case 4006: case 4010:
+            markChanged();
+            break;
+        default:
+            break;
+    }
     return dispatch(r);
 }
 
@@ -229,8 +236,12 @@ std::string StorageState::newStorageId(char prefix) {
 
 void StorageState::settle(json& e) {
     if (intOf(e, "bind") != kUnbinding) return;
-    if (!e.contains("unbindAt")) e["unbindAt"] = now() + intOf(e, "unbindIn", intOf(storage_(), "unbindSeconds"));
+    if (!e.contains("unbindAt")) {
+        e["unbindAt"] = now() + intOf(e, "unbindIn", intOf(storage_(), "unbindSeconds"));
+        markChanged();
+    }
     if (now() >= fields::int64Of(e, "unbindAt")) {
+        markChanged();
         e["bind"] = kReceivable;
         e.erase("unbindAt");
         e.erase("unbindIn");

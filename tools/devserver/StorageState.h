@@ -25,8 +25,8 @@ class StorageState : public PlayerUser {
 public:
     using Now = std::function<int64_t()>;  // seconds since the epoch
 
-    // Reads player.json of folder; false with a reason when the file or its
-    // storage object is missing. The world's catalogues are read at once.
+    // Takes player.json of folder as the players read it; false with a reason
+    // when the file or its storage object is missing. The world's catalogues are read at once.
     bool load(const std::string& folder, const World& world, std::string* error);
     // The clock of the unbinding countdowns (the system clock by default).
     void setClock(Now now);

@@ -76,6 +76,7 @@ Reply TaskBoard::openGift(const Request& r) {
         for (const json& i : listOf(g, "items")) gain.items.emplace_back(intOf(i, "id"), intOf(i, "count"));
         if (!players().give(player(), gain)) return data(1088, result(1, "Your storage is full.").bytes());
         g["opened"] = true;
+        markChanged();
         wire::WireWriter w = result(0, "");
         w.i16(static_cast<int16_t>(gain.items.size()));
         for (const auto& [item, count] : gain.items) w.i32(item).i32(count).i8(0).recordEnd();

@@ -190,6 +190,7 @@ bool VipRefresh::topUp(const std::string& account, int amount) {
     json& s = state();
     s["toppedUp"] = fields::intOf(s, "toppedUp") + amount;
     player()["summary"]["vipLevel"] = levelOf(fields::intOf(s, "toppedUp"));
+    markChanged();
     return true;
 }
 
@@ -212,7 +213,10 @@ Reply VipRefresh::payMethod(const Request& request) {
             json& s = state();
             const bool unbind = request.value("otype") == "2";
             const bool bound = fields::intOf(s, "cardBound", 1) != 0;
-            if (unbind && bound) s["cardBound"] = 0;
+            if (unbind && bound) {
+                s["cardBound"] = 0;
+                markChanged();
+            }
             w.i16(bound ? 1 : 0).wstr(unbind ? (bound ? "The card was unbound." : "No card is bound.") : "");
             break;
         }

@@ -20,7 +20,7 @@
 #include "game/data/StaticData.h"
 #include "game/protocol/AppDatarecive.h"
 #include "net/ByteArray.h"
-#include "tools/devserver/GameState.h"
+#include "tools/devserver/FullServer.h"
 #include "tools/devserver/World.h"
 
 using namespace engine;
@@ -33,9 +33,11 @@ constexpr float kSpeeds[] = {0.7f, 0.55f, 0.4f};
 constexpr int kNineRoundStage = 303;
 constexpr int kNineRoundChapter = 3;
 
+// The whole world as the devserver loads it (not served).
 struct WorldState {
-    devserver::World world;
-    devserver::GameState state;
+    devserver::FullServer full;
+    devserver::World& world = full.world;
+    devserver::GameState& state = full.game;
     bool loaded = false;
 };
 
@@ -44,7 +46,7 @@ WorldState* worldState() {
         auto* s = new WorldState();
         std::string error;
         const std::string folder = devserver::World::defaultFolder();
-        s->loaded = s->world.load(folder, &error) && s->state.load(folder, s->world, &error);
+        s->loaded = s->full.load(folder, &error);
         if (!s->loaded) logWarn("battle gallery: %s", error.c_str());
         return s;
     }();

@@ -17,22 +17,19 @@
 #include "net/ByteArray.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
-#include "tools/devserver/DevServer.h"
-#include "tools/devserver/GameState.h"
-#include "tools/devserver/World.h"
+#include "tools/devserver/FullServer.h"
 
 namespace battle_test {
 namespace {
 
 class RecordsPlay : public BattleTest {
 protected:
-    // The devserver on loopback answering from the world in folder.
+    // The whole devserver on loopback answering from the world in folder,
+    // on its one clock.
     void serve(const std::string& folder) {
         std::string error;
-        ASSERT_TRUE(world_.load(folder, &error)) << error;
-        ASSERT_TRUE(state_.load(folder, world_, &error)) << error;
-        world_.install(server_);
-        state_.install(server_);
+        full_.players.setNow(1000000);
+        ASSERT_TRUE(full_.load(folder, &error)) << error;
         ASSERT_GT(server_.start(0), 0);
     }
     void TearDown() override {
@@ -63,15 +60,21 @@ protected:
         return ended && b->overs == 1;
     }
 
-    devserver::World world_;
-    devserver::GameState state_;
-    devserver::DevServer server_;
+    devserver::FullServer full_;
+    devserver::GameState& state_ = full_.game;
+    devserver::DevServer& server_ = full_.server;
 };
 
 // Every stage's fight plays to its end with the pictures and clips of the
 // picture list, none missing.
 TEST_F(RecordsPlay, EveryStageOfTheWorldPlaysToItsEnd) {
     serve(devserver::World::defaultFolder());
+    {
+        // An attempt left at every stage (the world's player has used up one).
+        auto lock = full_.players.lock();
+        for (const char* stage : {"101", "102", "103", "201", "202", "203", "301", "302", "303"})
+            full_.players.current()["campaign"]["attempts"][stage] = 1;
+    }
     StaticData::instance()->timeUnit = 0.4f;
     StaticData::instance()->battleType = 1;
     StaticData::instance()->stageFlag = 1;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <map>
 
+#include <httplib.h>
+
 #include "BattleTest.h"
 #include "CCKit/CCButton.h"
 #include "CCKit/CCLabelExtHTML.h"
@@ -30,21 +32,20 @@
 #include "game/data/BossChallengeData.h"
 #include "game/data/CCRmsActionHelper.h"
 #include "game/data/CastraData.h"
+#include "game/data/LoginData.h"
+#include "game/data/RoleData.h"
 #include "game/data/ForceData.h"
 #include "game/data/RmsBossData.h"
 #include "game/data/RmsForceData.h"
 #include "game/data/StaticData.h"
 #include "game/data/TeamBattleData.h"
 #include "game/protocol/AppDatarecive.h"
+#include "game/protocol/LoginReplies.h"
 #include "net/ByteArray.h"
 #include "net/NetService.h"
 #include "support/AwaitTransfers.h"
 #include "support/LogCapture.h"
-#include "tools/devserver/DevServer.h"
-#include "tools/devserver/GameState.h"
-#include "tools/devserver/GuideProgress.h"
-#include "tools/devserver/ResultServices.h"
-#include "tools/devserver/World.h"
+#include "tools/devserver/FullServer.h"
 
 namespace battle_test {
 namespace {
@@ -89,21 +90,29 @@ protected:
         engine::FileUtils::shared().addSearchPath(std::string(TEST_SOURCE_DIR) + "/resources/");
         setLocalizedLanguage(0);
         PurgeCCLocalizedStringCached();
+        // The whole server on its one clock.
         std::string error;
-        ASSERT_TRUE(world_.load(devserver::World::defaultFolder(), &error)) << error;
-        ASSERT_TRUE(game_.load(devserver::World::defaultFolder(), world_, &error)) << error;
+        full_.players.setNow(1000000);
+        ASSERT_TRUE(full_.load(devserver::World::defaultFolder(), &error)) << error;
         for (int table : {7029, 7067, 7205}) {
             auto body = bytes(world_.tableBody(table));
             ASSERT_TRUE(CCRmsActionHelper::doAction(table, body.get()));
         }
-        results_.install(server_, game_);
-        // The tutorial's own progress; every request is the one player's.
-        guides_.load(world_);
-        guides_.install(server_, [](const std::string&) { return std::string("result-player"); },
-                        [](const std::string&) { return nlohmann::json::object(); });
         ASSERT_GT(server_.start(0), 0);
+        // The world's account logged in: every request is its player's.
+        httplib::Client client("127.0.0.1", server_.port());
+        auto roles = client.Get("/login?ActionID=20004&Pid=" + std::string(kAccount) + "&Pwd=x&Udid=device");
+        ASSERT_TRUE(roles);
+        LoginReplies::doAction20004(bytes(roles->body.substr(std::min<size_t>(4, roles->body.size()))).get());
+        auto login = client.Get("/login?ActionID=20005&Pid=" + std::string(kAccount) +
+                                "&RoleId=501&RoleSession=" + RoleData::instance()->roleSession);
+        ASSERT_TRUE(login);
+        const auto session = LoginReplies::doAction20005(bytes(login->body.substr(std::min<size_t>(4, login->body.size()))).get());
+        ASSERT_TRUE(session.sessionId);
         NetService* net = NetService::Instance();
         net->setServerURL("http://127.0.0.1:" + std::to_string(server_.port()) + "/game/?");
+        net->setSessionString(LoginReplies::kSessionKey);
+        net->setSessionID(*session.sessionId);
         net->setTimeouts(2000, 5000);
         AppDatarecive::instance();
         BattleOverLayer::m_isPlayback = false;
@@ -117,6 +126,8 @@ protected:
                           &RmsBossData::freeInstance, &BossChallengeData::freeInstance, &StaticData::freeInstance})
             free();
         BattleOverLayer::m_isPlayback = false;
+        RoleData::freeInstance();
+        LoginData::freeInstance();
         PurgeCCLocalizedStringCached();
         BattleTest::TearDown();
         server_.stop();
@@ -173,11 +184,12 @@ protected:
         return dynamic_cast<CCAlertLayer*>(n);
     }
 
-    devserver::World world_;
-    devserver::GameState game_;
-    devserver::ResultServices results_;
-    devserver::GuideProgress guides_;
-    devserver::DevServer server_;
+    static constexpr const char* kAccount = "10001";
+    devserver::FullServer full_;
+    devserver::World& world_ = full_.world;
+    devserver::GameState& game_ = full_.game;
+    devserver::GuideProgress& guides_ = full_.guides;
+    devserver::DevServer& server_ = full_.server;
 };
 
 TEST_F(BattleResult, GradesGiveStarsTitleAndPanel) {
@@ -454,7 +466,7 @@ TEST_F(BattleResult, TheTutorialServiceNamesTheGuideAfterTheFight) {
         guide->setCurIsEnd(false);
         screen()->gotoCallBack(nullptr);
         ASSERT_TRUE(runUntil([&] { return guide->getNoveiceGuideId() == next; }, 5)) << guide->getNoveiceGuideId();
-        EXPECT_EQ(guides_.current("result-player"), next);
+        EXPECT_EQ(guides_.current(kAccount), next);
         step(0.1);
         EXPECT_EQ(scene_->getChildByTag(SceneControl::kTagBattleLayer), nullptr);
     }

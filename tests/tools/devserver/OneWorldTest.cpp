@@ -506,7 +506,10 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
     } rows[] = {
         {1005, "city+guides"}, {1012, "cards+heroes"}, {1017, "speed-ups"}, {1045, "storage+heroes"}, {1046, "storage+heroes"},    {1047, "formations"},
         {1048, "formations"},  {1060, "settings"},   {1760, "rewards"},  {1774, "city+challenge"},       {2003, "social"},
-        {2007, "messages"},    {2019, "mail"},       {2020, "mail"},    {2008, "results+messages"},     {3002, "formations"}, {3004, "social"},   {3010, "formations"}, {3516, "formations"},
+        {2007, "messages"},    {2019, "mail"},       {2020, "mail"},    {2008, "results+messages"},
+        {2010, "chat"},        {3041, "chat"},       {6005, "rankings"}, {3530, "rankings"},
+        {1087, "tasks"},       {1088, "tasks"},      {1018, "passes"},      {1775, "passes"},
+        {1776, "passes"},     {3002, "formations"}, {3004, "social"},   {3010, "battles"}, {3516, "formations"},
         {4010, "storage"},     {5001, "shops+vip"},  {20005, "world"},   {21001, "packages"},
         {1102, "vip"},         {1106, "vip"},        {1107, "vip"},      {30010, "vip"},       {20008, "settings"},
         {3700, "refining"},    {30005, "vip"},       {30006, "vip"},     {30007, "vip"},       {30008, "vip"},
@@ -520,6 +523,8 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {1706, "manuals"},     {1708, "manuals"},
         {1019, "passes+campaign"},       {3000, "cards"},      {3001, "formations"}, {3020, "campaign+team"},
         {3400, "campaign"},    {3401, "campaign"},   {3402, "campaign"}, {3403, "campaign"},
+        {4007, "fortune"},     {4008, "fortune"},
+        {1028, "training"},    {1029, "training"},   {1030, "training"},
         {3520, "team"},        {3521, "team"},       {3522, "team"},     {3523, "results+team"}, {3524, "results+team"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
@@ -562,6 +567,192 @@ TEST_F(OneWorld, TheClockMovesEveryCountdownAtOnce) {
     EXPECT_EQ(result("ActionID=2002&OpType=1&DefUserId=601", sid).code, 0);
     EXPECT_EQ(full_->players.now(), 1000030);
     EXPECT_EQ(control.Post("/_control/clock", "{}", "application/json")->status, 400);
+}
+
+// Each account has its own social world: what one does with the world's
+// friends and enemies leaves the other's as the world starts it.
+TEST_F(OneWorld, EachAccountKeepsItsOwnSocialWorld) {
+    const std::string aren = logIn("10001", "501"), cael = logIn("10002", "503");
+    ASSERT_EQ(result("ActionID=2002&OpType=1&DefUserId=601", aren).code, 0);
+    EXPECT_EQ(result("ActionID=2002&OpType=1&DefUserId=601", aren).code, 1) << "resting";
+    EXPECT_EQ(result("ActionID=2002&OpType=1&DefUserId=601", cael).code, 0) << "another account's friend";
+    ASSERT_EQ(result("ActionID=2003&OpType=3&DefUserId=602", aren).code, 0);
+    EXPECT_EQ(social(aren, 1).count(602), 0u);
+    EXPECT_EQ(social(cael, 1).count(602), 1u);
+    ASSERT_EQ(result("ActionID=2003&OpType=4&DefUserId=615", cael).code, 0);
+    EXPECT_EQ(result("ActionID=2003&OpType=4&DefUserId=615", cael).code, 1) << "no longer an enemy";
+    EXPECT_EQ(result("ActionID=2003&OpType=4&DefUserId=615", aren).code, 0) << "still the other's enemy";
+    // A fight's report is the fighter's only.
+    ask("ActionID=3004&ToUserId=602&AttackGetID=0", aren);
+    auto reports = [&](const std::string& sid) { return Reader(ask("ActionID=2012&PageIndex=0&PageSize=10", sid)).i16(); };
+    EXPECT_EQ(reports(aren), reports(cael) + 1);
+}
+
+// Every fight's record is kept under its guid and 3010 answers it from there:
+// a friend fight, a stage fought, the world's reports and the strategies.
+TEST_F(OneWorld, EveryFightIsReplayedFromItsGuid) {
+    const std::string sid = logIn("10001", "501");
+    auto replay = [&](const std::string& guid) {
+        int id = 0;
+        const std::string body = ask("ActionID=3010&Guid=" + guid, sid, &id);
+        return id == 3010 ? body : std::string();
+    };
+    // The record after the fight's result header and its grade.
+    Reader fought(ask("ActionID=3004&ToUserId=602&AttackGetID=0", sid));
+    fought.u8(), fought.wstr(), fought.u8(), fought.i32();
+    const std::string fight = replay("fight-1");
+    ASSERT_FALSE(fight.empty());
+    EXPECT_TRUE(holds(fight, 100002));
+    // A hero taken off after the fight is still in its record.
+    ASSERT_EQ(result("ActionID=1048&FightId=1&Optype=2&PotIdx=4&GernalID=100002&PotIdX2=0", sid).code, 0);
+    EXPECT_EQ(replay("fight-1"), fight);
+    ask("ActionID=3004&ToUserId=602&AttackGetID=0", sid);
+    EXPECT_FALSE(holds(replay("fight-2"), 100002));
+    for (const char* guid : {"stage-101", "report-1", "strategy-101-1"}) EXPECT_FALSE(replay(guid).empty()) << guid;
+    // A stage fought is replayed as it went.
+    result("ActionID=3007&ForceId=1&BuduiID=101", sid);
+    const std::string stage = ask("ActionID=3002&ForceId=1&BuduiID=101", sid);
+    const std::string record = replay("stage-101");
+    ASSERT_GT(record.size(), 4u);
+    EXPECT_NE(stage.find(record.substr(4)), std::string::npos) << "the record 3002 sent";
+    EXPECT_TRUE(replay("fight-99").empty());
+}
+
+// The guid a fight's reply names, found by its start.
+std::string guidIn(const std::string& reply, const std::string& start) {
+    std::string wide;
+    for (char c : start) wide += {c, '\0'};
+    const size_t at = reply.find(wide);
+    return at == std::string::npos || at < 2 ? std::string() : Reader(reply.substr(at - 2)).wstr();
+}
+
+// The arena's, the bosses' and the championships' fights are replayed by
+// 3010 from the one store, each account's under guids of its own.
+TEST_F(OneWorld, ChallengeFightsAreReplayedFromTheStore) {
+    const std::string aren = logIn("10001", "501"), cael = logIn("10002", "503");
+    auto replay = [&](const std::string& guid, const std::string& sid) {
+        int id = 0;
+        const std::string body = ask("ActionID=3010&Guid=" + guid, sid, &id);
+        return id == 3010 ? body : std::string();
+    };
+    auto fights = [&](const std::string& sid) {
+        std::vector<std::pair<std::string, std::string>> out;  // guid, the fight's reply
+        const std::string arena = ask("ActionID=3052&Ranking=30&DefQuHaoId=1&DefUserId=70005&DefRanking=35&ForceAttack=0", sid);
+        out.emplace_back(guidIn(arena, "arena-"), arena);
+        const std::string boss = ask("ActionID=1405&ManageGuid=boss-north&OperType=1", sid);
+        out.emplace_back(guidIn(boss, "boss-"), boss);
+        EXPECT_EQ(result("ActionID=3601&WFType=1&GeneralId=100002&PotIdx=1", sid).code, 0);
+        EXPECT_EQ(result("ActionID=3602&WFType=1", sid).code, 0);
+        full_->players.advance(14);
+        Result champ = result("ActionID=3603&WFType=1&DoType=2", sid);
+        EXPECT_EQ(champ.code, 0) << champ.message;
+        const std::string battleId = champ.rest.wstr();
+        const std::string kept = ask("ActionID=3650&BattleID=" + battleId, sid);
+        EXPECT_EQ(Reader(kept).u8(), 0);
+        out.emplace_back(battleId, kept);
+        return out;
+    };
+    const auto first = fights(aren);
+    std::map<std::string, std::string> records;
+    for (const auto& [guid, reply] : first) {
+        SCOPED_TRACE(guid);
+        ASSERT_FALSE(guid.empty());
+        const std::string record = replay(guid, aren);
+        // A result, an empty message and the grade before the record the fight sent.
+        ASSERT_GT(record.size(), 4u);
+        EXPECT_NE(reply.find(record.substr(4)), std::string::npos);
+        records[guid] = record;
+    }
+    // The other account's fights are kept beside them.
+    for (const auto& [guid, reply] : fights(cael)) {
+        EXPECT_EQ(records.count(guid), 0u) << guid;
+        EXPECT_FALSE(replay(guid, cael).empty()) << guid;
+    }
+    for (const auto& [guid, record] : records) EXPECT_EQ(replay(guid, cael), record) << guid;
+}
+
+// 1102 reads the VIP level of the player's record: what the world starts it
+// with, then what the account has topped up.
+TEST_F(OneWorld, VipRefreshShowsTheRecordsLevel) {
+    const std::string aren = logIn("10001", "501"), cael = logIn("10002", "503");
+    EXPECT_EQ(Reader(ask("ActionID=1102", aren)).i16(), 1);
+    httplib::Client control("127.0.0.1", full_->server.port());
+    auto topped = control.Post("/_control/vip", R"({"account": "10001", "topUp": 100000})", "application/json");
+    ASSERT_TRUE(topped);
+    EXPECT_EQ(topped->status, 200);
+    EXPECT_GT(Reader(ask("ActionID=1102", aren)).i16(), 1);
+    EXPECT_EQ(Reader(ask("ActionID=1102", cael)).i16(), 1);
+}
+
+// An answer that changes nothing writes nothing; one that changes the world
+// writes it.
+TEST_F(OneWorld, OnlyAChangeWritesTheSave) {
+    testing_support::TempDir dir;
+    const std::string save = dir.path() + "world.json";
+    restart(save);
+    const std::string sid = logIn("10001", "501");
+    const char* const looks[] = {"ActionID=1005", "ActionID=1010&EquipType=0", "ActionID=1012", "ActionID=1047",
+                                 "ActionID=2001&OpType=1", "ActionID=3010&Guid=stage-101",
+                                 "ActionID=5008&MqItemSort=1", "ActionID=1102"};
+    // The first looks start what the record keeps (the tutorial's place, ...).
+    for (const char* query : looks) ask(query, sid);
+    ASSERT_EQ(result("ActionID=5001&ShopId=101&Num=1", sid).code, 0);
+    ASSERT_TRUE(std::filesystem::exists(save));
+    std::filesystem::remove(save);
+    for (const char* query : looks) {
+        ask(query, sid);
+        EXPECT_FALSE(std::filesystem::exists(save)) << query;
+    }
+    EXPECT_EQ(result("ActionID=5001&ShopId=103&Num=1", sid).code, 1) << "sold out";
+    EXPECT_FALSE(std::filesystem::exists(save)) << "nothing changed";
+    ASSERT_EQ(result("ActionID=2002&OpType=1&DefUserId=601", sid).code, 0);
+    EXPECT_TRUE(std::filesystem::exists(save)) << "a greeting's cool-down";
+}
+
+// What each feature's state changes in a record writes the save.
+TEST_F(OneWorld, EveryStatesChangeWritesTheSave) {
+    testing_support::TempDir dir;
+    const std::string save = dir.path() + "world.json";
+    restart(save);
+    const std::string sid = logIn("10001", "501");
+    const struct {
+        const char* name;
+        std::vector<std::string> before;  // asked first, whatever they write
+        std::string change;
+    } rows[] = {
+        {"a board message", {"ActionID=2007&ToUserId=602&ToUserQuHaoID=1&PageSize=9&PageIndex=0"}, "ActionID=2008&ChannelID=0&FriendID=602&FriendGameQuHaoID=1&Cont=Hi"},
+        {"a mail taken", {"ActionID=2019"}, "ActionID=2020&OpType=1&EmailId=m3"},
+        {"a task box opened", {"ActionID=1087"}, "ActionID=1088&GiftID=2"},
+        {"a pass task claimed", {"ActionID=1018"}, "ActionID=1019&TaskID=p2"},
+        {"a piece taken off a hero", {"ActionID=1045&DefUserId=0"}, "ActionID=1046&OpType=4&OldStorageId=W1"},
+        {"a gem mounted", {"ActionID=1232&StorageId=W2"}, "ActionID=1233&StorageId=W2&OpType=2&ShopId=401"},
+        {"a boss fought", {"ActionID=3510"}, "ActionID=1405&ManageGuid=boss-north&OperType=1"},
+        {"an arena fight", {"ActionID=3051"},
+         "ActionID=3052&Ranking=30&DefQuHaoId=1&DefUserId=70005&DefRanking=35&ForceAttack=0"},
+        {"a championship hero placed", {"ActionID=3600&WFType=1"}, "ActionID=3601&WFType=1&GeneralId=100002&PotIdx=1"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const std::string& query : row.before) ask(query, sid);
+        std::filesystem::remove(save);
+        int id = 0;
+        Reader answer(ask(row.change, sid, &id));
+        // The arena's answer starts with the ranks, the others' with the result.
+        if (id != 3052) {
+            EXPECT_EQ(answer.u8(), 0);
+        }
+        EXPECT_TRUE(std::filesystem::exists(save));
+    }
+}
+
+// An account that has logged in is a player of the world before its first
+// request: an application reaches it.
+TEST_F(OneWorld, AnApplicationReachesAnAccountThatOnlyLoggedIn) {
+    const std::string aren = logIn("10001", "501");
+    const std::string cael = logIn("10002", "503");
+    const Result applied = result("ActionID=2003&OpType=5&DefUserId=503", aren);
+    EXPECT_EQ(applied.code, 0) << applied.message;
+    EXPECT_EQ(social(cael, 3)[501], "Lord Aren");
 }
 
 }  // namespace

@@ -36,8 +36,7 @@
 #include "support/AwaitTransfers.h"
 #include "support/TempDir.h"
 #include "support/WireWriter.h"
-#include "tools/devserver/DevServer.h"
-#include "tools/devserver/RoleCreation.h"
+#include "tools/devserver/FullServer.h"
 #include "tools/devserver/World.h"
 
 using namespace engine;
@@ -65,10 +64,9 @@ protected:
         PurgeCCLocalizedStringCached();
         Director::instance()->setFrameSize(480, 320);
         std::string error;
-        ASSERT_TRUE(world_.load(devserver::World::defaultFolder(), &error)) << error;
-        world_.install(server_);
-        roles_.load(world_);
-        roles_.install(server_, world_);
+        // The whole server on its one clock.
+        full_.players.setNow(1000000);
+        ASSERT_TRUE(full_.load(devserver::World::defaultFolder(), &error)) << error;
         ASSERT_GT(server_.start(0), 0);
         for (int table : {7012, 7013, 7026, 7028, 7029}) {
             const std::string b = world_.tableBody(table);
@@ -152,9 +150,9 @@ protected:
     FakeClock clock_;
     ScopedClock scopedClock_{&clock_};
     testing_support::TempDir data_;
-    devserver::World world_;
-    devserver::RoleCreation roles_;
-    devserver::DevServer server_;
+    devserver::FullServer full_;
+    devserver::World& world_ = full_.world;
+    devserver::DevServer& server_ = full_.server;
 };
 
 // Each step opens after its loader's line sequence, the transition's wait

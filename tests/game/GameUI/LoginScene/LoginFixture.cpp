@@ -37,9 +37,7 @@
 #include "platform/JavaBridge.h"
 #include "support/FileContents.h"
 #include "support/PlistText.h"
-#include "support/WorldServer.h"
-#include "tools/devserver/DevServer.h"
-#include "tools/devserver/World.h"
+#include "tools/devserver/FullServer.h"
 
 using namespace engine;
 
@@ -51,8 +49,10 @@ class ServerEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(peer.start(&error)) << error;
-        base = peer.base();
+        // The whole server, on its one clock.
+        ASSERT_TRUE(peer.load(devserver::World::defaultFolder(), &error)) << error;
+        ASSERT_GT(peer.server.start(0), 0) << "the devserver found no free port";
+        base = "http://127.0.0.1:" + std::to_string(peer.server.port());
         config.write("RetailConfig.plist", testing_support::plistText({{"VelorID", "0001"},
                                                                       {"NetState", "yes"},
                                                                       {"LanUrl", base + "/main?"},
@@ -65,7 +65,7 @@ public:
     }
     void TearDown() override { peer.server.stop(); }
 
-    testing_support::WorldServer peer;
+    devserver::FullServer peer;
     testing_support::TempDir config;
     std::string base;
     std::vector<std::string> paths;
