@@ -585,6 +585,14 @@ TEST_F(OneWorld, EachAccountKeepsItsOwnSocialWorld) {
     EXPECT_EQ(reports(aren), reports(cael) + 1);
 }
 
+// The guid a fight's reply names, found by its start.
+std::string guidIn(const std::string& reply, const std::string& start) {
+    std::string wide;
+    for (char c : start) wide += {c, '\0'};
+    const size_t at = reply.find(wide);
+    return at == std::string::npos || at < 2 ? std::string() : Reader(reply.substr(at - 2)).wstr();
+}
+
 // Every fight's record is kept under its guid and 3010 answers it from there:
 // a friend fight, a stage fought, the world's reports and the strategies.
 TEST_F(OneWorld, EveryFightIsReplayedFromItsGuid) {
@@ -594,17 +602,16 @@ TEST_F(OneWorld, EveryFightIsReplayedFromItsGuid) {
         const std::string body = ask("ActionID=3010&Guid=" + guid, sid, &id);
         return id == 3010 ? body : std::string();
     };
-    // The record after the fight's result header and its grade.
-    Reader fought(ask("ActionID=3004&ToUserId=602&AttackGetID=0", sid));
-    fought.u8(), fought.wstr(), fought.u8(), fought.i32();
-    const std::string fight = replay("fight-1");
-    ASSERT_FALSE(fight.empty());
+    const std::string guid = guidIn(ask("ActionID=3004&ToUserId=602&AttackGetID=0", sid), "fight-");
+    const std::string fight = replay(guid);
+    ASSERT_FALSE(fight.empty()) << guid;
     EXPECT_TRUE(holds(fight, 100002));
     // A hero taken off after the fight is still in its record.
     ASSERT_EQ(result("ActionID=1048&FightId=1&Optype=2&PotIdx=4&GernalID=100002&PotIdX2=0", sid).code, 0);
-    EXPECT_EQ(replay("fight-1"), fight);
-    ask("ActionID=3004&ToUserId=602&AttackGetID=0", sid);
-    EXPECT_FALSE(holds(replay("fight-2"), 100002));
+    EXPECT_EQ(replay(guid), fight);
+    const std::string next = guidIn(ask("ActionID=3004&ToUserId=602&AttackGetID=0", sid), "fight-");
+    EXPECT_NE(next, guid);
+    EXPECT_FALSE(holds(replay(next), 100002));
     for (const char* guid : {"stage-101", "report-1", "strategy-101-1"}) EXPECT_FALSE(replay(guid).empty()) << guid;
     // A stage fought is replayed as it went.
     result("ActionID=3007&ForceId=1&BuduiID=101", sid);
@@ -615,12 +622,17 @@ TEST_F(OneWorld, EveryFightIsReplayedFromItsGuid) {
     EXPECT_TRUE(replay("fight-99").empty());
 }
 
-// The guid a fight's reply names, found by its start.
-std::string guidIn(const std::string& reply, const std::string& start) {
-    std::string wide;
-    for (char c : start) wide += {c, '\0'};
-    const size_t at = reply.find(wide);
-    return at == std::string::npos || at < 2 ? std::string() : Reader(reply.substr(at - 2)).wstr();
+// Two accounts' friend fights, each one's first, are kept apart in the one
+// store: neither replaces the other's record.
+TEST_F(OneWorld, EachAccountsFriendFightKeepsItsOwnGuid) {
+    const std::string aren = logIn("10001", "501"), cael = logIn("10002", "503");
+    const std::string mine = guidIn(ask("ActionID=3004&ToUserId=602&AttackGetID=0", aren), "fight-");
+    const std::string record = ask("ActionID=3010&Guid=" + mine, aren);
+    ASSERT_GT(record.size(), 4u) << mine;
+    const std::string theirs = guidIn(ask("ActionID=3004&ToUserId=611&AttackGetID=0", cael), "fight-");
+    EXPECT_NE(theirs, mine);
+    EXPECT_EQ(ask("ActionID=3010&Guid=" + mine, aren), record);
+    EXPECT_GT(ask("ActionID=3010&Guid=" + theirs, cael).size(), 4u);
 }
 
 // The arena's, the bosses' and the championships' fights are replayed by
