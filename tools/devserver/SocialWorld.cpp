@@ -688,7 +688,7 @@ Reply SocialWorld::fight(const Request& r, const GameState& game) {
     if (battles_) {
         wire::WireWriter replay;
         replay.i8(1).wstr("").i8(grade).raw(body);
-        battles_->keepRecord(rep.guid, replay.bytes());
+        battles_->keepFoughtRecord(rep.guid, replay.bytes());
     }
     wire::WireWriter w;
     w.i8(0).wstr("").i8(grade).i32(rep.win ? 10 * p->level : 0).raw(body);
