@@ -110,7 +110,7 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
         players.takeChanged();
     }
     for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail, &chat, &rankings, &tasks, &passes, &recruit, &manuals, &vip, &refining,
-                                                              &campaign})
+                                                              &campaign, &fortune})
         user->usePlayers(players);
     const auto clock = players.clock();
 
@@ -270,6 +270,9 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     campaign.setClock(clock);
     server.setOwner("campaign");
     campaign.install(server);
+    if (!fortune.load(folder, error)) return false;
+    server.setOwner("fortune");
+    fortune.install(server);
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {

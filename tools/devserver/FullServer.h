@@ -14,6 +14,7 @@
 #include "tools/devserver/BattleStore.h"
 #include "tools/devserver/ChatChannels.h"
 #include "tools/devserver/ChallengeState.h"
+#include "tools/devserver/FortuneService.h"
 #include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/FormationState.h"
@@ -80,6 +81,7 @@ struct FullServer {
     RecruitState recruit;
     ManualState manuals;
     CampaignState campaign;
+    FortuneService fortune;
     DevServer server;
 
     // Writes the save file when a state marked the world changed

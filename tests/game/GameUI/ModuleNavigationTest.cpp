@@ -140,12 +140,13 @@ std::map<unsigned, Row> table() {
     return t;
 }
 
-// A popup on the scene: a stand-in, the fighting-strength panel or the surprise box.
+// A popup on the scene: a stand-in, the fighting-strength panel, the surprise
+// box or the fortune dialog.
 Node* popupOnScene() {
     for (Node* child : each<Node>(Director::instance()->getRunningScene()->getChildren())) {
         Node* content = child->getChildByTag(30001);
         if (dynamic_cast<StandInPopup*>(content) || dynamic_cast<PlayerSwordLayer*>(content) ||
-            dynamic_cast<SurpriseLayer*>(content))
+            dynamic_cast<SurpriseLayer*>(content) || dynamic_cast<FortuneModel*>(content))
             return content;
     }
     return nullptr;
@@ -155,6 +156,7 @@ void closePopup(Node* popup) {
     if (auto* p = dynamic_cast<StandInPopup*>(popup)) p->closeCallBack(nullptr);
     if (auto* sword = dynamic_cast<PlayerSwordLayer*>(popup)) sword->closeCallBack(nullptr);
     if (auto* box = dynamic_cast<SurpriseLayer*>(popup)) box->closeCallBack(nullptr);
+    if (auto* fortune = dynamic_cast<FortuneModel*>(popup)) fortune->closeCallBack(nullptr);
 }
 
 // Where the tab strip starts, or the single title's frame sits.

@@ -523,6 +523,7 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {1706, "manuals"},     {1708, "manuals"},
         {1019, "passes+campaign"},       {3000, "cards"},      {3001, "formations"}, {3020, "campaign"},
         {3400, "campaign"},    {3401, "campaign"},   {3402, "campaign"}, {3403, "campaign"},
+        {4007, "fortune"},     {4008, "fortune"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
     EXPECT_EQ(owners, full_->server.owners());

@@ -1,0 +1,102 @@
+// The fortune dialog and the board's quiz, card game and treasure box drawn
+// on a real GLES2 context with the placeholder pictures, written to
+// screenshots/ in the build tree and checked at a few pixels.
+#include "CCKit/CCButton.h"
+#include "CCKit/CCModalLayer.h"
+#include "SocialSceneTest.h"
+#include "engine/render/Sprite.h"
+#include "game/GameUI/FortuneModel/FortuneModel.h"
+#include "game/GameUI/GoOrdealModel/GoOrdealLuckyCardsLayer.h"
+#include "game/GameUI/GoOrdealModel/GoOrdealOpenLayer.h"
+#include "game/GameUI/GoOrdealModel/GoOrdealQuestionLayer.h"
+#include "game/GameUI/LuckyCardsLayer/LuckyCardsLayer.h"
+#include "game/data/CCRmsActionHelper.h"
+#include "game/data/RmsGoOrdealQuestionData.h"
+#include "net/ByteArray.h"
+#include "tools/placeholder-art/PlaceholderArt.h"
+
+using namespace engine;
+
+namespace social_test {
+namespace {
+
+std::array<int, 3> colourOf(const char* name) {
+    uint8_t rgb[3];
+    placeholder_art::placeholderColour(name, rgb);
+    return {rgb[0], rgb[1], rgb[2]};
+}
+
+::testing::AssertionResult near(const std::array<int, 3>& got, const std::array<int, 3>& want) {
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(got[c] - want[c]) > 8)
+            return ::testing::AssertionFailure() << "got (" << got[0] << "," << got[1] << "," << got[2] << ") want ("
+                                                 << want[0] << "," << want[1] << "," << want[2] << ")";
+    return ::testing::AssertionSuccess();
+}
+
+class AdventureShotsTest : public SocialSceneTest {
+protected:
+    void SetUp() override {
+        SocialSceneTest::SetUp();
+        if (!startGL()) GTEST_SKIP() << "no offscreen GLES2 context";
+        const std::string body = world_.tableBody(7211);
+        ByteArray b(static_cast<unsigned>(body.size()) + 1);
+        b.copy(body.data(), static_cast<int>(body.size()));
+        ASSERT_TRUE(CCRmsActionHelper::doAction(7211, &b));
+    }
+    void TearDown() override {
+        RmsGoOrdealQuestionData::freeInstance();
+        SocialSceneTest::TearDown();
+    }
+    std::array<int, 3> at(Node* n, float dx, float dy) const {
+        const Point p = n->convertToWorldSpace(Point(dx, dy));
+        return pixel(p.x, p.y);
+    }
+};
+
+TEST_F(AdventureShotsTest, FortuneQuizCardsAndBox) {
+    FortuneModel* fortune = FortuneModel::create();
+    ASSERT_NE(fortune, nullptr);
+    settle();
+    screenshot("fortune");
+    EXPECT_TRUE(near(at(fortune, 110, 120), colourOf("9911")));
+    fortune->closeCallBack(nullptr);
+    elapse(300);
+
+    GoOrdealQuestionLayer* quiz = GoOrdealQuestionLayer::create(3);
+    ASSERT_NE(quiz, nullptr);
+    settle();
+    screenshot("adventure-quiz");
+    // Three answers under the question: each button's left part, then its
+    // marker at (-86, 0) from its position.
+    ASSERT_EQ(quiz->getAnswerButtons().size(), 3u);
+    const char* markers[] = {"555001", "555002", "555003"};
+    for (size_t i = 0; i < 3; ++i) {
+        Node* b = quiz->getAnswerButtons()[i];
+        const Point c = b->getParent()->convertToWorldSpace(b->getPosition());
+        EXPECT_TRUE(near(pixel(c.x - 110, c.y), colourOf("3006"))) << i;
+        EXPECT_TRUE(near(pixel(c.x - 86, c.y), colourOf(markers[i]))) << i;
+    }
+    quiz->getModalLayer()->removeFromParentAndCleanup(true);
+    settle();
+
+    GoOrdealLuckyCardsLayer* cards = GoOrdealLuckyCardsLayer::create();
+    ASSERT_NE(cards, nullptr);
+    settle();
+    screenshot("adventure-cards");
+    Node* card = cards->getCards()->getGrid()->getCell(4);
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(near(at(card, card->getContentSize().width / 2 + 6, 6), colourOf("28002")));
+    cards->closeCallBack(nullptr);
+    elapse(300);
+
+    GoOrdealOpenLayer* box = GoOrdealOpenLayer::create(nullptr);
+    ASSERT_NE(box, nullptr);
+    settle();
+    screenshot("adventure-box");
+    EXPECT_TRUE(near(at(box->getBox(), 4, 4), colourOf("601002002")));
+    elapse(1500);
+}
+
+}  // namespace
+}  // namespace social_test
