@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "support/WireWriter.h"
 #include "tools/devserver/JsonFields.h"
@@ -81,11 +82,13 @@ void BattleStore::keepFought(const std::string& guid, int8_t grade, const Battle
 
 nlohmann::json BattleStore::saved() const {
     std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<const std::string*> newest;
+    for (auto g = order_.rbegin(); g != order_.rend() && newest.size() < kSavedFights; ++g)
+        if (fought_.count(*g) && records_.count(*g)) newest.push_back(&*g);
     nlohmann::json out = nlohmann::json::array();
-    for (const std::string& guid : order_) {
-        auto it = records_.find(guid);
-        if (!fought_.count(guid) || it == records_.end()) continue;
-        out.push_back({{"guid", guid}, {"status", it->second.status}, {"body", hexOf(it->second.body)}});
+    for (auto g = newest.rbegin(); g != newest.rend(); ++g) {
+        const Reply& r = records_.at(**g);
+        out.push_back({{"guid", **g}, {"status", r.status}, {"body", hexOf(r.body)}});
     }
     return out;
 }

@@ -22,6 +22,7 @@ namespace devserver {
 class BattleStore {
 public:
     static constexpr size_t kLimit = 5000;
+    static constexpr size_t kSavedFights = 300;  // the newest fights fought the save keeps
 
     // The answer 3010 gives for guid from now on (a data reply of a record,
     // or a refusal).

@@ -640,6 +640,18 @@ TEST_F(OneWorld, EachAccountsFriendFightKeepsItsOwnGuid) {
 
 // A fight fought before a restart replays after it: the save keeps the fights
 // fought, and the world's own records come from its folder again.
+// The save holds the newest fights only, so it stays small after many fights.
+TEST(BattleStoreSave, KeepsTheNewestFightsOnly) {
+    devserver::BattleStore store;
+    const size_t fought = devserver::BattleStore::kSavedFights + 3;
+    for (size_t i = 0; i < fought; ++i) store.keepFoughtRecord("f-" + std::to_string(i), "body");
+    store.keepRecord("world-1", "body");
+    const nlohmann::json saved = store.saved();
+    ASSERT_EQ(saved.size(), devserver::BattleStore::kSavedFights);
+    EXPECT_EQ(saved.front()["guid"], "f-3");
+    EXPECT_EQ(saved.back()["guid"], "f-" + std::to_string(fought - 1));
+}
+
 TEST_F(OneWorld, ASaveKeepsTheFightsFought) {
     testing_support::TempDir dir;
     const std::string save = dir.path() + "world.json";
