@@ -532,7 +532,9 @@ void TeamForceLayer::cmdHandle(ByteArray* msg) {
             TeamCreateData::instance()->byte1 = 0;
             if (award_) award_->setDisable(true);
             setGlitter(false);
-            if (create_) create_->setDisable(false);
+            // Only an unlocked stage can have a team.
+            const TeamBuduiInfo* s = stageAt(chapter_, stage_);
+            if (create_) create_->setDisable(!(s && s->open == 1));
             return;
         }
         case kRoomReply: {

@@ -235,6 +235,7 @@ TEST_F(TeamDungeonWindowTest, AWonFightLeavesAnAwardAndABattleToWatch) {
     EXPECT_FALSE(w->glittering());
     EXPECT_TRUE(w->awardButton()->isDisabled());
     EXPECT_EQ(TeamCreateData::instance()->byte1, 0);
+    EXPECT_FALSE(w->createButton()->isDisabled()) << "the stage is open";
     // The replay: type 2 and the state again.
     StaticData::instance()->battleType = 1;
     const int asked = sent(3520);
