@@ -62,7 +62,8 @@ Reply FullServer::answer(const Request& r, const Handler& handler) {
 }
 
 std::string FullServer::savedText() {
-    return players.savedText({{"accounts", world.accounts().saved()}});
+    return players.savedText(
+        {{"accounts", world.accounts().saved()}, {"battles", battles.saved()}, {"chat", chat.saved()}});
 }
 
 void FullServer::save() {
@@ -89,16 +90,19 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     // The world's first account plays the record the services answer
     // without a session (the tests look at it).
     players.setFirstAccount(world.accounts().firstAccount());
+    // The fights fought and the chat's posts are restored once the world's
+    // own records and messages are loaded.
+    nlohmann::json kept;
     if (!savePath.empty()) {
         std::ifstream in(savePath);
         if (in) {
-            const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+            kept = nlohmann::json::parse(in, nullptr, false);
             std::string why;
-            if (!players.restore(doc, &why)) {
+            if (!players.restore(kept, &why)) {
                 if (error) *error = savePath + ": " + why;
                 return false;
             }
-            world.accounts().restore(fields::objectOf(doc, "accounts"));
+            world.accounts().restore(fields::objectOf(kept, "accounts"));
         }
         savePath_ = savePath;
         saved_ = savedText();
@@ -269,6 +273,11 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     if (!fortune.load(folder, error)) return false;
     server.setOwner("fortune");
     fortune.install(server);
+    // Training, its boost and the boost's cool-down.
+    training.usePlayers(players);
+    training.load(world);
+    server.setOwner("training");
+    if (!training.install(server, speedUps, error)) return false;
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {
@@ -288,6 +297,11 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
         return std::to_string(players.now()) + "\n";
     });
     server.setGate([this](const Request& r, const Handler& h) { return answer(r, h); });
+    battles.onFought([this] { players.changed(); });
+    if (!savePath.empty()) {
+        battles.restore(fields::listOf(kept, "battles"));
+        chat.restore(fields::listOf(kept, "chat"));
+    }
 
     const std::vector<std::string> conflicts = server.conflicts();
     if (!conflicts.empty()) {

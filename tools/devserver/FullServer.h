@@ -23,6 +23,7 @@
 #include "tools/devserver/HeroesState.h"
 #include "tools/devserver/MailBox.h"
 #include "tools/devserver/MessageBoards.h"
+#include "tools/devserver/TrainingState.h"
 #include "tools/devserver/Packages.h"
 #include "tools/devserver/ManualState.h"
 #include "tools/devserver/Players.h"
@@ -82,6 +83,7 @@ struct FullServer {
     ManualState manuals;
     CampaignState campaign;
     FortuneService fortune;
+    TrainingState training;
     DevServer server;
 
     // Writes the save file when a state marked the world changed

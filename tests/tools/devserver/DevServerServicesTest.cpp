@@ -71,7 +71,8 @@ protected:
 };
 
 TEST_F(Services, EachReportNamesTheNextGuideAndTheAccountKeepsIt) {
-    const std::vector<int16_t> list = {110, 120, 130, 140, 150, 160, 170, 180, 190, 200, 210, 220, 1050, 1070, 1100, 1150, 1170};
+    const std::vector<int16_t> list = {110, 120, 130, 140, 150, 160, 170, 180, 190, 200, 210, 220, 1050, 1070, 1100, 1150, 1170,
+                                       1140, 1180, 1210, 1220};
     ASSERT_EQ(guides.guides(), list);
     EXPECT_EQ(guides.current("a"), 110) << "a new account starts at the first";
     for (size_t i = 0; i < list.size(); ++i)

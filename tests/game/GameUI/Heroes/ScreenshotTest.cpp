@@ -16,6 +16,8 @@
 #include "game/GameUI/HeroModel/EquipLayer.h"
 #include "game/GameUI/HeroModel/HeroListLayer.h"
 #include "game/GameUI/HeroModel/HeroModel.h"
+#include "CCKit/CCButton.h"
+#include "game/GameUI/HeroModel/TrainLayer.h"
 #include "game/GameUI/HeroesMapModel/GroupLayer.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/common/ItemInfoLayer.h"
@@ -100,6 +102,23 @@ TEST_F(HeroShotTest, TheHeroScreens) {
         }
     EXPECT_GT(greyPixels, 0);
     EXPECT_EQ(coloured, 0) << "r = g = b over the missing member";
+}
+
+TEST_F(HeroShotTest, TheTrainingTab) {
+    ASSERT_NE(openHeroes(), nullptr);
+    heroWindow()->setCurTabIndex(1);
+    settle();
+    auto* train = dynamic_cast<TrainLayer*>(heroWindow()->tabLayer(1));
+    ASSERT_NE(train, nullptr);
+    gl::Screenshot shot = shoot("training");
+    // The first model ticked, a VIP-closed one grey, the experience bar drawn.
+    EXPECT_GT(countNear(shot, train->modelButton(0), colourOf("6032"), 30), 100) << "the ticked box";
+    Node* closed = train->modelButton(3);
+    ASSERT_NE(closed, nullptr);
+    const Point mid = closed->convertToWorldSpace(Point());
+    const render_test::Pixel px = at(shot, mid.x, mid.y);
+    EXPECT_LE(std::abs(px[0] - px[1]) + std::abs(px[1] - px[2]), 6) << "a closed model's box is grey";
+    EXPECT_GT(countNear(shot, train->statusPart()->getChildByTag(TrainLayer::kTagBar), colourOf("3221"), 30), 100);
 }
 
 }  // namespace
