@@ -3,11 +3,16 @@
 #include <map>
 
 #include "bench/OffscreenFrames.h"
+#include "engine/base/Object.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
 #include "engine/support/FileUtils.h"
+#include "framework/CCLocalizedString.h"
 #include "game/data/CCRmsActionHelper.h"
+#include "game/protocol/AppDatarecive.h"
 #include "net/ByteArray.h"
+#include "net/NetService.h"
 #include "tools/devserver/World.h"
 #include "tools/devserver/WorldTables.h"
 
@@ -80,8 +85,38 @@ bool prepareScreen(benchmark::State& state) {
     d->reset();
     d->setFrameSize(kFrameW, kFrameH);
     engine::Renderer::install();
-    engine::FileUtils::shared().setSearchPaths({PLACEHOLDER_ART_DIR, std::string(BENCH_SOURCE_DIR) + "/resources/"});
+    usePlaceholders();
     return true;
+}
+
+bool prepareWorldScreen(benchmark::State& state) {
+    if (!prepareScreen(state)) return false;
+    setLocalizedLanguage(0);
+    std::string error;
+    if (!loadWorldTables(&error)) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    engine::Director* d = engine::Director::instance();
+    d->runWithScene(engine::Scene::create());
+    d->mainLoop(0);
+    return true;
+}
+
+void endScreen() {
+    engine::Director::instance()->reset();
+    engine::AutoreleasePool::shared().drain();
+    NetService::purgeInstance();
+}
+
+void readReply(int id, const std::string& body) {
+    ByteArray b(static_cast<unsigned>(body.size()) + 1);
+    b.copy(body.data(), static_cast<int>(body.size()));
+    AppDatarecive::readReply(id, &b);
+}
+
+void usePlaceholders() {
+    engine::FileUtils::shared().setSearchPaths({PLACEHOLDER_ART_DIR, std::string(BENCH_SOURCE_DIR) + "/resources/"});
 }
 
 }  // namespace bench_support

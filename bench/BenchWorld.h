@@ -31,4 +31,19 @@ bool loadWorldTables(std::string* error);
 // a screen measured without drawing measures nothing.
 bool prepareScreen(benchmark::State& state);
 
+// A screen on the world: prepareScreen, the first language's texts, the
+// world's tables read and an empty scene running one frame. False (the
+// benchmark failed) when there is no context or no world.
+bool prepareWorldScreen(benchmark::State& state);
+
+// The director reset, the pool drained and the requests asked for (never
+// sent) dropped.
+void endScreen();
+
+// The dispatcher reads reply `id` with `body`.
+void readReply(int id, const std::string& body);
+
+// The placeholder pictures and the packaged texts found.
+void usePlaceholders();
+
 }  // namespace bench_support

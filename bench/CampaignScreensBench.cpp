@@ -29,26 +29,6 @@ using namespace engine;
 
 constexpr int16_t kBigChapter = 900;
 
-bool setUp(benchmark::State& state) {
-    if (!bench_support::prepareScreen(state)) return false;
-    setLocalizedLanguage(0);
-    std::string error;
-    if (!bench_support::loadWorldTables(&error)) {
-        state.SkipWithError(error.c_str());
-        return false;
-    }
-    Director* d = Director::instance();
-    d->runWithScene(Scene::create());
-    d->mainLoop(0);
-    return true;
-}
-
-void tearDown() {
-    Director::instance()->reset();
-    AutoreleasePool::shared().drain();
-    NetService::purgeInstance();
-}
-
 // A chapter of 60 stages, the first 40 won, and 10 perfect-clear rewards.
 void bigChapter() {
     RmsForceData* rms = RmsForceData::instance();
@@ -81,7 +61,7 @@ void bigChapter() {
 }
 
 void BM_ChapterOf60Stages(benchmark::State& state) {
-    if (!setUp(state)) return;
+    if (!bench_support::prepareWorldScreen(state)) return;
     bigChapter();
     Director* d = Director::instance();
     uint8_t px[4];
@@ -99,12 +79,12 @@ void BM_ChapterOf60Stages(benchmark::State& state) {
         AutoreleasePool::shared().drain();
         state.ResumeTiming();
     }
-    tearDown();
+    bench_support::endScreen();
 }
 BENCHMARK(BM_ChapterOf60Stages)->Unit(benchmark::kMillisecond);
 
 void BM_ChapterFrame(benchmark::State& state) {
-    if (!setUp(state)) return;
+    if (!bench_support::prepareWorldScreen(state)) return;
     bigChapter();
     Director* d = Director::instance();
     ForceListLayer* layer = ForceListLayer::create();
@@ -116,12 +96,12 @@ void BM_ChapterFrame(benchmark::State& state) {
         gl::readPixels({0, 0, 1, 1}, px);
         benchmark::DoNotOptimize(px);
     }
-    tearDown();
+    bench_support::endScreen();
 }
 BENCHMARK(BM_ChapterFrame)->Unit(benchmark::kMillisecond);
 
 void BM_DirectoryOf60Chapters(benchmark::State& state) {
-    if (!setUp(state)) return;
+    if (!bench_support::prepareWorldScreen(state)) return;
     RmsForceData* rms = RmsForceData::instance();
     ForceReleaseData* released = ForceReleaseData::forceInstance();
     rms->forces.clear();
@@ -154,7 +134,7 @@ void BM_DirectoryOf60Chapters(benchmark::State& state) {
         AutoreleasePool::shared().drain();
         state.ResumeTiming();
     }
-    tearDown();
+    bench_support::endScreen();
 }
 BENCHMARK(BM_DirectoryOf60Chapters)->Unit(benchmark::kMillisecond);
 

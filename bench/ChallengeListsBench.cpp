@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "bench/BenchWorld.h"
+
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/support/FileUtils.h"
@@ -54,12 +56,6 @@ std::string championship(int heroes) {
     return w.bytes();
 }
 
-void read(int id, const std::string& body) {
-    ByteArray b(static_cast<unsigned>(body.size()) + 1);
-    b.copy(body.data(), static_cast<int>(body.size()));
-    AppDatarecive::readReply(id, &b);
-}
-
 // A running scene.
 Scene* runningScene() {
     FileUtils::shared().setSearchPaths({PLACEHOLDER_ART_DIR, std::string(BENCH_SOURCE_DIR) + "/resources/"});
@@ -80,8 +76,8 @@ void BM_ArenaLists(benchmark::State& state) {
     layer->retain();
     const std::string ladder = arena(50), log = messages(100);
     for (auto _ : state) {
-        read(3051, ladder);
-        read(3053, log);
+        bench_support::readReply(3051, ladder);
+        bench_support::readReply(3053, log);
         layer->loadChallenge();
         layer->loadMessage();
         benchmark::DoNotOptimize(layer->getOpponentList());
@@ -100,7 +96,7 @@ void BM_Championship300Heroes(benchmark::State& state) {
     scene->addChild(layer);
     const std::string body = championship(300);
     for (auto _ : state) {
-        read(3600, body);
+        bench_support::readReply(3600, body);
         layer->load();
         benchmark::DoNotOptimize(layer->getGrid());
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CCKit/CStringHTMLCache.h"
+#include "BenchWorld.h"
 #include "OffscreenFrames.h"
 #include "engine/base/Object.h"
 #include "engine/core/Director.h"
@@ -57,20 +58,10 @@ std::string reportPage(int first, int n, int total) {
     return w.bytes();
 }
 
-void read(int id, const std::string& body) {
-    ByteArray b(static_cast<unsigned>(body.size()) + 1);
-    b.copy(body.data(), static_cast<int>(body.size()));
-    AppDatarecive::readReply(id, &b);
-}
-
-void usePlaceholders() {
-    FileUtils::shared().setSearchPaths({PLACEHOLDER_ART_DIR, std::string(BENCH_SOURCE_DIR) + "/resources/"});
-}
-
 // The dispatcher reads a 2001 reply of 500 friends and the friends tab shows
 // it: a fresh list of the rows in view.
 void BM_FriendList500(benchmark::State& state) {
-    usePlaceholders();
+    bench_support::usePlaceholders();
     const std::string body = friendList(500, 0);
     ByteArray reply(4);
     reply.cmd = FriendPubliclayer::kReplyList;
@@ -81,12 +72,12 @@ void BM_FriendList500(benchmark::State& state) {
             Scene* scene = Scene::create();
             layer = FriendLayer::create();
             scene->addChild(layer);
-            read(2001, body);
+            bench_support::readReply(2001, body);
             layer->cmdHandle(&reply);  // the first list builds the header once
             return scene;
         },
         [&](int) {
-            read(2001, body);
+            bench_support::readReply(2001, body);
             layer->cmdHandle(&reply);
         });
     FriendData::freeInstance();
@@ -97,7 +88,7 @@ BENCHMARK(BM_FriendList500)->Unit(benchmark::kMillisecond);
 // A frame in which the countdown of every row in view is redrawn (the timer
 // service ticks a whole second each frame).
 void BM_FriendCountdownFrame(benchmark::State& state) {
-    usePlaceholders();
+    bench_support::usePlaceholders();
     ByteArray reply(4);
     reply.cmd = FriendPubliclayer::kReplyList;
     bench_support::runSceneFrames(
@@ -106,7 +97,7 @@ void BM_FriendCountdownFrame(benchmark::State& state) {
             Scene* scene = Scene::create();
             FriendLayer* layer = FriendLayer::create();
             scene->addChild(layer);
-            read(2001, friendList(500, 100000));
+            bench_support::readReply(2001, friendList(500, 100000));
             layer->cmdHandle(&reply);
             return scene;
         },
@@ -120,7 +111,7 @@ BENCHMARK(BM_FriendCountdownFrame)->Unit(benchmark::kMillisecond);
 // The ninth page's reply read and appended to 180 held reports, the list
 // reloaded at the rows seen before.
 void BM_ReportPageAfter180(benchmark::State& state) {
-    usePlaceholders();
+    bench_support::usePlaceholders();
     Director* d = Director::instance();
     d->reset();
     Scene* scene = Scene::create();
@@ -132,10 +123,10 @@ void BM_ReportPageAfter180(benchmark::State& state) {
         state.PauseTiming();
         BattlefieldLayer* layer = BattlefieldLayer::create();
         scene->addChild(layer);
-        read(2012, held);
+        bench_support::readReply(2012, held);
         layer->loadBattlefieldList();
         state.ResumeTiming();
-        read(2012, page);
+        bench_support::readReply(2012, page);
         layer->loadBattlefieldList();
         benchmark::DoNotOptimize(layer->getReports().size());
         state.PauseTiming();

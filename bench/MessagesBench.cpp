@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CCKit/CStringHTMLCache.h"
+#include "BenchWorld.h"
 #include "OffscreenFrames.h"
 #include "engine/base/Object.h"
 #include "engine/core/Director.h"
@@ -51,20 +52,10 @@ std::string mailList(int n) {
     return w.bytes();
 }
 
-void read(int id, const std::string& body) {
-    ByteArray b(static_cast<unsigned>(body.size()) + 1);
-    b.copy(body.data(), static_cast<int>(body.size()));
-    AppDatarecive::readReply(id, &b);
-}
-
-void usePlaceholders() {
-    FileUtils::shared().setSearchPaths({PLACEHOLDER_ART_DIR, std::string(BENCH_SOURCE_DIR) + "/resources/"});
-}
-
 // 441 messages held; the next older page of 9 read and put above them, the
 // list reloaded.
 void BM_ChatPageAbove441(benchmark::State& state) {
-    usePlaceholders();
+    bench_support::usePlaceholders();
     Director* d = Director::instance();
     d->reset();
     Scene* scene = Scene::create();
@@ -76,10 +67,10 @@ void BM_ChatPageAbove441(benchmark::State& state) {
         state.PauseTiming();
         ChatLayer* layer = ChatLayer::create();
         scene->addChild(layer);
-        read(2010, held);
+        bench_support::readReply(2010, held);
         layer->loadChatList();
         state.ResumeTiming();
-        read(2010, page);
+        bench_support::readReply(2010, page);
         layer->loadChatList();
         benchmark::DoNotOptimize(layer->getChats().size());
         state.PauseTiming();
@@ -96,7 +87,7 @@ BENCHMARK(BM_ChatPageAbove441)->Unit(benchmark::kMillisecond);
 
 // A mail list of 200 read and shown, drawn each frame.
 void BM_Mail200Rows(benchmark::State& state) {
-    usePlaceholders();
+    bench_support::usePlaceholders();
     const std::string body = mailList(200);
     EmailLayer* layer = nullptr;
     bench_support::runSceneFrames(
@@ -105,12 +96,12 @@ void BM_Mail200Rows(benchmark::State& state) {
             Scene* scene = Scene::create();
             layer = EmailLayer::create();
             scene->addChild(layer);
-            read(2019, body);
+            bench_support::readReply(2019, body);
             layer->loadEmailList();  // the first list builds the header once
             return scene;
         },
         [&](int) {
-            read(2019, body);
+            bench_support::readReply(2019, body);
             layer->loadEmailList();
         });
     EmailData::freeInstance();

@@ -26,29 +26,13 @@ namespace {
 
 using namespace engine;
 
-bool setUp(benchmark::State& state) {
-    if (!bench_support::prepareScreen(state)) return false;
-    setLocalizedLanguage(0);
-    std::string error;
-    if (!bench_support::loadWorldTables(&error)) {
-        state.SkipWithError(error.c_str());
-        return false;
-    }
-    Director* d = Director::instance();
-    d->runWithScene(Scene::create());
-    d->mainLoop(0);
-    return true;
-}
-
 void tearDown() {
-    Director::instance()->reset();
-    AutoreleasePool::shared().drain();
-    NetService::purgeInstance();  // the requests asked for, never sent
+    bench_support::endScreen();
     PotData::freeInstance();
 }
 
 void BM_RefineThreeHundredTicked(benchmark::State& state) {
-    if (!setUp(state)) return;
+    if (!bench_support::prepareWorldScreen(state)) return;
     PotData* pot = PotData::forceInstance();
     for (int i = 0; i < 300; ++i) {
         auto e = std::make_unique<EquipInPotInfo>();
@@ -85,7 +69,7 @@ void BM_RefineThreeHundredTicked(benchmark::State& state) {
 BENCHMARK(BM_RefineThreeHundredTicked)->Unit(benchmark::kMillisecond);
 
 void BM_TopUpRedrawOnVipState(benchmark::State& state) {
-    if (!setUp(state)) return;
+    if (!bench_support::prepareWorldScreen(state)) return;
     wire::WireWriter w;
     w.i16(2).i16(0).wstr("").i32(120).i32(500).i16(0).u8(0).u8(1);
     w.i16(2).i32(1).u8(0).recordEnd().i32(2).u8(0).recordEnd();

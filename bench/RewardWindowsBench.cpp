@@ -31,26 +31,6 @@ using namespace engine;
 
 // The offscreen context, the world's tables and a running scene; false
 // (with the reason given to the state) when one is missing.
-bool setUp(benchmark::State& state) {
-    if (!bench_support::prepareScreen(state)) return false;
-    setLocalizedLanguage(0);
-    std::string error;
-    if (!bench_support::loadWorldTables(&error)) {
-        state.SkipWithError(error.c_str());
-        return false;
-    }
-    Director* d = Director::instance();
-    d->runWithScene(Scene::create());
-    d->mainLoop(0);
-    return true;
-}
-
-void tearDown() {
-    Director::instance()->reset();
-    AutoreleasePool::shared().drain();
-    NetService::purgeInstance();  // the requests the layers asked for on entry, never sent
-}
-
 // One iteration: a fresh layer on the scene (not timed), then the answer read
 // and handled, and the frame drawn with a pixel read so the GPU work is in it.
 template <class Layer>
@@ -86,16 +66,16 @@ std::string mallGoods(int count) {
 }
 
 void BM_MallGoods300ToFirstFrame(benchmark::State& state) {
-    if (!setUp(state)) return;
+    if (!bench_support::prepareWorldScreen(state)) return;
     answerToFirstFrame<ShopLayer>(state, 5008, mallGoods(300));
     state.counters["goods"] = 300;
-    tearDown();
+    bench_support::endScreen();
 }
 BENCHMARK(BM_MallGoods300ToFirstFrame)->Unit(benchmark::kMillisecond);
 
 // The frame after: the grid's other 291 cells built, and drawn.
 void BM_MallGoods300OtherPagesFrame(benchmark::State& state) {
-    if (!setUp(state)) return;
+    if (!bench_support::prepareWorldScreen(state)) return;
     const std::string body = mallGoods(300);
     Director* d = Director::instance();
     for (auto _ : state) {
@@ -115,12 +95,12 @@ void BM_MallGoods300OtherPagesFrame(benchmark::State& state) {
         AutoreleasePool::shared().drain();
         state.ResumeTiming();
     }
-    tearDown();
+    bench_support::endScreen();
 }
 BENCHMARK(BM_MallGoods300OtherPagesFrame)->Unit(benchmark::kMillisecond);
 
 void BM_Activities100ToFirstFrame(benchmark::State& state) {
-    if (!setUp(state)) return;
+    if (!bench_support::prepareWorldScreen(state)) return;
     wire::WireWriter w;
     w.i16(100);
     for (int i = 0; i < 100; ++i)
@@ -130,7 +110,7 @@ void BM_Activities100ToFirstFrame(benchmark::State& state) {
             .wstr("May 1").wstr("May 7").recordEnd();
     answerToFirstFrame<ActivitiesLayer>(state, 1020, w.bytes());
     state.counters["activities"] = 100;
-    tearDown();
+    bench_support::endScreen();
 }
 BENCHMARK(BM_Activities100ToFirstFrame)->Unit(benchmark::kMillisecond);
 

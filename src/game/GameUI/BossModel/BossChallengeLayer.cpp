@@ -16,6 +16,7 @@
 #include "game/GameUI/HeroModel/EmbattleOperate.h"
 #include "game/GameUI/SceneControl/SceneControl.h"
 #include "game/GameUI/common/BarFill.h"
+#include "game/GameUI/common/BossWindowFrame.h"
 #include "game/GameUI/common/CCMyListView.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/HeroCardLayer.h"
@@ -77,30 +78,14 @@ bool BossChallengeLayer::initWithGuid(const std::string& guid) {
     if (!Layer::init()) return false;
     guid_ = guid;
     watch_.owner = this;
-    auto* window = new TabModelLayer();
-    window->init();
-    window->loadButton(0, true, true);
-    window->tabTitles().push_back("BOSS_BT");
-    window->setTabIndex(0, Point(), 0, false);
-    window->addChild(this);
-    window->setDelegate(this);
-    window_ = window;
-    const Size win = Director::instance()->getWinSize();
-    addBox(this, "1010", Size(win.width - 2, 280), {Point(win.width / 2, 142)});
+    window_ = boss_window::openWindow(this, this);
     strength_ = addStrengthPanel(this, this, sel(&BossChallengeLayer::buyBtnCallBack), 0);
     initLeft();
     initRight();
     return true;
 }
 
-void BossChallengeLayer::initLeft() {
-    addLabel(this, CCLocalizedString("HURT_LIST_TITLE"), "Arial", 14, kWhite, {Point(10, 250), {0, 0}, 1});
-    hurtList_ = CCMyListView::create(nullptr, Size(200, 240), 4, nullptr);
-    if (!hurtList_) return;
-    hurtList_->setAnchorPoint(Point(0, 0));
-    hurtList_->setPosition(10, 10);
-    addChild(hurtList_, 1);
-}
+void BossChallengeLayer::initLeft() { hurtList_ = boss_window::addHurtList(this); }
 
 void BossChallengeLayer::initRight() {
     addBox(this, "1009", Size(256, 270), {Point(220, 6), {0, 0}});

@@ -13,6 +13,7 @@
 #include "framework/CCLocalizedString.h"
 #include "framework/StringUtils.h"
 #include "game/GameUI/common/BarFill.h"
+#include "game/GameUI/common/BossWindowFrame.h"
 #include "game/GameUI/common/CCMyListView.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/ReplyReader.h"
@@ -49,29 +50,13 @@ BossRewardLayer* BossRewardLayer::create(const std::string& guid) {
 bool BossRewardLayer::initWithGuid(const std::string& guid) {
     if (!Layer::init()) return false;
     guid_ = guid;
-    auto* window = new TabModelLayer();
-    window->init();
-    window->loadButton(0, true, true);
-    window->tabTitles().push_back("BOSS_BT");
-    window->setTabIndex(0, Point(), 0, false);
-    window->addChild(this);
-    window->setDelegate(this);
-    window_ = window;
-    const Size win = Director::instance()->getWinSize();
-    addBox(this, "1010", Size(win.width - 2, 280), {Point(win.width / 2, 142)});
+    window_ = boss_window::openWindow(this, this);
     initLeft();
     initRight();
     return true;
 }
 
-void BossRewardLayer::initLeft() {
-    addLabel(this, CCLocalizedString("HURT_LIST_TITLE"), "Arial", 14, kWhite, {Point(10, 250), {0, 0}, 1});
-    hurtList_ = CCMyListView::create(nullptr, Size(200, 240), 4, nullptr);
-    if (!hurtList_) return;
-    hurtList_->setAnchorPoint(Point(0, 0));
-    hurtList_->setPosition(10, 10);
-    addChild(hurtList_, 1);
-}
+void BossRewardLayer::initLeft() { hurtList_ = boss_window::addHurtList(this); }
 
 void BossRewardLayer::initRight() {
     addBox(this, "1009", Size(256, 270), {Point(220, 6), {0, 0}});

@@ -17,19 +17,8 @@ using namespace engine;
 namespace social_test {
 namespace {
 
-std::array<int, 3> colourOf(const char* name) {
-    uint8_t rgb[3];
-    placeholder_art::placeholderColour(name, rgb);
-    return {rgb[0], rgb[1], rgb[2]};
-}
-
 ::testing::AssertionResult near(const std::array<int, 3>& got, const std::array<int, 3>& want) {
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(got[c] - want[c]) > 6)
-            return ::testing::AssertionFailure()
-                   << "got (" << got[0] << "," << got[1] << "," << got[2] << ") want (" << want[0] << ","
-                   << want[1] << "," << want[2] << ")";
-    return ::testing::AssertionSuccess();
+    return nearColour(got, want, 6);
 }
 
 class ScreenshotTest : public SocialSceneTest {

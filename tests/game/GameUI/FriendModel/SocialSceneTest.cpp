@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "CCKit/CCLabelExtShadow.h"
 #include "CCKit/CStringHTMLCache.h"
 #include "engine/core/Director.h"
+#include "engine/core/Node.h"
 #include "engine/gl/GLState.h"
 #include "engine/gl/Image.h"
 #include "engine/label/LabelTTF.h"
@@ -42,6 +44,7 @@
 #include "net/NetService.h"
 #include "support/AwaitTransfers.h"
 #include "support/TempDir.h"
+#include "tools/placeholder-art/PlaceholderArt.h"
 
 using namespace engine;
 
@@ -129,6 +132,25 @@ std::array<int, 3> SocialSceneTest::pixel(float x, float y) const {
     if (shot_.empty() || px < 0 || px >= 960 || py < 0 || py >= 640) return {-1, -1, -1};
     const uint8_t* p = &shot_[(static_cast<size_t>(py) * 960 + px) * 4];
     return {p[0], p[1], p[2]};
+}
+
+std::array<int, 3> SocialSceneTest::pixel(engine::Node* n, float dx, float dy) const {
+    const engine::Point p = n->convertToWorldSpace(engine::Point(dx, dy));
+    return pixel(p.x, p.y);
+}
+
+std::array<int, 3> colourOf(const char* picture) {
+    uint8_t rgb[3];
+    placeholder_art::placeholderColour(picture, rgb);
+    return {rgb[0], rgb[1], rgb[2]};
+}
+
+::testing::AssertionResult nearColour(const std::array<int, 3>& got, const std::array<int, 3>& want, int tolerance) {
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(got[c] - want[c]) > tolerance)
+            return ::testing::AssertionFailure() << "got (" << got[0] << "," << got[1] << "," << got[2] << ") want ("
+                                                 << want[0] << "," << want[1] << "," << want[2] << ")";
+    return ::testing::AssertionSuccess();
 }
 
 void SocialSceneTest::elapse(double ms) {

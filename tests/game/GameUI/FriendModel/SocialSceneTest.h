@@ -35,6 +35,11 @@ public:
     int total = 0;
 };
 
+// The RGB of a placeholder picture.
+std::array<int, 3> colourOf(const char* picture);
+// Every channel within tolerance of the wanted colour.
+::testing::AssertionResult nearColour(const std::array<int, 3>& got, const std::array<int, 3>& want, int tolerance);
+
 class SocialSceneTest : public protocol_test::ProtocolSceneTest {
 protected:
     static constexpr int kSelf = 501;
@@ -51,6 +56,8 @@ protected:
     // bottom-left.
     void screenshot(const std::string& name);
     std::array<int, 3> pixel(float x, float y) const;
+    // The shot's pixel at (dx, dy) from a node's lower-left corner.
+    std::array<int, 3> pixel(engine::Node* n, float dx, float dy) const;
 
     // The friend window as the city's navigation opens it (construct, init,
     // select the tab), settled.

@@ -20,18 +20,8 @@ using namespace engine;
 namespace social_test {
 namespace {
 
-std::array<int, 3> colourOf(const char* name) {
-    uint8_t rgb[3];
-    placeholder_art::placeholderColour(name, rgb);
-    return {rgb[0], rgb[1], rgb[2]};
-}
-
 ::testing::AssertionResult near(const std::array<int, 3>& got, const std::array<int, 3>& want) {
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(got[c] - want[c]) > 8)
-            return ::testing::AssertionFailure() << "got (" << got[0] << "," << got[1] << "," << got[2] << ") want ("
-                                                 << want[0] << "," << want[1] << "," << want[2] << ")";
-    return ::testing::AssertionSuccess();
+    return nearColour(got, want, 8);
 }
 
 class AdventureShotsTest : public SocialSceneTest {
@@ -48,10 +38,6 @@ protected:
         RmsGoOrdealQuestionData::freeInstance();
         SocialSceneTest::TearDown();
     }
-    std::array<int, 3> at(Node* n, float dx, float dy) const {
-        const Point p = n->convertToWorldSpace(Point(dx, dy));
-        return pixel(p.x, p.y);
-    }
 };
 
 TEST_F(AdventureShotsTest, FortuneQuizCardsAndBox) {
@@ -59,7 +45,7 @@ TEST_F(AdventureShotsTest, FortuneQuizCardsAndBox) {
     ASSERT_NE(fortune, nullptr);
     settle();
     screenshot("fortune");
-    EXPECT_TRUE(near(at(fortune, 110, 120), colourOf("9911")));
+    EXPECT_TRUE(near(pixel(fortune, 110, 120), colourOf("9911")));
     fortune->closeCallBack(nullptr);
     elapse(300);
 
@@ -86,7 +72,7 @@ TEST_F(AdventureShotsTest, FortuneQuizCardsAndBox) {
     screenshot("adventure-cards");
     Node* card = cards->getCards()->getGrid()->getCell(4);
     ASSERT_NE(card, nullptr);
-    EXPECT_TRUE(near(at(card, card->getContentSize().width / 2 + 6, 6), colourOf("28002")));
+    EXPECT_TRUE(near(pixel(card, card->getContentSize().width / 2 + 6, 6), colourOf("28002")));
     cards->closeCallBack(nullptr);
     elapse(300);
 
@@ -94,7 +80,7 @@ TEST_F(AdventureShotsTest, FortuneQuizCardsAndBox) {
     ASSERT_NE(box, nullptr);
     settle();
     screenshot("adventure-box");
-    EXPECT_TRUE(near(at(box->getBox(), 4, 4), colourOf("601002002")));
+    EXPECT_TRUE(near(pixel(box->getBox(), 4, 4), colourOf("601002002")));
     elapse(1500);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../ContextFirstShots.h"
 #include "HeroesFixture.h"
 #include "engine/core/Director.h"
 #include "engine/gl/OffscreenContext.h"
@@ -28,42 +29,11 @@ using namespace engine;
 namespace heroes_test {
 namespace {
 
-class HeroShotTest : public HeroesTest {
+class HeroShotTest : public city_test::ContextFirstShots<HeroesTest> {
 protected:
-    void SetUp() override {
-        std::string error;
-        context_ = gl::OffscreenContext::create(960, 640, &error);
-        if (!context_) GTEST_SKIP() << "no offscreen GLES2 context: " << error;
-        HeroesTest::SetUp();
-        if (HasFatalFailure()) return;
-        Director::instance()->setFrameSize(960, 640);
-        Renderer::install();
-    }
-    void TearDown() override {
-        HeroesTest::TearDown();
-        context_.reset();
-    }
     gl::Screenshot shoot(const std::string& name) {
         advance(100);
-        Director::instance()->drawScene();
-        gl::Screenshot shot;
-        EXPECT_TRUE(gl::captureFramebuffer(&shot));
-        const std::string folder = std::string(TEST_BINARY_DIR) + "/screenshots";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(gl::saveScreenshotPNG(folder + "/heroes-" + name + ".png"));
-        return shot;
-    }
-    // RGB at point (x, y) from the bottom-left (2 pixels a point).
-    static render_test::Pixel at(const gl::Screenshot& shot, float x, float y) {
-        const int px = static_cast<int>(x * 2), py = shot.height - 1 - static_cast<int>(y * 2);
-        if (px < 0 || py < 0 || px >= shot.width || py >= shot.height) return {-1, -1, -1, -1};
-        const uint8_t* p = shot.at(px, py);
-        return {p[0], p[1], p[2], 255};
-    }
-    static render_test::Pixel colourOf(const std::string& picture) {
-        uint8_t rgb[3];
-        placeholder_art::placeholderColour(picture, rgb);
-        return {rgb[0], rgb[1], rgb[2], 255};
+        return capture("heroes-" + name);
     }
     // Pixels near a colour inside a box of points around a node's middle.
     static int countNear(const gl::Screenshot& shot, Node* node, const render_test::Pixel& colour, int within) {
@@ -77,7 +47,6 @@ protected:
                 if (render_test::nearPixel(at(shot, x, y), colour, within)) ++n;
         return n;
     }
-    std::unique_ptr<gl::OffscreenContext> context_;
 };
 
 TEST_F(HeroShotTest, TheHeroScreens) {

@@ -25,18 +25,8 @@ using namespace engine;
 namespace social_test {
 namespace {
 
-std::array<int, 3> colourOf(const char* name) {
-    uint8_t rgb[3];
-    placeholder_art::placeholderColour(name, rgb);
-    return {rgb[0], rgb[1], rgb[2]};
-}
-
 ::testing::AssertionResult near(const std::array<int, 3>& got, const std::array<int, 3>& want) {
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(got[c] - want[c]) > 6)
-            return ::testing::AssertionFailure() << "got (" << got[0] << "," << got[1] << "," << got[2] << ") want ("
-                                                 << want[0] << "," << want[1] << "," << want[2] << ")";
-    return ::testing::AssertionSuccess();
+    return nearColour(got, want, 6);
 }
 
 class MessageScreensShotTest : public SocialSceneTest {
@@ -53,11 +43,6 @@ protected:
         settle();
         return w;
     }
-    // A point of the node at (dx, dy) from its lower-left corner, in window points.
-    std::array<int, 3> at(Node* n, float dx, float dy) const {
-        const Point p = n->convertToWorldSpace(Point(dx, dy));
-        return pixel(p.x, p.y);
-    }
 };
 
 TEST_F(MessageScreensShotTest, BoardChatAndMail) {
@@ -72,8 +57,8 @@ TEST_F(MessageScreensShotTest, BoardChatAndMail) {
     // The newest row is the player's bubble, the one above the friend's.
     Node* mine = list->cellAtIndex(8)->getChildByTag(MessageBoardList::kTagBubble);
     Node* theirs = list->cellAtIndex(7)->getChildByTag(MessageBoardList::kTagBubble);
-    EXPECT_TRUE(near(at(mine, 170, 8), colourOf("23202")));
-    EXPECT_TRUE(near(at(theirs, 170, 8), colourOf("23201")));
+    EXPECT_TRUE(near(pixel(mine, 170, 8), colourOf("23202")));
+    EXPECT_TRUE(near(pixel(theirs, 170, 8), colourOf("23201")));
     board->closeModalLayer(true, true);
     settle();
 
@@ -82,7 +67,7 @@ TEST_F(MessageScreensShotTest, BoardChatAndMail) {
     ASSERT_NE(chatLayer, nullptr);
     screenshot("chat");
     Node* row = chatLayer->getListView()->cellAtIndex(8)->getChildByTag(ChatLayer::kTagBackground);
-    EXPECT_TRUE(near(at(row, row->getContentSize().width - 20, 6), colourOf("3005")));
+    EXPECT_TRUE(near(pixel(row, row->getContentSize().width - 20, 6), colourOf("3005")));
     chat->closeModalLayer(true, true);
     settle();
 
@@ -91,7 +76,7 @@ TEST_F(MessageScreensShotTest, BoardChatAndMail) {
     ASSERT_NE(mailLayer, nullptr);
     screenshot("mail");
     Node* mark = mailLayer->getListView()->cellAtIndex(0)->getChildByTag(EmailLayer::kTagStatus);
-    EXPECT_TRUE(near(at(mark, mark->getContentSize().width - 4, 4), colourOf("28211")));
+    EXPECT_TRUE(near(pixel(mark, mark->getContentSize().width - 4, 4), colourOf("28211")));
 }
 
 TEST_F(MessageScreensShotTest, RankingsSwordPanelAndTasks) {
@@ -118,7 +103,7 @@ TEST_F(MessageScreensShotTest, RankingsSwordPanelAndTasks) {
     ASSERT_NE(box, nullptr);
     Node* grade = box->getChildByTag(PlayerSwordLayer::kTagMark);
     ASSERT_NE(grade, nullptr);
-    EXPECT_TRUE(near(at(grade, 20, 4), colourOf("546001")));
+    EXPECT_TRUE(near(pixel(grade, 20, 4), colourOf("546001")));
     sword->closeCallBack(nullptr);
     settle();
     RmsSwordData::freeInstance();
@@ -130,8 +115,8 @@ TEST_F(MessageScreensShotTest, RankingsSwordPanelAndTasks) {
     Node* bar = taskLayer->getGiftArea()->getChildByTag(ActiveTasksLayer::kTagBar);
     ASSERT_NE(bar, nullptr);
     // 60 points: the fill's colour at a fifth of the bar, the frame's near its end.
-    EXPECT_TRUE(near(at(bar, bar->getContentSize().width * 0.2f, 4), colourOf("1922")));
-    EXPECT_TRUE(near(at(bar, bar->getContentSize().width - 8, 4), colourOf("1921")));
+    EXPECT_TRUE(near(pixel(bar, bar->getContentSize().width * 0.2f, 4), colourOf("1922")));
+    EXPECT_TRUE(near(pixel(bar, bar->getContentSize().width - 8, 4), colourOf("1921")));
 }
 
 }  // namespace

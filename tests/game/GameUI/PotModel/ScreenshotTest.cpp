@@ -4,6 +4,7 @@
 // each are checked against the placeholder colours.
 #include <filesystem>
 
+#include "../ContextFirstShots.h"
 #include "StorageFixture.h"
 #include "StorageTestSupport.h"
 #include "CCKit/CCButton.h"
@@ -27,45 +28,10 @@ using namespace engine;
 namespace storage_test {
 namespace {
 
-class ScreenshotTest : public StorageTest {
+class ScreenshotTest : public city_test::ContextFirstShots<StorageTest> {
 protected:
-    void SetUp() override {
-        // The context comes first: the city entered below loads its
-        // pictures into it.
-        std::string error;
-        context_ = gl::OffscreenContext::create(960, 640, &error);
-        if (!context_) GTEST_SKIP() << "no offscreen GLES2 context: " << error;
-        StorageTest::SetUp();
-        if (HasFatalFailure()) return;
-        Director::instance()->setFrameSize(960, 640);
-        Renderer::install();
-    }
-    void TearDown() override {
-        StorageTest::TearDown();
-        context_.reset();
-    }
     // Draws the running scene and keeps it as name.png.
-    gl::Screenshot shoot(const std::string& name) {
-        Director::instance()->drawScene();
-        gl::Screenshot shot;
-        EXPECT_TRUE(gl::captureFramebuffer(&shot));
-        const std::string folder = std::string(TEST_BINARY_DIR) + "/screenshots";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(gl::saveScreenshotPNG(folder + "/" + name + ".png"));
-        return shot;
-    }
-    // RGB at point (x, y) from the bottom-left (2 pixels a point).
-    static render_test::Pixel at(const gl::Screenshot& shot, float x, float y) {
-        const int px = static_cast<int>(x * 2), py = shot.height - 1 - static_cast<int>(y * 2);
-        if (px < 0 || py < 0 || px >= shot.width || py >= shot.height) return {-1, -1, -1, -1};
-        const uint8_t* p = shot.at(px, py);
-        return {p[0], p[1], p[2], 255};
-    }
-    static render_test::Pixel colourOf(const std::string& picture) {
-        uint8_t rgb[3];
-        placeholder_art::placeholderColour(picture, rgb);
-        return {rgb[0], rgb[1], rgb[2], 255};
-    }
+    gl::Screenshot shoot(const std::string& name) { return capture(name); }
     void expectPicture(const gl::Screenshot& shot, const Point& p, const std::string& picture) {
         const render_test::Pixel got = at(shot, p.x, p.y);
         EXPECT_TRUE(render_test::nearPixel(got, colourOf(picture), 40))
@@ -79,8 +45,6 @@ protected:
         const Size c = cell->getContentSize();
         return cell->convertToWorldSpace(Point(c.width / 2, c.height / 2));
     }
-
-    std::unique_ptr<gl::OffscreenContext> context_;
 };
 
 TEST_F(ScreenshotTest, ItemsPageWithALockedRow) {
