@@ -274,6 +274,11 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     training.load(world);
     server.setOwner("training");
     if (!training.install(server, speedUps, error)) return false;
+    // Fostering of the cards' attributes.
+    foster.usePlayers(players);
+    foster.load(world);
+    server.setOwner("foster");
+    foster.install(server);
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {

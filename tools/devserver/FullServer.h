@@ -24,6 +24,7 @@
 #include "tools/devserver/MailBox.h"
 #include "tools/devserver/MessageBoards.h"
 #include "tools/devserver/TrainingState.h"
+#include "tools/devserver/FosterState.h"
 #include "tools/devserver/Packages.h"
 #include "tools/devserver/ManualState.h"
 #include "tools/devserver/Players.h"
@@ -84,6 +85,7 @@ struct FullServer {
     CampaignState campaign;
     FortuneService fortune;
     TrainingState training;
+    FosterState foster;
     DevServer server;
 
     // Writes the save file when a state marked the world changed

@@ -525,6 +525,7 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {3400, "campaign"},    {3401, "campaign"},   {3402, "campaign"}, {3403, "campaign"},
         {4007, "fortune"},     {4008, "fortune"},
         {1028, "training"},    {1029, "training"},   {1030, "training"},
+        {1043, "foster"},      {1044, "foster"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
     EXPECT_EQ(owners, full_->server.owners());
