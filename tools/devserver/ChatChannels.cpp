@@ -29,6 +29,13 @@ bool onChannel(const json& m, int channel) {
     return channel == ChatChannels::kFeed ? c == ChatChannels::kTeam || c == ChatChannels::kAllServer : c == channel;
 }
 
+// A message of the all-server channel.
+json allServer(int userId, const std::string& name, const std::string& head, const std::string& stamp,
+               const std::string& text) {
+    return {{"channel", ChatChannels::kAllServer}, {"userId", userId}, {"name", name}, {"head", head},
+            {"zone", 1},                           {"stamp", stamp},   {"text", text}};
+}
+
 }  // namespace
 
 bool ChatChannels::load(const std::string& folder, std::string* error) {
@@ -42,13 +49,8 @@ bool ChatChannels::load(const std::string& folder, std::string* error) {
     const json player = readJson(folder, "player.json");
     const json& ticker = listOf(objectOf(player, "city"), "chat");
     for (auto it = ticker.rbegin(); it != ticker.rend(); ++it)
-        messages_.push_back({{"channel", kAllServer},
-                             {"userId", intOf(*it, "userId")},
-                             {"name", textOf(*it, "name")},
-                             {"head", textOf(*it, "head")},
-                             {"zone", 1},
-                             {"stamp", "12-27 08:00"},
-                             {"text", textOf(*it, "text")}});
+        messages_.push_back(
+            allServer(intOf(*it, "userId"), textOf(*it, "name"), textOf(*it, "head"), "12-27 08:00", textOf(*it, "text")));
     return true;
 }
 
@@ -100,14 +102,33 @@ Reply ChatChannels::post(const Request& r) {
     const json& me = player();
     const json& summary = objectOf(me, "summary");
     const std::string stamp = MessageBoards::stampAt(clock_ ? clock_() : systemNow());
-    messages_.push_back({{"channel", kAllServer},
-                         {"userId", intOf(me, "roleId")},
-                         {"name", textOf(summary, "nickname")},
-                         {"head", "h" + std::to_string(intOf(summary, "headId"))},
-                         {"zone", 1},
-                         {"stamp", stamp},
-                         {"text", text}});
+    json m = allServer(intOf(me, "roleId"), textOf(summary, "nickname"), "h" + std::to_string(intOf(summary, "headId")),
+                       stamp, text);
+    m["posted"] = true;
+    messages_.push_back(std::move(m));
+    markChanged();
     return answer(0, "Your message was posted.");
+}
+
+json ChatChannels::saved() const {
+    json out = json::array();
+    for (const json& m : messages_)
+        if (m.contains("posted") && m["posted"] == true) out.push_back(m);
+    if (out.size() > kSavedPosts) out.erase(out.begin(), out.end() - static_cast<long>(kSavedPosts));
+    return out;
+}
+
+void ChatChannels::restore(const json& posts) {
+    if (!posts.is_array()) return;
+    const size_t from = posts.size() > kSavedPosts ? posts.size() - kSavedPosts : 0;
+    for (size_t i = from; i < posts.size(); ++i) {
+        const json& m = posts[i];
+        if (!m.is_object() || textOf(m, "text").empty()) continue;
+        json kept = allServer(intOf(m, "userId"), textOf(m, "name"), textOf(m, "head"), textOf(m, "stamp"),
+                              textOf(m, "text"));
+        kept["posted"] = true;
+        messages_.push_back(std::move(kept));
+    }
 }
 
 Reply ChatChannels::replay(const Request& r, const BattleStore& battles) {

@@ -5,7 +5,8 @@
 // channel newest first: 21 the team, 1 the all-server channel, 22 the public
 // feed of both (the city's ticker reads its first line); 2008 on channel 1
 // posts there. 3041 answers a posted battle with the record the battle store
-// keeps for 3010, body only. Refusals are result 1 with a message.
+// keeps for 3010, body only. Refusals are result 1 with a message. The
+// messages posted are the world's state: the save keeps the newest of them.
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -23,6 +24,7 @@ public:
     static constexpr int kAllServer = 1;
     static constexpr int kFeed = 22;
     static constexpr size_t kMaxLength = 60;  // characters
+    static constexpr size_t kSavedPosts = 200;  // the newest posts the save keeps
 
     bool load(const std::string& folder, std::string* error);
     void setClock(std::function<int64_t()> nowSeconds) { clock_ = std::move(nowSeconds); }
@@ -31,6 +33,10 @@ public:
     Reply page(const Request& r);
     // 2008 on the all-server channel.
     Reply post(const Request& r);
+    // The posted messages, oldest first, as the save keeps them; restore
+    // adds them after the world's own (call it once, after load).
+    nlohmann::json saved() const;
+    void restore(const nlohmann::json& posts);
 
 private:
     Reply replay(const Request& r, const BattleStore& battles);

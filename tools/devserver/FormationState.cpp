@@ -752,17 +752,20 @@ Reply FormationState::fight(const Request& r) {
     w.i16(static_cast<int16_t>(won ? drops.size() : 0));
     if (won)
         for (const json& d : drops) w.wstr(textOf(d, "text")).i32(intOf(d, "itemId")).i32(1).recordEnd();
+    // The one battle store holds every account's fights: the role id in the
+    // guid keeps them apart.
+    const std::string guid = "stage-" + std::to_string(intOf(player(), "roleId")) + "-" + std::to_string(buduiId);
     if (battles_) {
         // The record as 3010 replays it.
         wire::WireWriter replay;
         replay.i8(1).wstr("").i8(grade);
         if (fault == "truncated") replay.raw(GameState::truncatedRecord(record));
         else writeBattleRecord(replay, record, false, false);
-        battles_->keepRecord(GameState::battleGuid(buduiId), replay.bytes());
+        battles_->keepFoughtRecord(guid, replay.bytes());
     }
     if (fault == "truncated") return data(3002, w.raw(GameState::truncatedRecord(record)).bytes());
     writeBattleRecord(w, record, false, false);
-    w.wstr(GameState::battleGuid(buduiId)).wstr(textOf(*s, "name")).wstr(goOnText).i32(game_->campaignValue(buduiId));
+    w.wstr(guid).wstr(textOf(*s, "name")).wstr(goOnText).i32(game_->campaignValue(buduiId));
     w.wstr(clearText).i8(0).wstr(recordText);
     w.i16(static_cast<int16_t>(won ? drops.size() : 0));
     if (won)

@@ -62,7 +62,8 @@ Reply FullServer::answer(const Request& r, const Handler& handler) {
 }
 
 std::string FullServer::savedText() {
-    return players.savedText({{"accounts", world.accounts().saved()}});
+    return players.savedText(
+        {{"accounts", world.accounts().saved()}, {"battles", battles.saved()}, {"chat", chat.saved()}});
 }
 
 void FullServer::save() {
@@ -89,16 +90,19 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     // The world's first account plays the record the services answer
     // without a session (the tests look at it).
     players.setFirstAccount(world.accounts().firstAccount());
+    // The fights fought and the chat's posts are restored once the world's
+    // own records and messages are loaded.
+    nlohmann::json kept;
     if (!savePath.empty()) {
         std::ifstream in(savePath);
         if (in) {
-            const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+            kept = nlohmann::json::parse(in, nullptr, false);
             std::string why;
-            if (!players.restore(doc, &why)) {
+            if (!players.restore(kept, &why)) {
                 if (error) *error = savePath + ": " + why;
                 return false;
             }
-            world.accounts().restore(fields::objectOf(doc, "accounts"));
+            world.accounts().restore(fields::objectOf(kept, "accounts"));
         }
         savePath_ = savePath;
         saved_ = savedText();
@@ -106,7 +110,7 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
         players.takeChanged();
     }
     for (PlayerUser* user : std::initializer_list<PlayerUser*>{&game, &city, &rewards, &shops, &formation, &storage, &speedUps, &messages, &mail, &chat, &rankings, &tasks, &passes, &recruit, &manuals, &vip, &refining,
-                                                              &campaign, &fortune})
+                                                              &campaign, &fortune, &team})
         user->usePlayers(players);
     const auto clock = players.clock();
 
@@ -274,6 +278,9 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     training.load(world);
     server.setOwner("training");
     if (!training.install(server, speedUps, error)) return false;
+    team.load(game);
+    server.setOwner("team");
+    team.install(server);
     // Fostering of the cards' attributes.
     foster.usePlayers(players);
     foster.load(world);
@@ -298,6 +305,11 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
         return std::to_string(players.now()) + "\n";
     });
     server.setGate([this](const Request& r, const Handler& h) { return answer(r, h); });
+    battles.onFought([this] { players.changed(); });
+    if (!savePath.empty()) {
+        battles.restore(fields::listOf(kept, "battles"));
+        chat.restore(fields::listOf(kept, "chat"));
+    }
 
     const std::vector<std::string> conflicts = server.conflicts();
     if (!conflicts.empty()) {

@@ -40,6 +40,7 @@
 #include "tools/devserver/SpeedUps.h"
 #include "tools/devserver/SpiritRefining.h"
 #include "tools/devserver/CampaignState.h"
+#include "tools/devserver/TeamDungeon.h"
 #include "tools/devserver/StorageState.h"
 #include "tools/devserver/TaskBoard.h"
 #include "tools/devserver/VipRefresh.h"
@@ -85,6 +86,7 @@ struct FullServer {
     CampaignState campaign;
     FortuneService fortune;
     TrainingState training;
+    TeamDungeon team;
     FosterState foster;
     DevServer server;
 

@@ -323,6 +323,9 @@ json Players::saved() const {
 
 std::string Players::savedText(const json& extra) const {
     auto lock = this->lock();
+    // A text a player sent that is not UTF-8 is kept with its bad bytes
+    // replaced, rather than failing the whole save.
+    auto text = [](const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); };
     std::string out = "{\"records\":{";
     bool first = true;
     for (const auto& [account, record] : records_) {
@@ -330,12 +333,12 @@ std::string Players::savedText(const json& extra) const {
         first = false;
         out += json(account).dump();
         out += ':';
-        out += record.dump();
+        out += text(record);
     }
     out += "},\"version\":1";
     if (extra.is_object())
         for (const auto& [key, value] : extra.items())
-            if (key != "records" && key != "version") out += ',' + json(key).dump() + ':' + value.dump();
+            if (key != "records" && key != "version") out += ',' + json(key).dump() + ':' + text(value);
     out += '}';
     return out;
 }

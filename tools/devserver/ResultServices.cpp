@@ -37,7 +37,7 @@ Reply ResultServices::friendRequest(const Request& request) {
     return dataReply(2003, w.bytes());
 }
 
-std::string ResultServices::teamBattle(const GameState& game, std::initializer_list<int> stages) {
+std::string ResultServices::teamBattle(const GameState& game, const std::vector<int>& stages) {
     wire::WireWriter w;
     w.i16(0);
     bool won = true;

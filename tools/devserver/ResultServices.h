@@ -5,6 +5,7 @@
 // world's stage battles (stages 101, 102 and 103, fought out like their
 // 3002), played in that order.
 #include <string>
+#include <vector>
 
 namespace devserver {
 
@@ -24,7 +25,7 @@ public:
     static Reply shareReport(const Request& request);  // 2008
     static Reply friendRequest(const Request& request);  // 2003
     // The team battle body of the given stages.
-    static std::string teamBattle(const GameState& game, std::initializer_list<int> stages);
+    static std::string teamBattle(const GameState& game, const std::vector<int>& stages);
 };
 
 }  // namespace devserver

@@ -207,7 +207,8 @@ const SocialWorld::Player* SocialWorld::player(int32_t userId) const {
 json SocialWorld::saved() const {
     json out = {{"friends", json::array()}, {"applications", json::array()}, {"enemies", json::array()},
                 {"applied", json::array()}, {"week", json::array()},         {"reports", json::array()},
-                {"designation", self_.designation}, {"generation", generation_}};
+                {"designation", self_.designation}, {"generation", generation_},
+                {"fought", fights_}};
     for (int32_t id : friendOrder_) {
         auto end = friends_.find(id);
         out["friends"].push_back({{"userId", id}, {"readyAt", end == friends_.end() ? 0 : end->second}});
@@ -263,10 +264,10 @@ void SocialWorld::restoreFrom(const json& w, int32_t worldSelf) {
         v.title = textOf(r, "title");
         v.when = textOf(r, "when");
         v.text = textOf(r, "text");
-        // A fight of this account keeps its number taken.
-        if (v.guid.rfind("fight-", 0) == 0) fights_ = std::max(fights_, std::atoi(v.guid.c_str() + 6));
         reports_.push_back(std::move(v));
     }
+    // A fight of this account keeps its number taken.
+    fights_ = intOf(w, "fought");
     self_.designation = static_cast<int16_t>(intOf(w, "designation"));
 }
 
@@ -674,7 +675,9 @@ Reply SocialWorld::fight(const Request& r, const GameState& game) {
     int8_t grade = 0;
     const std::string body = battle(id, game, &grade);
     Report rep;
-    rep.guid = "fight-" + std::to_string(++fights_);
+    // The one battle store holds every account's fights: the role id in the
+    // guid keeps them apart.
+    rep.guid = "fight-" + std::to_string(self_.userId) + "-" + std::to_string(++fights_);
     rep.opponent = id;
     rep.kind = 1;
     rep.win = wonGrade(grade);
@@ -685,7 +688,7 @@ Reply SocialWorld::fight(const Request& r, const GameState& game) {
     if (battles_) {
         wire::WireWriter replay;
         replay.i8(1).wstr("").i8(grade).raw(body);
-        battles_->keepRecord(rep.guid, replay.bytes());
+        battles_->keepFoughtRecord(rep.guid, replay.bytes());
     }
     wire::WireWriter w;
     w.i8(0).wstr("").i8(grade).i32(rep.win ? 10 * p->level : 0).raw(body);

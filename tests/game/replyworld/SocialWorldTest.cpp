@@ -91,13 +91,14 @@ TEST_F(SocialWorldLoad, AFightReadsBackAsAPlayerBattle) {
     EXPECT_EQ(d->side2.userId, 611);
     EXPECT_EQ(d->side2.generals.size(), 2u);
     EXPECT_FALSE(d->logs.empty());
-    EXPECT_EQ(d->battleGuid, "fight-1");
+    const std::string guid = d->battleGuid;
+    EXPECT_EQ(guid.rfind("fight-", 0), 0u) << guid;
     EXPECT_EQ(body.length(), 0);  // every byte read, in step
     // The fight is the newest report now, and replays as itself.
     auto page = client.Get("/game/?ActionID=2012&PageIndex=0&PageSize=9");
     ASSERT_TRUE(page);
-    EXPECT_NE(page->body.find(wire::utf16le("fight-1")), std::string::npos);
-    auto replay = client.Get("/game/?ActionID=3010&Guid=fight%2d1");
+    EXPECT_NE(page->body.find(wire::utf16le(guid)), std::string::npos);
+    auto replay = client.Get("/game/?ActionID=3010&Guid=" + guid);
     ASSERT_TRUE(replay);
     EXPECT_GT(replay->body.size(), 100u);
     server.stop();

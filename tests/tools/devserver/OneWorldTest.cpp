@@ -508,7 +508,7 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {1048, "formations"},  {1060, "settings"},   {1760, "rewards"},  {1774, "city+challenge"},       {2003, "social"},
         {2007, "messages"},    {2019, "mail"},       {2020, "mail"},    {2008, "results+messages"},
         {2010, "chat"},        {3041, "chat"},       {6005, "rankings"}, {3530, "rankings"},
-        {1087, "tasks"},       {1088, "tasks"},      {1018, "passes"},      {1775, "passes"},
+        {1087, "tasks"},       {1088, "tasks"},      {1018, "passes"},  {1775, "passes"},
         {1776, "passes"},     {3002, "formations"}, {3004, "social"},   {3010, "battles"}, {3516, "formations"},
         {4010, "storage"},     {5001, "shops+vip"},  {20005, "world"},   {21001, "packages"},
         {1102, "vip"},         {1106, "vip"},        {1107, "vip"},      {30010, "vip"},       {20008, "settings"},
@@ -521,10 +521,11 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {3602, "challenge"},   {3603, "challenge"},  {3605, "challenge"}, {3650, "challenge"},
         {1402, "recruit"},     {1403, "recruit"},     {1702, "manuals"},     {1703, "manuals"},     {1704, "manuals"},     {1705, "manuals"},
         {1706, "manuals"},     {1708, "manuals"},
-        {1019, "passes+campaign"},       {3000, "cards"},      {3001, "formations"}, {3020, "campaign"},
+        {1019, "passes+campaign"},       {3000, "cards"},      {3001, "formations"}, {3020, "campaign+team"},
         {3400, "campaign"},    {3401, "campaign"},   {3402, "campaign"}, {3403, "campaign"},
         {4007, "fortune"},     {4008, "fortune"},
         {1028, "training"},    {1029, "training"},   {1030, "training"},
+        {3520, "team"},        {3521, "team"},       {3522, "team"},     {3523, "results+team"}, {3524, "results+team"},
         {1043, "foster"},      {1044, "foster"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
@@ -588,6 +589,14 @@ TEST_F(OneWorld, EachAccountKeepsItsOwnSocialWorld) {
     EXPECT_EQ(reports(aren), reports(cael) + 1);
 }
 
+// The guid a fight's reply names, found by its start.
+std::string guidIn(const std::string& reply, const std::string& start) {
+    std::string wide;
+    for (char c : start) wide += {c, '\0'};
+    const size_t at = reply.find(wide);
+    return at == std::string::npos || at < 2 ? std::string() : Reader(reply.substr(at - 2)).wstr();
+}
+
 // Every fight's record is kept under its guid and 3010 answers it from there:
 // a friend fight, a stage fought, the world's reports and the strategies.
 TEST_F(OneWorld, EveryFightIsReplayedFromItsGuid) {
@@ -597,33 +606,71 @@ TEST_F(OneWorld, EveryFightIsReplayedFromItsGuid) {
         const std::string body = ask("ActionID=3010&Guid=" + guid, sid, &id);
         return id == 3010 ? body : std::string();
     };
-    // The record after the fight's result header and its grade.
-    Reader fought(ask("ActionID=3004&ToUserId=602&AttackGetID=0", sid));
-    fought.u8(), fought.wstr(), fought.u8(), fought.i32();
-    const std::string fight = replay("fight-1");
-    ASSERT_FALSE(fight.empty());
+    const std::string guid = guidIn(ask("ActionID=3004&ToUserId=602&AttackGetID=0", sid), "fight-");
+    const std::string fight = replay(guid);
+    ASSERT_FALSE(fight.empty()) << guid;
     EXPECT_TRUE(holds(fight, 100002));
     // A hero taken off after the fight is still in its record.
     ASSERT_EQ(result("ActionID=1048&FightId=1&Optype=2&PotIdx=4&GernalID=100002&PotIdX2=0", sid).code, 0);
-    EXPECT_EQ(replay("fight-1"), fight);
-    ask("ActionID=3004&ToUserId=602&AttackGetID=0", sid);
-    EXPECT_FALSE(holds(replay("fight-2"), 100002));
+    EXPECT_EQ(replay(guid), fight);
+    const std::string next = guidIn(ask("ActionID=3004&ToUserId=602&AttackGetID=0", sid), "fight-");
+    EXPECT_NE(next, guid);
+    EXPECT_FALSE(holds(replay(next), 100002));
     for (const char* guid : {"stage-101", "report-1", "strategy-101-1"}) EXPECT_FALSE(replay(guid).empty()) << guid;
     // A stage fought is replayed as it went.
     result("ActionID=3007&ForceId=1&BuduiID=101", sid);
     const std::string stage = ask("ActionID=3002&ForceId=1&BuduiID=101", sid);
-    const std::string record = replay("stage-101");
-    ASSERT_GT(record.size(), 4u);
+    const std::string fought = guidIn(stage, "stage-");
+    EXPECT_NE(fought, "stage-101") << "a guid of the account's own";
+    const std::string record = replay(fought);
+    ASSERT_GT(record.size(), 4u) << fought;
     EXPECT_NE(stage.find(record.substr(4)), std::string::npos) << "the record 3002 sent";
     EXPECT_TRUE(replay("fight-99").empty());
 }
 
-// The guid a fight's reply names, found by its start.
-std::string guidIn(const std::string& reply, const std::string& start) {
-    std::string wide;
-    for (char c : start) wide += {c, '\0'};
-    const size_t at = reply.find(wide);
-    return at == std::string::npos || at < 2 ? std::string() : Reader(reply.substr(at - 2)).wstr();
+// Two accounts' friend fights, each one's first, are kept apart in the one
+// store: neither replaces the other's record.
+TEST_F(OneWorld, EachAccountsFriendFightKeepsItsOwnGuid) {
+    const std::string aren = logIn("10001", "501"), cael = logIn("10002", "503");
+    const std::string mine = guidIn(ask("ActionID=3004&ToUserId=602&AttackGetID=0", aren), "fight-");
+    const std::string record = ask("ActionID=3010&Guid=" + mine, aren);
+    ASSERT_GT(record.size(), 4u) << mine;
+    const std::string theirs = guidIn(ask("ActionID=3004&ToUserId=611&AttackGetID=0", cael), "fight-");
+    EXPECT_NE(theirs, mine);
+    EXPECT_EQ(ask("ActionID=3010&Guid=" + mine, aren), record);
+    EXPECT_GT(ask("ActionID=3010&Guid=" + theirs, cael).size(), 4u);
+}
+
+// A fight fought before a restart replays after it: the save keeps the fights
+// fought, and the world's own records come from its folder again.
+// The save holds the newest fights only, so it stays small after many fights.
+TEST(BattleStoreSave, KeepsTheNewestFightsOnly) {
+    devserver::BattleStore store;
+    const size_t fought = devserver::BattleStore::kSavedFights + 3;
+    for (size_t i = 0; i < fought; ++i) store.keepFoughtRecord("f-" + std::to_string(i), "body");
+    store.keepRecord("world-1", "body");
+    const nlohmann::json saved = store.saved();
+    ASSERT_EQ(saved.size(), devserver::BattleStore::kSavedFights);
+    EXPECT_EQ(saved.front()["guid"], "f-3");
+    EXPECT_EQ(saved.back()["guid"], "f-" + std::to_string(fought - 1));
+}
+
+TEST_F(OneWorld, ASaveKeepsTheFightsFought) {
+    testing_support::TempDir dir;
+    const std::string save = dir.path() + "world.json";
+    restart(save);
+    std::string sid = logIn("10001", "501");
+    const std::string guid = guidIn(ask("ActionID=3004&ToUserId=602&AttackGetID=0", sid), "fight-");
+    const std::string record = ask("ActionID=3010&Guid=" + guid, sid);
+    ASSERT_GT(record.size(), 4u) << guid;
+    const nlohmann::json doc = nlohmann::json::parse(testing_support::readFile(save), nullptr, false);
+    ASSERT_TRUE(doc.contains("battles")) << "a fight marks the world changed";
+    EXPECT_EQ(doc["battles"].size(), 1u) << "the fights fought only";
+
+    restart(save);
+    sid = logIn("10001", "501");
+    EXPECT_EQ(ask("ActionID=3010&Guid=" + guid, sid), record);
+    EXPECT_GT(ask("ActionID=3010&Guid=report-1", sid).size(), 4u);
 }
 
 // The arena's, the bosses' and the championships' fights are replayed by
@@ -912,4 +959,29 @@ TEST_F(OneWorld, OneChatForEveryAccountAndTheTicker) {
     const std::string body = ask("ActionID=3041&Guid=report-1", aren, &id);
     EXPECT_EQ(id, 3041);
     EXPECT_FALSE(body.empty());
+}
+
+// The chat's posts last through a restart with the save file; a post that is
+// not UTF-8 is saved too.
+TEST_F(OneWorld, ASaveKeepsTheChatsPosts) {
+    testing_support::TempDir dir;
+    const std::string save = dir.path() + "world.json";
+    restart(save);
+    std::string cael = logIn("10002", "503");
+    auto count = [&](const std::string& sid) {
+        size_t n = 0;
+        for (int p = 0; p < 10; ++p) n += chatPage(*this, 1, p, sid).texts.size();
+        return n;
+    };
+    const size_t before = count(cael);
+    for (const char* cont : {"%FF%FE", "Hello%20world"})
+        ASSERT_EQ(result("ActionID=2008&ChannelID=1&FriendID=0&FriendGameQuHaoID=0&Cont=" + std::string(cont), cael).code, 0);
+
+    restart(save);
+    cael = logIn("10002", "503");
+    const ChatPage page = chatPage(*this, 1, 0, cael);
+    ASSERT_FALSE(page.texts.empty());
+    EXPECT_EQ(page.texts.front(), "Hello world");
+    EXPECT_EQ(page.self.front(), 1);
+    EXPECT_EQ(count(cael), before + 2) << "the world's own messages once";
 }

@@ -18,6 +18,9 @@
 #include "game/GameUI/ForceListModel/ForceListModel.h"
 #include "game/GameUI/HeroModel/FormationTest.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
+#include "game/GameUI/TeamForceLayer/TeamForceLayer.h"
+#include "game/GameUI/TeamForceLayer/TeamOperaLayer.h"
+#include "CCKit/CCButton.h"
 #include "game/GameUI/common/SingleScrollLayer.h"
 #include "tools/placeholder-art/PlaceholderArt.h"
 
@@ -116,6 +119,32 @@ TEST_F(CampaignRenderTest, TheChapterTheDirectoryAndTheTower) {
         << render_test::describe(pixelAt(first->convertToWorldSpaceAR(Point())));
     EXPECT_FALSE(shows(second->convertToWorldSpaceAR(Point()), "20902"));
     tower->closeModalLayer(true, true);
+    settle();
+}
+
+TEST_F(CampaignRenderTest, TheTeamDungeonAndItsRoom) {
+    MainCityScene::openModelByModelId(TeamForceLayer::kModule);
+    settle();
+    auto* w = dynamic_cast<TeamForceLayer*>(topWindow());
+    ASSERT_NE(w, nullptr);
+    shoot("team-dungeon");
+    // The create button in its normal look; the award button grey.
+    ASSERT_NE(w->createButton(), nullptr);
+    EXPECT_TRUE(shows(w->createButton()->convertToWorldSpace(Point(4, 4)), "20301"))
+        << render_test::describe(pixelAt(w->createButton()->convertToWorldSpace(Point(4, 4))));
+    EXPECT_FALSE(shows(w->awardButton()->convertToWorldSpace(Point(4, 4)), "3102"));
+    w->creatTeam(nullptr);
+    settle();
+    auto* room = dynamic_cast<TeamOperaLayer*>(topWindow());
+    ASSERT_NE(room, nullptr);
+    room->checkCallBack(room->tickBox(0));
+    shoot("team-room");
+    // The start button still grey with two of three slots filled.
+    ASSERT_NE(room->startButton(), nullptr);
+    EXPECT_FALSE(shows(room->startButton()->convertToWorldSpace(Point(4, 4)), "20301"));
+    room->closeModalLayer(true, true);
+    settle();
+    w->closeModalLayer(true, true);
     settle();
 }
 

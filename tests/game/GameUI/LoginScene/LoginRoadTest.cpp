@@ -177,6 +177,8 @@ TEST_F(LoginRoadTest, RoleChoice) {
         tapNode(startButton(loginLayer()));
         ASSERT_TRUE(runUntilRequest(20005));
         ASSERT_TRUE(settle());
+        // The role login's answer may come after the wait mark has gone.
+        runUntil([&] { return LoginData::instance()->loginResult == c.result; });
         ASSERT_EQ(requests(20004).size(), 1u);
         EXPECT_EQ(requests(20004)[0].rfind("/login?", 0), 0u);  // the server's login address
         EXPECT_EQ(itemOf(requests(20004)[0], "Pid"), c.account);

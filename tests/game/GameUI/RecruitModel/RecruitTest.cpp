@@ -149,7 +149,9 @@ TEST_F(RecruitTest, AnEndedCountdownAsksOnceAndClosingTheDrawAsksUnlessGuided) {
     frames(3000);
     EXPECT_EQ(sent(1402), 2) << "one more for the ended countdown";
     EXPECT_TRUE(layer->getCountdownEnded());
-    frames(3000);
+    // The redrawn 2 s countdown ends 2 s after its answer, between 4 and 5 s
+    // however soon the answer comes; 6 s would be its next end.
+    frames(2000);
     EXPECT_EQ(sent(1402), 3) << "the redrawn label ends once too";
     restoreWorld();
     full_.recruit.install(server_);
