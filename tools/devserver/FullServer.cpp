@@ -281,6 +281,11 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     team.load(game);
     server.setOwner("team");
     team.install(server);
+    // Fostering of the cards' attributes.
+    foster.usePlayers(players);
+    foster.load(world);
+    server.setOwner("foster");
+    foster.install(server);
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {

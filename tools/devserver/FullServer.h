@@ -24,6 +24,7 @@
 #include "tools/devserver/MailBox.h"
 #include "tools/devserver/MessageBoards.h"
 #include "tools/devserver/TrainingState.h"
+#include "tools/devserver/FosterState.h"
 #include "tools/devserver/Packages.h"
 #include "tools/devserver/ManualState.h"
 #include "tools/devserver/Players.h"
@@ -86,6 +87,7 @@ struct FullServer {
     FortuneService fortune;
     TrainingState training;
     TeamDungeon team;
+    FosterState foster;
     DevServer server;
 
     // Writes the save file when a state marked the world changed

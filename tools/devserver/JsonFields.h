@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -86,5 +87,11 @@ inline wire::WireWriter result(uint8_t code, const std::string& message) {
     w.u8(code).wstr(message);
     return w;
 }
+
+// Reply `id` refused: result 1 and the message.
+inline Reply resultRefusal(int id, const std::string& message) { return data(id, result(1, message).bytes()); }
+
+// A request item as a number; 0 when absent or no number.
+inline int numberItem(const Request& r, const char* key) { return std::atoi(r.value(key).c_str()); }
 
 }  // namespace devserver::fields

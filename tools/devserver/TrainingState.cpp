@@ -15,6 +15,7 @@ namespace {
 using json = nlohmann::json;
 using fields::intOf;
 using fields::listOf;
+using fields::resultRefusal;
 using fields::result;
 using fields::textOf;
 
@@ -25,10 +26,6 @@ constexpr int kBoostsPerDay = 10;
 constexpr int kBoostMin = 50;
 constexpr int kBoostMax = 80;
 constexpr int kBoostTokens = 1;
-
-Reply refusal(int id, const std::string& message) { return fields::data(id, result(1, message).bytes()); }
-
-int param(const Request& r, const char* key) { return std::atoi(r.value(key).c_str()); }
 
 int need(const json& card) { return 100 * std::max(1, intOf(card, "level")); }
 
@@ -150,35 +147,35 @@ Reply TrainingState::state() {
 
 Reply TrainingState::train(const Request& r) {
     settle();
-    json* c = card(param(r, "GeneralId"));
-    if (!c) return refusal(1029, "You have no such hero.");
-    const int op = param(r, "ActionType");
+    json* c = card(fields::numberItem(r, "GeneralId"));
+    if (!c) return resultRefusal(1029, "You have no such hero.");
+    const int op = fields::numberItem(r, "ActionType");
     json& t = training();
     if (op == kStart) {
-        auto m = modes_.find(param(r, "TrainingId"));
-        if (m == modes_.end()) return refusal(1029, "There is no such training model.");
+        auto m = modes_.find(fields::numberItem(r, "TrainingId"));
+        if (m == modes_.end()) return resultRefusal(1029, "There is no such training model.");
         if (intOf(player()["summary"], "vipLevel") < intOf(m->second, "byte3"))
-            return refusal(1029, "This training model needs a higher VIP level.");
-        if (remaining(*c) > 0) return refusal(1029, "This hero is training already.");
+            return resultRefusal(1029, "This training model needs a higher VIP level.");
+        if (remaining(*c) > 0) return resultRefusal(1029, "This hero is training already.");
         int busy = 0;
         for (const json& other : player()["cards"])
             if (other.is_object() && remaining(other) > 0) ++busy;
-        if (busy >= t.value("slots", kDefaultSlots)) return refusal(1029, "Every training place is taken.");
+        if (busy >= t.value("slots", kDefaultSlots)) return resultRefusal(1029, "Every training place is taken.");
         Players::Bundle cost;
         cost.currencies[intOf(m->second, "byte2") == kFlowers ? "resource" : "coins"] = intOf(m->second, "int1");
-        if (!players().pay(player(), cost)) return refusal(1029, "You cannot afford this training.");
+        if (!players().pay(player(), cost)) return resultRefusal(1029, "You cannot afford this training.");
         (*c)["training"] = {{"modeId", intOf(m->second, "modeId")},
                             {"endsAt", players().now() + 60 * int64_t{std::max(1, intOf(m->second, "short3"))}},
                             {"exp", 100 * std::max(1, intOf(m->second, "short2"))}};
     } else if (op == kEnd) {
-        if (remaining(*c) == 0) return refusal(1029, "This hero is not training.");
+        if (remaining(*c) == 0) return resultRefusal(1029, "This hero is not training.");
         Players::Bundle cost;
         cost.currencies["resource"] = kEndPrice;
-        if (!players().pay(player(), cost)) return refusal(1029, "Not enough flowers.");
+        if (!players().pay(player(), cost)) return resultRefusal(1029, "Not enough flowers.");
         addExp(*c, intOf((*c)["training"], "exp"));
         c->erase("training");
     } else {
-        return refusal(1029, "Unknown training action.");
+        return resultRefusal(1029, "Unknown training action.");
     }
     wire::WireWriter w = result(0, op == kStart ? "The training has started." : "The training is over.");
     const int left = remaining(*c);
@@ -193,12 +190,12 @@ Reply TrainingState::train(const Request& r) {
 
 Reply TrainingState::boost(const Request& r) {
     settle();
-    json* c = card(param(r, "GeneralId"));
-    if (!c) return refusal(1030, "You have no such hero.");
+    json* c = card(fields::numberItem(r, "GeneralId"));
+    if (!c) return resultRefusal(1030, "You have no such hero.");
     json& t = training();
-    if (coolLeft() > 0 && intOf(t, "blocked") == 1) return refusal(1030, "The boost is cooling down.");
+    if (coolLeft() > 0 && intOf(t, "blocked") == 1) return resultRefusal(1030, "The boost is cooling down.");
     const int boosts = t.value("boosts", kBoostsPerDay);
-    if (boosts <= 0) return refusal(1030, "No boosts are left today.");
+    if (boosts <= 0) return resultRefusal(1030, "No boosts are left today.");
     const int gained = kBoostMin + static_cast<int>(players().now() % (kBoostMax - kBoostMin + 1));
     addExp(*c, gained);
     t["boosts"] = boosts - 1;
