@@ -46,8 +46,7 @@ bool ChatChannels::load(const std::string& folder, std::string* error) {
     }
     messages_ = listOf(doc, "chat");
     // The city's ticker lines (newest first) are the newest of the channel.
-    const json player = readJson(folder, "player.json");
-    const json& ticker = listOf(objectOf(player, "city"), "chat");
+    const json& ticker = listOf(objectOf(seed(), "city"), "chat");
     for (auto it = ticker.rbegin(); it != ticker.rend(); ++it)
         messages_.push_back(
             allServer(intOf(*it, "userId"), textOf(*it, "name"), textOf(*it, "head"), "12-27 08:00", textOf(*it, "text")));

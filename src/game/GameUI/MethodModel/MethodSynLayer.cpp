@@ -335,24 +335,10 @@ void MethodSynLayer::btnBackInfo(Object*) {
 }
 
 void MethodSynLayer::openInfo() {
-    if (popup_) return;
-    ItemInfoLayer* layer = ItemInfoLayer::create();
-    if (!layer) return;
-    popup_ = layer;
-    layer->retain();
-    layer->setDelegate(this);
-    layer->setItemIndex();
-    if (!layer->getModalLayer()) closeCurModelLayer();
+    openHeldItemPopup(this, &popup_);
 }
 
-void MethodSynLayer::closeCurModelLayer() {
-    ItemInfoLayer* layer = popup_;
-    popup_ = nullptr;
-    if (layer) {
-        layer->setDelegate(nullptr);
-        layer->release();
-    }
-}
+void MethodSynLayer::closeCurModelLayer() { forgetHeldItemPopup(&popup_); }
 
 std::string MethodSynLayer::loadTitle() {
     return CCLocalizedString("ATTR_OF_METHOD");

@@ -97,14 +97,7 @@ void addStorageBoxes(Node* parent) {
 }
 
 void openPopup(ItemInfoLayerDelegate* delegate, ItemInfoLayer** popup) {
-    if (*popup) return;
-    ItemInfoLayer* layer = ItemInfoLayer::create();
-    if (!layer) return;
-    *popup = layer;
-    layer->retain();
-    layer->setDelegate(delegate);
-    layer->setItemIndex();
-    if (!layer->getModalLayer()) safeRelease(*popup);
+    openHeldItemPopup(delegate, popup);
 }
 
 void dropPopup(ItemInfoLayer** popup) {

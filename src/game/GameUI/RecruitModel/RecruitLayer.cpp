@@ -232,23 +232,10 @@ void RecruitLayer::headCallBack(Object* sender) {
     if (!RMSAction7013::instance()->getRmsGenarlInfoById(users[static_cast<size_t>(row)].int1)) return;
     if (popup_) return;
     shownIndex_ = row;
-    ItemInfoLayer* layer = ItemInfoLayer::create();
-    if (!layer) return;
-    popup_ = layer;
-    layer->retain();
-    layer->setDelegate(this);
-    layer->setItemIndex();
-    if (!layer->getModalLayer()) closeCurModelLayer();
+    openHeldItemPopup(this, &popup_);
 }
 
-void RecruitLayer::closeCurModelLayer() {
-    ItemInfoLayer* layer = popup_;
-    popup_ = nullptr;
-    if (layer) {
-        layer->setDelegate(nullptr);
-        layer->release();
-    }
-}
+void RecruitLayer::closeCurModelLayer() { forgetHeldItemPopup(&popup_); }
 
 std::string RecruitLayer::loadTitle() {
     return CCLocalizedString("PLAYER_HERO_INFO");

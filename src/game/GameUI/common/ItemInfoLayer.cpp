@@ -114,3 +114,22 @@ void ItemInfoLayer::closeSecModelLayer() {
     }
     if (delegate_) delegate_->closeCurModelLayer();
 }
+
+void openHeldItemPopup(ItemInfoLayerDelegate* delegate, ItemInfoLayer** held) {
+    if (!held || *held) return;
+    ItemInfoLayer* layer = ItemInfoLayer::create();
+    if (!layer) return;
+    *held = layer;
+    layer->retain();
+    layer->setDelegate(delegate);
+    layer->setItemIndex();
+    if (!layer->getModalLayer()) forgetHeldItemPopup(held);
+}
+
+void forgetHeldItemPopup(ItemInfoLayer** held) {
+    ItemInfoLayer* layer = held ? *held : nullptr;
+    if (!layer) return;
+    *held = nullptr;
+    layer->setDelegate(nullptr);
+    layer->release();
+}

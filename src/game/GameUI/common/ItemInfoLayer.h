@@ -52,3 +52,9 @@ private:
     int itemSeprate_ = 20;
     ItemInfoLayerDelegate* delegate_ = nullptr;
 };
+
+// A popup a window holds while it is open: opened for delegate into *held
+// (retained) unless one is held, and let go at once when it shows nothing.
+void openHeldItemPopup(ItemInfoLayerDelegate* delegate, ItemInfoLayer** held);
+// Lets go of a held popup that has closed itself.
+void forgetHeldItemPopup(ItemInfoLayer** held);
