@@ -16,6 +16,7 @@
 #include "engine/support/FileUtils.h"
 #include "framework/CCLocalizedString.h"
 #include "framework/SoundController.h"
+#include "support/AwaitTransfers.h"
 #include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/SceneControl/SceneControl.h"
 #include "game/GameUI/common/CCAlertLayer.h"
@@ -162,6 +163,15 @@ bool ScreenTest::pumpUntil(const std::function<bool()>& done) {
 
 bool ScreenTest::waitForRequests(int id, size_t count) {
     return pumpUntil([&] { return requests(id).size() >= count; });
+}
+
+bool ScreenTest::waitForReplies(int id, size_t count) {
+    if (!waitForRequests(id, count)) return false;
+    // The server has the request; its reply may still be on the way.
+    testing_support::awaitTransfers();
+    advance(20);
+    advance(20);
+    return true;
 }
 
 std::vector<std::string> ScreenTest::requests(int id) {

@@ -69,6 +69,8 @@ protected:
     bool pumpUntil(const std::function<bool()>& done);
     // Pumps until the server has answered count requests with this id.
     bool waitForRequests(int id, size_t count);
+    // The same, then until their replies have come and been handled.
+    bool waitForReplies(int id, size_t count);
     // Recorded requests (path and query) carrying ActionID (any case) = id.
     static std::vector<std::string> requests(int id);
 

@@ -84,10 +84,9 @@ TEST_F(PaymentServerTest, AMonthCardIsOrderedThenPaidAsTypeThreeAndAnUnknownCard
     auto* window = new RechargeModel();
     ASSERT_TRUE(window->init());
     window->setTabIndex(3, Point(), 0, false);
-    ASSERT_TRUE(waitForRequests(1102, 1));
+    ASSERT_TRUE(waitForReplies(1102, 1));
     auto* tab = dynamic_cast<MonthCardLayer*>(window->shownTabLayer());
     ASSERT_NE(tab, nullptr);
-    advance(100);
     tab->buyCallBack(tag(1));
     ASSERT_TRUE(waitForRequests(30010, 1));
     EXPECT_NE(requests(30010)[0].find("/game/pay?"), std::string::npos);
@@ -99,7 +98,7 @@ TEST_F(PaymentServerTest, AMonthCardIsOrderedThenPaidAsTypeThreeAndAnUnknownCard
     EXPECT_FALSE(LoginData::instance()->purchasePending);
     // Card 9 is on the player's list but not in the table: the road stops.
     tab->clickCallBack(tag(9));
-    ASSERT_TRUE(waitForRequests(30010, 2));
+    ASSERT_TRUE(waitForReplies(30010, 2));
     advance(300);
     EXPECT_EQ(requests(20008).size(), 1u);
     EXPECT_EQ(host_.count("fandlePay"), 1);
