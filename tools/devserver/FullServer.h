@@ -24,6 +24,7 @@
 #include "tools/devserver/MailBox.h"
 #include "tools/devserver/MessageBoards.h"
 #include "tools/devserver/TrainingState.h"
+#include "tools/devserver/DevourState.h"
 #include "tools/devserver/FosterState.h"
 #include "tools/devserver/Packages.h"
 #include "tools/devserver/ManualState.h"
@@ -88,6 +89,7 @@ struct FullServer {
     TrainingState training;
     TeamDungeon team;
     FosterState foster;
+    DevourState devour;
     DevServer server;
 
     // Writes the save file when a state marked the world changed
