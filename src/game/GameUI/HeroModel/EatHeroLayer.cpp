@@ -35,6 +35,7 @@ const Point kInfoAt(146, 76);
 const Size kList(174, 174);
 const Point kListAt(294, 12);
 constexpr float kVisibleRows = 3;
+constexpr float kTickHeight = 18;
 
 // A name, a quality frame and a level under a big head, as both slots show them.
 void addHeroLines(Sprite* head, const CardInfo& card) {
@@ -45,6 +46,12 @@ void addHeroLines(Sprite* head, const CardInfo& card) {
         grade->setScale(0.7f);
     wp::addLabel(head, strFormatChecked(CCLocalizedString("LEVEL_WITH_VALUE"), static_cast<int>(card.level)), "Arial",
                  11, wp::kBlack, {.at = Point(16, -22), .anchor = Point(0, 0.5f)});
+}
+
+// A tick box kept within the lower half of its row.
+void fitTick(Sprite* box) {
+    if (!box || box->getContentSize().height <= 0) return;
+    box->setScale(std::min(1.0f, kTickHeight / box->getContentSize().height));
 }
 
 }  // namespace
@@ -90,8 +97,9 @@ bool EatHeroLayer::init() {
                        {.at = Point(382, 196), .z = 1});
     list_ = CCMyListView::create(nullptr, kList, kVisibleRows, nullptr);
     if (!list_) return false;
+    // The display box is in this layer's space, the list at its origin.
     list_->setDisplayBox(Rect(kListAt, kList));
-    list_->setPosition(kListAt);
+    list_->setPosition(Point());
     list_->setTargetOftableCellTouchedTarget(this);
     list_->setSelectorOftableCellTouchedTarget(sel(&EatHeroLayer::cellTouched));
     addChild(list_, 2);
@@ -103,6 +111,7 @@ bool EatHeroLayer::init() {
     }
     tick_ = picture("6042");
     if (tick_) {
+        fitTick(tick_);
         tick_->retain();
         tick_->setPosition(Point(142, 20));
     }
@@ -206,8 +215,11 @@ void EatHeroLayer::singleScrollLoad(SingleScrollLayer*, Node* cell, int index) {
     const Size s = head->getContentSize();
     if (Sprite* bar = wp::addPicture(cell, "8041", {.at = Point(0, -s.height / 2), .anchor = Point(0.5f, 0), .z = 1})) {
         if (bar->getContentSize().width > 0) bar->setScaleX(s.width / bar->getContentSize().width);
-        wp::addLabel(cell, card->name, "Arial", 12, wp::kWhite,
-                     {.at = Point(0, -s.height / 2 + bar->getContentSize().height / 2), .z = 2});
+        LabelTTF* name = wp::addLabel(cell, card->name, "Arial", 12, wp::kWhite,
+                                      {.at = Point(0, -s.height / 2 + bar->getContentSize().height / 2), .z = 2});
+        // A long name is narrowed to the head's width, clear of its neighbours.
+        if (name && name->getContentSize().width > s.width)
+            name->setScaleX(s.width / name->getContentSize().width);
     }
 }
 
@@ -263,7 +275,7 @@ void EatHeroLayer::loadRight() {
             grade->setScale(0.8f);
         wp::addLabel(cell, strFormatChecked(CCLocalizedString("SCIENCE_LEVEL"), static_cast<int>(c.level)), "Arial", 12,
                      kListLevel, {.at = Point(108, 16), .anchor = Point(0, 0.5f), .z = 2});
-        wp::addPicture(cell, "6041", {.at = Point(142, 20), .z = 2});
+        fitTick(wp::addPicture(cell, "6041", {.at = Point(142, 20), .z = 2}));
         list_->addCell(cell);
     }
     list_->redrawList();
@@ -296,8 +308,9 @@ void EatHeroLayer::cellTouched(Object* sender) {
     const int index = rowOf(cell);
     if (cell) {
         if (frame_) {
+            // Behind the row's own box, so it shows as the row's border.
             frame_->removeFromParent();
-            cell->addChild(frame_, 1);
+            cell->addChild(frame_, -1);
         }
         if (tick_) {
             tick_->removeFromParent();
@@ -354,7 +367,7 @@ void EatHeroLayer::loadLeft() {
     wp::addPicture(info_, "9101", {.at = Point(x0, 30), .anchor = starts});
     wp::addLabel(info_, strFormat("%d", eaten->int9), "Arial", 12, wp::kBlack,
                  {.at = Point(x0 + 25, 30), .anchor = starts});
-    wp::addLabel(info_, strFormat("%s%s", successor->name.c_str(), CCLocalizedString("LEVEL_WITH_COLON")), "Arial", 12,
+    wp::addLabel(info_, strFormat("%s %s", successor->name.c_str(), CCLocalizedString("LEVEL_WITH_COLON")), "Arial", 12,
                  wp::kBlack, {.at = Point(x0, 10), .anchor = ends});
     LabelTTF* level = wp::addLabel(info_, strFormat("%d", successor->level), "Arial", 12, wp::kBlack,
                                    {.at = Point(x0, 10), .anchor = starts});

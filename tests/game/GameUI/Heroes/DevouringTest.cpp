@@ -101,6 +101,10 @@ TEST_F(DevouringTest, TheSuccessorIsSetAsideAndGoesBackToItsPlace) {
     chooseSuccessor(4);
     EXPECT_EQ(listed(), (std::vector<int>{kEdric, kHale}));
     EXPECT_EQ(eat_->getAsidePosition(), 1);
+    // The hero list's answer refills the cards meanwhile: Gale goes back
+    // into the devouring list he came from all the same.
+    GameAction::Instance()->Action1045(0);
+    settle();
     // A successor that cannot be devoured: the whole list in its order.
     chooseSuccessor(1);
     EXPECT_EQ(listed(), (std::vector<int>{kEdric, kGale, kHale}));
