@@ -207,6 +207,16 @@ TEST_F(DevouringTest, CutAndRefusedRepliesChangeNothing) {
         EXPECT_EQ(listed(), (std::vector<int>{kEdric, kGale, kHale}));
         unscript();
     }
+    // An error reply answers the request too: the next tap devours.
+    server_.script(1203, devserver::Reply{200, wire::errorReply(0, "busy#0")});
+    const int before = count(1203);
+    pressEat();
+    EXPECT_EQ(count(1203), before + 1);
+    closeAlerts();
+    unscript();  // the request log starts anew
+    pressEat();
+    EXPECT_EQ(count(1203), 1);
+    EXPECT_EQ(listed(), (std::vector<int>{kEdric, kGale})) << "Hale devoured";
     // A 1202 cut after its first list: one successor, no devourable hero.
     const int devoured = count(1203);
     script(1202, wire::WireWriter().i16(1).i32(kLord).i16(12).i16(1).wstr("Aren Vale").u8(5).wstr("h100001")
