@@ -60,8 +60,9 @@ LabelAtlas* digits(const std::string& text, const char* base, float cellWidth, f
 
 LabelAtlas* tallDigits(const std::string& text) { return digits(text, "542017", 18, 43); }
 
-void addStar(Node* parent, const Point& at, const Point& anchor = Point(0.5f, 0.5f)) {
-    wp::addPicture(parent, "6002", {at, anchor, 2});
+// The star beside a figure, at the size of a line of text.
+void addStar(Node* parent, const Point& at, const Point& anchor = Point(0.5f, 0.5f), float scale = 0.6f) {
+    if (Sprite* star = wp::addPicture(parent, "6002", {at, anchor, 2})) star->setScale(scale);
 }
 
 Size windowSize(const TabModelLayer* w) {
@@ -269,9 +270,9 @@ void DifficultyLayer::initResult(float w, float) {
     }
     wp::addPicture(this, "542020", {Point(w / 2, 204), {0.5f, 0.5f}, 2});
     LabelTTF* got = wp::addLabel(this, CCLocalizedString("CUR_GET_STARS"), "Arial", 14, wp::kWhite, {Point(90, 204), {0, 0.5f}, 3});
-    float x = 90 + (got ? got->getContentSize().width : 70);
+    float x = 90 + (got ? got->getContentSize().width : 70) + 2;
     addStar(this, Point(x, 206), Point(0, 0.5f));
-    starsGot_ = wp::addLabel(this, "0", "Arial", 14, wp::kWhite, {Point(x + 22, 204), {0, 0.5f}, 3});
+    starsGot_ = wp::addLabel(this, "0", "Arial", 14, wp::kWhite, {Point(x + 20, 204), {0, 0.5f}, 3});
     wp::addLabel(this, CCLocalizedString("LEFT"), "Arial", 14, wp::kWhite, {Point(206, 204), {0, 0.5f}, 3});
     addStar(this, Point(234, 206), Point(0, 0.5f));
     starsLeft_ = wp::addLabel(this, "0", "Arial", 14, wp::kWhite, {Point(254, 204), {0, 0.5f}, 3});
@@ -514,7 +515,7 @@ void DifficultyLayer::loadSelectionLayer() {
                            {Point(x, 160), {0.5f, 0.5f}, 3});
         wp::addBox(popup, "542023", Size(62, 20), {Point(x, 132), {0.5f, 0.5f}, 2});
         wp::addLabel(popup, CCLocalizedString("COST_WITH_COLON"), "Arial", 12, wp::kWhite, {Point(x + 4, 132), {1, 0.5f}, 3});
-        addStar(popup, Point(x + 8, 134));
+        addStar(popup, Point(x + 8, 134), Point(0.5f, 0.5f), 0.4f);
         wp::addLabel(popup, strFormat("*%d", costOf(*bonus)), "Arial", 12, wp::kWhite, {Point(x + 16, 132), {0, 0.5f}, 3});
         x += 76;
     }
@@ -650,7 +651,7 @@ bool RankLayer::init() {
         list_->setPosition(0, 38);
         addChild(list_, 1);
     }
-    if (NineSliceSprite* frame = wp::addBox(this, "7021", Size(w - 4, 24), {Point(w / 2, 40), {0.5f, 0.5f}, 1}))
+    if (NineSliceSprite* frame = wp::addBox(this, "7021", Size(w - 4, 44), {Point(w / 2, 40), {0.5f, 0.5f}, 0}))
         frame->setScaleY(-1);
     yesterday_ = wp::addLabel(this, strFormatChecked(CCLocalizedString("RANK_OF_YESTERDAY_D"), 0), "Arial", 14,
                               wp::kWhite, {Point(122, 20), {0, 0}, 2});

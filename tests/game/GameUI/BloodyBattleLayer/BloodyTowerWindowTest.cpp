@@ -334,5 +334,64 @@ TEST_F(BloodyTowerWindowTest, TheRankingListsThePlayersAndOpensAProfile) {
     EXPECT_EQ(rank->yesterdayLabel()->getString(), strFormatChecked(CCLocalizedString("RANK_OF_YESTERDAY_D"), 6));
 }
 
+TEST_F(BloodyTowerWindowTest, CutRepliesAndFailuresChangeNothing) {
+    BloodyBattleLayer* entry = openEntry();
+    ASSERT_NE(entry, nullptr);
+    // 1765 cut inside its second figure: the rest reads as zeros.
+    server_.setFault(1765, devserver::Fault{0, devserver::FaultMode::Truncate, 7});
+    GameAction::Instance()->ActionRequest(1765);
+    settle();
+    EXPECT_EQ(entry->triesLeft(), 0);
+    EXPECT_EQ(entry->triesLabel()->getString(), "0");
+    server_.setFault(1765, devserver::Fault{});
+    GameAction::Instance()->ActionRequest(1765);
+    settle();
+    DifficultyLayer* floor = openFloor(entry);
+    ASSERT_NE(floor, nullptr);
+
+    // A bonus owed; the claim's reply cut before its result byte is a refusal.
+    bloody()["floor"] = 2;
+    bloody()["passed"] = 1;
+    bloody()["chosen"] = 0;
+    bloody()["offer"] = 1;
+    bloody()["starsLeft"] = 2;
+    reload(floor);
+    ASSERT_NE(popupButton(floor, 11), nullptr);
+    server_.setFault(1771, devserver::Fault{0, devserver::FaultMode::Truncate, 4});
+    const int asked = sent(1766);
+    floor->btnAdditionCallBack(popupButton(floor, 11));
+    settle();
+    EXPECT_EQ(lastToast(), CCLocalizedString("REPLY_INCOMPLETE"));
+    EXPECT_EQ(sent(1766), asked) << "nothing asked again";
+    // A failed claim leaves the window as it is.
+    server_.setFault(1772, devserver::Fault{0, devserver::FaultMode::Http500, 0});
+    floor->btnReceiveCallBack(nullptr);
+    settle();
+    EXPECT_EQ(sent(1766), asked);
+    EXPECT_NE(floor->getModalLayer(), nullptr);
+
+    // Bonuses of kinds outside 1 to 3 have no label; the others show theirs.
+    wire::WireWriter climb;
+    climb.i16(0).i16(2).i32(0).i32(0).i16(3).i32(0).i16(0);
+    climb.i16(3).i16(0).i16(7).recordEnd().i16(4).i16(9).recordEnd().i16(3).i16(15).recordEnd();
+    climb.i16(1).i32(0).i16(0).i16(0).i32(0).wstr("").i16(0).i16(1);
+    server_.script(1766, {200, wire::replyBody(1766, climb.bytes())});
+    reload(floor);
+    EXPECT_EQ(text(floor->bonusPanel()->getChildByTag(DifficultyLayer::kTagBonusBase + 3)), "15%");
+    EXPECT_EQ(text(floor->bonusPanel()->getChildByTag(DifficultyLayer::kTagBonusBase + 1)), "0%");
+    EXPECT_EQ(floor->bonusPanel()->getChildByTag(DifficultyLayer::kTagBonusBase + 4), nullptr);
+    EXPECT_EQ(floor->popup(), nullptr) << "no bonus owed";
+
+    // The window closed while its floor is asked for.
+    server_.setFault(1766, devserver::Fault{300, devserver::FaultMode::None, 0});
+    reload(floor);
+    entry->btnBattleCallBack(nullptr);
+    DifficultyLayer* second = entry->difficultyLayer();
+    ASSERT_EQ(second, floor) << "one floor window at a time";
+    floor->closeModalLayer(true, true);
+    advance(600);
+    EXPECT_EQ(entry->difficultyLayer(), nullptr);
+}
+
 }  // namespace
 }  // namespace formation_test
