@@ -120,9 +120,11 @@ TEST_F(BloodyTowerWindowTest, TheEntryPageShowsTheDayAndOpensTheFloorOnlyWithTri
     ASSERT_NE(floor, nullptr);
     EXPECT_EQ(entry->difficultyLayer(), floor);
     const int asked = sent(1765);
+    bloody()["bestPassed"] = 5;
     floor->closeModalLayer(true, true);
     advance(300);
     EXPECT_EQ(sent(1765), asked + 1);
+    EXPECT_EQ(entry->resultText(), strFormatChecked(CCLocalizedString("DESC_RESULT_OF_BLOODY_BATTLE_TODAY"), 5, 9));
     EXPECT_EQ(entry->difficultyLayer(), nullptr);
     EXPECT_EQ(topWindow(), hub);
 
