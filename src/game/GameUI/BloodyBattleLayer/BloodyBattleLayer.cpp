@@ -100,15 +100,21 @@ void BloodyWindows::openRank() {
     rank_->setDelegate(this);
 }
 
-// A window that closed is let go.
+namespace {
+// A kept window that has closed is let go.
+template <class Window>
+void letGoIfClosed(Window*& window) {
+    if (!window || window->getModalLayer()) return;
+    Window* gone = window;
+    window = nullptr;
+    gone->setDelegate(nullptr);
+    gone->release();
+}
+}  // namespace
+
 void BloodyWindows::tabModalLayerCloseBack() {
-    for (TabModelLayer** w : {reinterpret_cast<TabModelLayer**>(&difficulty_), reinterpret_cast<TabModelLayer**>(&rank_)}) {
-        if (!*w || (*w)->getModalLayer()) continue;
-        TabModelLayer* gone = *w;
-        *w = nullptr;
-        gone->setDelegate(nullptr);
-        gone->release();
-    }
+    letGoIfClosed(difficulty_);
+    letGoIfClosed(rank_);
 }
 
 // ---------------------------------------------------------------- entry page
