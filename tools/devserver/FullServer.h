@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tools/devserver/BattleStore.h"
+#include "tools/devserver/BloodyTower.h"
 #include "tools/devserver/ChatChannels.h"
 #include "tools/devserver/ChallengeState.h"
 #include "tools/devserver/FortuneService.h"
@@ -90,6 +91,7 @@ struct FullServer {
     TeamDungeon team;
     FosterState foster;
     DevourState devour;
+    BloodyTower bloody;
     DevServer server;
 
     // Writes the save file when a state marked the world changed
