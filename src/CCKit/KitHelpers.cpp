@@ -37,3 +37,9 @@ CCButton* getButton(Object* target, ObjectSelector selector, const char* normal,
     }
     return button;
 }
+
+void shrinkToWidth(Node* node, float width) {
+    if (!node) return;
+    const float w = node->getContentSize().width;
+    node->setScale(w > width && w > 0 && width > 0 ? width / w : 1.0f);
+}

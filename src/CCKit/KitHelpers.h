@@ -7,6 +7,7 @@
 
 namespace engine {
 class LabelTTF;
+class Node;
 }  // namespace engine
 class CCButton;
 
@@ -29,3 +30,7 @@ engine::LabelTTF* getLabel(const char* text, const char* extra, const char* font
 CCButton* getButton(engine::Object* target, engine::ObjectSelector selector, const char* normal, const char* pressed,
                     const char* title, const char* extra, const char* disabled, int priority, const char* font,
                     float size, bool shadowTitle);
+
+// Scales node down, keeping its proportions, so that its width is at most
+// width; a node that fits (or has no width) keeps its scale of 1.
+void shrinkToWidth(engine::Node* node, float width);
