@@ -6,6 +6,7 @@
 #include "CCKit/CCLabelExtHTML.h"
 #include "CCKit/CCLabelExtShadow.h"
 #include "engine/core/Director.h"
+#include "engine/label/LabelTTF.h"
 #include "engine/render/Sprite.h"
 #include "framework/CCLocalizedString.h"
 #include "framework/StringUtils.h"
@@ -221,8 +222,9 @@ void TrainLayer::singleScrollLoad(SingleScrollLayer*, Node* cell, int index) {
                      {.at = Point(badge->getContentSize().width / 2, badge->getContentSize().height / 2)});
     if (Sprite* bar = wp::addPicture(cell, "8041", {.at = Point(0, -s.height / 2), .anchor = Point(0.5f, 0), .z = 1})) {
         if (bar->getContentSize().width > 0) bar->setScaleX(s.width / bar->getContentSize().width);
-        wp::addLabel(cell, entry->name, "Arial", 12, wp::kWhite,
-                     {.at = Point(0, -s.height / 2 + bar->getContentSize().height / 2), .z = 2});
+        shrinkToWidth(wp::addLabel(cell, entry->name, "Arial", 12, wp::kWhite,
+                                   {.at = Point(0, -s.height / 2 + bar->getContentSize().height / 2), .z = 2}),
+                      s.width);
     }
     if (entry->remaining > 0)
         if (Sprite* badge = wp::addPicture(cell, "2000", {.at = Point(s.width / 2, s.height / 2), .z = 1}))
