@@ -19,8 +19,6 @@ using namespace engine;
 namespace {
 constexpr int kMenuStartMargin = 6;
 constexpr int kMaxDragVal = 22;
-// Room left and right of a tab's caption.
-constexpr float kTabCaptionInset = 8;
 // Tabs narrow down to this factor to fit the visible width; more tabs scroll.
 constexpr float kMinTabScale = 0.7f;
 
@@ -144,7 +142,7 @@ void SingleScrollLayer::loadSingleScroll(int count, SingleChooseType type, bool 
                     CCLabelExtShadow::create(CCLocalizedString(btNames_[i].c_str()), "STLiti", 16);
                 if (title) {
                     title->setPosition(0, 0);
-                    shrinkToWidth(title, button->getContentSize().width - kTabCaptionInset);
+                    shrinkToWidth(title, button->getContentSize().width - kCaptionInset);
                     button->addChild(title, 100);
                 }
             }
