@@ -217,7 +217,8 @@ void TrainLayer::singleScrollLoad(SingleScrollLayer*, Node* cell, int index) {
     if (!head) return;
     cell->addChild(head);
     const Size s = head->getContentSize();
-    if (Sprite* badge = wp::addPicture(cell, "2000", {.at = Point(-s.width / 2, s.height / 2), .z = 1}))
+    // The badges sit inside the icon's top corners, clear of the neighbours.
+    if (Sprite* badge = wp::addPicture(cell, "2000", {.at = Point(-s.width / 2, s.height / 2), .anchor = Point(0, 1), .z = 1}))
         wp::addLabel(badge, strFormat("%d", entry->level), "Arial", 12, wp::kWhite,
                      {.at = Point(badge->getContentSize().width / 2, badge->getContentSize().height / 2)});
     if (Sprite* bar = wp::addPicture(cell, "8041", {.at = Point(0, -s.height / 2), .anchor = Point(0.5f, 0), .z = 1})) {
@@ -227,7 +228,7 @@ void TrainLayer::singleScrollLoad(SingleScrollLayer*, Node* cell, int index) {
                       s.width);
     }
     if (entry->remaining > 0)
-        if (Sprite* badge = wp::addPicture(cell, "2000", {.at = Point(s.width / 2, s.height / 2), .z = 1}))
+        if (Sprite* badge = wp::addPicture(cell, "2000", {.at = Point(s.width / 2, s.height / 2), .anchor = Point(1, 1), .z = 1}))
             wp::addLabel(badge, CCLocalizedString("LIAN_STR"), "Arial", 12, wp::kWhite,
                          {.at = Point(badge->getContentSize().width / 2, badge->getContentSize().height / 2)});
 }
