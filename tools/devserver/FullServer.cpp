@@ -286,6 +286,11 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     foster.load(world);
     server.setOwner("foster");
     foster.install(server);
+    // Technologies and their points.
+    sciences.usePlayers(players);
+    sciences.load(world);
+    server.setOwner("sciences");
+    sciences.install(server);
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {
