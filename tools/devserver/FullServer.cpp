@@ -291,6 +291,11 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     sciences.load(world);
     server.setOwner("sciences");
     sciences.install(server);
+    // The battle companion.
+    companion.usePlayers(players);
+    companion.load(world);
+    server.setOwner("companion");
+    companion.install(server);
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {

@@ -26,6 +26,7 @@
 #include "tools/devserver/TrainingState.h"
 #include "tools/devserver/FosterState.h"
 #include "tools/devserver/ScienceState.h"
+#include "tools/devserver/CompanionState.h"
 #include "tools/devserver/Packages.h"
 #include "tools/devserver/ManualState.h"
 #include "tools/devserver/Players.h"
@@ -90,6 +91,7 @@ struct FullServer {
     TeamDungeon team;
     FosterState foster;
     ScienceState sciences;
+    CompanionState companion;
     DevServer server;
 
     // Writes the save file when a state marked the world changed

@@ -528,6 +528,7 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {3520, "team"},        {3521, "team"},       {3522, "team"},     {3523, "results+team"}, {3524, "results+team"},
         {1043, "foster"},      {1044, "foster"},
         {1015, "sciences"},    {1016, "sciences"},
+        {3500, "companion"},   {3501, "companion"},  {3502, "companion"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
     EXPECT_EQ(owners, full_->server.owners());

@@ -2,7 +2,7 @@
 // technology, upgrades against the shown points, the animation that runs
 // once at a time, a list of another length, guide 1210, and refused, cut
 // and late answers.
-#include "StorageFixture.h"
+#include "FloatingTips.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/label/LabelTTF.h"
@@ -11,7 +11,6 @@
 #include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/ScienceModel/ScienceLayer.h"
 #include "game/GameUI/ScienceModel/ScienceModel.h"
-#include "game/GameUI/common/TipsActionLayer.h"
 #include "game/data/GotScienceData.h"
 #include "game/data/MainCityData.h"
 #include "support/WireWriter.h"
@@ -24,11 +23,11 @@ namespace {
 
 constexpr int kTechnologies = 10;  // in the world's 7011
 
-class ScienceTest : public StorageTest {
+class ScienceTest : public FloatingTipsTest {
 protected:
     void TearDown() override {
         NewbieGuideLayer::freeInstance();
-        StorageTest::TearDown();
+        FloatingTipsTest::TearDown();
     }
     ScienceLayer* open() {
         auto* w = dynamic_cast<ScienceModel*>(MainCityScene::openModelByModelId(ScienceModel::kModule));
@@ -39,15 +38,6 @@ protected:
     static std::string label(Node* parent, int tag) {
         auto* l = parent ? dynamic_cast<LabelTTF*>(parent->getChildByTag(tag)) : nullptr;
         return l ? l->getString() : "<none>";
-    }
-    static std::vector<std::string> tips() {
-        std::vector<std::string> out;
-        for (Node* child : each<Node>(Director::instance()->getRunningScene()->getChildren()))
-            if (dynamic_cast<TipsActionLayer*>(child)) {
-                const auto t = texts(child);
-                out.insert(out.end(), t.begin(), t.end());
-            }
-        return out;
     }
     void upgrade(ScienceLayer* s) {
         s->btnCallBack(nullptr);
