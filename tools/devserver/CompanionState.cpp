@@ -87,8 +87,8 @@ Reply CompanionState::state() {
     w.i16(static_cast<int16_t>(intOf(c, "inBattle"))).i32(feedsLeft(c));
     w.i16(static_cast<int16_t>(owned.size()));
     for (const json& t : owned) w.i16(static_cast<int16_t>(t.is_number_integer() ? t.get<int>() : 0)).recordEnd();
-    w.wstr("Each feed raises the favour by " + std::to_string(kFeedFavour) + ".");
-    w.wstr("A feed costs " + std::to_string(kFeedPrice) + " gold.");
+    w.wstr("Favour +" + std::to_string(kFeedFavour) + " a feed");
+    w.wstr(std::to_string(kFeedPrice) + " gold a feed");
     w.u8(0);
     return fields::data(3500, w.bytes());
 }

@@ -75,10 +75,11 @@ void SuccubusLayer::initPanel() {
     addChild(panel_, 1);
     wp::addBox(panel_, "1010", kPanel, {Point(kPanel.width / 2, kPanel.height / 2)});
     name_ = wp::addLabel(panel_, "", "Arial", 20, kBlue, {Point(w / 2, 270), {0.5f, 1}}, 0, gl::TextHAlign::Center);
-    level_ = wp::addLabel(panel_, "", "Arial", 12, wp::kBlack, {Point(w / 2, 260), {0.5f, 1}});
-    powerOf_ = wp::addLabel(panel_, CCLocalizedString("POWER_OF"), "Arial", 12, wp::kBlack, {Point(7, 235), {0, 1}});
+    // The level just under the name's line, the power just under the level.
+    level_ = wp::addLabel(panel_, "", "Arial", 12, wp::kBlack, {Point(w / 2, 247), {0.5f, 1}});
+    powerOf_ = wp::addLabel(panel_, CCLocalizedString("POWER_OF"), "Arial", 12, wp::kBlack, {Point(7, 231), {0, 1}});
     const float descX = 7 + (powerOf_ ? powerOf_->getContentSize().width : 0);
-    description_ = wp::addLabel(panel_, "", "Arial", 12, wp::kBlack, {Point(descX, 235), {0, 1}},
+    description_ = wp::addLabel(panel_, "", "Arial", 12, wp::kBlack, {Point(descX, 231), {0, 1}},
                                 std::max(10.f, w - descX));
     obtain_ = wp::addLabel(panel_, "", "Arial", 12, wp::kBlack, {Point(12, 140), {0, 0.5f}}, w - 5);
     feedTitle_ = wp::addLabel(panel_, CCLocalizedString("FEED_EFFECT"), "Arial", 12, wp::kBlack,

@@ -87,9 +87,9 @@ TEST_F(SuccubusTest, EachPageShowsItsState) {
         const char* description;  // "" when hidden
         bool battle, feed, bar, obtain;
     } pages[] = {
-        {SuccubusLayer::kInBattle, "Falcon of the North\n", "Attack of every hero +3%.", false, true, true, false},
-        {SuccubusLayer::kOwned, "Tiger of the Hills\n", "Defence of every hero +3%.", true, false, false, false},
-        {SuccubusLayer::kNotOwned, "Crane of the Lakes\n", "", false, false, false, true},
+        {SuccubusLayer::kInBattle, "Sky Falcon\n", "Attack of every hero +3%.", false, true, true, false},
+        {SuccubusLayer::kOwned, "Hill Tiger\n", "Defence of every hero +3%.", true, false, false, false},
+        {SuccubusLayer::kNotOwned, "Lake Crane\n", "", false, false, false, true},
     };
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
