@@ -116,7 +116,7 @@ void SuccubusLayer::initCheckBox() {
     // The box at its picture's own width.
     Sprite* probe = picture("3301");
     const float width = probe ? probe->getContentSize().width : 150;
-    wp::addBox(this, "3301", Size(width, 30), {Point(width / 2 + 10, 20)});
+    wp::addBox(this, "3301", Size(width, 30), {Point(width / 2 + 10, 20), {0.5f, 0.5f}, 2});
     check_ = CCButton::buttonWithFiles(this, sel(&SuccubusLayer::markCallBack), FIT_STR("6041", "png").c_str(),
                                        FIT_STR("6042", "png").c_str(), nullptr, "Arial", 12, false,
                                        wp::kButtonPriority);
