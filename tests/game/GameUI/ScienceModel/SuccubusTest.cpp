@@ -15,7 +15,9 @@
 #include "game/GameUI/SuccubusModel/SuccubusConfig.h"
 #include "game/GameUI/SuccubusModel/SuccubusLayer.h"
 #include "game/GameUI/SuccubusModel/SuccubusModel.h"
+#include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/data/CastraData.h"
+#include "game/data/MainCityData.h"
 #include "support/TempDir.h"
 #include "support/WireWriter.h"
 
@@ -265,6 +267,27 @@ TEST_F(SuccubusTest, TheCheckBoxFileAsBothReadersSeeIt) {
     EXPECT_EQ(file(), std::string(1, '\0'));
     EXPECT_EQ(s->getCheckBox()->getState(), CCButton::kStateNormal);
     EXPECT_FALSE(BattleScene::readSuccubusConfig());
+}
+
+TEST_F(SuccubusTest, GuideElevenHundredThirtyAndAnAnswerAfterTheWindowClosed) {
+    MainCityData::instance()->pendingGuideId = SuccubusModel::kGuide;
+    SuccubusLayer* s = open();
+    ASSERT_NE(s, nullptr);
+    NewbieGuideLayer* guide = NewbieGuideLayer::existing();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->getTouchAnyWhere());
+    EXPECT_EQ(guide->getDelegate(), dynamic_cast<NewbieGuideDelegate*>(topWindow()));
+    guide->unTouchBegan();
+    EXPECT_EQ(MainCityData::instance()->pendingGuideId, -1);
+    NewbieGuideLayer::freeInstance();
+    // A feed asked once however often tapped; closed before its answer.
+    s->callback2(nullptr);
+    s->callback2(nullptr);
+    closeWindow();
+    EXPECT_EQ(sent(3502), 1);
+    EXPECT_EQ(companion()["favour"], 50);
+    EXPECT_TRUE(tips().empty());
+    EXPECT_EQ(sent(3500), 1);
 }
 
 }  // namespace
