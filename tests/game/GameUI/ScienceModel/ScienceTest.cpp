@@ -191,5 +191,26 @@ TEST_F(ScienceTest, AnAnswerAfterTheWindowClosedIsLeftAlone) {
     EXPECT_TRUE(tips().empty());
 }
 
+// A list nobody asked for is taken only while the window is shown.
+TEST_F(ScienceTest, AHiddenWindowLeavesAListItDidNotAskFor) {
+    ScienceLayer* s = open();
+    ASSERT_NE(s, nullptr);
+    auto list = [](int n) {
+        wire::WireWriter w;
+        w.u8(0).u8(0).i32(0).u8(0).i16(static_cast<int16_t>(n));
+        for (int id = 1; id <= n; ++id)
+            w.i16(static_cast<int16_t>(id)).u8(2).wstr("More.").i16(6).i32(1000).i16(20).recordEnd();
+        return w.bytes();
+    };
+    pushReply(1015, list(3));
+    settle();
+    EXPECT_EQ(s->getGrid()->getAllCount(), 3);
+    ASSERT_NE(MainCityScene::openModelByModelId(56), nullptr);  // the companion over it
+    settle();
+    pushReply(1015, list(5));
+    settle();
+    EXPECT_EQ(s->getGrid()->getAllCount(), 3);
+}
+
 }  // namespace
 }  // namespace storage_test
