@@ -76,6 +76,8 @@ public:
         ASSERT_GT(full_->server.start(0), 0);
         client_ = std::make_unique<httplib::Client>("127.0.0.1", full_->server.port());
     }
+    // The save's writer has written every change so far.
+    void flushSave() { ASSERT_TRUE(full_->save()); }
     void restart(const std::string& savePath) {
         client_.reset();
         full_.reset();
@@ -663,6 +665,7 @@ TEST_F(OneWorld, ASaveKeepsTheFightsFought) {
     const std::string guid = guidIn(ask("ActionID=3004&ToUserId=602&AttackGetID=0", sid), "fight-");
     const std::string record = ask("ActionID=3010&Guid=" + guid, sid);
     ASSERT_GT(record.size(), 4u) << guid;
+    flushSave();
     const nlohmann::json doc = nlohmann::json::parse(testing_support::readFile(save), nullptr, false);
     ASSERT_TRUE(doc.contains("battles")) << "a fight marks the world changed";
     EXPECT_EQ(doc["battles"].size(), 1u) << "the fights fought only";
@@ -744,16 +747,58 @@ TEST_F(OneWorld, OnlyAChangeWritesTheSave) {
     // The first looks start what the record keeps (the tutorial's place, ...).
     for (const char* query : looks) ask(query, sid);
     ASSERT_EQ(result("ActionID=5001&ShopId=101&Num=1", sid).code, 0);
+    flushSave();
     ASSERT_TRUE(std::filesystem::exists(save));
     std::filesystem::remove(save);
     for (const char* query : looks) {
         ask(query, sid);
+        flushSave();
         EXPECT_FALSE(std::filesystem::exists(save)) << query;
     }
     EXPECT_EQ(result("ActionID=5001&ShopId=103&Num=1", sid).code, 1) << "sold out";
+    flushSave();
     EXPECT_FALSE(std::filesystem::exists(save)) << "nothing changed";
     ASSERT_EQ(result("ActionID=2002&OpType=1&DefUserId=601", sid).code, 0);
+    flushSave();
     EXPECT_TRUE(std::filesystem::exists(save)) << "a greeting's cool-down";
+}
+
+// A burst of changes: the file then holds the newest state (POST
+// /_control/save waits for it), and a stop writes what is still marked.
+TEST_F(OneWorld, ABurstOfChangesSavesTheNewestStateAndAStopWritesIt) {
+    testing_support::TempDir dir;
+    const std::string save = dir.path() + "world.json";
+    restart(save);
+    const std::string sid = logIn("10001", "501");
+    auto buy = [&](int times) {
+        int coins = 0;
+        for (int i = 0; i < times; ++i) {
+            Result bought = result("ActionID=5001&ShopId=101&Num=1", sid);
+            EXPECT_EQ(bought.code, 0) << bought.message;
+            coins = bought.rest.i32();
+        }
+        return coins;
+    };
+    auto savedCoins = [&] {
+        const nlohmann::json doc = nlohmann::json::parse(testing_support::readFile(save), nullptr, false);
+        if (doc.is_object() && doc.contains("records"))
+            for (const auto& [account, record] : doc["records"].items())
+                if (record.value("roleName", "") == "Lord Aren") return record["summary"].value("coins", -1);
+        return -1;
+    };
+    int coins = buy(20);
+    httplib::Client control("127.0.0.1", full_->server.port());
+    auto saved = control.Post("/_control/save", "", "text/plain");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->status, 200);
+    EXPECT_EQ(savedCoins(), coins);
+    EXPECT_LE(full_->saver().writes(), 20u);
+
+    coins = buy(5);
+    client_.reset();
+    full_.reset();
+    EXPECT_EQ(savedCoins(), coins);
+    EXPECT_FALSE(std::filesystem::exists(save + ".tmp"));
 }
 
 // What each feature's state changes in a record writes the save.
@@ -781,6 +826,7 @@ TEST_F(OneWorld, EveryStatesChangeWritesTheSave) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         for (const std::string& query : row.before) ask(query, sid);
+        flushSave();
         std::filesystem::remove(save);
         int id = 0;
         Reader answer(ask(row.change, sid, &id));
@@ -788,6 +834,7 @@ TEST_F(OneWorld, EveryStatesChangeWritesTheSave) {
         if (id != 3052) {
             EXPECT_EQ(answer.u8(), 0);
         }
+        flushSave();
         EXPECT_TRUE(std::filesystem::exists(save));
     }
 }
