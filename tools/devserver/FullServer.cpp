@@ -49,7 +49,12 @@ FullServer::~FullServer() {
     saver_.stop();
 }
 
-bool FullServer::load(const std::string& folder, std::string* error, const std::string& savePath) {
+bool FullServer::load(const std::string& worldFolder, std::string* error, const std::string& savePath) {
+    std::string folder = worldFolder;
+    if (WorldVariant::isVariant(folder)) {
+        if (!variant_.make(folder, error)) return false;
+        folder = variant_.folder();
+    }
     if (!world.load(folder, error)) return false;
     if (!players.load(folder, world, error)) return false;
     // The world's first account plays the record the services answer

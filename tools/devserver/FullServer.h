@@ -47,15 +47,20 @@
 #include "tools/devserver/TaskBoard.h"
 #include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
+#include "tools/devserver/WorldVariant.h"
 
 namespace devserver {
 
 struct FullServer {
+private:
+    WorldVariant variant_;  // first: the world read from it outlives the states
+
+public:
     // Stops the server, then writes what is marked.
     ~FullServer();
 
-    // Loads the world folder and installs every service on server; false
-    // with a reason. With savePath, the players come from that file when it
+    // Loads the world folder (or a variant of one, see WorldVariant) and
+    // installs every service on server; false with a reason. With savePath, the players come from that file when it
     // exists, and go to it after each change.
     bool load(const std::string& worldFolder, std::string* error, const std::string& savePath = {});
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -67,12 +68,12 @@ class OneWorld : public ::testing::Test {
 public:
     void SetUp() override { start(); }
 
-    void start(const std::string& savePath = {}) {
+    void start(const std::string& savePath = {}, const std::string& world = devserver::World::defaultFolder()) {
         full_ = std::make_unique<devserver::FullServer>();
         // The clock first: cool-downs the world starts with count from it.
         full_->players.setNow(1000000);
         std::string error;
-        ASSERT_TRUE(full_->load(devserver::World::defaultFolder(), &error, savePath)) << error;
+        ASSERT_TRUE(full_->load(world, &error, savePath)) << error;
         ASSERT_GT(full_->server.start(0), 0);
         client_ = std::make_unique<httplib::Client>("127.0.0.1", full_->server.port());
     }
@@ -799,6 +800,40 @@ TEST_F(OneWorld, ABurstOfChangesSavesTheNewestStateAndAStopWritesIt) {
     full_.reset();
     EXPECT_EQ(savedCoins(), coins);
     EXPECT_FALSE(std::filesystem::exists(save + ".tmp"));
+}
+
+// The tour's world: the default one with the trials on the menu row (55 no
+// longer hidden) and a task row whose shortcut opens each window no control
+// of the default world opens; the default world's tasks stay.
+TEST_F(OneWorld, TheToursWorldShowsTheTrialsAndATaskForEveryHiddenWindow) {
+    auto look = [&](std::set<int>* hidden, std::vector<int>* modules) {
+        const std::string sid = logIn("10001", "501");
+        Reader city(ask("ActionID=1006", sid));
+        for (int n = city.i16(); n > 0; --n) city.i16(), city.i16(), city.i32(), city.i32(), city.end();
+        for (int n = city.i16(); n > 0; --n) hidden->insert(city.u8()), city.end();
+        Reader tasks(ask("ActionID=1087", sid));
+        for (int n = tasks.i16(); n > 0; --n) {
+            tasks.wstr(), tasks.u8(), tasks.wstr(), tasks.wstr(), tasks.i16(), tasks.i16(), tasks.i16(), tasks.wstr();
+            const int shortcut = tasks.u8();
+            const int module = tasks.u8();
+            if (shortcut) modules->push_back(module);
+            tasks.end();
+        }
+    };
+    std::set<int> hidden, tourHidden;
+    std::vector<int> modules, tourModules;
+    look(&hidden, &modules);
+    EXPECT_EQ(hidden.count(55), 1u);
+    client_.reset();
+    full_.reset();
+    start({}, std::string(TEST_SOURCE_DIR) + "/tools/devserver/world-tour");
+    look(&tourHidden, &tourModules);
+    EXPECT_EQ(tourHidden.count(55), 0u);
+    EXPECT_EQ(tourHidden.size(), hidden.size() - 1);
+    ASSERT_GT(tourModules.size(), modules.size());
+    EXPECT_EQ(std::vector<int>(tourModules.begin(), tourModules.begin() + static_cast<long>(modules.size())), modules);
+    EXPECT_EQ(std::vector<int>(tourModules.begin() + static_cast<long>(modules.size()), tourModules.end()),
+              (std::vector<int>{18, 26, 27, 28, 43, 44, 45, 53}));
 }
 
 // What each feature's state changes in a record writes the save.
