@@ -177,9 +177,7 @@ void BM_ChangeAnswerWithSave(benchmark::State& state) {
                 bought += res && res->status == 200 && res->body.size() >= 5 && res->body[4] == 0;
             }
         }
-        state.PauseTiming();
-        full.save();
-        state.ResumeTiming();
+        full.save();  // after the timed loop
         std::sort(micros.begin(), micros.end());
         state.counters["median_us"] = micros.empty() ? 0 : micros[micros.size() / 2];
         state.counters["p95_us"] = micros.empty() ? 0 : micros[micros.size() * 95 / 100];
