@@ -263,6 +263,9 @@ public:
         return body.find(w.bytes()) != std::string::npos;
     }
 
+    // The save files' folder: it goes after the server, whose writer may
+    // still be writing into it.
+    testing_support::TempDir dir;
     std::unique_ptr<devserver::FullServer> full_;
     std::unique_ptr<httplib::Client> client_;
 };
@@ -405,7 +408,6 @@ TEST_F(OneWorld, WhatOneServiceChangesTheOthersAnswer) {
 // Each account sees its own player, an application from one reaches the
 // other, and a restart with the save file keeps both.
 TEST_F(OneWorld, TwoAccountsPlayTheirOwnPlayersAndASaveKeepsBoth) {
-    testing_support::TempDir dir;
     const std::string save = dir.path() + "world.json";
     restart(save);
     std::string aren = logIn("10001", "501"), cael = logIn("10002", "503");
@@ -437,6 +439,7 @@ TEST_F(OneWorld, TwoAccountsPlayTheirOwnPlayersAndASaveKeepsBoth) {
     EXPECT_EQ(social(aren, 1)[503], "Lord Cael");
     EXPECT_EQ(social(cael, 3).count(501), 0u);
     // No temporary file is left beside it.
+    flushSave();
     EXPECT_FALSE(std::filesystem::exists(save + ".tmp"));
 }
 
@@ -659,7 +662,6 @@ TEST(BattleStoreSave, KeepsTheNewestFightsOnly) {
 }
 
 TEST_F(OneWorld, ASaveKeepsTheFightsFought) {
-    testing_support::TempDir dir;
     const std::string save = dir.path() + "world.json";
     restart(save);
     std::string sid = logIn("10001", "501");
@@ -738,7 +740,6 @@ TEST_F(OneWorld, VipRefreshShowsTheRecordsLevel) {
 // An answer that changes nothing writes nothing; one that changes the world
 // writes it.
 TEST_F(OneWorld, OnlyAChangeWritesTheSave) {
-    testing_support::TempDir dir;
     const std::string save = dir.path() + "world.json";
     restart(save);
     const std::string sid = logIn("10001", "501");
@@ -767,7 +768,6 @@ TEST_F(OneWorld, OnlyAChangeWritesTheSave) {
 // A burst of changes: the file then holds the newest state (POST
 // /_control/save waits for it), and a stop writes what is still marked.
 TEST_F(OneWorld, ABurstOfChangesSavesTheNewestStateAndAStopWritesIt) {
-    testing_support::TempDir dir;
     const std::string save = dir.path() + "world.json";
     restart(save);
     const std::string sid = logIn("10001", "501");
@@ -838,7 +838,6 @@ TEST_F(OneWorld, TheToursWorldShowsTheTrialsAndATaskForEveryHiddenWindow) {
 
 // What each feature's state changes in a record writes the save.
 TEST_F(OneWorld, EveryStatesChangeWritesTheSave) {
-    testing_support::TempDir dir;
     const std::string save = dir.path() + "world.json";
     restart(save);
     const std::string sid = logIn("10001", "501");
@@ -1046,7 +1045,6 @@ TEST_F(OneWorld, OneChatForEveryAccountAndTheTicker) {
 // The chat's posts last through a restart with the save file; a post that is
 // not UTF-8 is saved too.
 TEST_F(OneWorld, ASaveKeepsTheChatsPosts) {
-    testing_support::TempDir dir;
     const std::string save = dir.path() + "world.json";
     restart(save);
     std::string cael = logIn("10002", "503");

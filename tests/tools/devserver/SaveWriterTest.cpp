@@ -86,8 +86,8 @@ TEST(SaveWriter, AFailedWriteIsLoggedAndTriedAgain) {
     devserver::SaveWriter writer;
     writer.start(path, world.take(), "");
 
+    // Flushes alone (no marks): each one is exactly one pass of the writer.
     world.set("first");
-    writer.mark();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(writer.flush());
     const std::string log = testing::internal::GetCapturedStderr();
@@ -97,20 +97,20 @@ TEST(SaveWriter, AFailedWriteIsLoggedAndTriedAgain) {
     // The next change goes out once the folder is there: the newest state.
     std::filesystem::create_directories(folder);
     world.set("second");
-    writer.mark();
     EXPECT_TRUE(writer.flush());
     EXPECT_EQ(testing_support::readFile(path), "second");
 
     // A failed state with no change after it goes out at the stop.
     std::filesystem::remove_all(folder);
     world.set("third");
-    writer.mark();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(writer.flush());
     testing::internal::GetCapturedStderr();
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(writer.stop());
     EXPECT_EQ(testing_support::readFile(path), "third");
+    EXPECT_EQ(writer.failures(), 2u);
+    EXPECT_EQ(writer.writes(), 2u);
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
