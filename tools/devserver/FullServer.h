@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tools/devserver/BattleStore.h"
+#include "tools/devserver/BloodyTower.h"
 #include "tools/devserver/ChatChannels.h"
 #include "tools/devserver/ChallengeState.h"
 #include "tools/devserver/FortuneService.h"
@@ -25,6 +26,7 @@
 #include "tools/devserver/MailBox.h"
 #include "tools/devserver/MessageBoards.h"
 #include "tools/devserver/TrainingState.h"
+#include "tools/devserver/DevourState.h"
 #include "tools/devserver/FosterState.h"
 #include "tools/devserver/Packages.h"
 #include "tools/devserver/ManualState.h"
@@ -98,6 +100,8 @@ public:
     TrainingState training;
     TeamDungeon team;
     FosterState foster;
+    DevourState devour;
+    BloodyTower bloody;
     DevServer server;
 
     // Waits until the save file holds every change marked so far (a state's
