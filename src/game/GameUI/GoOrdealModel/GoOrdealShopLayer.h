@@ -6,10 +6,10 @@
 #include "CCKit/MaskLayer.h"
 #include "game/data/RmsMarketItemData.h"
 
+class CCLabelExtShadow;
 class CCModalLayer;
 class GoOrdealShopLayerDelegate;
 namespace engine {
-class LabelProtocol;
 class Node;
 class Object;
 }  // namespace engine
@@ -23,6 +23,17 @@ class GoOrdealShopLayer : public MaskLayer,
                           public CCButtonDelegate {
 public:
     static constexpr int kTagSnapUp = 4001;
+    static constexpr int kTagIcon = 1001;
+    static constexpr int kTagName = 2001;
+    static constexpr int kTagOldCaption = 3001;
+    static constexpr int kTagNewPrice = 5001;
+    static constexpr int kTagOldPrice = 6001;
+    static constexpr float kRowHeight = 70;
+
+    // The catalogue price before the discount: divided by 0.6, truncated.
+    static int oldPrice(int price);
+    // "GOID_PRICE" for currency 1, else "FLOWER_PRICE".
+    static const char* currencyWord(int currency);
 
     // On the running scene, autoreleased; null when it cannot be made.
     static GoOrdealShopLayer* create(const std::vector<RmsMarketItemInfo>& goods,
@@ -30,6 +41,7 @@ public:
 
     using MaskLayer::init;
     bool init(const std::vector<RmsMarketItemInfo>& goods);
+    void onExit() override;
 
     void tableCellTouched(CCListView*, CCListViewCell*) override {}
     engine::Size cellSizeForTable(CCListView* view) override;
@@ -51,18 +63,23 @@ public:
     void changeGoOrderZevBi();
 
     CCListView* getList() const { return list_; }
-    engine::LabelProtocol* getCoinLabel() const { return coinLabel_; }
+    CCLabelExtShadow* getCoinLabel() const { return coinLabel_; }
     CCModalLayer* getInfoPopup() const { return infoPopup_; }
     const std::vector<int>& getBought() const { return bought_; }
 
-private:
+    // The handlers of "SNAP_UP" and the close button.
     void snapUp(engine::Object* sender);
     void closePressed(engine::Object* sender);
+
+private:
+    void closeInfo();
+
+    engine::Node* panel_ = nullptr;          // child
 
     std::vector<RmsMarketItemInfo> goods_;
     GoOrdealShopLayerDelegate* delegate_ = nullptr;
     std::vector<int> bought_;                // goods indexes bought in this visit
-    engine::LabelProtocol* coinLabel_ = nullptr;     // child
+    CCLabelExtShadow* coinLabel_ = nullptr;     // child
     CCListView* list_ = nullptr;             // child
     CCModalLayer* infoPopup_ = nullptr;      // on the scene while an icon is held
 };
