@@ -286,6 +286,12 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     foster.load(world);
     server.setOwner("foster");
     foster.install(server);
+    // The adventure board's events: its shop's purchases beside the mall's,
+    // the meeting's gift and the fights with the bosses met there.
+    adventureEvents.usePlayers(players);
+    if (!adventureEvents.load(folder, world, game, social, battles, error)) return false;
+    server.setOwner("adventure-events");
+    adventureEvents.install(server);
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {

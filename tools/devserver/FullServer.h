@@ -45,6 +45,7 @@
 #include "tools/devserver/TaskBoard.h"
 #include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
+#include "tools/devserver/AdventureEvents.h"
 
 namespace devserver {
 
@@ -88,6 +89,7 @@ struct FullServer {
     TrainingState training;
     TeamDungeon team;
     FosterState foster;
+    AdventureEvents adventureEvents;  // the board's shop, meetings and bosses
     DevServer server;
 
     // Writes the save file when a state marked the world changed

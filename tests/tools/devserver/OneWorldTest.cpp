@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -49,6 +50,7 @@ public:
         const int skip = i16();
         if (skip > 0) p_ += static_cast<size_t>(skip);
     }
+    bool done() const { return p_ >= b_.size(); }
 
 private:
     bool at(size_t n) const { return p_ + n <= b_.size(); }
@@ -510,14 +512,14 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {2010, "chat"},        {3041, "chat"},       {6005, "rankings"}, {3530, "rankings"},
         {1087, "tasks"},       {1088, "tasks"},      {1018, "passes"},  {1775, "passes"},
         {1776, "passes"},     {3002, "formations"}, {3004, "social"},   {3010, "battles"}, {3516, "formations"},
-        {4010, "storage"},     {5001, "shops+vip"},  {20005, "world"},   {21001, "packages"},
+        {4010, "storage"},     {5001, "shops+vip+adventure-events"},  {20005, "world"},   {21001, "packages"},
         {1102, "vip"},         {1106, "vip"},        {1107, "vip"},      {30010, "vip"},       {20008, "settings"},
         {3700, "refining"},    {30005, "vip"},       {30006, "vip"},     {30007, "vip"},       {30008, "vip"},
         {1013, "heroes"},      {1111, "heroes"},     {1232, "heroes"},   {1233, "heroes"},     {1410, "heroes"},
         {1701, "storage+heroes"}, {1709, "formations+heroes"},
         {3051, "challenge"},   {3052, "challenge"},  {3053, "challenge"}, {3054, "challenge"}, {3056, "challenge"},
         {6003, "challenge"},   {3510, "challenge"},  {3511, "challenge"}, {3512, "challenge"}, {3513, "challenge"},
-        {3514, "challenge"},   {3515, "challenge"},  {1405, "challenge"}, {3600, "challenge"}, {3601, "challenge"},
+        {3514, "challenge"},   {3515, "challenge"},  {1405, "challenge+adventure-events"}, {3600, "challenge"}, {3601, "challenge"},
         {3602, "challenge"},   {3603, "challenge"},  {3605, "challenge"}, {3650, "challenge"},
         {1402, "recruit"},     {1403, "recruit"},     {1702, "manuals"},     {1703, "manuals"},     {1704, "manuals"},     {1705, "manuals"},
         {1706, "manuals"},     {1708, "manuals"},
@@ -527,6 +529,7 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {1028, "training"},    {1029, "training"},   {1030, "training"},
         {3520, "team"},        {3521, "team"},       {3522, "team"},     {3523, "results+team"}, {3524, "results+team"},
         {1043, "foster"},      {1044, "foster"},
+        {3055, "adventure-events"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
     EXPECT_EQ(owners, full_->server.owners());
@@ -984,4 +987,82 @@ TEST_F(OneWorld, ASaveKeepsTheChatsPosts) {
     EXPECT_EQ(page.texts.front(), "Hello world");
     EXPECT_EQ(page.self.front(), 1);
     EXPECT_EQ(count(cael), before + 2) << "the world's own messages once";
+}
+
+// The adventure board's events as the other services answer them: the
+// board's shop beside the mall, a met player fought, befriended and gifted
+// once, a boss met there fought once through 1405.
+TEST_F(OneWorld, TheBoardsShopMeetingsAndBossesAnswerOnTheOneWorld) {
+    const std::string sid = logIn("10001", "501");
+    auto& accounts = full_->world.accounts();
+    auto onBoard = [&](const std::function<void()>& roll) {
+        auto lock = full_->players.lock();
+        devserver::Players::Scope scope(full_->players, "10001", accounts.playedRoleName("10001"),
+                                        accounts.playedRoleId("10001"));
+        roll();
+    };
+    std::vector<int32_t> goods;
+    onBoard([&] { goods = full_->adventureEvents.openShop(); });
+    ASSERT_EQ(goods, (std::vector<int32_t>{101, 102, 205, 206}));
+    auto blades = [&] {
+        std::vector<int> equips;
+        items(sid, &equips);
+        return std::count(equips.begin(), equips.end(), 205);
+    };
+    const long held = blades();
+    const Summary before = summary(sid);
+    Result bought = result("ActionID=5001&ShopId=205&Num=1", sid);
+    ASSERT_EQ(bought.code, 0) << bought.message;
+    EXPECT_EQ(bought.rest.i32(), before.coins - 800);
+    EXPECT_EQ(bought.rest.i32(), before.premium);
+    EXPECT_EQ(bought.rest.i32(), before.strength);
+    EXPECT_TRUE(bought.rest.done());
+    EXPECT_EQ(blades(), held + 1);
+    Result again = result("ActionID=5001&ShopId=205&Num=1", sid);
+    EXPECT_EQ(again.code, 1);
+    EXPECT_EQ(again.rest.i32(), before.coins - 800) << "a refusal answers the balances as they are";
+    EXPECT_EQ(blades(), held + 1);
+    // Once the board goes on, the same id is the mall's again (no strength).
+    onBoard([&] { full_->adventureEvents.eventOver(); });
+    Result mall = result("ActionID=5001&ShopId=101&Num=1", sid);
+    mall.rest.i32(), mall.rest.i32();
+    EXPECT_TRUE(mall.rest.done());
+
+    devserver::SocialWorld::Met met;
+    bool metOne = false;
+    onBoard([&] { metOne = full_->adventureEvents.meet(0, &met); });
+    ASSERT_TRUE(metOne);
+    EXPECT_GT(met.userId, 0);
+    EXPECT_FALSE(met.name.empty());
+    int id = 0;
+    ask("ActionID=3010&Guid=" + met.guid, sid, &id);
+    EXPECT_EQ(id, 3010) << "the fight on the board replays";
+    const std::string who = std::to_string(met.userId);
+    EXPECT_EQ(result("ActionID=3004&ToUserId=" + who + "&AttackGetID=1&ToUserQuHao=1", sid).code, 0);
+    EXPECT_EQ(result("ActionID=2003&OpType=5&DefUserId=" + who, sid).code, 0);
+    const int herbs = items(sid)[518];
+    for (int round = 0; round < 2; ++round) {
+        Reader gift(ask("ActionID=3055&OpType=1", sid, &id));
+        EXPECT_EQ(id, 3055);
+        gift.wstr();
+        const int n = gift.i16();
+        if (round == 0) {
+            ASSERT_EQ(n, 1);
+            EXPECT_EQ(gift.i32(), 518);
+            EXPECT_EQ(gift.i32(), 2);
+        } else {
+            EXPECT_EQ(n, 0) << "one gift a meeting";
+        }
+    }
+    EXPECT_EQ(items(sid)[518], herbs + 2);
+
+    devserver::AdventureEvents::Boss boss;
+    onBoard([&] { boss = full_->adventureEvents.meetBoss(); });
+    EXPECT_EQ(boss.bossId, 1);
+    const std::string fight = "ActionID=1405&ManageGuid=" + boss.guid + "&OperType=0";
+    Result fought = result(fight, sid);
+    EXPECT_EQ(fought.id, 1405);
+    EXPECT_EQ(fought.code, 0) << fought.message;
+    EXPECT_EQ(result(fight, sid).code, 1) << "a boss of the board is fought once";
+    EXPECT_EQ(result("ActionID=1405&ManageGuid=" + boss.guid + "&OperType=1", sid).code, 1);
 }
