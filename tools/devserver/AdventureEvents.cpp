@@ -26,10 +26,54 @@ bool holds(const json& list, int id) {
     return std::any_of(list.begin(), list.end(), [id](const json& e) { return e.is_number_integer() && e.get<int>() == id; });
 }
 
+// Reads a reply's body as the wire writer writes it; past its end every
+// read is 0 and cut() holds.
+class BodyReader {
+public:
+    explicit BodyReader(const std::string& bytes) : b_(bytes) {}
+    int u8() { return take(1) ? static_cast<uint8_t>(b_[p_ - 1]) : 0; }
+    int i16() {
+        if (!take(2)) return 0;
+        return static_cast<int16_t>(static_cast<uint8_t>(b_[p_ - 2]) | (static_cast<uint8_t>(b_[p_ - 1]) << 8));
+    }
+    int32_t i32() {
+        if (!take(4)) return 0;
+        uint32_t v = 0;
+        for (int k = 1; k <= 4; ++k) v = (v << 8) | static_cast<uint8_t>(b_[p_ - static_cast<size_t>(k)]);
+        return static_cast<int32_t>(v);
+    }
+    // A UTF-16 text of ASCII characters.
+    std::string wstr() {
+        const int n = i16() & 0xffff;
+        std::string out;
+        for (int i = 0; i + 1 < n && take(2); i += 2) out += b_[p_ - 2];
+        if (n % 2) take(1);
+        return out;
+    }
+    void end() {
+        const int skip = i16();
+        if (skip > 0) take(static_cast<size_t>(skip));
+    }
+    bool cut() const { return cut_; }
+
+private:
+    bool take(size_t n) {
+        if (cut_ || p_ + n > b_.size()) {
+            cut_ = true;
+            return false;
+        }
+        p_ += n;
+        return true;
+    }
+    const std::string& b_;
+    size_t p_ = 0;
+    bool cut_ = false;
+};
+
 }  // namespace
 
-bool AdventureEvents::load(const std::string& folder, const World& world, const GameState& game, SocialWorld& social,
-                           BattleStore& battles, std::string* error) {
+bool AdventureEvents::load(const std::string& folder, const World& world, const GameState& game, BattleStore& battles,
+                           std::string* error) {
     std::ifstream in((folder.empty() || folder.back() == '/' ? folder : folder + "/") + "adventure-events.json");
     const json doc = in ? json::parse(in, nullptr, false) : json();
     if (!doc.is_object()) {
@@ -39,13 +83,19 @@ bool AdventureEvents::load(const std::string& folder, const World& world, const 
     config_ = doc;
     world_ = &world;
     game_ = &game;
-    social_ = &social;
     battles_ = &battles;
     return true;
 }
 
 void AdventureEvents::install(DevServer& server) {
     server.setHandler(3055, [this](const Request& r) { return gift(r); });
+    server.extend(1413, [this](Handler board) -> Handler {
+        return [this, board](const Request& r) {
+            Reply reply = board ? board(r) : fields::refused("There is no board.", 1);
+            heard(reply);
+            return reply;
+        };
+    });
     server.extend(5001, [this](Handler shops) -> Handler {
         return [this, shops](const Request& r) { return buy(r, shops); };
     });
@@ -69,62 +119,37 @@ const json* AdventureEvents::catalogueItem(int id) const {
     return nullptr;
 }
 
-std::vector<int32_t> AdventureEvents::openShop() {
+void AdventureEvents::heard(const Reply& roll) {
+    BodyReader r(roll.body);
+    if (r.i16() != 1413) return;  // a refusal: the board stays as it was
+    r.i16();
+    r.i32(), r.i32(), r.i16(), r.u8();
+    const int steps = r.i16();
+    for (int i = 0; i < steps && !r.cut(); ++i) r.i32(), r.end();
+    r.u8(), r.i32();
+    const int event = r.u8();
+    if (r.cut()) return;
     auto lock = players().lock();
     json& s = state();
-    const json& offer = listOf(objectOf(config_, "shop"), "goods");
-    const int size = std::max(0, intOf(objectOf(config_, "shop"), "size", 4));
-    // The goods come round in turn: each shop starts where the last one ended.
-    const int start = intOf(s, "nextGoods");
-    std::vector<int32_t> goods;
-    json ids = json::array();
-    for (int i = 0; i < size && !offer.empty() && i < static_cast<int>(offer.size()); ++i) {
-        const json& g = offer[static_cast<size_t>(start + i) % offer.size()];
-        if (!g.is_number_integer()) continue;
-        goods.push_back(g.get<int32_t>());
-        ids.push_back(g);
-    }
-    s["nextGoods"] = offer.empty() ? 0 : (start + size) % static_cast<int>(offer.size());
-    s["shop"] = ids;
-    s["bought"] = json::array();
-    s["gift"] = false;
-    markChanged();
-    return goods;
-}
-
-bool AdventureEvents::meet(uint32_t pick, SocialWorld::Met* out) {
-    auto lock = players().lock();
-    eventOver();
-    if (!social_ || !game_ || !social_->meet(pick, *game_, out)) return false;
-    state()["gift"] = true;
-    markChanged();
-    return true;
-}
-
-AdventureEvents::Boss AdventureEvents::meetBoss() {
-    auto lock = players().lock();
-    eventOver();
-    json& s = state();
-    const json& b = objectOf(config_, "boss");
-    const int n = intOf(s, "bossesMet") + 1;
-    s["bossesMet"] = n;
-    Boss boss;
-    boss.bossId = static_cast<int16_t>(intOf(b, "bossId"));
-    boss.guid = "ordeal-boss-" + std::to_string(intOf(player(), "roleId")) + "-" + std::to_string(n);
-    boss.text = textOf(b, "text");
-    s["bosses"][boss.guid] = boss.bossId;
-    markChanged();
-    return boss;
-}
-
-void AdventureEvents::eventOver() {
-    auto lock = players().lock();
-    json& s = state();
-    if (s["shop"].empty() && !s.value("gift", false)) return;
+    const json before = s;
     s["shop"] = json::array();
     s["bought"] = json::array();
-    s["gift"] = false;
-    markChanged();
+    s["gift"] = event == 1 || event == 2;
+    if (event == 4) {
+        r.wstr();
+        const int n = r.i16();
+        for (int i = 0; i < n && !r.cut(); ++i) {
+            const int id = r.i32();
+            r.i32();
+            r.end();
+            if (!r.cut()) s["shop"].push_back(id);
+        }
+    } else if (event == 5) {
+        const int bossId = r.i16();
+        const std::string guid = r.wstr();
+        if (!r.cut() && !guid.empty()) s["bosses"][guid] = bossId;
+    }
+    if (s != before) markChanged();
 }
 
 Reply AdventureEvents::gift(const Request& r) {
@@ -176,9 +201,12 @@ Reply AdventureEvents::fightBoss(const Request& r, const Handler& bosses) {
     json& met = state()["bosses"];
     if (numberItem(r, "OperType") != 0 || !met.contains(guid))
         return bosses ? bosses(r) : resultRefusal(1405, "This boss cannot be challenged.");
+    const int bossId = met[guid].is_number_integer() ? met[guid].get<int>() : 0;
     met.erase(guid);
     markChanged();
-    const json& b = objectOf(config_, "boss");
+    json b = json::object();
+    for (const json& e : listOf(config_, "bosses"))
+        if (intOf(e, "bossId") == bossId) b = e;
     const json enemy = json::array({{{"generalId", intOf(b, "generalId")}, {"slot", 4}, {"hp", std::max(1, intOf(b, "hp", 1))}}});
     BattleSide bossSide = game_->enemySide(kBossUserId, enemy);
     bossSide.name = textOf(b, "name");

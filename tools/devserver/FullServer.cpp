@@ -286,10 +286,11 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     foster.load(world);
     server.setOwner("foster");
     foster.install(server);
-    // The adventure board's events: its shop's purchases beside the mall's,
-    // the meeting's gift and the fights with the bosses met there.
+    // The adventure board's events, as its rolls open them: its shop's
+    // purchases beside the mall's, the meeting's gift and the fights with
+    // the bosses met there.
     adventureEvents.usePlayers(players);
-    if (!adventureEvents.load(folder, world, game, social, battles, error)) return false;
+    if (!adventureEvents.load(folder, world, game, battles, error)) return false;
     server.setOwner("adventure-events");
     adventureEvents.install(server);
     server.setOwner("");

@@ -784,34 +784,4 @@ void SocialWorld::installOwn(DevServer& server, const GameState& game) {
     server.setHandler(1300, [this](const Request& r) { return designation(r); });
 }
 
-// ---------------------------------------------------------------- the adventure board
-
-bool SocialWorld::meet(uint32_t pick, const GameState& game, Met* out) {
-    if (!out) return false;
-    View view(*this);
-    std::vector<const Player*> strangers;
-    for (const auto& [id, p] : players_)
-        if (id != self_.userId && !friends_.count(id)) strangers.push_back(&p);
-    if (strangers.empty()) return false;
-    const Player& p = *strangers[pick % strangers.size()];
-    int8_t grade = 0;
-    const std::string body = battle(p.userId, game, &grade);
-    Report rep;
-    rep.guid = "met-" + std::to_string(self_.userId) + "-" + std::to_string(++fights_);
-    rep.opponent = p.userId;
-    rep.kind = 1;
-    rep.win = wonGrade(grade);
-    rep.title = "Adventure";
-    rep.when = "today";
-    rep.text = (rep.win ? "On the road you beat " : "On the road you lost to ") + p.nickname + ".";
-    reports_.insert(reports_.begin(), rep);
-    if (battles_) {
-        wire::WireWriter replay;
-        replay.i8(1).wstr("").i8(grade).raw(body);
-        battles_->keepFoughtRecord(rep.guid, replay.bytes());
-    }
-    *out = Met{p.userId, p.zone, p.nickname, p.head, p.level, rep.win, rep.guid, rep.text};
-    return true;
-}
-
 }  // namespace devserver

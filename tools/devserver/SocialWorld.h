@@ -87,22 +87,6 @@ public:
     // Another player's cards (1045 with a DefUserId).
     Reply cards(const Request& r, const GameState& game) const;
 
-    // A player of the world met on the adventure's board and fought there
-    // and then: one who is not yet a friend, the pick-th of them in user id
-    // order (modulo their number). The fight is a report of the account's
-    // and its record is in the battle store under the guid (3010 replays
-    // it); 3004 and 2003 answer for the met player as for any other.
-    // False when the world has no such player.
-    struct Met {
-        int32_t userId = 0;
-        int16_t zone = 0;
-        std::string name, head;
-        int16_t level = 0;
-        bool won = false;
-        std::string guid, message;
-    };
-    bool meet(uint32_t pick, const GameState& game, Met* out);
-
 private:
     struct Player {
         int32_t userId = 0;

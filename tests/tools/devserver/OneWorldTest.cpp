@@ -989,21 +989,31 @@ TEST_F(OneWorld, ASaveKeepsTheChatsPosts) {
     EXPECT_EQ(count(cael), before + 2) << "the world's own messages once";
 }
 
-// The adventure board's events as the other services answer them: the
-// board's shop beside the mall, a met player fought, befriended and gifted
-// once, a boss met there fought once through 1405.
+// The adventure board's events as the other services answer them once a
+// roll has opened them: the board's shop beside the mall, the gift after a
+// meeting once, a boss met there fought once through 1405.
 TEST_F(OneWorld, TheBoardsShopMeetingsAndBossesAnswerOnTheOneWorld) {
     const std::string sid = logIn("10001", "501");
     auto& accounts = full_->world.accounts();
-    auto onBoard = [&](const std::function<void()>& roll) {
+    // A roll's answer with its event, as the board gives it.
+    auto rolled = [&](int event, const std::function<void(wire::WireWriter&)>& rest) {
+        wire::WireWriter w;
+        w.i32(10).i32(0).i16(20).u8(2).i16(2).i32(1).recordEnd().i32(2).recordEnd();
+        w.u8(10).i32(0).u8(static_cast<uint8_t>(event));
+        if (rest) rest(w);
         auto lock = full_->players.lock();
         devserver::Players::Scope scope(full_->players, "10001", accounts.playedRoleName("10001"),
                                         accounts.playedRoleId("10001"));
-        roll();
+        full_->adventureEvents.heard(devserver::Reply{200, wire::replyBody(1413, w.bytes())});
     };
-    std::vector<int32_t> goods;
-    onBoard([&] { goods = full_->adventureEvents.openShop(); });
-    ASSERT_EQ(goods, (std::vector<int32_t>{101, 102, 205, 206}));
+    auto shop = [](std::vector<int> ids) {
+        return [ids](wire::WireWriter& w) {
+            w.wstr("").i16(static_cast<int16_t>(ids.size()));
+            for (int id : ids) w.i32(id).i32(1).recordEnd();
+            w.i32(0);
+        };
+    };
+    rolled(4, shop({101, 102, 205, 206}));
     auto blades = [&] {
         std::vector<int> equips;
         items(sid, &equips);
@@ -1022,25 +1032,29 @@ TEST_F(OneWorld, TheBoardsShopMeetingsAndBossesAnswerOnTheOneWorld) {
     EXPECT_EQ(again.code, 1);
     EXPECT_EQ(again.rest.i32(), before.coins - 800) << "a refusal answers the balances as they are";
     EXPECT_EQ(blades(), held + 1);
-    // Once the board goes on, the same id is the mall's again (no strength).
-    onBoard([&] { full_->adventureEvents.eventOver(); });
+    // A cut roll opens nothing; the next stop closes the shop: the same id
+    // is the mall's again (no strength).
+    {
+        auto lock = full_->players.lock();
+        devserver::Players::Scope scope(full_->players, "10001", accounts.playedRoleName("10001"),
+                                        accounts.playedRoleId("10001"));
+        full_->adventureEvents.heard(devserver::Reply{200, wire::replyBody(1413, std::string(6, '\0'))});
+    }
+    EXPECT_EQ(result("ActionID=5001&ShopId=206&Num=1", sid).rest.i32(), before.coins - 800);
+    rolled(0, nullptr);
     Result mall = result("ActionID=5001&ShopId=101&Num=1", sid);
     mall.rest.i32(), mall.rest.i32();
     EXPECT_TRUE(mall.rest.done());
 
-    devserver::SocialWorld::Met met;
-    bool metOne = false;
-    onBoard([&] { metOne = full_->adventureEvents.meet(0, &met); });
-    ASSERT_TRUE(metOne);
-    EXPECT_GT(met.userId, 0);
-    EXPECT_FALSE(met.name.empty());
-    int id = 0;
-    ask("ActionID=3010&Guid=" + met.guid, sid, &id);
-    EXPECT_EQ(id, 3010) << "the fight on the board replays";
-    const std::string who = std::to_string(met.userId);
-    EXPECT_EQ(result("ActionID=3004&ToUserId=" + who + "&AttackGetID=1&ToUserQuHao=1", sid).code, 0);
-    EXPECT_EQ(result("ActionID=2003&OpType=5&DefUserId=" + who, sid).code, 0);
+    // A meeting: the met player is a social player (not a friend yet); its
+    // gift comes once.
+    rolled(1, [](wire::WireWriter& w) {
+        w.i32(612).i16(1).wstr("Una Fisk").wstr("h100002").i16(30).wstr("").u8(1).wstr("report-1").wstr("Won.");
+        w.i16(0);
+    });
+    EXPECT_EQ(result("ActionID=2003&OpType=5&DefUserId=612", sid).code, 0);
     const int herbs = items(sid)[518];
+    int id = 0;
     for (int round = 0; round < 2; ++round) {
         Reader gift(ask("ActionID=3055&OpType=1", sid, &id));
         EXPECT_EQ(id, 3055);
@@ -1056,13 +1070,12 @@ TEST_F(OneWorld, TheBoardsShopMeetingsAndBossesAnswerOnTheOneWorld) {
     }
     EXPECT_EQ(items(sid)[518], herbs + 2);
 
-    devserver::AdventureEvents::Boss boss;
-    onBoard([&] { boss = full_->adventureEvents.meetBoss(); });
-    EXPECT_EQ(boss.bossId, 1);
-    const std::string fight = "ActionID=1405&ManageGuid=" + boss.guid + "&OperType=0";
+    // A boss on the board: fought once with its guid.
+    rolled(5, [](wire::WireWriter& w) { w.i16(1).wstr("ordeal-boss-1").wstr("The Iron Warden blocks the road."); });
+    const std::string fight = "ActionID=1405&ManageGuid=ordeal-boss-1&OperType=0";
     Result fought = result(fight, sid);
     EXPECT_EQ(fought.id, 1405);
     EXPECT_EQ(fought.code, 0) << fought.message;
     EXPECT_EQ(result(fight, sid).code, 1) << "a boss of the board is fought once";
-    EXPECT_EQ(result("ActionID=1405&ManageGuid=" + boss.guid + "&OperType=1", sid).code, 1);
+    EXPECT_EQ(result("ActionID=1405&ManageGuid=boss-north&OperType=1", sid).code, 0) << "the world's bosses as before";
 }
