@@ -286,6 +286,11 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     foster.load(world);
     server.setOwner("foster");
     foster.install(server);
+    // The dice-board adventure.
+    board.usePlayers(players);
+    if (!board.load(folder, world, error)) return false;
+    server.setOwner("board");
+    board.install(server);
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {
