@@ -286,6 +286,11 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     foster.load(world);
     server.setOwner("foster");
     foster.install(server);
+    // The dice-board adventure.
+    board.usePlayers(players);
+    if (!board.load(folder, world, error)) return false;
+    server.setOwner("board");
+    board.install(server);
     // The adventure board's events, as its rolls open them: its shop's
     // purchases beside the mall's, the meeting's gift and the fights with
     // the bosses met there.

@@ -15,6 +15,7 @@
 #include "tools/devserver/ChatChannels.h"
 #include "tools/devserver/ChallengeState.h"
 #include "tools/devserver/FortuneService.h"
+#include "tools/devserver/AdventureBoard.h"
 #include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/FormationState.h"
@@ -89,6 +90,7 @@ struct FullServer {
     TrainingState training;
     TeamDungeon team;
     FosterState foster;
+    AdventureBoard board;  // the dice-board adventure
     AdventureEvents adventureEvents;  // the board's shop, meetings and bosses
     DevServer server;
 

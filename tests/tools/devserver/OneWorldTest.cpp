@@ -529,6 +529,7 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {1028, "training"},    {1029, "training"},   {1030, "training"},
         {3520, "team"},        {3521, "team"},       {3522, "team"},     {3523, "results+team"}, {3524, "results+team"},
         {1043, "foster"},      {1044, "foster"},
+        {1411, "board"},       {1412, "board"},      {1413, "board+adventure-events"}, {1414, "board"}, {1415, "board"},
         {3055, "adventure-events"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
@@ -1078,4 +1079,7 @@ TEST_F(OneWorld, TheBoardsShopMeetingsAndBossesAnswerOnTheOneWorld) {
     EXPECT_EQ(fought.code, 0) << fought.message;
     EXPECT_EQ(result(fight, sid).code, 1) << "a boss of the board is fought once";
     EXPECT_EQ(result("ActionID=1405&ManageGuid=boss-north&OperType=1", sid).code, 0) << "the world's bosses as before";
+    // The board's own roll goes through as it answers.
+    ask("ActionID=1413&SieveNum=3&IsDiceItem=0", sid, &id);
+    EXPECT_EQ(id, 1413);
 }
