@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tools/devserver/BattleStore.h"
+#include "tools/devserver/BloodyTower.h"
 #include "tools/devserver/ChatChannels.h"
 #include "tools/devserver/ChallengeState.h"
 #include "tools/devserver/FortuneService.h"
@@ -25,6 +26,7 @@
 #include "tools/devserver/MailBox.h"
 #include "tools/devserver/MessageBoards.h"
 #include "tools/devserver/TrainingState.h"
+#include "tools/devserver/DevourState.h"
 #include "tools/devserver/FosterState.h"
 #include "tools/devserver/Packages.h"
 #include "tools/devserver/ManualState.h"
@@ -90,6 +92,8 @@ struct FullServer {
     TrainingState training;
     TeamDungeon team;
     FosterState foster;
+    DevourState devour;
+    BloodyTower bloody;
     AdventureBoard board;  // the dice-board adventure
     AdventureEvents adventureEvents;  // the board's shop, meetings and bosses
     DevServer server;
