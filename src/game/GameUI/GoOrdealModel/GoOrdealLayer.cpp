@@ -605,7 +605,9 @@ void GoOrdealLayer::cmdHandle(ByteArray* reply) {
             fightReply(kBattleEncounter);
             break;
         case kReplyReplay:
-            fightReply(kBattleReplay);
+            // A replay has no refusal of its own: a guid without a fight is an error reply.
+            StaticData::instance()->battleType = kBattleReplay;
+            SceneControl::instance()->changeLayer(1);
             break;
         default: break;
     }
@@ -882,10 +884,10 @@ void GoOrdealLayer::displayEvent() {
     bool found = false;
     const Point cell = cellPoint(curGridId_, &found);
     zoom_->setPosition(found && background_ ? background_->convertToWorldSpace(cell) : Point(win.width / 2, win.height / 2));
+    RetainGuard<Node> hold(image);
     if (previewModal) {
         // The preview leaves its own modal layer, which is held until the
         // zoom is over (the preview keeps its address).
-        RetainGuard<Node> hold(image);
         image->removeFromParentAndCleanup(false);
         zoomModal_ = previewModal;
         zoomModal_->retain();
@@ -1019,7 +1021,8 @@ void GoOrdealLayer::openBossEditor() {
     editor->setBossId(bossId_);
     editor->init();
     editor->setTabIndex(0, Point(), 0, false);
-    editor_ = editor;  // the reference of new
+    editor_ = editor;  // the window stack keeps the reference of new
+    editor_->retain();
     editor_->setDelegate(&watch_);
 }
 
