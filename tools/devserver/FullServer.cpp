@@ -279,6 +279,7 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     server.setOwner("training");
     if (!training.install(server, speedUps, error)) return false;
     team.load(game);
+    team.useBattles(battles);
     server.setOwner("team");
     team.install(server);
     // Fostering of the cards' attributes.

@@ -18,6 +18,7 @@
 #include "game/data/BattleData.h"
 #include "game/data/ColdInfo.h"
 #include "game/data/EliteForceData.h"
+#include "game/data/MainCityData.h"
 #include "game/data/RmsForceData.h"
 #include "game/data/SharedRecords.h"
 #include "game/data/StaticData.h"
@@ -42,6 +43,18 @@ bool EliteModel::init() {
     initWindow({.buttonModuleId = 0, .help = true, .panel = true}, {"ELITE_FORCE"}, {23});
     return true;
 }
+
+EliteModel::~EliteModel() {
+    if (NewbieGuideLayer* guide = NewbieGuideLayer::existing())
+        if (guide->getDelegate() == this) guide->setDelegate(nullptr);
+}
+
+void EliteModel::tabMenuClick() {
+    LazyTabWindow::tabMenuClick();
+    if (MainCityData::instance()->pendingGuideId == kGuide) NewbieGuideLayer::instance()->startTouchAnywhere(kGuide, this);
+}
+
+void EliteModel::touchNewbieGuide() { MainCityData::instance()->pendingGuideId = -1; }
 
 engine::Node* makeEliteForceTab(TabModelLayer*, int) { return EliteForceLayer::create(); }
 

@@ -39,6 +39,9 @@ constexpr ccColor3B kCaption{245, 229, 169};
 constexpr ccColor3B kStageName{95, 27, 26};
 constexpr int kPerfectReward = 2;  // reward type of the perfect-clear rewards
 constexpr int kRewardTaken = 2;    // perfect-reward state
+constexpr short kChapterGuide = 1050;
+// The tutorials that point at the chosen stage's button.
+constexpr short kStageGuides[] = {110, 140, 210};
 
 std::vector<const RmsRewardInfo*> perfectRewards(const RmsForceInfo* chapter) {
     std::vector<const RmsRewardInfo*> out;
@@ -55,6 +58,8 @@ ForceListLayer* ForceListLayer::create() {
 
 ForceListLayer::~ForceListLayer() {
     LeaveNetCommand();
+    if (NewbieGuideLayer* guide = NewbieGuideLayer::existing())
+        if (guide->getDelegate() == this) guide->setDelegate(nullptr);
     closePopup();
     if (attack_) attack_->release();
     if (backing_) backing_->release();
@@ -135,9 +140,13 @@ void ForceListLayer::setCurForceId(int16_t forceId) {
     loadGridLayer();
     loadPhysical();
     if (ForceData::instance()->short3 >= 1 && !chapterDoneSent_) {
-        // The chapter is done: its tutorial ends.
+        // The chapter is done: its tutorial ends; the answer leads on.
         chapterDoneSent_ = true;
-        GameAction::Instance()->Action1071(5, 1050);
+        NewbieGuideLayer* guide = NewbieGuideLayer::existing();
+        // Only a player in that tutorial is led on by its answer.
+        leadOn_ = guide && guide->getNoveiceGuideId() == kChapterGuide;
+        if (guide) guide->setCurIsEnd(true);
+        gate_.send([] { GameAction::Instance()->Action1071(5, kChapterGuide); });
     }
 }
 
@@ -272,6 +281,13 @@ void ForceListLayer::singleScrollClick(SingleScrollLayer* strip) {
         const RmsBuduiInfo* info = c ? c->getRmsBuduiInfoById(s.buduiId) : nullptr;
         if (attempts_) attempts_->setString(strFormat("(%d/%d)", s.attempts, info ? info->short3 : 0).c_str());
         loadPanel();
+        // A tutorial at its first step points at the chosen stage.
+        if (NewbieGuideLayer* guide = NewbieGuideLayer::existing())
+            for (short g : kStageGuides)
+                if (button && guide->checkGuideIndex(g, 1)) {
+                    guide->setGuideIndex(button);
+                    break;
+                }
         return;
     }
     const std::vector<const RmsRewardInfo*> rewards = perfectRewards(chapter());
@@ -341,6 +357,7 @@ void ForceListLayer::loadPhysical() {
 void ForceListLayer::attackCallBack(Object* sender) {
     auto* b = dynamic_cast<CCButton*>(sender);
     if (!b) return;
+    if (NewbieGuideLayer* guide = NewbieGuideLayer::existing()) guide->removeCurGuide();
     const ForceInfo* s = ForceData::instance()->getForceInfoByBuduiId(static_cast<int16_t>(b->getTag()));
     if (!s) return;
     selectedStage_ = s->buduiId;
@@ -380,9 +397,51 @@ void ForceListLayer::claimed(ByteArray* msg, bool withKind) {
 }
 
 void ForceListLayer::cmdHandle(ByteArray* msg) {
-    if (!msg || (msg->cmd != kClaimReply && msg->cmd != kTaskReply)) return;
+    if (!msg) return;
+    if (msg->cmd == kGuideReply) {
+        // The answer to the chapter's end: the whole screen waits for a touch.
+        if (gate_.hear(msg) != ReplyGate::kOwnAnswer || !leadOn_ || !ReplyGate::isShown(this)) return;
+        leadOn_ = false;
+        NewbieGuideLayer* guide = NewbieGuideLayer::instance();
+        guide->setDelegate(this);
+        guide->setTouchAnyWhere(true);
+        guide->setGuideIndex(nullptr);
+        return;
+    }
+    if (msg->cmd != kClaimReply && msg->cmd != kTaskReply) return;
     if (gate_.hear(msg) != ReplyGate::kOwnAnswer) return;
     claimed(msg, msg->cmd == kTaskReply);
+}
+
+void ForceListLayer::touchNewbieGuide() {
+    if (NewbieGuideLayer* guide = NewbieGuideLayer::existing()) {
+        guide->setDelegate(nullptr);
+        guide->removeCurGuide();
+    }
+    RetainGuard<ForceListLayer> keep(this);
+    closeForceList(false);
+    MainCityScene::openModelByModelId(kHeroesModule);
+}
+
+int16_t ForceListLayer::guideModuleAfter(int16_t forceId, int16_t buduiId) {
+    struct Trigger {
+        int16_t forceId, buduiId, module;
+    };
+    static constexpr Trigger kTriggers[] = {{202, 1104, 92}, {202, 1107, 7}, {203, 1205, 13}};
+    for (const Trigger& t : kTriggers)
+        if (t.forceId == forceId && t.buduiId == buduiId) return t.module;
+    return 0;
+}
+
+bool ForceListLayer::checkTriggerGuide() {
+    // A first win: the stage was open and never won before the fight.
+    const ForceInfo* s = ForceData::instance()->getForceInfoByBuduiId(selectedStage_);
+    if (!s || gradeBefore_ != 0 || s->byte1 != 1 || s->stageFlag == 0) return false;
+    const int16_t module = guideModuleAfter(forceId_, selectedStage_);
+    if (module == 0) return false;
+    gradeBefore_ = static_cast<int8_t>(s->stageFlag);  // once
+    MainCityData::instance()->unlockModuleId = module;
+    return true;
 }
 
 void ForceListLayer::setVisible(bool visible) {
@@ -414,6 +473,7 @@ void ForceListLayer::loadOpenForceOrReward(bool afterReward) {
                       sel(&ForceListLayer::awardCallBack), true);
             return;
         }
+        if (checkTriggerGuide()) return;
         MainCityScene::loadLevelUp(MainCityData::instance()->level, MainCityData::instance()->vipLevel);
         return;
     }

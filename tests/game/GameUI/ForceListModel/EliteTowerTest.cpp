@@ -11,6 +11,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "game/GameUI/EliteModel/EliteModel.h"
+#include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/HeroModel/EmbattleModel.h"
 #include "game/GameUI/HeroModel/FormationTest.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
@@ -216,6 +217,21 @@ TEST_F(EliteTowerTest, MoreOrFewerThanSevenFloorsAreDrawnAsFarAsTheyGo) {
                 << floors << " floors, floor " << i;
         close();
     }
+}
+
+TEST_F(EliteTowerTest, ThePendingTowerGuideWaitsForATouchAnywhere) {
+    MainCityData::instance()->pendingGuideId = EliteModel::kGuide;
+    ASSERT_NE(openTower(), nullptr);
+    NewbieGuideLayer* guide = NewbieGuideLayer::existing();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->getNoveiceGuideId(), EliteModel::kGuide);
+    EXPECT_EQ(guide->getDelegate(), window_);
+    EXPECT_TRUE(guide->getTouchAnyWhere());
+    guide->getDelegate()->touchNewbieGuide();
+    EXPECT_EQ(MainCityData::instance()->pendingGuideId, -1);
+    window_->closeModalLayer(true, true);
+    settle();
+    NewbieGuideLayer::freeInstance();
 }
 
 }  // namespace
