@@ -91,6 +91,9 @@ bool EliteForceLayer::init() {
     grid_->setNeedPage(false);
     grid_->setIsOnlyShow(true);
     grid_->setChooseType(kChooseTypeNone);
+    // The 108-point cells fill the grid's 108 points from its top: their
+    // attack buttons stay inside.
+    grid_->setDisStartY(0);
     right_layer_->addChild(grid_, 1);
     return true;
 }

@@ -116,6 +116,7 @@ private:
     std::string pictureName_;
     SingleScrollLayer* strip_ = nullptr;
     CCButton* attack_ = nullptr;          // held
+    engine::Node* attackHolder_ = nullptr;  // held: the attack button, scaled
     engine::LabelTTF* attempts_ = nullptr;  // on the attack button
     engine::LayerColor* backing_ = nullptr;  // held
     CCModalLayer* popup_ = nullptr;        // held

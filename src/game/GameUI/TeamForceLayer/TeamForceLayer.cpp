@@ -141,7 +141,9 @@ void TeamForceLayer::loadTopPart() {
         formation_ = make("TEAM_FORMATION", sel(&TeamForceLayer::lineupBack));
         // The three side by side from x 160, made smaller when they would
         // run past the window's right edge.
-        const float right = (getWindowSize().width > 0 ? getWindowSize().width : Director::instance()->getWinSize().width) - 8;
+        // Left of the help and close buttons in the top-right corner.
+        const float right =
+            (getWindowSize().width > 0 ? getWindowSize().width : Director::instance()->getWinSize().width) - 64;
         float widths = 0;
         for (CCButton* b : {look_, award_, formation_})
             if (b) widths += b->getContentSize().width;
@@ -267,6 +269,7 @@ void TeamForceLayer::loadTwoPart() {
     stages_->setSelectIndex(stage_);
     stages_->setMustParameters(Rect(15, 10, 230, 230), 3, 2, count, kScrollTypeVertical, true);
     stages_->initGridScroll(false);
+    raiseChosenCell();
     // The grid reports its selected cell when it loads; without stages the
     // right-hand part is made empty here.
     if (count == 0) stageChosen();
@@ -438,7 +441,18 @@ void TeamForceLayer::gridScrollLoad(GridScrollLayer* grid, Node* cell, int index
 void TeamForceLayer::gridScrollClick(GridScrollLayer* grid) {
     if (grid != stages_ || !stages_) return;
     stage_ = stages_->getSelectIndex();
+    raiseChosenCell();
     stageChosen();
+}
+
+// The stage cells over the grid's selection frame, which shows round the
+// chosen one instead of covering it.
+void TeamForceLayer::raiseChosenCell() {
+    for (int i = 0; i < stages_->getAllCount(); ++i) {
+        SingleGridLayer* cell = stages_->getCell(i);
+        Node* page = cell ? cell->getParent() : nullptr;
+        if (page && page->getParent() && page->getZOrder() != kZCells) page->getParent()->reorderChild(page, kZCells);
+    }
 }
 
 void TeamForceLayer::gridScrollBegin(GridScrollLayer* grid) {

@@ -36,6 +36,7 @@ public:
     static constexpr int kTagGlitter = 10086;
     static constexpr float kPollSeconds = 10.0f;
     static constexpr short kGuide = 1200;
+    static constexpr int kZCells = 2;  // the stage cells above the grid's selection frame
 
     ~TeamForceLayer() override;
     bool init() override;
@@ -89,6 +90,7 @@ private:
     void loadThreePart();
     void chageApplyBt();
     void stageChosen();
+    void raiseChosenCell();
     void setGlitter(bool on);
     const TeamCreateInfo* chapterAt(int index) const;
     const TeamBuduiInfo* stageAt(int chapter, int stage) const;

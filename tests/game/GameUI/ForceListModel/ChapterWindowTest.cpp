@@ -70,7 +70,8 @@ protected:
     }
     static CCButton* cellButton(ForceListLayer* l, int cell, int tag) {
         Node* c = l->strip() ? l->strip()->getCurButton(cell) : nullptr;
-        return c ? dynamic_cast<CCButton*>(c->getChildByTag(tag)) : nullptr;
+        Node* holder = c ? c->getChildByTag(tag) : nullptr;  // the button sits in a holder of the same tag
+        return holder ? dynamic_cast<CCButton*>(holder->getChildByTag(tag)) : nullptr;
     }
 };
 
