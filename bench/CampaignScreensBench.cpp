@@ -93,11 +93,15 @@ void BM_ChapterFrame(benchmark::State& state) {
     d->getRunningScene()->addChild(layer);
     layer->setCurForceId(kBigChapter);
     uint8_t px[4];
+    unsigned calls = 0;
     for (auto _ : state) {
+        gl::resetDrawCallCount();
         d->drawScene();
+        calls = gl::drawCallCount();
         gl::readPixels({0, 0, 1, 1}, px);
         benchmark::DoNotOptimize(px);
     }
+    state.counters["draw_calls"] = calls;
     bench_support::endScreen();
 }
 BENCHMARK(BM_ChapterFrame)->Unit(benchmark::kMillisecond);
