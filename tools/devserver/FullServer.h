@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tools/devserver/BattleStore.h"
+#include "tools/devserver/BloodyTower.h"
 #include "tools/devserver/ChatChannels.h"
 #include "tools/devserver/ChallengeState.h"
 #include "tools/devserver/FortuneService.h"
@@ -24,6 +25,7 @@
 #include "tools/devserver/MailBox.h"
 #include "tools/devserver/MessageBoards.h"
 #include "tools/devserver/TrainingState.h"
+#include "tools/devserver/DevourState.h"
 #include "tools/devserver/FosterState.h"
 #include "tools/devserver/Packages.h"
 #include "tools/devserver/ManualState.h"
@@ -88,6 +90,8 @@ struct FullServer {
     TrainingState training;
     TeamDungeon team;
     FosterState foster;
+    DevourState devour;
+    BloodyTower bloody;
     DevServer server;
 
     // Writes the save file when a state marked the world changed
