@@ -287,9 +287,13 @@ void EliteForceLayer::gridScrollLoad(GridScrollLayer*, Node* cell, int index) {
             wp::captionButton(this, sel(&EliteForceLayer::btnArmyCallBack), "GONGJI", "20305", "20306"), "20305")) {
         attack->setButtonTagVal(s.buduiId);
         attack->setDisable(s.byte2 != 0 || s.byte1 == 0);
-        attack->setScale(0.7f);
-        attack->setPosition(size.width / 2, 22);
-        cell->addChild(attack, 3, s.buduiId);
+        // Small in a holder of the same tag: a button sets its own scale
+        // with its state.
+        Node* holder = Node::create();
+        holder->setScale(0.7f);
+        holder->setPosition(size.width / 2, 22);
+        holder->addChild(attack, 0, s.buduiId);
+        cell->addChild(holder, 3, s.buduiId);
     }
 }
 

@@ -140,8 +140,8 @@ void TeamForceLayer::loadTopPart() {
         award_ = make("RECEIVE_REWARDS", sel(&TeamForceLayer::awardCallBack));
         formation_ = make("TEAM_FORMATION", sel(&TeamForceLayer::lineupBack));
         // The three side by side from x 160, made smaller when they would
-        // run past the window's right edge.
-        // Left of the help and close buttons in the top-right corner.
+        // run past the help and close buttons in the top-right corner; each
+        // in a scaled holder, as a button sets its own scale with its state.
         const float right =
             (getWindowSize().width > 0 ? getWindowSize().width : Director::instance()->getWinSize().width) - 64;
         float widths = 0;
@@ -151,11 +151,13 @@ void TeamForceLayer::loadTopPart() {
         float x = 160;
         for (CCButton* b : {look_, award_, formation_}) {
             if (!b) continue;
-            b->setScale(scale);
+            Node* holder = Node::create();
+            holder->setScale(scale);
             const float bw = b->getContentSize().width * scale;
-            b->setPosition(x + bw / 2, kTopY);
+            holder->setPosition(x + bw / 2, kTopY);
             x += bw + 10;
-            addChild(b, 3);
+            holder->addChild(b);
+            addChild(holder, 3);
             if (b != formation_) b->setDisable(true);
         }
         wp::addPicture(this, "9112", {Point(20, kTopY), {0, 0.5f}, 3});

@@ -43,7 +43,8 @@ protected:
     }
     static CCButton* army(EliteForceLayer* l, int index, int16_t stage) {
         SingleGridLayer* cell = l->armies()->getCell(index);
-        return cell ? dynamic_cast<CCButton*>(cell->getChildByTag(stage)) : nullptr;
+        Node* holder = cell ? cell->getChildByTag(stage) : nullptr;  // the button in a holder of its tag
+        return holder ? dynamic_cast<CCButton*>(holder->getChildByTag(stage)) : nullptr;
     }
     void close() {
         if (window_) window_->closeModalLayer(true, true);
