@@ -247,6 +247,7 @@ bool FullServer::load(const std::string& worldFolder, std::string* error, const 
     server.setOwner("training");
     if (!training.install(server, speedUps, error)) return false;
     team.load(game);
+    team.useBattles(battles);
     server.setOwner("team");
     team.install(server);
     // Fostering of the cards' attributes.
