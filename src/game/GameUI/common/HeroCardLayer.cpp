@@ -226,7 +226,7 @@ void HeroCardLayer::loadRoleStar(char n) {
         if (!star) break;
         // The column ends above the name: taller stars are scaled down.
         const float h = star->getContentSize().height;
-        const float room = (size_.height - 10 - kNameTop + 5 * (n - 1)) / (n + 0.5f);
+        const float room = (size_.height + 10 - kNameTop + 5 * (n - 1)) / (n + 0.5f);
         if (h > 0 && room > 0 && room < h) star->setScale(room / h);
         const Size s(star->getContentSize().width * star->getScaleX(), h * star->getScaleY());
         star->setPosition(size_.width - 5 - s.width / 2, size_.height + 10 - s.height - i * (s.height - 5));

@@ -136,7 +136,7 @@ void SingleScrollLayer::loadSingleScroll(int count, SingleChooseType type, bool 
         if (type == kSingleChooseTab) {
             button = getScrollButton(this, sel(&SingleScrollLayer::singleClickEvent), normalTab.c_str(),
                                      selectedTab.c_str(), nullptr, nullptr, nullptr);
-            if (button) narrowTab(button);
+            if (button && !needArrow_) narrowTab(button);
             if (button && i < static_cast<int>(btNames_.size())) {
                 CCLabelExtShadow* title =
                     CCLabelExtShadow::create(CCLocalizedString(btNames_[i].c_str()), "STLiti", 16);
@@ -188,7 +188,8 @@ void SingleScrollLayer::narrowTab(CCScrollButton* tab) const {
     const Size s = tab->getContentSize();
     const float f = fittingScale(buttonCount_, s.width, btDisWidth_, static_cast<float>(visibleWidth_));
     if (f >= 1.0f) return;
-    // Tabs narrow together so that a strip of five fits its window.
+    // Tabs without arrows narrow together so that a strip of five fits its
+    // window; with arrows they step through the strip instead.
     for (unsigned state : {CCButton::kStateNormal, CCButton::kStatePressed, CCButton::kStateDisabled})
         if (Node* face = tab->imageForState(state)) face->setScaleX(f);
     tab->setContentSize(Size(s.width * f, s.height));

@@ -103,7 +103,8 @@ public:
 
 private:
     void arrowVisible();
-    // A tab of a strip too wide for the visible width narrows to its share.
+    // A tab of a strip without arrows too wide for the visible width
+    // narrows to its share.
     void narrowTab(CCScrollButton* tab) const;
     void arrowStep(int step);
 
