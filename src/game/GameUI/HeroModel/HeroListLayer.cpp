@@ -357,6 +357,8 @@ void HeroListLayer::loadHeroInfo() {
         LabelTTF* defence =
             addText(attrs, CCLocalizedString("FANGYU_WITH_COLON") + std::to_string(card->defence), wp::kBlack,
                     Point(144, 30));
+        // The defence ends inside the details button.
+        shrinkToWidth(defence, W - 10 - 144 - 2);
         if (defence) wp::addPicture(attrs, "1326", {.at = Point(18, defence->getPositionY() - 5)});
         const float below = attack ? 30 - attack->getContentSize().height : 16;
         addText(attrs, CCLocalizedString("TOTAL_LIFE") + std::to_string(card->life()), wp::kBlack, Point(60, below));
