@@ -286,6 +286,11 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     foster.load(world);
     server.setOwner("foster");
     foster.install(server);
+    // Break-through on the roster.
+    breakThrough.usePlayers(players);
+    breakThrough.load(world);
+    server.setOwner("breakthrough");
+    breakThrough.install(server);
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {

@@ -25,6 +25,7 @@
 #include "tools/devserver/MessageBoards.h"
 #include "tools/devserver/TrainingState.h"
 #include "tools/devserver/FosterState.h"
+#include "tools/devserver/BreakThroughState.h"
 #include "tools/devserver/Packages.h"
 #include "tools/devserver/ManualState.h"
 #include "tools/devserver/Players.h"
@@ -88,6 +89,7 @@ struct FullServer {
     TrainingState training;
     TeamDungeon team;
     FosterState foster;
+    BreakThroughState breakThrough;
     DevServer server;
 
     // Writes the save file when a state marked the world changed

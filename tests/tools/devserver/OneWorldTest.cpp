@@ -527,6 +527,7 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {1028, "training"},    {1029, "training"},   {1030, "training"},
         {3520, "team"},        {3521, "team"},       {3522, "team"},     {3523, "results+team"}, {3524, "results+team"},
         {1043, "foster"},      {1044, "foster"},
+        {1814, "breakthrough"}, {1815, "breakthrough"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
     EXPECT_EQ(owners, full_->server.owners());
