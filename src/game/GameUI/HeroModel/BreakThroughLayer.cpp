@@ -205,7 +205,7 @@ void BreakThroughLayer::loadBreakThrough() {
     loadHeroCard(*hero);
     loadExpLevel(0, kBaseY);
     loadExpLevel(1, kBaseY);
-    loadExpSprite(false, kBaseY - 20);
+    loadExpSprite(false, kBaseY);
     loadAdvanceInfo();
     const float w = Director::instance()->getWinSize().width;
     if (!getChildByTag(kTagBarCurrent + 100))
@@ -326,7 +326,7 @@ void BreakThroughLayer::gridScrollClick(GridScrollLayer* grid) {
         if (cell) cell->removeChildByTag(kTagMarkBase + index, true);
     }
     loadExpLevel(1, 0);
-    loadExpSprite(true, kBaseY - 20);
+    loadExpSprite(true, kBaseY);
     loadAdvanceInfo();
 }
 
@@ -429,18 +429,23 @@ void BreakThroughLayer::loadAdvanceInfo() {
         {Point(150, 52), "INTERNAL_WORK", hero->internalWork, r->int4, s->int4, false},
         {Point(240, 52), "TOTAL_LIFE", 0, r->int5, s->int5, true},
     };
+    float rowEnd[2] = {0, 0};  // right ends of the left column's rows
     for (int i = 0; i < 4; ++i) {
-        const Row& row = rows[i];
+        Row& row = rows[i];
+        // A right-hand value starts past a longer left-hand one.
+        if (i % 2 == 1) row.at.x = std::max(row.at.x, rowEnd[i / 2] + 8);
         const std::string now = row.life ? strFormat("%s%d", CCLocalizedString(row.key), row.now)
                                          : strFormat("%s%0.01f", CCLocalizedString(row.key), (row.base + row.now) * 0.01);
         const std::string next = row.life ? strFormat("%d", row.next) : strFormat("%0.01f", (row.base + row.next) * 0.01);
         LabelTTF* left = wp::addLabel(info_, now, "Arial", 10, wp::kBlack,
                                       {.at = row.at, .anchor = Point(0, 1), .tag = kTagCurrentInfo + i});
-        const float ax = row.at.x + (left ? left->getContentSize().width : 0) + 55;
-        Sprite* arrow = wp::addPicture(info_, "6101", {.at = Point(ax - 55, row.at.y - 5), .anchor = Point(0, 0.5f)});
-        const float nx = ax - 55 + (arrow ? arrow->getContentSize().width : 0) + 2;
-        wp::addLabel(info_, next, "Arial", 10, wp::kBlack,
-                     {.at = Point(nx, row.at.y), .anchor = Point(0, 1), .tag = kTagPredictedInfo + i});
+        // 55 to the right of the current value, or just past a longer one.
+        const float ax = std::max(row.at.x + 55, row.at.x + (left ? left->getContentSize().width : 0) + 2);
+        Sprite* arrow = wp::addPicture(info_, "6101", {.at = Point(ax, row.at.y - 5), .anchor = Point(0, 0.5f)});
+        const float nx = ax + (arrow ? arrow->getContentSize().width : 0) + 2;
+        LabelTTF* right = wp::addLabel(info_, next, "Arial", 10, wp::kBlack,
+                                       {.at = Point(nx, row.at.y), .anchor = Point(0, 1), .tag = kTagPredictedInfo + i});
+        if (i % 2 == 0) rowEnd[i / 2] = nx + (right ? right->getContentSize().width : 0);
     }
 }
 
@@ -453,7 +458,7 @@ void BreakThroughLayer::cannelAndvance() {
     const GeneralListInfo* hero = heroAt(selected_);
     exp_ = hero ? hero->int5 : 0;
     loadExpLevel(1, 0);
-    loadExpSprite(false, kBaseY - 20);
+    loadExpSprite(false, kBaseY);
     loadAdvanceInfo();
 }
 

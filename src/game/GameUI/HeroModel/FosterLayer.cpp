@@ -204,7 +204,7 @@ void FosterLayer::loadFosterLayer() {
         modes_->setPosition(Point(170, a - 90));
         modes_->setContentSize(kModeSize);
         wp::addBox(this, "1009", Size(310, 200), {.at = Point(315, a - 100)});
-        if (NineSliceSprite* bar = wp::addBox(this, "7031", Size(290, 8), {.at = Point(315, a - 85), .z = 1}))
+        if (NineSliceSprite* bar = wp::addBox(this, "7031", Size(8, 290), {.at = Point(315, a - 85), .z = 1}))
             bar->setRotation(90);
         cardTop_ = a;
         struct Made {
@@ -291,7 +291,7 @@ void FosterLayer::changePropInfo(const FosterInfo& e) {
     }
     const Size part = attributes_->getContentSize();
     wp::addLabel(attributes_, std::string(CCLocalizedString("OLD_PROPERTIE")) + "\n" + old, "Arial", 12, wp::kBlack,
-                 {.at = Point(10, part.height), .anchor = Point(0, 1), .tag = kTagOld});
+                 {.at = Point(10, 0), .anchor = Point(0, 1), .tag = kTagOld}, part.width / 2 - 10);
     const bool waiting = e.byte1 == 1;
     if (waiting) {
         std::string markup = CCLocalizedString("NEW_PROPERTIE");
@@ -301,7 +301,7 @@ void FosterLayer::changePropInfo(const FosterInfo& e) {
         if (CCLabelExtHTML* rich = CCLabelExtHTML::create(markup, Size(part.width / 2, part.height), 0, "Arial", 12,
                                                           wp::kBlack)) {
             rich->setAnchorPoint(Point(0, 1));
-            rich->setPosition(Point(part.width / 2, part.height));
+            rich->setPosition(Point(part.width / 2, 0));
             rich->setTag(kTagNew);
             attributes_->addChild(rich);
         }
@@ -357,9 +357,9 @@ void FosterLayer::loadFosterModel() {
     chooser_->setDelegate(this);
     chooser_->setCurClickIndex(chosen_);
     chooser_->setBtChoose(closed);
-    // Its rows hang down from its origin.
+    // The parts hang down from their origins, as the chooser's rows do.
     const Size part = modes_->getContentSize();
-    chooser_->setPosition(Point(0, part.height));
+    chooser_->setPosition(Point(0, 0));
     chooser_->loadBtChoose(Rect(10, 0, part.width - 20, 100), titles, 2, false);
     modes_->addChild(chooser_);
 }

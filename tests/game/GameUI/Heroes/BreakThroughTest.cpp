@@ -254,5 +254,25 @@ TEST_F(BreakThroughTest, EachShowAsksAndGuideTwelveTwentyEnds) {
     EXPECT_EQ(count(1814), asked + 1);
 }
 
+TEST_F(BreakThroughTest, TheFillsStayWithinTheBar) {
+    // Current: experience against the next star's; preview: the choice
+    // against the current star's record (100 at star 0).
+    struct Case {
+        int exp, need;
+        float current, preview;  // shares of the full width
+    } cases[] = {{50, 100, 0.5f, 0.5f}, {300, 100, 1, 1}, {-20, 100, 0, 0}, {5, 0, 1, 0.05f}, {5, -3, 1, 0.05f}};
+    ASSERT_GE(bt_->previewFill(), 0);
+    float width = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exp);
+        GeneralListData::instance()->heroes[0]->int5 = c.exp;
+        GeneralListData::instance()->heroes[0]->int6 = c.need;
+        bt_->cannelCallBack(nullptr);
+        if (width == 0) width = bt_->currentFill() * 2;  // the first case is half
+        EXPECT_NEAR(bt_->currentFill(), width * c.current, 0.5f);
+        EXPECT_NEAR(bt_->previewFill(), width * c.preview, 0.5f);
+    }
+}
+
 }  // namespace
 }  // namespace heroes_test
