@@ -274,5 +274,30 @@ TEST_F(BreakThroughTest, TheFillsStayWithinTheBar) {
     }
 }
 
+TEST_F(BreakThroughTest, AnErrorReplyFreesTheButtonsAndAClosedWindowTakesNothing) {
+    pick(bt_->heroGrid(), candidate(kLow));
+    server_.script(1815, devserver::Reply{200, wire::errorReply(0, "\xe3\x80\x90No\xe3\x80\x91#5")});
+    advance();
+    CityTest::advance(100);
+    EXPECT_TRUE(!alerts().empty() || !toastTexts().empty()) << "the error is told";
+    for (CCAlertLayer* alert : alerts()) alert->closeCallBack(nullptr);
+    dropToast();
+    unscript();
+    const int before = count(1815);
+    advance();
+    EXPECT_EQ(count(1815), before + 1) << "the failed request no longer blocks";
+    playOut();
+    // Closed while a break-through is on its way: nothing is animated or asked.
+    pick(bt_->heroGrid(), candidate(kMid));
+    server_.setFault(1815, devserver::Fault{.delayMs = 200});
+    bt_->bThroughCallBack(nullptr);
+    heroWindow()->closeModalLayer(true, true);
+    bt_ = nullptr;
+    settle();
+    playOut();
+    EXPECT_EQ(heroWindow(), nullptr);
+    server_.setFault(1815, devserver::Fault{});
+}
+
 }  // namespace
 }  // namespace heroes_test

@@ -2,6 +2,7 @@
 // the VIP level and the city's buildings, the two button pairs, the
 // requests, free uses, a 1044 of distinct values and cut or refused replies.
 #include "HeroesFixture.h"
+#include "game/GameUI/common/CCAlertLayer.h"
 #include "CCKit/BtChooseLayer.h"
 #include "CCKit/CCButton.h"
 #include "CCKit/CCLabelExtHTML.h"
@@ -237,6 +238,29 @@ TEST_F(FosterTest, GuideElevenEightyEndsWhenTheTabShows) {
     showTab(kTabFostering);
     EXPECT_EQ(MainCityData::instance()->pendingGuideId, -1);
     EXPECT_EQ(NewbieGuideLayer::existing(), nullptr);
+}
+
+TEST_F(FosterTest, AnErrorReplyFreesTheButtonsAndAClosedWindowTakesNothing) {
+    server_.script(1044, devserver::Reply{200, wire::errorReply(0, "\xe3\x80\x90No\xe3\x80\x91#5")});
+    tap(FosterLayer::kTagFoster);
+    CityTest::advance(100);
+    EXPECT_TRUE(!alerts().empty() || !toastTexts().empty()) << "the error is told";
+    for (CCAlertLayer* alert : alerts()) alert->closeCallBack(nullptr);
+    dropToast();
+    EXPECT_EQ(pairs(), (std::vector<bool>{true, true, false, false}));
+    unscript();
+    const int before = count(1044);
+    tap(FosterLayer::kTagFoster);
+    EXPECT_EQ(count(1044), before + 1) << "the failed request no longer blocks";
+    // Closed while a keep is on its way: the answer finds no window.
+    server_.setFault(1044, devserver::Fault{.delayMs = 200});
+    foster_->decideCallBack(foster_->button(FosterLayer::kTagKeep));
+    heroWindow()->closeModalLayer(true, true);
+    foster_ = nullptr;
+    settle();
+    advance(300);
+    EXPECT_EQ(heroWindow(), nullptr);
+    server_.setFault(1044, devserver::Fault{});
 }
 
 }  // namespace
