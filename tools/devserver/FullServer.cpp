@@ -286,6 +286,18 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     foster.load(world);
     server.setOwner("foster");
     foster.install(server);
+    // Devouring heroes.
+    devour.usePlayers(players);
+    devour.load(world);
+    server.setOwner("devour");
+    devour.install(server);
+    // The bloody-battle tower.
+    bloody.usePlayers(players);
+    bloody.useBattles(battles);
+    if (!bloody.load(folder, world, formation, error)) return false;
+    bloody.setClock(clock);
+    server.setOwner("bloody");
+    bloody.install(server);
     // Break-through on the roster.
     breakThrough.usePlayers(players);
     breakThrough.load(world);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tools/devserver/BattleStore.h"
+#include "tools/devserver/BloodyTower.h"
 #include "tools/devserver/ChatChannels.h"
 #include "tools/devserver/ChallengeState.h"
 #include "tools/devserver/FortuneService.h"
@@ -24,6 +25,7 @@
 #include "tools/devserver/MailBox.h"
 #include "tools/devserver/MessageBoards.h"
 #include "tools/devserver/TrainingState.h"
+#include "tools/devserver/DevourState.h"
 #include "tools/devserver/FosterState.h"
 #include "tools/devserver/BreakThroughState.h"
 #include "tools/devserver/Packages.h"
@@ -89,6 +91,8 @@ struct FullServer {
     TrainingState training;
     TeamDungeon team;
     FosterState foster;
+    DevourState devour;
+    BloodyTower bloody;
     BreakThroughState breakThrough;
     DevServer server;
 

@@ -527,6 +527,9 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {1028, "training"},    {1029, "training"},   {1030, "training"},
         {3520, "team"},        {3521, "team"},       {3522, "team"},     {3523, "results+team"}, {3524, "results+team"},
         {1043, "foster"},      {1044, "foster"},
+        {1202, "devour"},      {1203, "devour"},     {1204, "devour"},
+        {1765, "bloody"},      {1766, "bloody"},     {1767, "bloody"},   {1768, "bloody"},
+        {1770, "bloody"},      {1771, "bloody"},     {1772, "bloody"},
         {1814, "breakthrough"}, {1815, "breakthrough"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
