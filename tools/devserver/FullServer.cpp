@@ -266,6 +266,16 @@ bool FullServer::load(const std::string& worldFolder, std::string* error, const 
     bloody.setClock(clock);
     server.setOwner("bloody");
     bloody.install(server);
+    // Technologies and their points.
+    sciences.usePlayers(players);
+    sciences.load(world);
+    server.setOwner("sciences");
+    sciences.install(server);
+    // The battle companion.
+    companion.usePlayers(players);
+    companion.load(world);
+    server.setOwner("companion");
+    companion.install(server);
     // Break-through on the roster.
     breakThrough.usePlayers(players);
     breakThrough.load(world);

@@ -28,6 +28,8 @@
 #include "tools/devserver/TrainingState.h"
 #include "tools/devserver/DevourState.h"
 #include "tools/devserver/FosterState.h"
+#include "tools/devserver/ScienceState.h"
+#include "tools/devserver/CompanionState.h"
 #include "tools/devserver/BreakThroughState.h"
 #include "tools/devserver/Packages.h"
 #include "tools/devserver/ManualState.h"
@@ -103,6 +105,8 @@ public:
     FosterState foster;
     DevourState devour;
     BloodyTower bloody;
+    ScienceState sciences;
+    CompanionState companion;
     BreakThroughState breakThrough;
     DevServer server;
 

@@ -62,6 +62,16 @@ void NewbieGuideLayer::freeInstance() {
     guide->release();
 }
 
+void NewbieGuideLayer::showTouchAnywhere(short guideId, NewbieGuideDelegate* delegate) {
+    NewbieGuideLayer* guide = instance();
+    guide->setNoveiceGuideId(guideId);
+    guide->resetSmallStep();
+    guide->setSmallStep(1);
+    guide->setDelegate(delegate);
+    guide->setTouchAnyWhere(true);
+    guide->setGuideIndex(nullptr);
+}
+
 bool NewbieGuideLayer::isForceStep(short guideId) {
     switch (guideId) {
         case 1020:

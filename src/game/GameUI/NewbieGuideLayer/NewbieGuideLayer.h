@@ -57,6 +57,9 @@ public:
     static void freeInstance();
     // Guides the client starts itself, with texts from the localisation table.
     static bool isForceStep(short guideId);
+    // A window's one-time guide: step 1 of guideId over the whole screen, a
+    // touch anywhere reported to the delegate.
+    static void showTouchAnywhere(short guideId, NewbieGuideDelegate* delegate);
 
     ~NewbieGuideLayer() override;
     bool init() override;
