@@ -247,6 +247,7 @@ bool FullServer::load(const std::string& worldFolder, std::string* error, const 
     server.setOwner("training");
     if (!training.install(server, speedUps, error)) return false;
     team.load(game);
+    team.useBattles(battles);
     server.setOwner("team");
     team.install(server);
     // Fostering of the cards' attributes.
@@ -276,6 +277,18 @@ bool FullServer::load(const std::string& worldFolder, std::string* error, const 
     companion.load(world);
     server.setOwner("companion");
     companion.install(server);
+    // The dice-board adventure.
+    board.usePlayers(players);
+    if (!board.load(folder, world, error)) return false;
+    server.setOwner("board");
+    board.install(server);
+    // The adventure board's events, as its rolls open them: its shop's
+    // purchases beside the mall's, the meeting's gift and the fights with
+    // the bosses met there.
+    adventureEvents.usePlayers(players);
+    if (!adventureEvents.load(folder, world, game, battles, error)) return false;
+    server.setOwner("adventure-events");
+    adventureEvents.install(server);
     // Break-through on the roster.
     breakThrough.usePlayers(players);
     breakThrough.load(world);

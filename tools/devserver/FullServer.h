@@ -17,6 +17,7 @@
 #include "tools/devserver/ChatChannels.h"
 #include "tools/devserver/ChallengeState.h"
 #include "tools/devserver/FortuneService.h"
+#include "tools/devserver/AdventureBoard.h"
 #include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/FormationState.h"
@@ -53,6 +54,7 @@
 #include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
 #include "tools/devserver/WorldVariant.h"
+#include "tools/devserver/AdventureEvents.h"
 
 namespace devserver {
 
@@ -107,6 +109,8 @@ public:
     BloodyTower bloody;
     ScienceState sciences;
     CompanionState companion;
+    AdventureBoard board;  // the dice-board adventure
+    AdventureEvents adventureEvents;  // the board's shop, meetings and bosses
     BreakThroughState breakThrough;
     DevServer server;
 
