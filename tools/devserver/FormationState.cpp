@@ -458,6 +458,28 @@ bool FormationState::eliteFight(int forceId, int buduiId, BattleRecord* record, 
     return true;
 }
 
+bool FormationState::bloodyFight(int floorId, int bloodyId, int lifePercent, BattleRecord* record,
+                                 int8_t* grade) const {
+    View view(*this);
+    const json& enemies =
+        listOf(objectOf(objectOf(world_, "bloody"), std::to_string(floorId).c_str()), std::to_string(bloodyId).c_str());
+    if (enemies.empty()) return false;
+    BattleSide own;
+    own.userId = intOf(player(), "roleId");
+    own.name = textOf(objectOf(player(), "summary"), "nickname");
+    for (const Pot& p : formation("bloody").pots) {
+        const Hero* h = hero(p.generalId, p.ownerId);
+        const int64_t hp = static_cast<int64_t>(h ? h->hp : 1) * (100 + std::max(0, lifePercent)) / 100;
+        own.generals.push_back(battleGeneral(own.userId, p.generalId, p.pot, static_cast<int>(std::min<int64_t>(hp, 1 << 30))));
+    }
+    BattleSide enemy;
+    enemy.userId = kStageEnemyUserId;
+    for (const json& e : enemies)
+        enemy.generals.push_back(battleGeneral(kStageEnemyUserId, intOf(e, "generalId"), intOf(e, "slot"), intOf(e, "hp", 1)));
+    *record = fightOut(std::move(own), std::move(enemy), kMaxRounds, SIZE_MAX, false, grade);
+    return true;
+}
+
 Reply FormationState::bloodyLineUp(const Request& r) const {
     View view(*this);
     const json& enemies = listOf(objectOf(objectOf(world_, "bloody"), r.value("FloorId").c_str()), r.value("BloodyId").c_str());

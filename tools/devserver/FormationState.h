@@ -68,6 +68,9 @@ public:
     // An elite army fought with the elite formation: the record and its
     // grade; false when the world has no such army.
     bool eliteFight(int forceId, int buduiId, BattleRecord* record, int8_t* grade) const;
+    // A bloody-battle army fought with the bloody formation, its heroes'
+    // life raised by lifePercent; false when the world has no such army.
+    bool bloodyFight(int floorId, int bloodyId, int lifePercent, BattleRecord* record, int8_t* grade) const;
     Reply fight(const Request& r);                  // 3002
     Reply sweep(const Request& r);                  // 3100
     Reply report(const Request& r) const;           // 3010

@@ -27,7 +27,7 @@ constexpr int kBoostMin = 50;
 constexpr int kBoostMax = 80;
 constexpr int kBoostTokens = 1;
 
-int need(const json& card) { return 100 * std::max(1, intOf(card, "level")); }
+int need(const json& card) { return TrainingState::expNeed(intOf(card, "level")); }
 
 }  // namespace
 

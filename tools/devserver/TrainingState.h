@@ -4,6 +4,7 @@
 // and its cool-down (sped up through 1017). Everything is the player's
 // record ("training" and the cards' "training", "exp"); payments go through
 // the players' one trade. Refusals are result 1 with a message.
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -22,6 +23,8 @@ public:
     static constexpr int kEndPrice = 20;      // flowers
     static constexpr int kBoostCoolDown = 600;  // seconds added by a boost
     static constexpr int kBlockedAbove = 1800;  // cool-down seconds that block boosting
+    // Experience a hero of a level needs for the next one.
+    static int expNeed(int level) { return 100 * std::max(1, level); }
 
     void load(const World& world);
     // Registers 1028, 1029 and 1030 and the boost's cool-down kind.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -67,15 +68,17 @@ class OneWorld : public ::testing::Test {
 public:
     void SetUp() override { start(); }
 
-    void start(const std::string& savePath = {}) {
+    void start(const std::string& savePath = {}, const std::string& world = devserver::World::defaultFolder()) {
         full_ = std::make_unique<devserver::FullServer>();
         // The clock first: cool-downs the world starts with count from it.
         full_->players.setNow(1000000);
         std::string error;
-        ASSERT_TRUE(full_->load(devserver::World::defaultFolder(), &error, savePath)) << error;
+        ASSERT_TRUE(full_->load(world, &error, savePath)) << error;
         ASSERT_GT(full_->server.start(0), 0);
         client_ = std::make_unique<httplib::Client>("127.0.0.1", full_->server.port());
     }
+    // The save's writer has written every change so far.
+    void flushSave() { ASSERT_TRUE(full_->save()); }
     void restart(const std::string& savePath) {
         client_.reset();
         full_.reset();
@@ -260,6 +263,9 @@ public:
         return body.find(w.bytes()) != std::string::npos;
     }
 
+    // The save files' folder: it goes after the server, whose writer may
+    // still be writing into it.
+    testing_support::TempDir dir;
     std::unique_ptr<devserver::FullServer> full_;
     std::unique_ptr<httplib::Client> client_;
 };
@@ -402,7 +408,6 @@ TEST_F(OneWorld, WhatOneServiceChangesTheOthersAnswer) {
 // Each account sees its own player, an application from one reaches the
 // other, and a restart with the save file keeps both.
 TEST_F(OneWorld, TwoAccountsPlayTheirOwnPlayersAndASaveKeepsBoth) {
-    testing_support::TempDir dir;
     const std::string save = dir.path() + "world.json";
     restart(save);
     std::string aren = logIn("10001", "501"), cael = logIn("10002", "503");
@@ -434,6 +439,7 @@ TEST_F(OneWorld, TwoAccountsPlayTheirOwnPlayersAndASaveKeepsBoth) {
     EXPECT_EQ(social(aren, 1)[503], "Lord Cael");
     EXPECT_EQ(social(cael, 3).count(501), 0u);
     // No temporary file is left beside it.
+    flushSave();
     EXPECT_FALSE(std::filesystem::exists(save + ".tmp"));
 }
 
@@ -527,6 +533,9 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {1028, "training"},    {1029, "training"},   {1030, "training"},
         {3520, "team"},        {3521, "team"},       {3522, "team"},     {3523, "results+team"}, {3524, "results+team"},
         {1043, "foster"},      {1044, "foster"},
+        {1202, "devour"},      {1203, "devour"},     {1204, "devour"},
+        {1765, "bloody"},      {1766, "bloody"},     {1767, "bloody"},   {1768, "bloody"},
+        {1770, "bloody"},      {1771, "bloody"},     {1772, "bloody"},
         {1411, "board"},       {1412, "board"},      {1413, "board"},    {1414, "board"},      {1415, "board"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
@@ -657,13 +666,13 @@ TEST(BattleStoreSave, KeepsTheNewestFightsOnly) {
 }
 
 TEST_F(OneWorld, ASaveKeepsTheFightsFought) {
-    testing_support::TempDir dir;
     const std::string save = dir.path() + "world.json";
     restart(save);
     std::string sid = logIn("10001", "501");
     const std::string guid = guidIn(ask("ActionID=3004&ToUserId=602&AttackGetID=0", sid), "fight-");
     const std::string record = ask("ActionID=3010&Guid=" + guid, sid);
     ASSERT_GT(record.size(), 4u) << guid;
+    flushSave();
     const nlohmann::json doc = nlohmann::json::parse(testing_support::readFile(save), nullptr, false);
     ASSERT_TRUE(doc.contains("battles")) << "a fight marks the world changed";
     EXPECT_EQ(doc["battles"].size(), 1u) << "the fights fought only";
@@ -735,7 +744,6 @@ TEST_F(OneWorld, VipRefreshShowsTheRecordsLevel) {
 // An answer that changes nothing writes nothing; one that changes the world
 // writes it.
 TEST_F(OneWorld, OnlyAChangeWritesTheSave) {
-    testing_support::TempDir dir;
     const std::string save = dir.path() + "world.json";
     restart(save);
     const std::string sid = logIn("10001", "501");
@@ -745,21 +753,95 @@ TEST_F(OneWorld, OnlyAChangeWritesTheSave) {
     // The first looks start what the record keeps (the tutorial's place, ...).
     for (const char* query : looks) ask(query, sid);
     ASSERT_EQ(result("ActionID=5001&ShopId=101&Num=1", sid).code, 0);
+    flushSave();
     ASSERT_TRUE(std::filesystem::exists(save));
     std::filesystem::remove(save);
     for (const char* query : looks) {
         ask(query, sid);
+        flushSave();
         EXPECT_FALSE(std::filesystem::exists(save)) << query;
     }
     EXPECT_EQ(result("ActionID=5001&ShopId=103&Num=1", sid).code, 1) << "sold out";
+    flushSave();
     EXPECT_FALSE(std::filesystem::exists(save)) << "nothing changed";
     ASSERT_EQ(result("ActionID=2002&OpType=1&DefUserId=601", sid).code, 0);
+    flushSave();
     EXPECT_TRUE(std::filesystem::exists(save)) << "a greeting's cool-down";
+}
+
+// A burst of changes: the file then holds the newest state (POST
+// /_control/save waits for it), and a stop writes what is still marked.
+TEST_F(OneWorld, ABurstOfChangesSavesTheNewestStateAndAStopWritesIt) {
+    const std::string save = dir.path() + "world.json";
+    restart(save);
+    const std::string sid = logIn("10001", "501");
+    auto buy = [&](int times) {
+        int coins = 0;
+        for (int i = 0; i < times; ++i) {
+            Result bought = result("ActionID=5001&ShopId=101&Num=1", sid);
+            EXPECT_EQ(bought.code, 0) << bought.message;
+            coins = bought.rest.i32();
+        }
+        return coins;
+    };
+    auto savedCoins = [&] {
+        const nlohmann::json doc = nlohmann::json::parse(testing_support::readFile(save), nullptr, false);
+        if (doc.is_object() && doc.contains("records"))
+            for (const auto& [account, record] : doc["records"].items())
+                if (record.value("roleName", "") == "Lord Aren") return record["summary"].value("coins", -1);
+        return -1;
+    };
+    int coins = buy(20);
+    httplib::Client control("127.0.0.1", full_->server.port());
+    auto saved = control.Post("/_control/save", "", "text/plain");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->status, 200);
+    EXPECT_EQ(savedCoins(), coins);
+    EXPECT_LE(full_->saver().writes(), 20u);
+
+    coins = buy(5);
+    client_.reset();
+    full_.reset();
+    EXPECT_EQ(savedCoins(), coins);
+    EXPECT_FALSE(std::filesystem::exists(save + ".tmp"));
+}
+
+// The tour's world: the default one with the trials on the menu row (55 no
+// longer hidden) and a task row whose shortcut opens each window no control
+// of the default world opens; the default world's tasks stay.
+TEST_F(OneWorld, TheToursWorldShowsTheTrialsAndATaskForEveryHiddenWindow) {
+    auto look = [&](std::set<int>* hidden, std::vector<int>* modules) {
+        const std::string sid = logIn("10001", "501");
+        Reader city(ask("ActionID=1006", sid));
+        for (int n = city.i16(); n > 0; --n) city.i16(), city.i16(), city.i32(), city.i32(), city.end();
+        for (int n = city.i16(); n > 0; --n) hidden->insert(city.u8()), city.end();
+        Reader tasks(ask("ActionID=1087", sid));
+        for (int n = tasks.i16(); n > 0; --n) {
+            tasks.wstr(), tasks.u8(), tasks.wstr(), tasks.wstr(), tasks.i16(), tasks.i16(), tasks.i16(), tasks.wstr();
+            const int shortcut = tasks.u8();
+            const int module = tasks.u8();
+            if (shortcut) modules->push_back(module);
+            tasks.end();
+        }
+    };
+    std::set<int> hidden, tourHidden;
+    std::vector<int> modules, tourModules;
+    look(&hidden, &modules);
+    EXPECT_EQ(hidden.count(55), 1u);
+    client_.reset();
+    full_.reset();
+    start({}, std::string(TEST_SOURCE_DIR) + "/tools/devserver/world-tour");
+    look(&tourHidden, &tourModules);
+    EXPECT_EQ(tourHidden.count(55), 0u);
+    EXPECT_EQ(tourHidden.size(), hidden.size() - 1);
+    ASSERT_GT(tourModules.size(), modules.size());
+    EXPECT_EQ(std::vector<int>(tourModules.begin(), tourModules.begin() + static_cast<long>(modules.size())), modules);
+    EXPECT_EQ(std::vector<int>(tourModules.begin() + static_cast<long>(modules.size()), tourModules.end()),
+              (std::vector<int>{18, 26, 27, 28, 43, 44, 45, 53}));
 }
 
 // What each feature's state changes in a record writes the save.
 TEST_F(OneWorld, EveryStatesChangeWritesTheSave) {
-    testing_support::TempDir dir;
     const std::string save = dir.path() + "world.json";
     restart(save);
     const std::string sid = logIn("10001", "501");
@@ -782,6 +864,7 @@ TEST_F(OneWorld, EveryStatesChangeWritesTheSave) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         for (const std::string& query : row.before) ask(query, sid);
+        flushSave();
         std::filesystem::remove(save);
         int id = 0;
         Reader answer(ask(row.change, sid, &id));
@@ -789,6 +872,7 @@ TEST_F(OneWorld, EveryStatesChangeWritesTheSave) {
         if (id != 3052) {
             EXPECT_EQ(answer.u8(), 0);
         }
+        flushSave();
         EXPECT_TRUE(std::filesystem::exists(save));
     }
 }
@@ -965,7 +1049,6 @@ TEST_F(OneWorld, OneChatForEveryAccountAndTheTicker) {
 // The chat's posts last through a restart with the save file; a post that is
 // not UTF-8 is saved too.
 TEST_F(OneWorld, ASaveKeepsTheChatsPosts) {
-    testing_support::TempDir dir;
     const std::string save = dir.path() + "world.json";
     restart(save);
     std::string cael = logIn("10002", "503");

@@ -18,6 +18,8 @@
 #include "game/GameUI/HeroModel/HeroModel.h"
 #include "CCKit/CCButton.h"
 #include "game/GameUI/HeroModel/TrainLayer.h"
+#include "game/GameUI/HeroModel/EatHeroLayer.h"
+#include "game/GameUI/common/CCMyListView.h"
 #include "game/GameUI/HeroesMapModel/GroupLayer.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/common/ItemInfoLayer.h"
@@ -119,6 +121,30 @@ TEST_F(HeroShotTest, TheTrainingTab) {
     const render_test::Pixel px = at(shot, mid.x, mid.y);
     EXPECT_LE(std::abs(px[0] - px[1]) + std::abs(px[1] - px[2]), 6) << "a closed model's box is grey";
     EXPECT_GT(countNear(shot, train->statusPart()->getChildByTag(TrainLayer::kTagBar), colourOf("3221"), 30), 100);
+}
+
+TEST_F(HeroShotTest, TheDevouringTab) {
+    ASSERT_NE(openHeroes(), nullptr);
+    heroWindow()->setCurTabIndex(4);
+    settle();
+    auto* eat = dynamic_cast<EatHeroLayer*>(heroWindow()->tabLayer(4));
+    ASSERT_NE(eat, nullptr);
+    gl::Screenshot shot = shoot("devouring");
+    // The rows on their boxes, the first one ticked, both slots showing heads.
+    CCListViewCell* first = eat->getList()->getCellAtIndex(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_GT(countNear(shot, first, colourOf("3001"), 30), 100) << "the row's box";
+    EXPECT_GT(countNear(shot, first->getChildByTag(EatHeroLayer::kTagTick), colourOf("6042"), 30), 100) << "the tick";
+    for (int tag : {EatHeroLayer::kTagSuccessor, EatHeroLayer::kTagDevoured})
+        EXPECT_EQ(countNear(shot, eat->getChildByTag(tag), colourOf("20101"), 10), 0) << "a head, not the empty slot";
+    // Nothing to devour: the empty slot, the hints over the list.
+    for (nlohmann::json& h : record()["storage"]["heroes"]) h["level"] = 1;
+    heroWindow()->setCurTabIndex(0);
+    settle();
+    heroWindow()->setCurTabIndex(4);
+    settle();
+    shot = shoot("devouring-empty");
+    EXPECT_GT(countNear(shot, eat->getChildByTag(EatHeroLayer::kTagDevoured), colourOf("20101"), 10), 100);
 }
 
 }  // namespace
