@@ -271,6 +271,13 @@ bool FullServer::load(const std::string& worldFolder, std::string* error, const 
     if (!board.load(folder, world, error)) return false;
     server.setOwner("board");
     board.install(server);
+    // The adventure board's events, as its rolls open them: its shop's
+    // purchases beside the mall's, the meeting's gift and the fights with
+    // the bosses met there.
+    adventureEvents.usePlayers(players);
+    if (!adventureEvents.load(folder, world, game, battles, error)) return false;
+    server.setOwner("adventure-events");
+    adventureEvents.install(server);
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {

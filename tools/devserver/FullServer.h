@@ -51,6 +51,7 @@
 #include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
 #include "tools/devserver/WorldVariant.h"
+#include "tools/devserver/AdventureEvents.h"
 
 namespace devserver {
 
@@ -104,6 +105,7 @@ public:
     DevourState devour;
     BloodyTower bloody;
     AdventureBoard board;  // the dice-board adventure
+    AdventureEvents adventureEvents;  // the board's shop, meetings and bosses
     DevServer server;
 
     // Waits until the save file holds every change marked so far (a state's

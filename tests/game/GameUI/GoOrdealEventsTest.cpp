@@ -258,12 +258,26 @@ TEST_F(GoOrdealShopTest, SnapUpReportsTheGoodsOnceAndStaysDisabledThroughScrolli
     EXPECT_TRUE(buy->isDisabled());
     tapAt(buy);
     EXPECT_EQ(board.calls.size(), 1u);
-    // Rows scrolled out and back are made anew from the bought list.
+    // Rows dragged out of sight and back are made anew from the bought list.
     CCListView* list = shop->getList();
-    list->setContentOffset(Point(0, 0), false);
-    list->reloadData();
-    list->setContentOffset(list->minContainerOffset(), false);
-    runFrames(100);
+    const Point top = list->getContentOffset();
+    auto drag = [&](float dy) {
+        // On the rows' texts, away from their buttons.
+        Point at = list->convertToWorldSpace(Point(100, list->getViewSize().height / 2));
+        down(at.x, at.y);
+        for (int i = 0; i < 10; ++i) {
+            at.y += dy / 10;
+            move(at.x, at.y);
+            runFrames(20);
+        }
+        up(at.x, at.y);
+        runFrames(2000);
+    };
+    drag(200);
+    EXPECT_GT(list->getContentOffset().y, top.y) << "the goods scroll under the shop's mask";
+    EXPECT_EQ(list->cellAtIndex(1), nullptr);
+    drag(-200);
+    EXPECT_EQ(list->getContentOffset().y, top.y);
     ASSERT_NE(snapUp(shop, 1), nullptr);
     EXPECT_TRUE(snapUp(shop, 1)->isDisabled());
     EXPECT_FALSE(snapUp(shop, 0)->isDisabled());

@@ -208,7 +208,7 @@ void GoOrdealShopLayer::CCButtonTouchBegan(CCButton* icon) {
         iconHeight = s->getContentSize().height;
     }
     addLabel(modal, item->name, "Arial", 12, kBlack,
-             {Point(kInfoLeft + 6 + iconWidth + 6, panelTop - 4 - 4), Point(0, 1), 2}, kInfoTextWidth - iconWidth - 6);
+             {Point(kInfoLeft + 6 + iconWidth + 6, panelTop - 4 - 4), Point(0, 1), 2}, kInfoTextWidth);
     addLabel(modal, item->description, "Arial", 12, kBlack,
              {Point(kInfoLeft + 6, panelTop - 4 - iconHeight - 6), Point(0, 1), 2}, kInfoTextWidth);
 }

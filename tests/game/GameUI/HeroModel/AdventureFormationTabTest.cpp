@@ -6,6 +6,7 @@
 #include "game/GameUI/HeroModel/EmbattleOperate.h"
 #include "game/GameUI/HeroModel/FormationTest.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
+#include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/common/LazyTabWindow.h"
 #include "game/GameUI/common/SingleScrollLayer.h"
 
@@ -43,6 +44,26 @@ TEST_F(AdventureFormationTabTest, TheEditorInTheAdventuresModeReloadsOnEachShow)
     EXPECT_EQ(w->tabLayer(3), layer);
     EXPECT_EQ(sentWith(3516, "FightType=30012"), loads + 2);
     EXPECT_EQ(layer->getEditor()->getEmBattleOp(), kEmBattleAdventure);
+    w->closeModalLayer(true, true);
+    settle();
+}
+
+TEST_F(AdventureFormationTabTest, TheFirstShowEndsTheTutorialStepThatLeadsToIt) {
+    NewbieGuideLayer* guide = NewbieGuideLayer::instance();
+    guide->setNoveiceGuideId(1060);
+    guide->setSmallStep(1);
+    guide->setCurIsEnd(false);
+    auto* w = dynamic_cast<LazyTabWindow*>(MainCityScene::openModelByModelId(18));
+    ASSERT_NE(w, nullptr);
+    settle();
+    const char* report = "NoviceType=6&NoviceGuideId=1060";
+    const int before = sentWith(1071, report);
+    selectTab(w, 3);
+    EXPECT_EQ(sentWith(1071, report), before + 1);
+    EXPECT_TRUE(guide->getCurIsEnd());
+    selectTab(w, 0);
+    selectTab(w, 3);
+    EXPECT_EQ(sentWith(1071, report), before + 1) << "only the tab's first show";
     w->closeModalLayer(true, true);
     settle();
 }
