@@ -539,6 +539,11 @@ TEST_F(GoOrdealBoardTest, EventOutcomesGoThroughTheBoard) {
 
     // A boss met: its challenge opens the formation editor in the boss mode;
     // a 1405 the board did not ask for starts nothing.
+    ByteArray stray(16);
+    stray.cmd = 1405;
+    board->cmdHandle(&stray);
+    settle();
+    EXPECT_FALSE(battleUp()) << "a boss fight the board did not ask for";
     throwWith(board, rollBody(1, {103}, 10, 1, 5, boss(1)));
     auto* bossCard = anywhere<GoOrdealRusultLayer>();
     ASSERT_NE(bossCard, nullptr);
