@@ -609,6 +609,26 @@ TEST_F(GoOrdealBoardTest, CutAndRefusedRepliesLoseNothing) {
     EXPECT_FALSE(board->isMapChangePending());
     EXPECT_EQ(board->getMapTypeId(), 1);
     EXPECT_FALSE(toastText().empty());
+
+    // A cut purchase keeps the balances.
+    MainCityData* city = MainCityData::instance();
+    city->premium = 450;
+    answer(5001, std::string("\0\0\0", 3));
+    RmsMarketItemInfo goods;
+    goods.id = 102;
+    board->NotifyGoOrdealShopLayerBuy(&goods);
+    settle();
+    EXPECT_EQ(city->premium, 450);
+    EXPECT_EQ(toastText(), "The server's answer was incomplete. Nothing was changed.");
+
+    // The window closed while its throw is asked: the answer finds no board.
+    answer(1413, rollBody(2, {104, 105}, 10, 1, 4, shopGoods()));
+    board->rollCallBack(nullptr);
+    window_->closeModalLayer(true, true);
+    window_ = nullptr;
+    play(3000);
+    EXPECT_EQ(anywhere<GoOrdealShopLayer>(), nullptr);
+    EXPECT_EQ(anywhere<GoOrdealLayer>(), nullptr);
 }
 
 }  // namespace
