@@ -247,6 +247,7 @@ bool FullServer::load(const std::string& worldFolder, std::string* error, const 
     server.setOwner("training");
     if (!training.install(server, speedUps, error)) return false;
     team.load(game);
+    team.useBattles(battles);
     server.setOwner("team");
     team.install(server);
     // Fostering of the cards' attributes.
@@ -266,6 +267,16 @@ bool FullServer::load(const std::string& worldFolder, std::string* error, const 
     bloody.setClock(clock);
     server.setOwner("bloody");
     bloody.install(server);
+    // Technologies and their points.
+    sciences.usePlayers(players);
+    sciences.load(world);
+    server.setOwner("sciences");
+    sciences.install(server);
+    // The battle companion.
+    companion.usePlayers(players);
+    companion.load(world);
+    server.setOwner("companion");
+    companion.install(server);
     // The dice-board adventure.
     board.usePlayers(players);
     if (!board.load(folder, world, error)) return false;

@@ -29,6 +29,8 @@
 #include "tools/devserver/TrainingState.h"
 #include "tools/devserver/DevourState.h"
 #include "tools/devserver/FosterState.h"
+#include "tools/devserver/ScienceState.h"
+#include "tools/devserver/CompanionState.h"
 #include "tools/devserver/Packages.h"
 #include "tools/devserver/ManualState.h"
 #include "tools/devserver/Players.h"
@@ -104,6 +106,8 @@ public:
     FosterState foster;
     DevourState devour;
     BloodyTower bloody;
+    ScienceState sciences;
+    CompanionState companion;
     AdventureBoard board;  // the dice-board adventure
     AdventureEvents adventureEvents;  // the board's shop, meetings and bosses
     DevServer server;

@@ -538,6 +538,8 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {1202, "devour"},      {1203, "devour"},     {1204, "devour"},
         {1765, "bloody"},      {1766, "bloody"},     {1767, "bloody"},   {1768, "bloody"},
         {1770, "bloody"},      {1771, "bloody"},     {1772, "bloody"},
+        {1015, "sciences"},    {1016, "sciences"},
+        {3500, "companion"},   {3501, "companion"},  {3502, "companion"},
         {1411, "board"},       {1412, "board"},      {1413, "board+adventure-events"}, {1414, "board"}, {1415, "board"},
         {3055, "adventure-events"},
     };
