@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "HostStats.h"
 #include "ReplyWait.h"
 #include "engine/app/HostEntry.h"
 #include "src/platform/HostQueries.h"
@@ -244,6 +245,8 @@ int runHost(const HostOptions& o, const Script& script, const std::function<void
         std::fprintf(stderr, "host: the game did not start\n");
         status = 1;
     }
+    RunStats stats;
+    stats.noteRss(RunStats::Moment::Start, residentKb());
 
     // Headless, without a frame limit: 60 frames, or up to the script's end.
     long frames = o.frames.value_or(0);
@@ -259,10 +262,19 @@ int runHost(const HostOptions& o, const Script& script, const std::function<void
         [](const std::string& line) { say("%s", line); });
     for (long frame = 1; status == 0; ++frame) {
         if (!o.headless && !window.pump()) break;
+        const auto frameStart = Clock::now();
         if (beforeFrame) beforeFrame();
         for (size_t i = next; i < script.actions.size() && script.actions[i].frame == frame; ++i)
             deliver(script.actions[i]);
         engineRendererFrame();
+        // The frame's time: its callbacks, input and drawing, to the GPU's
+        // end of it (not the screenshots).
+        if (!o.statsFile.empty()) {
+            engineFinishFrame();
+            stats.addFrame(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
+            if (!stats.hasRss(RunStats::Moment::Login) && gameLoggedIn())
+                stats.noteRss(RunStats::Moment::Login, residentKb());
+        }
         for (; next < script.actions.size() && script.actions[next].frame == frame; ++next) {
             const ScriptAction& a = script.actions[next];
             if (a.kind == ScriptAction::Kind::Screenshot && !screenshot(o.screenshotDir, a.text)) status = 1;
@@ -296,6 +308,13 @@ int runHost(const HostOptions& o, const Script& script, const std::function<void
     if (!o.screenshotDir.empty() && status == 0)
         say("host: screenshots are in %s (last.png: the last frame)", o.screenshotDir);
     if (o.headless) say("host: peak RSS %s", peakRss());
+    if (!o.statsFile.empty()) {
+        stats.noteRss(RunStats::Moment::End, residentKb());
+        if (!stats.write(o.statsFile)) {
+            say("host: the figures could not be written to %s", o.statsFile);
+            status = 1;
+        }
+    }
     engineSetKeyboardHandler(nullptr, nullptr);
     engineSurfaceWillBeDestroyed();
     return status;

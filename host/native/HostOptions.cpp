@@ -52,6 +52,11 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions* out, st
              o.resourceDirs.push_back(v);
              return !v.empty();
          }},
+        {"--stats",
+         [&](const std::string& v) {
+             o.statsFile = v;
+             return !v.empty();
+         }},
         {"--data-dir",
          [&](const std::string& v) {
              o.dataDir = v;
@@ -138,6 +143,8 @@ const char* hostUsage() {
            "  --script FILE         taps, drags, text and screenshots at given frames\n"
            "  --frames N            stop after N frames\n"
            "  --screenshot-dir DIR  PNGs of the last frame (last.png) and of the script's screenshots\n"
+           "  --stats FILE          at the end: frames, the median and worst frame time, RSS at the\n"
+           "                        start, after the login and at the end\n"
            "  --resources DIR       resources searched before the packaged ones (repeatable)\n"
            "  --data-dir DIR        the writable folder\n"
            "  --language CODE       e.g. en, zh, fr (default: from the environment)\n"

@@ -14,6 +14,7 @@ struct HostOptions {
     std::string scriptFile;
     std::optional<long> frames;  // stop after this many frames
     std::string screenshotDir;
+    std::string statsFile;  // the run's figures, written at the end
     std::vector<std::string> resourceDirs;  // searched before the packaged resources
     std::string dataDir;                    // empty: the engine's default
     std::string language;                   // empty: from the environment

@@ -13,6 +13,9 @@ extern "C" {
 // this is above 0, so replies come within the frames they would in real time.
 ENGINE_ENTRY int gameTransfersRunning(void);
 
+// 1 while the game holds a session of a role login, else 0.
+ENGINE_ENTRY int gameLoggedIn(void);
+
 #ifdef __cplusplus
 }
 #endif

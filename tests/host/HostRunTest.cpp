@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "HostRun.h"
@@ -101,10 +103,20 @@ TEST(HostRunTest, TheGameLogsInThroughTheServerList) {
                                          "at 50 screenshot loading\n");
     const HostRun run = runHost("--headless --fast --frames 50 --resources " + dir.file("run") + " --data-dir " +
                                 dir.file("data") + " --account 10001 --device-id dev-1 --script " + script +
-                                " --screenshot-dir " + dir.file("shots"));
+                                " --screenshot-dir " + dir.file("shots") + " --stats " + dir.file("stats.txt"));
     server.stop();
     ASSERT_TRUE(run.ok) << run.out;
     EXPECT_EQ(run.out.find("cannot read"), std::string::npos) << "a picture is missing:\n" << run.out;
+
+    // The run's figures: every frame, and the resident set at the start,
+    // once the role login is done and at the end.
+    std::map<std::string, double> figures;
+    std::istringstream stats(testing_support::readFile(dir.file("stats.txt")));
+    for (std::string key; stats >> key;) stats >> figures[key];
+    EXPECT_EQ(figures["frames"], 50);
+    EXPECT_GT(figures["frame_median_ms"], 0);
+    EXPECT_GE(figures["frame_worst_ms"], figures["frame_median_ms"]);
+    for (const char* rss : {"rss_start_kb", "rss_login_kb", "rss_end_kb"}) EXPECT_GT(figures[rss], 0) << rss;
 
     engine::gl::Image login, servers, loading;
     ASSERT_TRUE(login.initWithFile(dir.file("shots/login.png")));

@@ -5,6 +5,7 @@
 
 #include "HostOptions.h"
 #include "HostScript.h"
+#include "HostStats.h"
 
 using host::HostOptions;
 using host::Script;
@@ -93,7 +94,7 @@ TEST(HostOptionsTest, OptionsAndTheirValues) {
     ASSERT_TRUE(host::parseHostOptions(
         {"--headless", "--gallery", "--size", "720x480", "--frames=12", "--script", "s.txt", "--screenshot-dir",
          "/tmp/shots", "--resources", "a", "--resources=b", "--data-dir", "/tmp/data", "--language", "fr",
-         "--account", "acc 1", "--device-id", "dev", "--fast"},
+         "--account", "acc 1", "--device-id", "dev", "--fast", "--stats", "/tmp/stats.txt"},
         &o, &error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -109,6 +110,7 @@ TEST(HostOptionsTest, OptionsAndTheirValues) {
     EXPECT_EQ(o.language, "fr");
     EXPECT_EQ(o.account, "acc 1");
     EXPECT_EQ(o.deviceId, "dev");
+    EXPECT_EQ(o.statsFile, "/tmp/stats.txt");
 
     ASSERT_TRUE(host::parseHostOptions({}, &o, &error));
     EXPECT_FALSE(o.headless);
@@ -133,6 +135,7 @@ TEST(HostOptionsTest, BadOptionsAreRefused) {
         {{"--size", "99999x640"}, "bad value \"99999x640\" for --size"},
         {{"--size=x"}, "bad value \"x\" for --size"},
         {{"--data-dir="}, "bad value \"\" for --data-dir"},
+        {{"--stats"}, "--stats needs a value"},
         {{"--fast", "--frames", "9"}, "--fast needs --headless"},
     };
     for (const auto& c : cases) {
@@ -141,6 +144,23 @@ TEST(HostOptionsTest, BadOptionsAreRefused) {
         EXPECT_FALSE(host::parseHostOptions(c.args, &o, &error)) << c.error;
         EXPECT_EQ(error, c.error);
     }
+}
+
+// The figures: the median of an even count is the middle two's mean; a
+// moment's first resident set counts; a moment not reached is -1.
+TEST(HostStatsTest, FiguresOfTheFrames) {
+    host::RunStats stats;
+    EXPECT_EQ(stats.text(),
+              "frames 0\nframe_median_ms 0.000\nframe_worst_ms 0.000\nrss_start_kb -1\nrss_login_kb -1\nrss_end_kb -1\n");
+    for (double ms : {4.0, 1.0, 30.5, 2.0}) stats.addFrame(ms);
+    stats.noteRss(host::RunStats::Moment::Start, 1000);
+    stats.noteRss(host::RunStats::Moment::Start, 5000);
+    stats.noteRss(host::RunStats::Moment::End, 2000);
+    EXPECT_EQ(stats.text(),
+              "frames 4\nframe_median_ms 3.000\nframe_worst_ms 30.500\nrss_start_kb 1000\nrss_login_kb -1\nrss_end_kb 2000\n");
+    stats.addFrame(3.5);
+    EXPECT_NE(stats.text().find("frame_median_ms 3.500\n"), std::string::npos);
+    EXPECT_GT(host::residentKb(), 0);
 }
 
 }  // namespace

@@ -226,6 +226,11 @@ int DevServer::start(int port) {
         for (const std::string& line : requests()) text += line + "\n";
         res.set_content(text, "text/plain");
     });
+    http_->Get("/_control/replies", [this](const httplib::Request&, httplib::Response& res) {
+        std::string text;
+        for (const ReplyRecord& r : replies()) text += r.line() + "\n";
+        res.set_content(text, "text/plain");
+    });
     http_->Post("/_control/script", [this](const httplib::Request& req, httplib::Response& res) {
         nlohmann::json doc = nlohmann::json::parse(req.body, nullptr, false);
         std::string error;
@@ -266,9 +271,13 @@ int DevServer::start(int port) {
                 if (reply.body.size() > fault.keep) reply.body.resize(fault.keep);
                 break;
             case FaultMode::Http500: reply.status = 500; break;
-            case FaultMode::Close: shutDownConnection(req.local_port, req.remote_port); return;
+            case FaultMode::Close:
+                recordReply(request, nullptr);
+                shutDownConnection(req.local_port, req.remote_port);
+                return;
             case FaultMode::None: break;
         }
+        recordReply(request, &reply);
         send(reply, res);
     };
     http_->Get(R"(/(main|login|game)(/.*)?)", game);
@@ -411,6 +420,7 @@ void DevServer::clear() {
         scripted_.clear();
         faults_.clear();
         log_.clear();
+        replyLog_.clear();
         for (const auto& [name, section] : sections_)
             if (section.second) resets.push_back(section.second);
     }
@@ -457,10 +467,16 @@ std::vector<std::string> DevServer::requests() const {
     return {log_.begin(), log_.end()};
 }
 
+std::vector<ReplyRecord> DevServer::replies() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return {replyLog_.begin(), replyLog_.end()};
+}
+
 void DevServer::setLogLimit(size_t limit) {
     std::lock_guard<std::mutex> lock(mutex_);
     logLimit_ = limit;
     while (log_.size() > logLimit_) log_.pop_front();
+    while (replyLog_.size() > logLimit_) replyLog_.pop_front();
 }
 
 Reply DevServer::answer(const Request& request, Fault& fault) {
@@ -483,6 +499,29 @@ void DevServer::record(const std::string& target) {
     std::lock_guard<std::mutex> lock(mutex_);
     log_.push_back(target);
     while (log_.size() > logLimit_) log_.pop_front();
+}
+
+void DevServer::recordReply(const Request& request, const Reply* sent) {
+    ReplyRecord r;
+    r.id = request.id;
+    r.target = request.target;
+    r.error = true;
+    if (sent) {
+        const std::string& body = sent->body;
+        const int replyId =
+            body.size() >= 2 ? static_cast<int16_t>(static_cast<uint8_t>(body[0]) | (static_cast<uint8_t>(body[1]) << 8)) : 0;
+        // A stalled answer never arrives whole.
+        r.error = sent->status != 200 || sent->stallAfter >= 0 || replyId <= 0;
+        if (!r.error && body.size() > 4) r.result = static_cast<uint8_t>(body[4]);
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    replyLog_.push_back(std::move(r));
+    while (replyLog_.size() > logLimit_) replyLog_.pop_front();
+}
+
+std::string ReplyRecord::line() const {
+    return std::to_string(id) + " " + (result < 0 ? std::string("-") : std::to_string(result)) + " " +
+           (error ? "error" : "ok") + " " + target;
 }
 
 bool DevServer::pause(int ms) {

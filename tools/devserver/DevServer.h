@@ -6,15 +6,17 @@
 // after login). A request names its handler with its ActionID item. Replies
 // come from the handler table, or from scripted replies that take precedence;
 // per-id fault switches change how a reply is delivered. Every request is
-// recorded (path and raw query) for tests; the log keeps the latest
-// requests only (setLogLimit).
+// recorded (path and raw query) for tests, and so is every protocol answer
+// as it went out (its id, result byte, error or not); the logs keep the
+// latest entries only (setLogLimit).
 //
 // Other folders (say /downzip/...) serve files through path handlers.
 //
 // Control interface (not recorded, loopback peers only):
 //   GET  /_control/log     recorded requests, one per line
+//   GET  /_control/replies recorded answers, "id result ok|error target" a line
 //   POST /_control/script  JSON document (see loadScript), merged in
-//   POST /_control/clear   forgets scripted replies, faults, switches and the log
+//   POST /_control/clear   forgets scripted replies, faults, switches and the logs
 //   GET  /_control/owners  the owner of every request id, one "id owner" a line
 //   and the endpoints added with addControl.
 //
@@ -74,6 +76,20 @@ using PathHandler = std::function<Reply(const std::string& rest)>;
 // applies the section (run only when the whole document is good).
 using ScriptSection = std::function<bool(const nlohmann::json& section, std::function<void()>* commit,
                                          std::string* why)>;
+
+// One protocol answer as the client got it: the request's id and target, the
+// reply's result byte (the first byte after its id and word; -1 when there is
+// none), and whether it failed: an error reply (id 0 or less, or a body too
+// short for an id), a status other than 200, a stalled or no answer.
+struct ReplyRecord {
+    int id = 0;
+    int result = -1;
+    bool error = false;
+    std::string target;
+
+    // "id result ok|error target" ("-" for no result byte).
+    std::string line() const;
+};
 
 enum class FaultMode {
     None,
@@ -141,12 +157,15 @@ public:
     // Recorded requests (path and raw query), oldest first: the latest
     // `limit` ones (kDefaultLogLimit at first).
     std::vector<std::string> requests() const;
+    // Recorded answers, oldest first: the latest `limit` ones.
+    std::vector<ReplyRecord> replies() const;
     void setLogLimit(size_t limit);
 
 private:
     Reply answer(const Request& request, Fault& fault);
     void send(const Reply& reply, httplib::Response& res);
     void record(const std::string& target);
+    void recordReply(const Request& request, const Reply* sent);
     // Waits for `ms` unless the server stops first; false once it stops.
     bool pause(int ms);
 
@@ -166,6 +185,7 @@ private:
     std::map<int, Reply> scripted_;
     std::map<int, Fault> faults_;
     std::deque<std::string> log_;
+    std::deque<ReplyRecord> replyLog_;
     size_t logLimit_ = kDefaultLogLimit;
     std::map<std::string, PathHandler> paths_;
     std::map<std::string, std::pair<ScriptSection, std::function<void()>>> sections_;

@@ -1,9 +1,5 @@
 #include "tools/devserver/FullServer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -12,44 +8,6 @@
 
 namespace devserver {
 
-namespace {
-
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-}  // namespace
-
-bool writeAtomically(const std::string& path, const std::string& text) {
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    // The rename itself lasts once the folder is on the disk.
-    const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
-
 Reply FullServer::answer(const Request& r, const Handler& handler) {
     auto lock = players.lock();
     Accounts& accounts = world.accounts();
@@ -57,7 +15,11 @@ Reply FullServer::answer(const Request& r, const Handler& handler) {
     Players::Scope scope(players, account, account.empty() ? std::string() : accounts.playedRoleName(account),
                          account.empty() ? 0 : accounts.playedRoleId(account));
     Reply reply = handler(r);
-    if (!savePath_.empty()) save();
+    // The answer only marks the world dirty; the writer takes it from here.
+    if (saver_.running() && (players.takeChanged() || world.accounts().nextRoleId() != savedRoles_)) {
+        changedSinceTake_ = true;
+        saver_.mark();
+    }
     return reply;
 }
 
@@ -66,25 +28,33 @@ std::string FullServer::savedText() {
         {{"accounts", world.accounts().saved()}, {"battles", battles.saved()}, {"chat", chat.saved()}});
 }
 
-void FullServer::save() {
-    if (savePath_.empty()) return;
+bool FullServer::takeSave(std::string* text) {
     auto lock = players.lock();
-    // Only a world marked changed (or a role made) is written out; a change
-    // that came back to what the file holds writes nothing.
+    // Only a world marked changed (or a role made) is taken; the writer
+    // writes nothing when the text came back to what the file holds.
     const int roles = world.accounts().nextRoleId();
-    if (!players.takeChanged() && roles == savedRoles_) return;
+    if (!players.takeChanged() && !changedSinceTake_ && roles == savedRoles_) return false;
+    changedSinceTake_ = false;
     savedRoles_ = roles;
-    std::string text = savedText();
-    if (text == saved_) return;
-    if (writeAtomically(savePath_, text)) {
-        saved_ = std::move(text);
-    } else {
-        std::fprintf(stderr, "devserver: cannot write %s\n", savePath_.c_str());
-        players.changed();  // tried again after the next answer
-    }
+    *text = savedText();
+    return true;
 }
 
-bool FullServer::load(const std::string& folder, std::string* error, const std::string& savePath) {
+bool FullServer::save() { return saver_.flush(); }
+
+FullServer::~FullServer() {
+    // No answer marks the world once the server is down; then what was
+    // marked goes to the disk.
+    server.stop();
+    saver_.stop();
+}
+
+bool FullServer::load(const std::string& worldFolder, std::string* error, const std::string& savePath) {
+    std::string folder = worldFolder;
+    if (WorldVariant::isVariant(folder)) {
+        if (!variant_.make(folder, error)) return false;
+        folder = variant_.folder();
+    }
     if (!world.load(folder, error)) return false;
     if (!players.load(folder, world, error)) return false;
     // The world's first account plays the record the services answer
@@ -104,8 +74,6 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
             }
             world.accounts().restore(fields::objectOf(kept, "accounts"));
         }
-        savePath_ = savePath;
-        saved_ = savedText();
         savedRoles_ = world.accounts().nextRoleId();
         players.takeChanged();
     }
@@ -279,6 +247,7 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     server.setOwner("training");
     if (!training.install(server, speedUps, error)) return false;
     team.load(game);
+    team.useBattles(battles);
     server.setOwner("team");
     team.install(server);
     // Fostering of the cards' attributes.
@@ -298,6 +267,28 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     bloody.setClock(clock);
     server.setOwner("bloody");
     bloody.install(server);
+    // Technologies and their points.
+    sciences.usePlayers(players);
+    sciences.load(world);
+    server.setOwner("sciences");
+    sciences.install(server);
+    // The battle companion.
+    companion.usePlayers(players);
+    companion.load(world);
+    server.setOwner("companion");
+    companion.install(server);
+    // The dice-board adventure.
+    board.usePlayers(players);
+    if (!board.load(folder, world, error)) return false;
+    server.setOwner("board");
+    board.install(server);
+    // The adventure board's events, as its rolls open them: its shop's
+    // purchases beside the mall's, the meeting's gift and the fights with
+    // the bosses met there.
+    adventureEvents.usePlayers(players);
+    if (!adventureEvents.load(folder, world, game, battles, error)) return false;
+    server.setOwner("adventure-events");
+    adventureEvents.install(server);
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {
@@ -321,6 +312,23 @@ bool FullServer::load(const std::string& folder, std::string* error, const std::
     if (!savePath.empty()) {
         battles.restore(fields::listOf(kept, "battles"));
         chat.restore(fields::listOf(kept, "chat"));
+        // What the file holds now, so an unchanged world writes nothing.
+        std::string written;
+        {
+            auto lock = players.lock();
+            written = savedText();
+            players.takeChanged();
+        }
+        saver_.start(savePath, [this](std::string* text) { return takeSave(text); }, std::move(written));
+        server.addControl("save", [this](const std::string& method, const std::string&, int* status) {
+            if (method != "POST") {
+                *status = 405;
+                return std::string("POST writes what changed\n");
+            }
+            if (save()) return std::string("saved\n");
+            *status = 500;
+            return std::string("cannot write the save file\n");
+        });
     }
 
     const std::vector<std::string> conflicts = server.conflicts();

@@ -6,8 +6,9 @@
 // lock for the account of its session, on the one clock of the players.
 // Every fight's record is kept in one store under its guid, which 3010
 // answers from.
-// With a save file the players are read from it at load and written to it
-// (atomically) after every answer that marked them changed.
+// With a save file the players are read from it at load; an answer that
+// marked them changed wakes the save's writer, which writes the newest state
+// atomically on its own thread (the answer does not wait for the disk).
 // The tests that play the game as a player does run it in process.
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "tools/devserver/ChatChannels.h"
 #include "tools/devserver/ChallengeState.h"
 #include "tools/devserver/FortuneService.h"
+#include "tools/devserver/AdventureBoard.h"
 #include "tools/devserver/CityState.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/FormationState.h"
@@ -27,6 +29,8 @@
 #include "tools/devserver/TrainingState.h"
 #include "tools/devserver/DevourState.h"
 #include "tools/devserver/FosterState.h"
+#include "tools/devserver/ScienceState.h"
+#include "tools/devserver/CompanionState.h"
 #include "tools/devserver/Packages.h"
 #include "tools/devserver/ManualState.h"
 #include "tools/devserver/Players.h"
@@ -36,6 +40,7 @@
 #include "tools/devserver/ResultServices.h"
 #include "tools/devserver/RewardState.h"
 #include "tools/devserver/RoleCreation.h"
+#include "tools/devserver/SaveWriter.h"
 #include "tools/devserver/SettingsService.h"
 #include "tools/devserver/ShopState.h"
 #include "tools/devserver/SocialWorld.h"
@@ -47,12 +52,21 @@
 #include "tools/devserver/TaskBoard.h"
 #include "tools/devserver/VipRefresh.h"
 #include "tools/devserver/World.h"
+#include "tools/devserver/WorldVariant.h"
+#include "tools/devserver/AdventureEvents.h"
 
 namespace devserver {
 
 struct FullServer {
-    // Loads the world folder and installs every service on server; false
-    // with a reason. With savePath, the players come from that file when it
+private:
+    WorldVariant variant_;  // first: the world read from it outlives the states
+
+public:
+    // Stops the server, then writes what is marked.
+    ~FullServer();
+
+    // Loads the world folder (or a variant of one, see WorldVariant) and
+    // installs every service on server; false with a reason. With savePath, the players come from that file when it
     // exists, and go to it after each change.
     bool load(const std::string& worldFolder, std::string* error, const std::string& savePath = {});
 
@@ -92,24 +106,27 @@ struct FullServer {
     FosterState foster;
     DevourState devour;
     BloodyTower bloody;
+    ScienceState sciences;
+    CompanionState companion;
+    AdventureBoard board;  // the dice-board adventure
+    AdventureEvents adventureEvents;  // the board's shop, meetings and bosses
     DevServer server;
 
-    // Writes the save file when a state marked the world changed
-    // (Players::changed) or a role was made since it was written (after
-    // every answer; benchmarks call it directly).
-    void save();
+    // Waits until the save file holds every change marked so far (a state's
+    // Players::changed, a role made); true when it does or there is no save
+    // file. Not under the players' lock. POST /_control/save does the same.
+    bool save();
+    const SaveWriter& saver() const { return saver_; }
 
 private:
     Reply answer(const Request& r, const Handler& handler);
     std::string savedText();
+    // On the writer's thread: the world's text when it changed.
+    bool takeSave(std::string* text);
 
-    std::string savePath_;
-    std::string saved_;  // what the save file holds
-    int savedRoles_ = 0;  // the accounts' next role id when it was written
+    bool changedSinceTake_ = false;  // an answer took the players' mark (under their lock)
+    int savedRoles_ = 0;  // the accounts' next role id when last taken
+    SaveWriter saver_;  // last: it stops before the states it reads go
 };
-
-// Writes text to path whole: a temporary file beside it, flushed to the
-// disk, renamed over it. False when any step fails (the old file stays).
-bool writeAtomically(const std::string& path, const std::string& text);
 
 }  // namespace devserver

@@ -60,6 +60,20 @@ const json* ShopState::catalogueItem(int id) const {
     return nullptr;
 }
 
+std::string buyOneAtCataloguePrice(Players& players, json& player, const json& item) {
+    const bool gold = intOf(item, "currencyType") == kGold;
+    Players::Bundle cost, gain;
+    cost.currencies[gold ? "coins" : "premium"] = intOf(item, "price");
+    gain.items.emplace_back(intOf(item, "id"), 1);
+    // What is bought goes into the storage: no room, no sale.
+    switch (players.trade(player, cost, gain)) {
+        case Players::Outcome::Short: return gold ? "Not enough gold." : "Not enough ZEV coins.";
+        case Players::Outcome::Full: return "Your storage is full.";
+        case Players::Outcome::Done: break;
+    }
+    return {};
+}
+
 // ---------------------------------------------------------------- mall
 
 Reply ShopState::goods(const Request& r) const {
@@ -87,16 +101,8 @@ Reply ShopState::buy(const Request& r) {
     };
     if (!goods || !item) return answer(1, "There are no such goods in the mall.");
     if (intOf(*goods, "buyLeft") <= 0) return answer(1, "Sold out: none are left to buy.");
-    const bool gold = intOf(*item, "currencyType") == kGold;
-    Players::Bundle cost, gain;
-    cost.currencies[gold ? "coins" : "premium"] = intOf(*item, "price");
-    gain.items.emplace_back(id, 1);
-    // What is bought goes into the storage: no room, no sale.
-    switch (players().trade(player(), cost, gain)) {
-        case Players::Outcome::Short: return answer(1, gold ? "Not enough gold." : "Not enough ZEV coins.");
-        case Players::Outcome::Full: return answer(1, "Your storage is full.");
-        case Players::Outcome::Done: break;
-    }
+    const std::string refusal = buyOneAtCataloguePrice(players(), player(), *item);
+    if (!refusal.empty()) return answer(1, refusal);
     (*goods)["buyLeft"] = afterOne(intOf(*goods, "buyLeft"));
     return answer(0, "You bought 1 " + textOf(*item, "name") + ".");
 }

@@ -20,6 +20,11 @@ class World;
 struct Request;
 struct Reply;
 
+// One of a catalogue item bought at its catalogue price (gold or ZEV coins
+// by its currency) into the storage in one trade: empty when done, else the
+// refusal's message (nothing changed).
+std::string buyOneAtCataloguePrice(Players& players, nlohmann::json& player, const nlohmann::json& item);
+
 class ShopState : public PlayerUser {
 public:
     static constexpr int32_t kUnlimited = 9998;  // purchases left above this have no limit

@@ -4,8 +4,8 @@
 // port. The chosen port is printed on the first line.
 // The world (tables, version list, login road, resource packages) comes
 // from DIR, by default the world folder of the source tree. With --save the
-// players' progress is read from FILE when it exists and written to it after
-// every change.
+// players' progress is read from FILE when it exists and written to it by a
+// writer thread after changes; a stop writes what is left.
 #include <signal.h>
 
 #include <cstdio>

@@ -178,3 +178,48 @@ TEST(DevServerTest, TheRequestLogKeepsTheLatestRequests) {
 }
 
 }  // namespace
+
+// Every protocol answer is logged as the client got it: its result byte and
+// whether it was an error, a failed status or no answer.
+TEST(DevServerTest, TheReplyLogKeepsEachAnswersResultAndError) {
+    devserver::DevServer server;
+    ASSERT_GT(server.start(0), 0);
+    auto answering = [&](int id, std::string body) {
+        server.setHandler(id, [id, body](const devserver::Request&) {
+            devserver::Reply reply;
+            reply.body = wire::replyBody(static_cast<int16_t>(id), body);
+            return reply;
+        });
+    };
+    answering(1005, std::string("\0xyz", 4));
+    answering(5001, "\x01");
+    answering(1012, "");
+    answering(3001, "\x00");
+    answering(3003, "\x00");
+    std::string error;
+    ASSERT_TRUE(server.loadScript(nlohmann::json::parse(R"({"replies": {"3002": {"error": "No#1"}},
+        "faults": {"3001": {"mode": "http500"}, "3003": {"mode": "close"}}})"), &error)) << error;
+    httplib::Client client("127.0.0.1", server.port());
+    for (const char* q : {"ActionID=1005&Sid=s", "ActionID=5001", "ActionID=1012", "ActionID=4242", "ActionID=3002",
+                          "ActionID=3001", "ActionID=3003"})
+        client.Get(std::string("/game/?") + q);
+    ASSERT_TRUE(client.Get("/downzip/a.zip"));  // not a protocol answer
+    const std::vector<std::string> expected = {
+        "1005 0 ok /game/?ActionID=1005&Sid=s", "5001 1 ok /game/?ActionID=5001", "1012 - ok /game/?ActionID=1012",
+        "4242 - error /game/?ActionID=4242",    "3002 - error /game/?ActionID=3002", "3001 - error /game/?ActionID=3001",
+        "3003 - error /game/?ActionID=3003"};
+    std::vector<std::string> lines;
+    for (const devserver::ReplyRecord& r : server.replies()) lines.push_back(r.line());
+    EXPECT_EQ(lines, expected);
+    auto text = client.Get("/_control/replies");
+    ASSERT_TRUE(text);
+    std::string joined;
+    for (const std::string& line : expected) joined += line + "\n";
+    EXPECT_EQ(text->body, joined);
+
+    server.setLogLimit(2);
+    ASSERT_EQ(server.replies().size(), 2u);
+    EXPECT_EQ(server.replies().front().id, 3001);
+    ASSERT_TRUE(client.Post("/_control/clear"));
+    EXPECT_TRUE(server.replies().empty());
+}

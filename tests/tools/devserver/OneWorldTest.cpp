@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -49,6 +51,7 @@ public:
         const int skip = i16();
         if (skip > 0) p_ += static_cast<size_t>(skip);
     }
+    bool done() const { return p_ >= b_.size(); }
 
 private:
     bool at(size_t n) const { return p_ + n <= b_.size(); }
@@ -67,15 +70,17 @@ class OneWorld : public ::testing::Test {
 public:
     void SetUp() override { start(); }
 
-    void start(const std::string& savePath = {}) {
+    void start(const std::string& savePath = {}, const std::string& world = devserver::World::defaultFolder()) {
         full_ = std::make_unique<devserver::FullServer>();
         // The clock first: cool-downs the world starts with count from it.
         full_->players.setNow(1000000);
         std::string error;
-        ASSERT_TRUE(full_->load(devserver::World::defaultFolder(), &error, savePath)) << error;
+        ASSERT_TRUE(full_->load(world, &error, savePath)) << error;
         ASSERT_GT(full_->server.start(0), 0);
         client_ = std::make_unique<httplib::Client>("127.0.0.1", full_->server.port());
     }
+    // The save's writer has written every change so far.
+    void flushSave() { ASSERT_TRUE(full_->save()); }
     void restart(const std::string& savePath) {
         client_.reset();
         full_.reset();
@@ -260,6 +265,9 @@ public:
         return body.find(w.bytes()) != std::string::npos;
     }
 
+    // The save files' folder: it goes after the server, whose writer may
+    // still be writing into it.
+    testing_support::TempDir dir;
     std::unique_ptr<devserver::FullServer> full_;
     std::unique_ptr<httplib::Client> client_;
 };
@@ -402,7 +410,6 @@ TEST_F(OneWorld, WhatOneServiceChangesTheOthersAnswer) {
 // Each account sees its own player, an application from one reaches the
 // other, and a restart with the save file keeps both.
 TEST_F(OneWorld, TwoAccountsPlayTheirOwnPlayersAndASaveKeepsBoth) {
-    testing_support::TempDir dir;
     const std::string save = dir.path() + "world.json";
     restart(save);
     std::string aren = logIn("10001", "501"), cael = logIn("10002", "503");
@@ -434,6 +441,7 @@ TEST_F(OneWorld, TwoAccountsPlayTheirOwnPlayersAndASaveKeepsBoth) {
     EXPECT_EQ(social(aren, 1)[503], "Lord Cael");
     EXPECT_EQ(social(cael, 3).count(501), 0u);
     // No temporary file is left beside it.
+    flushSave();
     EXPECT_FALSE(std::filesystem::exists(save + ".tmp"));
 }
 
@@ -510,14 +518,14 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {2010, "chat"},        {3041, "chat"},       {6005, "rankings"}, {3530, "rankings"},
         {1087, "tasks"},       {1088, "tasks"},      {1018, "passes"},  {1775, "passes"},
         {1776, "passes"},     {3002, "formations"}, {3004, "social"},   {3010, "battles"}, {3516, "formations"},
-        {4010, "storage"},     {5001, "shops+vip"},  {20005, "world"},   {21001, "packages"},
+        {4010, "storage"},     {5001, "shops+vip+adventure-events"},  {20005, "world"},   {21001, "packages"},
         {1102, "vip"},         {1106, "vip"},        {1107, "vip"},      {30010, "vip"},       {20008, "settings"},
         {3700, "refining"},    {30005, "vip"},       {30006, "vip"},     {30007, "vip"},       {30008, "vip"},
         {1013, "heroes"},      {1111, "heroes"},     {1232, "heroes"},   {1233, "heroes"},     {1410, "heroes"},
         {1701, "storage+heroes"}, {1709, "formations+heroes"},
         {3051, "challenge"},   {3052, "challenge"},  {3053, "challenge"}, {3054, "challenge"}, {3056, "challenge"},
         {6003, "challenge"},   {3510, "challenge"},  {3511, "challenge"}, {3512, "challenge"}, {3513, "challenge"},
-        {3514, "challenge"},   {3515, "challenge"},  {1405, "challenge"}, {3600, "challenge"}, {3601, "challenge"},
+        {3514, "challenge"},   {3515, "challenge"},  {1405, "challenge+adventure-events"}, {3600, "challenge"}, {3601, "challenge"},
         {3602, "challenge"},   {3603, "challenge"},  {3605, "challenge"}, {3650, "challenge"},
         {1402, "recruit"},     {1403, "recruit"},     {1702, "manuals"},     {1703, "manuals"},     {1704, "manuals"},     {1705, "manuals"},
         {1706, "manuals"},     {1708, "manuals"},
@@ -530,6 +538,10 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {1202, "devour"},      {1203, "devour"},     {1204, "devour"},
         {1765, "bloody"},      {1766, "bloody"},     {1767, "bloody"},   {1768, "bloody"},
         {1770, "bloody"},      {1771, "bloody"},     {1772, "bloody"},
+        {1015, "sciences"},    {1016, "sciences"},
+        {3500, "companion"},   {3501, "companion"},  {3502, "companion"},
+        {1411, "board"},       {1412, "board"},      {1413, "board+adventure-events"}, {1414, "board"}, {1415, "board"},
+        {3055, "adventure-events"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
     EXPECT_EQ(owners, full_->server.owners());
@@ -659,13 +671,13 @@ TEST(BattleStoreSave, KeepsTheNewestFightsOnly) {
 }
 
 TEST_F(OneWorld, ASaveKeepsTheFightsFought) {
-    testing_support::TempDir dir;
     const std::string save = dir.path() + "world.json";
     restart(save);
     std::string sid = logIn("10001", "501");
     const std::string guid = guidIn(ask("ActionID=3004&ToUserId=602&AttackGetID=0", sid), "fight-");
     const std::string record = ask("ActionID=3010&Guid=" + guid, sid);
     ASSERT_GT(record.size(), 4u) << guid;
+    flushSave();
     const nlohmann::json doc = nlohmann::json::parse(testing_support::readFile(save), nullptr, false);
     ASSERT_TRUE(doc.contains("battles")) << "a fight marks the world changed";
     EXPECT_EQ(doc["battles"].size(), 1u) << "the fights fought only";
@@ -737,7 +749,6 @@ TEST_F(OneWorld, VipRefreshShowsTheRecordsLevel) {
 // An answer that changes nothing writes nothing; one that changes the world
 // writes it.
 TEST_F(OneWorld, OnlyAChangeWritesTheSave) {
-    testing_support::TempDir dir;
     const std::string save = dir.path() + "world.json";
     restart(save);
     const std::string sid = logIn("10001", "501");
@@ -747,21 +758,95 @@ TEST_F(OneWorld, OnlyAChangeWritesTheSave) {
     // The first looks start what the record keeps (the tutorial's place, ...).
     for (const char* query : looks) ask(query, sid);
     ASSERT_EQ(result("ActionID=5001&ShopId=101&Num=1", sid).code, 0);
+    flushSave();
     ASSERT_TRUE(std::filesystem::exists(save));
     std::filesystem::remove(save);
     for (const char* query : looks) {
         ask(query, sid);
+        flushSave();
         EXPECT_FALSE(std::filesystem::exists(save)) << query;
     }
     EXPECT_EQ(result("ActionID=5001&ShopId=103&Num=1", sid).code, 1) << "sold out";
+    flushSave();
     EXPECT_FALSE(std::filesystem::exists(save)) << "nothing changed";
     ASSERT_EQ(result("ActionID=2002&OpType=1&DefUserId=601", sid).code, 0);
+    flushSave();
     EXPECT_TRUE(std::filesystem::exists(save)) << "a greeting's cool-down";
+}
+
+// A burst of changes: the file then holds the newest state (POST
+// /_control/save waits for it), and a stop writes what is still marked.
+TEST_F(OneWorld, ABurstOfChangesSavesTheNewestStateAndAStopWritesIt) {
+    const std::string save = dir.path() + "world.json";
+    restart(save);
+    const std::string sid = logIn("10001", "501");
+    auto buy = [&](int times) {
+        int coins = 0;
+        for (int i = 0; i < times; ++i) {
+            Result bought = result("ActionID=5001&ShopId=101&Num=1", sid);
+            EXPECT_EQ(bought.code, 0) << bought.message;
+            coins = bought.rest.i32();
+        }
+        return coins;
+    };
+    auto savedCoins = [&] {
+        const nlohmann::json doc = nlohmann::json::parse(testing_support::readFile(save), nullptr, false);
+        if (doc.is_object() && doc.contains("records"))
+            for (const auto& [account, record] : doc["records"].items())
+                if (record.value("roleName", "") == "Lord Aren") return record["summary"].value("coins", -1);
+        return -1;
+    };
+    int coins = buy(20);
+    httplib::Client control("127.0.0.1", full_->server.port());
+    auto saved = control.Post("/_control/save", "", "text/plain");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->status, 200);
+    EXPECT_EQ(savedCoins(), coins);
+    EXPECT_LE(full_->saver().writes(), 20u);
+
+    coins = buy(5);
+    client_.reset();
+    full_.reset();
+    EXPECT_EQ(savedCoins(), coins);
+    EXPECT_FALSE(std::filesystem::exists(save + ".tmp"));
+}
+
+// The tour's world: the default one with the trials on the menu row (55 no
+// longer hidden) and a task row whose shortcut opens each window no control
+// of the default world opens; the default world's tasks stay.
+TEST_F(OneWorld, TheToursWorldShowsTheTrialsAndATaskForEveryHiddenWindow) {
+    auto look = [&](std::set<int>* hidden, std::vector<int>* modules) {
+        const std::string sid = logIn("10001", "501");
+        Reader city(ask("ActionID=1006", sid));
+        for (int n = city.i16(); n > 0; --n) city.i16(), city.i16(), city.i32(), city.i32(), city.end();
+        for (int n = city.i16(); n > 0; --n) hidden->insert(city.u8()), city.end();
+        Reader tasks(ask("ActionID=1087", sid));
+        for (int n = tasks.i16(); n > 0; --n) {
+            tasks.wstr(), tasks.u8(), tasks.wstr(), tasks.wstr(), tasks.i16(), tasks.i16(), tasks.i16(), tasks.wstr();
+            const int shortcut = tasks.u8();
+            const int module = tasks.u8();
+            if (shortcut) modules->push_back(module);
+            tasks.end();
+        }
+    };
+    std::set<int> hidden, tourHidden;
+    std::vector<int> modules, tourModules;
+    look(&hidden, &modules);
+    EXPECT_EQ(hidden.count(55), 1u);
+    client_.reset();
+    full_.reset();
+    start({}, std::string(TEST_SOURCE_DIR) + "/tools/devserver/world-tour");
+    look(&tourHidden, &tourModules);
+    EXPECT_EQ(tourHidden.count(55), 0u);
+    EXPECT_EQ(tourHidden.size(), hidden.size() - 1);
+    ASSERT_GT(tourModules.size(), modules.size());
+    EXPECT_EQ(std::vector<int>(tourModules.begin(), tourModules.begin() + static_cast<long>(modules.size())), modules);
+    EXPECT_EQ(std::vector<int>(tourModules.begin() + static_cast<long>(modules.size()), tourModules.end()),
+              (std::vector<int>{18, 26, 27, 28, 43, 44, 45, 53}));
 }
 
 // What each feature's state changes in a record writes the save.
 TEST_F(OneWorld, EveryStatesChangeWritesTheSave) {
-    testing_support::TempDir dir;
     const std::string save = dir.path() + "world.json";
     restart(save);
     const std::string sid = logIn("10001", "501");
@@ -784,6 +869,7 @@ TEST_F(OneWorld, EveryStatesChangeWritesTheSave) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         for (const std::string& query : row.before) ask(query, sid);
+        flushSave();
         std::filesystem::remove(save);
         int id = 0;
         Reader answer(ask(row.change, sid, &id));
@@ -791,6 +877,7 @@ TEST_F(OneWorld, EveryStatesChangeWritesTheSave) {
         if (id != 3052) {
             EXPECT_EQ(answer.u8(), 0);
         }
+        flushSave();
         EXPECT_TRUE(std::filesystem::exists(save));
     }
 }
@@ -967,7 +1054,6 @@ TEST_F(OneWorld, OneChatForEveryAccountAndTheTicker) {
 // The chat's posts last through a restart with the save file; a post that is
 // not UTF-8 is saved too.
 TEST_F(OneWorld, ASaveKeepsTheChatsPosts) {
-    testing_support::TempDir dir;
     const std::string save = dir.path() + "world.json";
     restart(save);
     std::string cael = logIn("10002", "503");
@@ -987,4 +1073,98 @@ TEST_F(OneWorld, ASaveKeepsTheChatsPosts) {
     EXPECT_EQ(page.texts.front(), "Hello world");
     EXPECT_EQ(page.self.front(), 1);
     EXPECT_EQ(count(cael), before + 2) << "the world's own messages once";
+}
+
+// The adventure board's events as the other services answer them once a
+// roll has opened them: the board's shop beside the mall, the gift after a
+// meeting once, a boss met there fought once through 1405.
+TEST_F(OneWorld, TheBoardsShopMeetingsAndBossesAnswerOnTheOneWorld) {
+    const std::string sid = logIn("10001", "501");
+    auto& accounts = full_->world.accounts();
+    // A roll's answer with its event, as the board gives it.
+    auto rolled = [&](int event, const std::function<void(wire::WireWriter&)>& rest) {
+        wire::WireWriter w;
+        w.i32(10).i32(0).i16(20).u8(2).i16(2).i32(1).recordEnd().i32(2).recordEnd();
+        w.u8(10).i32(0).u8(static_cast<uint8_t>(event));
+        if (rest) rest(w);
+        auto lock = full_->players.lock();
+        devserver::Players::Scope scope(full_->players, "10001", accounts.playedRoleName("10001"),
+                                        accounts.playedRoleId("10001"));
+        full_->adventureEvents.heard(devserver::Reply{200, wire::replyBody(1413, w.bytes())});
+    };
+    auto shop = [](std::vector<int> ids) {
+        return [ids](wire::WireWriter& w) {
+            w.wstr("").i16(static_cast<int16_t>(ids.size()));
+            for (int id : ids) w.i32(id).i32(1).recordEnd();
+            w.i32(0);
+        };
+    };
+    rolled(4, shop({101, 102, 205, 206}));
+    auto blades = [&] {
+        std::vector<int> equips;
+        items(sid, &equips);
+        return std::count(equips.begin(), equips.end(), 205);
+    };
+    const long held = blades();
+    const Summary before = summary(sid);
+    Result bought = result("ActionID=5001&ShopId=205&Num=1", sid);
+    ASSERT_EQ(bought.code, 0) << bought.message;
+    EXPECT_EQ(bought.rest.i32(), before.coins - 800);
+    EXPECT_EQ(bought.rest.i32(), before.premium);
+    EXPECT_EQ(bought.rest.i32(), before.strength);
+    EXPECT_TRUE(bought.rest.done());
+    EXPECT_EQ(blades(), held + 1);
+    Result again = result("ActionID=5001&ShopId=205&Num=1", sid);
+    EXPECT_EQ(again.code, 1);
+    EXPECT_EQ(again.rest.i32(), before.coins - 800) << "a refusal answers the balances as they are";
+    EXPECT_EQ(blades(), held + 1);
+    // A cut roll opens nothing; the next stop closes the shop: the same id
+    // is the mall's again (no strength).
+    {
+        auto lock = full_->players.lock();
+        devserver::Players::Scope scope(full_->players, "10001", accounts.playedRoleName("10001"),
+                                        accounts.playedRoleId("10001"));
+        full_->adventureEvents.heard(devserver::Reply{200, wire::replyBody(1413, std::string(6, '\0'))});
+    }
+    EXPECT_EQ(result("ActionID=5001&ShopId=206&Num=1", sid).rest.i32(), before.coins - 800);
+    rolled(0, nullptr);
+    Result mall = result("ActionID=5001&ShopId=101&Num=1", sid);
+    mall.rest.i32(), mall.rest.i32();
+    EXPECT_TRUE(mall.rest.done());
+
+    // A meeting: the met player is a social player (not a friend yet); its
+    // gift comes once.
+    rolled(1, [](wire::WireWriter& w) {
+        w.i32(612).i16(1).wstr("Una Fisk").wstr("h100002").i16(30).wstr("").u8(1).wstr("report-1").wstr("Won.");
+        w.i16(0);
+    });
+    EXPECT_EQ(result("ActionID=2003&OpType=5&DefUserId=612", sid).code, 0);
+    const int herbs = items(sid)[518];
+    int id = 0;
+    for (int round = 0; round < 2; ++round) {
+        Reader gift(ask("ActionID=3055&OpType=1", sid, &id));
+        EXPECT_EQ(id, 3055);
+        gift.wstr();
+        const int n = gift.i16();
+        if (round == 0) {
+            ASSERT_EQ(n, 1);
+            EXPECT_EQ(gift.i32(), 518);
+            EXPECT_EQ(gift.i32(), 2);
+        } else {
+            EXPECT_EQ(n, 0) << "one gift a meeting";
+        }
+    }
+    EXPECT_EQ(items(sid)[518], herbs + 2);
+
+    // A boss on the board: fought once with its guid.
+    rolled(5, [](wire::WireWriter& w) { w.i16(1).wstr("ordeal-boss-1").wstr("The Iron Warden blocks the road."); });
+    const std::string fight = "ActionID=1405&ManageGuid=ordeal-boss-1&OperType=0";
+    Result fought = result(fight, sid);
+    EXPECT_EQ(fought.id, 1405);
+    EXPECT_EQ(fought.code, 0) << fought.message;
+    EXPECT_EQ(result(fight, sid).code, 1) << "a boss of the board is fought once";
+    EXPECT_EQ(result("ActionID=1405&ManageGuid=boss-north&OperType=1", sid).code, 0) << "the world's bosses as before";
+    // The board's own roll goes through as it answers.
+    ask("ActionID=1413&SieveNum=3&IsDiceItem=0", sid, &id);
+    EXPECT_EQ(id, 1413);
 }

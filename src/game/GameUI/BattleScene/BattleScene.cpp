@@ -19,7 +19,6 @@
 #include "engine/label/LabelTTF.h"
 #include "engine/render/Sprite.h"
 #include "engine/support/FileUtils.h"
-#include "framework/CCFileManager.h"
 #include "framework/CCLocalizedString.h"
 #include "framework/CCMPlayer.h"
 #include "framework/SoundController.h"
@@ -98,14 +97,7 @@ Scene* BattleScene::scene() {
     return own;
 }
 
-bool BattleScene::readSuccubusConfig() {
-    const std::string path = FileUtils::shared().getWritablePath() + kSuccubusConfig;
-    ByteArray* file = CCFileManager::Instance()->readFileFromPath(path);
-    if (!file) return false;
-    const bool off = file->read_bool();
-    delete file;
-    return off;
-}
+bool BattleScene::readSuccubusConfig() { return succubus_config::read(); }
 
 BattleScene::~BattleScene() {
     forgetSkipAlert();

@@ -13,6 +13,7 @@
 #include "game/GameUI/BattleScene/ButtlePlayLayer.h"
 #include "game/GameUI/BattleScene/ButtleStarLayer.h"
 #include "game/GameUI/BattleScene/MySprite.h"
+#include "game/GameUI/SuccubusModel/SuccubusConfig.h"
 #include "game/GameUI/common/CCAlertLayer.h"
 
 namespace engine {
@@ -56,7 +57,7 @@ public:
     static constexpr int kTagSpeedLabel = 1000;
     static constexpr int kZControls = 80, kZFront = 100, kZResult = 200, kZFade = 1000;
     static constexpr int kZBanner = 10000, kZCutIn = 5001;
-    static constexpr const char* kSuccubusConfig = "SuccubusConfig.bin";
+    static constexpr const char* kSuccubusConfig = succubus_config::kFileName;
 
     // A fighter's place: where it stands and where its numbers, texts and
     // clips appear.
@@ -72,7 +73,7 @@ public:
     // tag 100000, which the caller runs.
     static engine::Scene* scene();
     // True when "SuccubusConfig.bin" in the writable folder says the
-    // companion intro is not played.
+    // companion intro is not played (the companion window's reader).
     static bool readSuccubusConfig();
 
     ~BattleScene() override;

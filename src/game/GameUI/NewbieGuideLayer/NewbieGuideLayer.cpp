@@ -62,6 +62,16 @@ void NewbieGuideLayer::freeInstance() {
     guide->release();
 }
 
+void NewbieGuideLayer::showTouchAnywhere(short guideId, NewbieGuideDelegate* delegate) {
+    NewbieGuideLayer* guide = instance();
+    guide->setNoveiceGuideId(guideId);
+    guide->resetSmallStep();
+    guide->setSmallStep(1);
+    guide->setDelegate(delegate);
+    guide->setTouchAnyWhere(true);
+    guide->setGuideIndex(nullptr);
+}
+
 bool NewbieGuideLayer::isForceStep(short guideId) {
     switch (guideId) {
         case 1020:
@@ -132,6 +142,15 @@ void NewbieGuideLayer::setGuideIndex(const Point& centre, const Size& size) {
     targetCentre_ = centre;
     targetSize_ = size;
     loadGuideLayer(true);
+}
+
+void NewbieGuideLayer::startTouchAnywhere(short guideId, NewbieGuideDelegate* delegate) {
+    setNoveiceGuideId(guideId);
+    resetSmallStep();
+    setSmallStep(1);
+    setDelegate(delegate);
+    setTouchAnyWhere(true);
+    setGuideIndex(static_cast<Node*>(nullptr));
 }
 
 void NewbieGuideLayer::rectRightClose() {

@@ -1,5 +1,7 @@
 #include "game/GameUI/common/TipsActionLayer.h"
 
+#include <cstring>
+
 #include "engine/core/ActionInstant.h"
 #include "engine/core/ActionInterval.h"
 #include "engine/core/Director.h"
@@ -37,7 +39,9 @@ bool TipsActionLayer::initTipsAction(const std::string& text, float, int fontSiz
         label = getLabel(text.c_str(), nullptr, "Arial", size, Size(kMaxWidth, 0), gl::TextHAlign::Center);
     label->setColor(colour);
     if (background) {
-        if (Sprite* back = getCCSprite(background, nullptr)) {
+        // A file name as it stands, a base name as every other picture.
+        Sprite* back = std::strchr(background, '.') ? getCCSprite(background, nullptr) : picture(background);
+        if (back) {
             const Size b = back->getContentSize(), l = label->getContentSize();
             if (b.width > 0) back->setScaleX((l.width + 32) / b.width);
             if (b.height > 0) back->setScaleY((l.height + 16) / b.height);

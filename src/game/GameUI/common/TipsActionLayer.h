@@ -4,7 +4,8 @@
 #include "engine/base/Geometry.h"
 #include "engine/core/Node.h"
 
-// A floating tip: a text, optionally on a stretched background picture, in
+// A floating tip: a text, optionally on a stretched background picture (a
+// file name, or a base name resolved as picture() does), in
 // the middle of the screen (z-order 99999); after the delay it rises 120
 // points in 0.6 s, fades over 1.0 s and removes itself at 1.2 s. It takes
 // no touches.

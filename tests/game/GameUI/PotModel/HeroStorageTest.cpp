@@ -5,6 +5,7 @@
 #include "StorageTestSupport.h"
 #include "game/GameUI/PotModel/HeroHouseLayer.h"
 #include "game/GameUI/PotModel/PotModel.h"
+#include "game/GameUI/ScienceModel/ScienceLayer.h"
 #include "game/GameUI/ScienceModel/ScienceModel.h"
 #include "game/GameUI/common/CCAlertLayer.h"
 #include "game/GameUI/common/ItemInfoLayer.h"
@@ -133,7 +134,13 @@ TEST_F(HeroStorageTest, AdvanceOpensTheTechnologies) {
     press(popup(), HeroHouseLayer::kTagSecond);
     advance(200);
     EXPECT_EQ(popup(), nullptr);
-    EXPECT_NE(dynamic_cast<ScienceModel*>(topWindow()), nullptr);
+    auto* technologies = dynamic_cast<ScienceModel*>(topWindow());
+    ASSERT_NE(technologies, nullptr);
+    // Asked for tab 1, it lands on its only tab, the technologies' grid.
+    ASSERT_NE(technologies->scienceLayer(), nullptr);
+    EXPECT_EQ(technologies->shownTabLayer(), technologies->scienceLayer());
+    settle();
+    EXPECT_GT(technologies->scienceLayer()->getGrid()->getAllCount(), 0);
     EXPECT_NE(topWindow(), storage);
     EXPECT_EQ(TabModelLayer::openCount(), 1);
 }

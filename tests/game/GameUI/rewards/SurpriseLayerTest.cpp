@@ -11,6 +11,8 @@
 #include "game/GameUI/SurpriseLayer/SurpriseLayer.h"
 #include "game/GameUI/common/CCTimerLabel.h"
 #include "game/GameUI/common/CCTipsLayer.h"
+#include "engine/label/LabelTTF.h"
+#include "engine/render/Sprite.h"
 #include "game/GameUI/common/TipsActionLayer.h"
 #include "game/data/BattleData.h"
 #include "game/data/MainCityData.h"
@@ -249,6 +251,9 @@ TEST_F(SurpriseLayerTest, WearingAtOnceSendsTheNewPieceAndItsAnswerClosesThrough
     auto* tip = onScene<TipsActionLayer>();
     ASSERT_NE(tip, nullptr);
     EXPECT_TRUE(hasText(tip, "Worn by your lord at once."));
+    bool backed = false;
+    for (Node* c : each<Node>(tip->getChildren())) backed = backed || (dynamic_cast<Sprite*>(c) && !dynamic_cast<LabelTTF*>(c));
+    EXPECT_TRUE(backed) << "the tip's background, given by its base name";
 
     // A manual at guide (210, 5) ends that guide too.
     guide(210, 5);
