@@ -300,11 +300,12 @@ void ForceListLayer::singleScrollClick(SingleScrollLayer* strip) {
         const RmsBuduiInfo* info = c ? c->getRmsBuduiInfoById(s.buduiId) : nullptr;
         if (attempts_) attempts_->setString(strFormat("(%d/%d)", s.attempts, info ? info->short3 : 0).c_str());
         loadPanel();
-        // A tutorial at its first step points at the chosen stage.
+        // A tutorial at its first step points at the chosen stage, its
+        // attack button under it inside the opening.
         if (NewbieGuideLayer* guide = NewbieGuideLayer::existing())
             for (short g : kStageGuides)
                 if (button && guide->checkGuideIndex(g, 1)) {
-                    guide->setGuideIndex(button);
+                    guideOnStage(guide, button);
                     break;
                 }
         return;
@@ -318,6 +319,22 @@ void ForceListLayer::singleScrollClick(SingleScrollLayer* strip) {
         return;
     }
     if (currentGrade() != 0) goToNextCallBack(nullptr);
+}
+
+void ForceListLayer::guideOnStage(NewbieGuideLayer* guide, Node* cell) {
+    const Node* parent = cell->getParent();
+    const Point centre = parent ? parent->convertToWorldSpace(cell->getPosition()) : cell->getPosition();
+    const Size size = cell->getContentSize();
+    float bottom = centre.y - size.height / 2;
+    float halfWidth = size.width / 2;
+    if (attack_ && attackHolder_ && attackHolder_->getParent() == cell) {
+        const Point at = cell->convertToWorldSpace(attackHolder_->getPosition());
+        const Size a = attack_->getContentSize() * attackHolder_->getScale();
+        bottom = std::min(bottom, at.y - a.height / 2);
+        halfWidth = std::max(halfWidth, a.width / 2);
+    }
+    const float top = centre.y + size.height / 2;
+    guide->setGuideIndex(Point(centre.x, (top + bottom) / 2), Size(halfWidth * 2, top - bottom));
 }
 
 void ForceListLayer::singleScrollEnd(SingleScrollLayer*) {

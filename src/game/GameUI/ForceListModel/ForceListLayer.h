@@ -93,6 +93,8 @@ public:
     CCModalLayer* popupLayer() const { return popup_; }
 
 private:
+    // The tutorial's opening on a stage cell and the attack button in it.
+    void guideOnStage(NewbieGuideLayer* guide, engine::Node* cell);
     const RmsForceInfo* chapter() const;
     int stageCount() const;
     int rewardCount() const;

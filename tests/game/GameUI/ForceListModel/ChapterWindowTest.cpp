@@ -433,6 +433,17 @@ TEST_F(ChapterWindowTest, StageGuidesPointAtTheChosenStage) {
             EXPECT_EQ(guide->getTargetSize().width, cell->getContentSize().width) << id;
             const Point at = cell->getParent()->convertToWorldSpace(cell->getPosition());
             EXPECT_EQ(guide->getTargetCentre().x, at.x) << id;
+            // The attack button under the cell is inside the opening: the
+            // overlay takes every touch outside it.
+            Node* attack = l->attackButton();
+            ASSERT_NE(attack, nullptr);
+            const Point a = attack->getParent()->convertToWorldSpace(attack->getPosition());
+            const Rect opening(guide->getTargetCentre().x - guide->getTargetSize().width / 2,
+                               guide->getTargetCentre().y - guide->getTargetSize().height / 2,
+                               guide->getTargetSize().width, guide->getTargetSize().height);
+            EXPECT_TRUE(opening.containsPoint(a)) << id;
+            EXPECT_GE(guide->getTargetCentre().y + guide->getTargetSize().height / 2,
+                      at.y + cell->getContentSize().height / 2) << "the cell's top inside too";
         }
         NewbieGuideLayer::freeInstance();
         w->closeModalLayer(true, true);
