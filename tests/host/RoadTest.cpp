@@ -118,6 +118,63 @@ TEST_F(Road, ANewPlayerGoesFromTheStoreLoginIntoTheCity) {
     EXPECT_GT(countOf(city, "20375", 220, 640, 310, 420), 1000) << "the tutorial's first guide";
 }
 
+// The same road written with waits, on past the city's first guide: the
+// campaign from the guide's button, the first stage fought to its result,
+// the lord boosted on the hero window's training tab, the city again. Every
+// request is answered by its owner with no error reply.
+TEST_F(Road, ANewPlayerFollowsTheFirstGuideIntoTheFirstFightAndTrainsTheLord) {
+    const HostRun run = play("headless-new-player-guides.txt", "77002");
+    ASSERT_TRUE(run.ok) << run.out;
+    EXPECT_EQ(run.out.find("cannot read"), std::string::npos) << "a picture is missing:\n" << run.out;
+
+    // Login, tables and role; the city with the first guide's start (1071);
+    // the chapter, the stage, the fight and the chapter again; the hero
+    // list, the boost; the city's summary once more.
+    EXPECT_TRUE(inOrder(actions(), {21005, 20004, 20005, 21001, 7003, 7048, 1086, 1050, 1006, 1005, 1071, 3001,
+                                    3007, 3002, 3001, 1045, 1030, 1006, 1005}));
+    std::string started;
+    for (const std::string& r : full_.server.requests())
+        if (r.find("ActionID=1071&") != std::string::npos) started = r;
+    EXPECT_NE(started.find("NoviceGuideId=110&NoviceType=1&"), std::string::npos) << started;
+    const std::vector<devserver::ReplyRecord> replies = full_.server.replies();
+    EXPECT_EQ(replies.size(), actions().size()) << "every request answered";
+    for (const devserver::ReplyRecord& r : replies) {
+        EXPECT_FALSE(r.error) << r.line();
+        EXPECT_TRUE(full_.server.handler(r.id)) << "no owner for " << r.id;
+    }
+
+    const struct {
+        const char* shot;
+        const char* picture;
+        int x0, x1, y0, y1, least;
+        const char* what;
+    } cases[] = {
+        // The first guide over the city: its bubble, the figure, and the
+        // hand on the folding row's campaign button.
+        {"guide-city", "20375", 220, 640, 310, 420, 1000, "the guide's bubble"},
+        {"guide-city", "28033", 120, 260, 430, 550, 10000, "the guide's figure"},
+        {"guide-city", "20374", 510, 550, 445, 490, 500, "the hand over the campaign button"},
+        // The chapter, the pre-battle screen, the fight's result.
+        {"campaign", "20421", 20, 940, 560, 620, 10000, "the chapter's stage strip"},
+        {"prebattle", "20331", 800, 940, 570, 625, 3000, "the campaign's attack button"},
+        {"battle-result", "20301", 405, 555, 465, 512, 3000, "the reward's receive button"},
+        {"after-fight", "20421", 20, 940, 560, 620, 10000, "the chapter again"},
+        // Training: the boost's experience on the bar, the city after it
+        // with no guide over it.
+        {"training", "3222", 318, 330, 256, 276, 0, "no experience yet"},
+        {"trained", "3222", 318, 330, 256, 276, 100, "the boost's experience"},
+        {"city-again", "20375", 220, 640, 310, 420, 0, "no guide over the city"},
+        {"city-again", "31108", 730, 860, 280, 380, 5000, "the town"},
+    };
+    for (const auto& c : cases) {
+        const int n = countOf(shot(c.shot), c.picture, c.x0, c.x1, c.y0, c.y1);
+        if (c.least == 0)
+            EXPECT_EQ(n, 0) << c.shot << ": " << c.what;
+        else
+            EXPECT_GT(n, c.least) << c.shot << ": " << c.what;
+    }
+}
+
 // A player of the world: the login, loading and the city, clear of the
 // tutorial; the menu row folded, and a window opened from it.
 TEST_F(Road, AWorldPlayerGoesThroughLoadingIntoTheCityAndItsMenu) {
