@@ -33,6 +33,7 @@ std::string describe(const PictureEntry& e) {
     std::string s = std::to_string(e.width) + " x " + std::to_string(e.height);
     if (e.isClip()) s += ", " + std::to_string(e.frames) + " frames";
     if (e.digits) s += ", digits";
+    if (e.frame) s += ", frame";
     return s + " (line " + std::to_string(e.line) + ")";
 }
 
@@ -61,7 +62,7 @@ PictureList parsePictureList(std::string_view text) {
         e.line = lineNo;
         e.name = words[0];
         if (words.size() < 3 || words.size() > 4) {
-            list.errors.push_back(at + "expected \"name width height [frames | digits]\"");
+            list.errors.push_back(at + "expected \"name width height [frames | digits | frame]\"");
             continue;
         }
         if (!plainName(e.name)) {
@@ -73,7 +74,8 @@ PictureList parsePictureList(std::string_view text) {
             continue;
         }
         e.digits = words.size() == 4 && words[3] == "digits";
-        if (words.size() == 4 && !e.digits && !number(words[3], 1, kMaxFrames, &e.frames)) {
+        e.frame = words.size() == 4 && words[3] == "frame";
+        if (words.size() == 4 && !e.digits && !e.frame && !number(words[3], 1, kMaxFrames, &e.frames)) {
             list.errors.push_back(at + "the frame count must be from 1 to " + std::to_string(kMaxFrames));
             continue;
         }
@@ -84,7 +86,8 @@ PictureList parsePictureList(std::string_view text) {
             continue;
         }
         const PictureEntry& first = list.entries[seen->second];
-        if (first.width != e.width || first.height != e.height || first.frames != e.frames || first.digits != e.digits)
+        if (first.width != e.width || first.height != e.height || first.frames != e.frames || first.digits != e.digits ||
+            first.frame != e.frame)
             list.warnings.push_back(at + "warning: " + e.name + " is listed again as " + describe(e) + "; " +
                                     describe(first) + " is kept");
     }

@@ -117,6 +117,12 @@ Picture drawPlaceholder(const std::string& name, int width, int height) {
     return p;
 }
 
+void clearMiddle(Picture& p) {
+    for (int y = p.height / 3; y < p.height - p.height / 3; ++y)
+        for (int x = p.width / 3; x < p.width - p.width / 3; ++x)
+            p.rgba[(static_cast<size_t>(y) * p.width + x) * 4 + 3] = 0;
+}
+
 Picture drawDigitStrip(const std::string& name, int width, int height) {
     Picture p;
     p.width = width;
@@ -232,7 +238,8 @@ bool writePlaceholders(const std::vector<PictureEntry>& entries, const std::stri
     }
     for (const PictureEntry& e : entries) {
         const int w = 2 * e.width, h = 2 * e.height;
-        const Picture picture = e.digits ? drawDigitStrip(e.name, w, h) : drawPlaceholder(e.name, w, h);
+        Picture picture = e.digits ? drawDigitStrip(e.name, w, h) : drawPlaceholder(e.name, w, h);
+        if (e.frame) clearMiddle(picture);
         const std::string file = pictureFileName(e.name);
         std::vector<uint8_t> bytes;
         const bool jpeg = file.size() > 4 && file.compare(file.size() - 4, 4, ".jpg") == 0;

@@ -22,6 +22,8 @@ Picture drawPlaceholder(const std::string& name, int width, int height);
 // to "9", each centred in its tenth of the width, in the darker colour of
 // the name's frame.
 Picture drawDigitStrip(const std::string& name, int width, int height);
+// Clears the middle third of each side (a nine-slice frame's centre).
+void clearMiddle(Picture& p);
 // The fill colour drawPlaceholder uses for name.
 void placeholderColour(const std::string& name, uint8_t rgb[3]);
 
