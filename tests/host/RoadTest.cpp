@@ -154,6 +154,10 @@ TEST_F(Road, ANewPlayerFollowsTheFirstGuideIntoTheFirstFightAndTrainsTheLord) {
         {"guide-city", "20375", 220, 640, 310, 420, 1000, "the guide's bubble"},
         {"guide-city", "28033", 120, 260, 430, 550, 10000, "the guide's figure"},
         {"guide-city", "20374", 510, 550, 445, 490, 500, "the hand over the campaign button"},
+        // The frame round the button leaves it to be seen, undimmed.
+        {"guide-city", "20376", 480, 620, 490, 510, 1000, "the frame above the button"},
+        {"guide-city", "20376", 525, 575, 540, 590, 0, "the frame's middle clear"},
+        {"guide-city", "20800", 512, 588, 522, 598, 500, "the campaign button under it"},
         // The chapter, the pre-battle screen, the fight's result.
         {"campaign", "20421", 20, 940, 560, 620, 10000, "the chapter's stage strip"},
         {"prebattle", "20331", 800, 940, 570, 625, 3000, "the campaign's attack button"},
