@@ -1,7 +1,8 @@
 // The campaign's screens at size: a chapter of 60 stages and 10 perfect-clear
 // rewards shown by its chapter layer (strip, panel and stamina bar built and
-// the frame drawn), a frame of that chapter redrawn, and a directory of 60
-// chapter cards built from its answer and drawn. On the world's tables, the
+// the frame drawn), a frame of that chapter redrawn, a directory of 60
+// chapter cards built from its answer and drawn, and the team dungeon's
+// glitter round a 200x60 button built and a frame of it run and drawn. On the world's tables, the
 // placeholder pictures and the localisation tables, drawn on the offscreen
 // context. Targets: under 5 ms to build, under 1 ms a frame.
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 #include "framework/CCLocalizedString.h"
 #include "game/GameUI/ForceDirectoryModel/ForceDirectoryModel.h"
 #include "game/GameUI/ForceListModel/ForceListLayer.h"
+#include "game/GameUI/TeamForceLayer/TeamForceLayer.h"
 #include "game/data/ForceData.h"
 #include "game/data/ForceReleaseData.h"
 #include "game/data/RmsForceData.h"
@@ -91,11 +93,15 @@ void BM_ChapterFrame(benchmark::State& state) {
     d->getRunningScene()->addChild(layer);
     layer->setCurForceId(kBigChapter);
     uint8_t px[4];
+    unsigned calls = 0;
     for (auto _ : state) {
+        gl::resetDrawCallCount();
         d->drawScene();
+        calls = gl::drawCallCount();
         gl::readPixels({0, 0, 1, 1}, px);
         benchmark::DoNotOptimize(px);
     }
+    state.counters["draw_calls"] = calls;
     bench_support::endScreen();
 }
 BENCHMARK(BM_ChapterFrame)->Unit(benchmark::kMillisecond);
@@ -137,5 +143,41 @@ void BM_DirectoryOf60Chapters(benchmark::State& state) {
     bench_support::endScreen();
 }
 BENCHMARK(BM_DirectoryOf60Chapters)->Unit(benchmark::kMillisecond);
+
+void BM_GlitterBuild(benchmark::State& state) {
+    if (!bench_support::prepareWorldScreen(state)) return;
+    Director* d = Director::instance();
+    uint8_t px[4];
+    for (auto _ : state) {
+        Node* glitter = TeamForceLayer::makeGlitter(Size(200, 60));
+        d->getRunningScene()->addChild(glitter);
+        d->drawScene();
+        gl::readPixels({0, 0, 1, 1}, px);
+        benchmark::DoNotOptimize(px);
+        state.PauseTiming();
+        glitter->removeFromParentAndCleanup(true);
+        AutoreleasePool::shared().drain();
+        state.ResumeTiming();
+    }
+    bench_support::endScreen();
+}
+BENCHMARK(BM_GlitterBuild)->Unit(benchmark::kMillisecond);
+
+void BM_GlitterFrame(benchmark::State& state) {
+    if (!bench_support::prepareWorldScreen(state)) return;
+    Director* d = Director::instance();
+    Node* glitter = TeamForceLayer::makeGlitter(Size(200, 60));
+    glitter->setPosition(240, 160);
+    d->getRunningScene()->addChild(glitter);
+    uint8_t px[4];
+    for (auto _ : state) {
+        // A frame of the running light: its actions stepped, then drawn.
+        d->mainLoop(1.0f / 60);
+        gl::readPixels({0, 0, 1, 1}, px);
+        benchmark::DoNotOptimize(px);
+    }
+    bench_support::endScreen();
+}
+BENCHMARK(BM_GlitterFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -73,6 +73,19 @@ void BattleStore::keepFoughtRecord(const std::string& guid, const std::string& b
     if (changed_) changed_();
 }
 
+void BattleStore::keepFoughtReply(const std::string& guid, Reply reply) {
+    put(guid, std::move(reply), true);
+    if (changed_) changed_();
+}
+
+bool BattleStore::find(const std::string& guid, Reply* out) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = records_.find(guid);
+    if (it == records_.end()) return false;
+    if (out) *out = it->second;
+    return true;
+}
+
 void BattleStore::keepFought(const std::string& guid, int8_t grade, const BattleRecord& record) {
     wire::WireWriter w;
     w.i8(1).wstr("").i8(grade);

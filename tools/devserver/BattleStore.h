@@ -31,6 +31,11 @@ public:
     void keepRecord(const std::string& guid, const std::string& body);
     // A 3010 data reply of a fight just fought: kept in the save too.
     void keepFoughtRecord(const std::string& guid, const std::string& body);
+    // Any reply of a fight just fought, kept under guid as it stands (a
+    // team fight's answer, replayed whole); kept in the save too.
+    void keepFoughtReply(const std::string& guid, Reply reply);
+    // The reply kept under guid; false when there is none.
+    bool find(const std::string& guid, Reply* out) const;
     // The 3010 reply of a fight: its grade and its full record.
     void keepFought(const std::string& guid, int8_t grade, const BattleRecord& record);
     // Called after a fight is kept (the save marks the world changed).

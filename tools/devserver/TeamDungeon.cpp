@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "support/WireWriter.h"
+#include "tools/devserver/BattleStore.h"
 #include "tools/devserver/GameState.h"
 #include "tools/devserver/JsonFields.h"
 #include "tools/devserver/ReplyHelpers.h"
@@ -223,7 +224,11 @@ Reply TeamDungeon::fight(const Request& r) {
         t["award"] = intOf(t, "award") + 1;
         t["wins"] = intOf(t, "wins") + 1;
     }
-    t["lastBattle"] = "team-" + std::to_string(stage);
+    // The one battle store holds every account's fights: the role id in
+    // the guid keeps them apart. The replay is this fight as it was fought.
+    const std::string guid = "team-" + std::to_string(self) + "-" + std::to_string(stage);
+    if (battles_) battles_->keepFoughtReply(guid, data(3524, body));
+    t["lastBattle"] = guid;
     t["lastForce"] = forceId;
     t["lastStage"] = stage;
     return data(3523, body);
@@ -232,8 +237,10 @@ Reply TeamDungeon::fight(const Request& r) {
 Reply TeamDungeon::replay() const {
     auto lock = players().lock();
     const json& t = objectOf(player(), "team");
-    if (textOf(t, "lastBattle").empty()) return refused("There is no team battle to watch", 0);
-    return data(3524, ResultServices::teamBattle(*game_, opponents(intOf(t, "lastForce"), intOf(t, "lastStage"))));
+    const std::string guid = textOf(t, "lastBattle");
+    Reply kept;
+    if (guid.empty() || !battles_ || !battles_->find(guid, &kept)) return refused("There is no team battle to watch", 0);
+    return kept;
 }
 
 Reply TeamDungeon::award() {

@@ -3,7 +3,8 @@
 // 21 and 22) with their stages (3520), the room with the player, the
 // applicants and the fighters for hire (3521), applying to a team (3522),
 // the team fight of a line-up "k:u|k:u|k:u" (3523, extending the result
-// services' stand-in), the replay of the last team fight (3524) and the
+// services' stand-in; its answer kept in the battle store), the replay of
+// the last team fight from the store (3524) and the
 // dungeon award (3020 op 3, extending the campaign's claim). What is applied,
 // beaten and owed is kept in the player's record ("team").
 #include <cstdint>
@@ -17,11 +18,15 @@
 
 namespace devserver {
 
+class BattleStore;
 class GameState;
 
 class TeamDungeon : public PlayerUser {
 public:
     void load(const GameState& game) { game_ = &game; }
+    // The store the team fights are kept in and replayed from; it must
+    // outlive the server's use of the dungeon.
+    void useBattles(BattleStore& battles) { battles_ = &battles; }
     // 3520-3522 as their owner; extends 3020, 3523 and 3524.
     void install(DevServer& server);
 
@@ -52,6 +57,7 @@ private:
     nlohmann::json& team() const;
 
     const GameState* game_ = nullptr;
+    BattleStore* battles_ = nullptr;
 };
 
 }  // namespace devserver

@@ -153,13 +153,22 @@ TEST_F(TeamDungeonTest, AFightChecksItsLineUpChargesTheHiredAndOwesOneAward) {
     EXPECT_EQ(resultOf(fight(21, 2102, "0:501|1:502|1:503"), 3523), -1);
     EXPECT_EQ(premium(), before);
 
-    auto [id, b] = split(fight(21, 2101, "0:501|1:502|2:9001"));
+    const Reply fought = fight(21, 2101, "0:501|1:502|2:9001");
+    auto [id, b] = split(fought);
     ASSERT_EQ(id, 3523);
     EXPECT_EQ(premium(), before - TeamDungeon::kSummonPrice);
     State s = state();
     EXPECT_FALSE(s.last.empty());
-    // The playback's replay and, after a win, the next stage and one award.
-    EXPECT_EQ(split(full.team.replay()).first, 3524);
+    // The replay is the fight kept in the battle store, byte for byte; it
+    // fights nothing again, charges nothing and owes nothing more.
+    EXPECT_TRUE(full.battles.has(s.last));
+    const Reply replayed = full.team.replay();
+    EXPECT_EQ(split(replayed).first, 3524);
+    ASSERT_GE(replayed.body.size(), 4u);
+    EXPECT_EQ(replayed.body.substr(4), fought.body.substr(4));
+    EXPECT_EQ(premium(), before - TeamDungeon::kSummonPrice);
+    EXPECT_EQ(state().wins, s.wins);
+    // After a win, the next stage and one award.
     ASSERT_EQ(s.wins, 1);
     {
         EXPECT_EQ(s.award, 1);

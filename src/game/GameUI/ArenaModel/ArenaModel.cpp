@@ -22,14 +22,8 @@ void ArenaModel::tabMenuClick() {
         }
     }
     LazyTabWindow::tabMenuClick();
-    if (MainCityData::instance()->pendingGuideId != kGuideArena) return;
-    NewbieGuideLayer* guide = NewbieGuideLayer::instance();
-    guide->setNoveiceGuideId(kGuideArena);
-    guide->resetSmallStep();
-    guide->setSmallStep(1);
-    guide->setDelegate(this);
-    guide->setTouchAnyWhere(true);
-    guide->setGuideIndex(static_cast<Node*>(nullptr));
+    if (MainCityData::instance()->pendingGuideId == kGuideArena)
+        NewbieGuideLayer::instance()->startTouchAnywhere(kGuideArena, this);
 }
 
 void ArenaModel::touchNewbieGuide() {

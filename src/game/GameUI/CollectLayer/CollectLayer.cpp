@@ -150,15 +150,7 @@ void CollectLayer::loadCollectLayer() {
     if (premium_) premium_->setString(strFormat("%d", d->int1));
     if (cost_) cost_->setString(strFormatChecked(CCLocalizedString("COST_ZEV_COIN_WITH_VALUE"), d->short2));
 
-    if (MainCityData::instance()->pendingGuideId == kGuide) {
-        NewbieGuideLayer* guide = NewbieGuideLayer::instance();
-        guide->setNoveiceGuideId(kGuide);
-        guide->resetSmallStep();
-        guide->setSmallStep(1);
-        guide->setDelegate(this);
-        guide->setTouchAnyWhere(true);
-        guide->setGuideIndex(nullptr);
-    }
+    if (MainCityData::instance()->pendingGuideId == kGuide) NewbieGuideLayer::instance()->startTouchAnywhere(kGuide, this);
 }
 
 void CollectLayer::touchNewbieGuide() {

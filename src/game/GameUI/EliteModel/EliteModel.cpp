@@ -18,6 +18,7 @@
 #include "game/data/BattleData.h"
 #include "game/data/ColdInfo.h"
 #include "game/data/EliteForceData.h"
+#include "game/data/MainCityData.h"
 #include "game/data/RmsForceData.h"
 #include "game/data/SharedRecords.h"
 #include "game/data/StaticData.h"
@@ -42,6 +43,18 @@ bool EliteModel::init() {
     initWindow({.buttonModuleId = 0, .help = true, .panel = true}, {"ELITE_FORCE"}, {23});
     return true;
 }
+
+EliteModel::~EliteModel() {
+    if (NewbieGuideLayer* guide = NewbieGuideLayer::existing())
+        if (guide->getDelegate() == this) guide->setDelegate(nullptr);
+}
+
+void EliteModel::tabMenuClick() {
+    LazyTabWindow::tabMenuClick();
+    if (MainCityData::instance()->pendingGuideId == kGuide) NewbieGuideLayer::instance()->startTouchAnywhere(kGuide, this);
+}
+
+void EliteModel::touchNewbieGuide() { MainCityData::instance()->pendingGuideId = -1; }
 
 engine::Node* makeEliteForceTab(TabModelLayer*, int) { return EliteForceLayer::create(); }
 
@@ -78,6 +91,9 @@ bool EliteForceLayer::init() {
     grid_->setNeedPage(false);
     grid_->setIsOnlyShow(true);
     grid_->setChooseType(kChooseTypeNone);
+    // The 108-point cells fill the grid's 108 points from its top: their
+    // attack buttons stay inside.
+    grid_->setDisStartY(0);
     right_layer_->addChild(grid_, 1);
     return true;
 }
@@ -271,9 +287,13 @@ void EliteForceLayer::gridScrollLoad(GridScrollLayer*, Node* cell, int index) {
             wp::captionButton(this, sel(&EliteForceLayer::btnArmyCallBack), "GONGJI", "20305", "20306"), "20305")) {
         attack->setButtonTagVal(s.buduiId);
         attack->setDisable(s.byte2 != 0 || s.byte1 == 0);
-        attack->setScale(0.7f);
-        attack->setPosition(size.width / 2, 22);
-        cell->addChild(attack, 3, s.buduiId);
+        // Small in a holder of the same tag: a button sets its own scale
+        // with its state.
+        Node* holder = Node::create();
+        holder->setScale(0.7f);
+        holder->setPosition(size.width / 2, 22);
+        holder->addChild(attack, 0, s.buduiId);
+        cell->addChild(holder, 3, s.buduiId);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Layer.h"
+#include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/common/CCAlertLayer.h"
 #include "game/GameUI/common/CCTimerLabel.h"
 #include "game/GameUI/common/GridScrollLayer.h"
@@ -17,10 +18,17 @@ class CCButton;
 struct EliteForceInfo;
 
 // The elite tower.
-class EliteModel : public LazyTabWindow {
+class EliteModel : public LazyTabWindow, public NewbieGuideDelegate {
 public:
+    static constexpr short kGuide = 1160;
+
     EliteModel() : LazyTabWindow("EliteModel") {}
+    ~EliteModel() override;
     bool init() override;
+    // The tower's tab; then the tutorial waiting for the tower, over the
+    // whole screen.
+    void tabMenuClick() override;
+    void touchNewbieGuide() override;
 };
 
 // The tower's floors on a map, the armies of the chosen floor, the sweep and

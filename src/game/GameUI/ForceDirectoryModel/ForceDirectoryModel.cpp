@@ -136,11 +136,7 @@ void ForceDirectoryLayer::gridScrollLoad(GridScrollLayer*, Node* node, int index
         if (card.perfect[j])
             wp::addPicture(cell, kMarks[j], {Point(size.width - 14 - 18.f * j, size.height - 14), {0.5f, 0.5f}, 3,
                                              kTagMarkBase + static_cast<int>(j)});
-    if (LabelTTF* desc = wp::addLabel(cell, card.chapter->text4, "Arial", 12, wp::kWhite,
-                                      {mid, {0.5f, 0.5f}, 4, kTagDescription}, size.width - 10)) {
-        desc->setVisible(false);
-        desc->setScaleX(-1);  // the back face, read after the turn
-    }
+    // The back face (the description) is laid out when the card first turns.
     if (!card.locked) {
         if (CCButton* details = wp::captionButton(this, sel(&ForceDirectoryLayer::markCallBack), "DETAILS",
                                                   "1323", "1323", nullptr, 10)) {
@@ -167,7 +163,19 @@ void ForceDirectoryLayer::markCallBack(Object* sender) {
     if (SingleGridLayer* cell = getSingleGridLayer(index)) initTrunOver(cell, index);
 }
 
-void ForceDirectoryLayer::initTrunOver(SingleGridLayer* cell, int) {
+void ForceDirectoryLayer::addDescription(SingleGridLayer* cell, int index) {
+    if (cell->getChildByTag(kTagDescription) || index < 0 || index >= static_cast<int>(cards_.size())) return;
+    const Size size = cell->getContentSize();
+    if (LabelTTF* desc = wp::addLabel(cell, cards_[static_cast<size_t>(index)].chapter->text4, "Arial", 12, wp::kWhite,
+                                      {Point(size.width / 2, size.height / 2), {0.5f, 0.5f}, 4, kTagDescription},
+                                      size.width - 10)) {
+        desc->setVisible(false);
+        desc->setScaleX(-1);  // the back face, read after the turn
+    }
+}
+
+void ForceDirectoryLayer::initTrunOver(SingleGridLayer* cell, int index) {
+    addDescription(cell, index);
     const bool back = cell->getIsTrunOver();
     cell->stopAllActions();
     cell->runAction(Sequence::create(

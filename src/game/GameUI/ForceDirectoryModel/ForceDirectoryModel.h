@@ -65,6 +65,7 @@ public:
 
 private:
     void loadGridLayer();
+    void addDescription(SingleGridLayer* cell, int index);
     GridScrollLayer* grid_ = nullptr;
     int selected_ = 0;
     std::vector<Card> cards_;

@@ -39,6 +39,25 @@ constexpr ccColor3B kCaption{245, 229, 169};
 constexpr ccColor3B kStageName{95, 27, 26};
 constexpr int kPerfectReward = 2;  // reward type of the perfect-clear rewards
 constexpr int kRewardTaken = 2;    // perfect-reward state
+constexpr short kChapterGuide = 1050;
+// The tutorials that point at the chosen stage's button.
+constexpr short kStageGuides[] = {110, 140, 210};
+
+// A label made smaller when it is wider than width.
+void fitWidth(Node* label, float width) {
+    const float w = label->getContentSize().width;
+    if (w > width && w > 0) label->setScale(width / w);
+}
+
+// A cell's button under it, small: the holder is scaled, as the button sets
+// its own scale with every state. Holder and button carry the tag.
+void underCell(Node* cell, CCButton* b, int z, int tag) {
+    Node* holder = Node::create();
+    holder->setScale(0.6f);
+    holder->setPosition(0, -ForceListLayer::kCell / 2 - 14);
+    holder->addChild(b, 0, tag);
+    cell->addChild(holder, z, tag);
+}
 
 std::vector<const RmsRewardInfo*> perfectRewards(const RmsForceInfo* chapter) {
     std::vector<const RmsRewardInfo*> out;
@@ -55,8 +74,11 @@ ForceListLayer* ForceListLayer::create() {
 
 ForceListLayer::~ForceListLayer() {
     LeaveNetCommand();
+    if (NewbieGuideLayer* guide = NewbieGuideLayer::existing())
+        if (guide->getDelegate() == this) guide->setDelegate(nullptr);
     closePopup();
     if (attack_) attack_->release();
+    if (attackHolder_) attackHolder_->release();
     if (backing_) backing_->release();
 }
 
@@ -65,11 +87,15 @@ bool ForceListLayer::init() {
     attack_ = wp::captionButton(this, sel(&ForceListLayer::attackCallBack), "", "20311", "20312");
     if (attack_) {
         attack_->retain();
-        const Size s = attack_->getContentSize();
-        wp::addShadowLabel(attack_, CCLocalizedString("RUSH"), "STLiti", 18, kCaption, wp::kBlack,
-                           {Point(s.width / 2, s.height / 2 + 6), {0.5f, 0.5f}, 1000});
-        attempts_ = wp::addLabel(attack_, "", "Arial", 11, wp::kWhite, {Point(s.width / 2, s.height / 2 - 12),
-                                                                         {0.5f, 0.5f}, 1000});
+        wp::addShadowLabel(attack_, CCLocalizedString("RUSH"), "STLiti", 20, kCaption, wp::kBlack,
+                           {Point(0, 7), {0.5f, 0.5f}, 1000});
+        attempts_ = wp::addLabel(attack_, "", "Arial", 14, wp::kWhite, {Point(0, -10), {0.5f, 0.5f}, 1000});
+        // Within the 76-point cell it sits under: its holder is scaled, as
+        // the button sets its own scale with every state.
+        attackHolder_ = Node::create();
+        attackHolder_->retain();
+        attackHolder_->setScale(0.6f);
+        attackHolder_->addChild(attack_);
     }
     backing_ = LayerColor::create(ccColor4B{255, 255, 255, 96}, 80, 124);
     if (backing_) backing_->retain();
@@ -135,9 +161,13 @@ void ForceListLayer::setCurForceId(int16_t forceId) {
     loadGridLayer();
     loadPhysical();
     if (ForceData::instance()->short3 >= 1 && !chapterDoneSent_) {
-        // The chapter is done: its tutorial ends.
+        // The chapter is done: its tutorial ends; the answer leads on.
         chapterDoneSent_ = true;
-        GameAction::Instance()->Action1071(5, 1050);
+        NewbieGuideLayer* guide = NewbieGuideLayer::existing();
+        // Only a player in that tutorial is led on by its answer.
+        leadOn_ = guide && guide->getNoveiceGuideId() == kChapterGuide;
+        if (guide) guide->setCurIsEnd(true);
+        gate_.send([] { GameAction::Instance()->Action1071(5, kChapterGuide); });
     }
 }
 
@@ -146,7 +176,7 @@ void ForceListLayer::loadGridLayer() {
     const float w = Director::instance()->getWinSize().width;
     removeChildByTag(kTagStrip, true);
     removeChildByTag(kTagStrip + 100, true);
-    if (attack_) attack_->removeFromParentAndCleanup(false);
+    if (attackHolder_) attackHolder_->removeFromParentAndCleanup(false);
     if (backing_) backing_->removeFromParentAndCleanup(false);
     lastFrame_ = nullptr;
     wp::addBox(this, "20421", Size(w, 146), {Point(0, 0), {0, 0}, 0, kTagStrip + 100});
@@ -166,9 +196,10 @@ void ForceListLayer::loadGridLayer() {
 
 void ForceListLayer::singleScrollLoad(SingleScrollLayer*, Node* button, int index) {
     if (!button) return;
+    // A strip cell's box spans (-38, -38) to (38, 38) round its centre.
+    constexpr float h = kCell / 2;
     button->setContentSize(Size(kCell, kCell));
-    NineSliceSprite* frame = wp::addBox(button, "6023", Size(kCell, kCell),
-                                        {Point(kCell / 2, kCell / 2), {0.5f, 0.5f}, 1, kTagFrame});
+    NineSliceSprite* frame = wp::addBox(button, "6023", Size(kCell, kCell), {Point(0, 0), {0.5f, 0.5f}, 1, kTagFrame});
     (void)frame;
     const auto& stages = ForceData::instance()->stages;
     const int nStages = static_cast<int>(stages.size());
@@ -176,7 +207,7 @@ void ForceListLayer::singleScrollLoad(SingleScrollLayer*, Node* button, int inde
     if (index < nStages) {
         const ForceInfo& s = stages[static_cast<size_t>(index)];
         const RmsBuduiInfo* info = c ? c->getRmsBuduiInfoById(s.buduiId) : nullptr;
-        const Point mid(kCell / 2, kCell / 2);
+        const Point mid(0, 0);
         if (s.byte1 == 0) {
             wp::addPicture(button, "20102", {mid, {0.5f, 0.5f}, 2});
             if (auto* b = dynamic_cast<CCButton*>(button)) b->setDisable(true);
@@ -187,10 +218,10 @@ void ForceListLayer::singleScrollLoad(SingleScrollLayer*, Node* button, int inde
             const int stars = s.int1;
             for (int i = 0; i < 3; ++i)
                 if (Sprite* star = wp::addPicture(button, i < stars ? "6002" : "6001",
-                                                  {Point(kCell / 2 + (i - 1) * 16, 20), {0.5f, 0.5f}, 4}))
+                                                  {Point((i - 1) * 16, 20 - h), {0.5f, 0.5f}, 4}))
                     star->setScale(14 / std::max(1.f, star->getContentSize().width));
         }
-        if (info) wp::addLabel(button, info->name, "Arial", 11, kStageName, {Point(kCell / 2, 0), {0.5f, 0}, 5});
+        if (info) wp::addLabel(button, info->name, "Arial", 11, kStageName, {Point(0, -h), {0.5f, 0}, 5});
         return;
     }
     const std::vector<const RmsRewardInfo*> rewards = perfectRewards(c);
@@ -199,35 +230,34 @@ void ForceListLayer::singleScrollLoad(SingleScrollLayer*, Node* button, int inde
         const RmsRewardInfo& reward = *rewards[static_cast<size_t>(r)];
         const RmsMarketItemInfo* item = RmsMarketItemData::instance()->getRmsMarketItemInfo(reward.int1);
         if (Sprite* icon = getShopCCSprite(item ? item->icon.c_str() : "", reward.int1, true, -1)) {
-            icon->setPosition(kCell / 2, kCell / 2 + 6);
+            icon->setPosition(0, 6);
             button->addChild(icon, 2);
         }
         if (reward.short2 == 1) {
-            wp::addPicture(button, "8070", {Point(kCell - 12, kCell - 12), {0.5f, 0.5f}, 3});
+            wp::addPicture(button, "8070", {Point(h - 12, h - 12), {0.5f, 0.5f}, 3});
             wp::addLabel(button, CCLocalizedString("BROKEN_MARK"), "STLiti", 14, wp::kRed,
-                         {Point(kCell - 12, kCell - 12), {0.5f, 0.5f}, 4});
+                         {Point(h - 12, h - 12), {0.5f, 0.5f}, 4});
         }
         wp::addLabel(button, CCLocalizedString("REWARD_OF_PERFECT"), "Arial", 10, wp::kWhite,
-                     {Point(kCell / 2, 2), {0.5f, 0}, 4});
+                     {Point(0, 2 - h), {0.5f, 0}, 4});
         if (CCButton* claim = wp::captionButton(this, sel(&ForceListLayer::rewardCallBack),
                                                 "ACTIVITY_REWARDS_GET", "20301", "20302", "20303", 12)) {
             claim->setButtonTagVal(r);
             const uint8_t state = ForceData::instance()->byte3;
             claim->setDisable(state != 1);
             if (state == kRewardTaken) wp::setCaption(claim, CCLocalizedString("RECEIVE_ALREADY"));
-            claim->setScale(0.6f);
-            claim->setPosition(kCell / 2, -14);
-            button->addChild(claim, 5, kTagRewardButton);
+            underCell(button, claim, 5, kTagRewardButton);
         }
         return;
     }
     // The way on to the next link group.
-    wp::addPicture(button, "20401", {Point(kCell / 2, kCell / 2), {0.5f, 0.5f}, 2});
+    wp::addPicture(button, "20401", {Point(0, 0), {0.5f, 0.5f}, 2});
     const RmsForceInfo* next = RmsForceData::instance()->getRmsForceInfoById(nextChapterOfGroup());
-    wp::addLabel(button, CCLocalizedString("NEXT_FORCE"), "STLiti", 14, kCaption,
-                 {Point(kCell / 2, kCell / 2 + 14), {0.5f, 0.5f}, 3});
+    if (LabelTTF* title = wp::addLabel(button, CCLocalizedString("NEXT_FORCE"), "STLiti", 14, kCaption,
+                                       {Point(0, 14), {0.5f, 0.5f}, 3}))
+        fitWidth(title, kCell - 6);
     if (LabelTTF* name = wp::addLabel(button, next ? next->name : std::string(), "Arial", 11, wp::kWhite,
-                                      {Point(kCell / 2, kCell / 2 - 8), {0.5f, 0.5f}, 3})) {
+                                      {Point(0, -8), {0.5f, 0.5f}, 3})) {
         if (currentGrade() == 1) {
             name->runAction(RepeatForever::create(Sequence::create(
                 TintTo::create(1, 255, 0, 0), DelayTime::create(0.2f), TintTo::create(0.8f, 255, 255, 255),
@@ -237,10 +267,7 @@ void ForceListLayer::singleScrollLoad(SingleScrollLayer*, Node* button, int inde
     if (CCButton* go = wp::captionButton(this, sel(&ForceListLayer::goToNextCallBack), "GOTO_TITLE",
                                          "20301", "20302", "20303", 12)) {
         go->setDisable(currentGrade() == 0);
-        go->setScale(0.6f);
-        go->setAnchorPoint(Point(0, 0));
-        go->setPosition(0, -44);
-        button->addChild(go, 2, kTagNextButton);
+        underCell(button, go, 2, kTagNextButton);
     }
 }
 
@@ -257,21 +284,29 @@ void ForceListLayer::singleScrollClick(SingleScrollLayer* strip) {
         selected_ = index;
         selectedStage_ = s.buduiId;
         gradeBefore_ = static_cast<int8_t>(s.stageFlag);
-        if (button && attack_) {
-            attack_->removeFromParentAndCleanup(false);
+        if (button && attack_ && attackHolder_) {
+            attackHolder_->removeFromParentAndCleanup(false);
             attack_->setTag(s.buduiId);
-            attack_->setPosition(kCell / 2, kCell / 2);
-            button->addChild(attack_, 2);
+            // Under the stage's picture and name, inside the cell's backing.
+            attackHolder_->setPosition(0, -50);
+            button->addChild(attackHolder_, 6);
         }
         if (button && backing_) {
             backing_->removeFromParentAndCleanup(false);
-            backing_->setPosition(kCell / 2 - 40, kCell / 2 - 62);
-            button->addChild(backing_, 1);
+            backing_->setPosition(-40, -62);
+            button->addChild(backing_, -1);
         }
         const RmsForceInfo* c = chapter();
         const RmsBuduiInfo* info = c ? c->getRmsBuduiInfoById(s.buduiId) : nullptr;
         if (attempts_) attempts_->setString(strFormat("(%d/%d)", s.attempts, info ? info->short3 : 0).c_str());
         loadPanel();
+        // A tutorial at its first step points at the chosen stage.
+        if (NewbieGuideLayer* guide = NewbieGuideLayer::existing())
+            for (short g : kStageGuides)
+                if (button && guide->checkGuideIndex(g, 1)) {
+                    guide->setGuideIndex(button);
+                    break;
+                }
         return;
     }
     const std::vector<const RmsRewardInfo*> rewards = perfectRewards(chapter());
@@ -317,7 +352,9 @@ void ForceListLayer::loadPanel() {
             icon->setPosition(x, 178);
             panel->addChild(icon, 1);
         }
-        wp::addLabel(panel, item ? item->name : d.text, "Arial", 9, wp::kWhite, {Point(x, 160), {0.5f, 0.5f}, 1});
+        if (LabelTTF* name = wp::addLabel(panel, item ? item->name : d.text, "Arial", 9, wp::kWhite,
+                                          {Point(x, 160), {0.5f, 0.5f}, 1}))
+            fitWidth(name, 48);
         x += 50;
     }
 }
@@ -341,6 +378,7 @@ void ForceListLayer::loadPhysical() {
 void ForceListLayer::attackCallBack(Object* sender) {
     auto* b = dynamic_cast<CCButton*>(sender);
     if (!b) return;
+    if (NewbieGuideLayer* guide = NewbieGuideLayer::existing()) guide->removeCurGuide();
     const ForceInfo* s = ForceData::instance()->getForceInfoByBuduiId(static_cast<int16_t>(b->getTag()));
     if (!s) return;
     selectedStage_ = s->buduiId;
@@ -380,9 +418,51 @@ void ForceListLayer::claimed(ByteArray* msg, bool withKind) {
 }
 
 void ForceListLayer::cmdHandle(ByteArray* msg) {
-    if (!msg || (msg->cmd != kClaimReply && msg->cmd != kTaskReply)) return;
+    if (!msg) return;
+    if (msg->cmd == kGuideReply) {
+        // The answer to the chapter's end: the whole screen waits for a touch.
+        if (gate_.hear(msg) != ReplyGate::kOwnAnswer || !leadOn_ || !ReplyGate::isShown(this)) return;
+        leadOn_ = false;
+        NewbieGuideLayer* guide = NewbieGuideLayer::instance();
+        guide->setDelegate(this);
+        guide->setTouchAnyWhere(true);
+        guide->setGuideIndex(nullptr);
+        return;
+    }
+    if (msg->cmd != kClaimReply && msg->cmd != kTaskReply) return;
     if (gate_.hear(msg) != ReplyGate::kOwnAnswer) return;
     claimed(msg, msg->cmd == kTaskReply);
+}
+
+void ForceListLayer::touchNewbieGuide() {
+    if (NewbieGuideLayer* guide = NewbieGuideLayer::existing()) {
+        guide->setDelegate(nullptr);
+        guide->removeCurGuide();
+    }
+    RetainGuard<ForceListLayer> keep(this);
+    closeForceList(false);
+    MainCityScene::openModelByModelId(kHeroesModule);
+}
+
+int16_t ForceListLayer::guideModuleAfter(int16_t forceId, int16_t buduiId) {
+    struct Trigger {
+        int16_t forceId, buduiId, module;
+    };
+    static constexpr Trigger kTriggers[] = {{202, 1104, 92}, {202, 1107, 7}, {203, 1205, 13}};
+    for (const Trigger& t : kTriggers)
+        if (t.forceId == forceId && t.buduiId == buduiId) return t.module;
+    return 0;
+}
+
+bool ForceListLayer::checkTriggerGuide() {
+    // A first win: the stage was open and never won before the fight.
+    const ForceInfo* s = ForceData::instance()->getForceInfoByBuduiId(selectedStage_);
+    if (!s || gradeBefore_ != 0 || s->byte1 != 1 || s->stageFlag == 0) return false;
+    const int16_t module = guideModuleAfter(forceId_, selectedStage_);
+    if (module == 0) return false;
+    gradeBefore_ = static_cast<int8_t>(s->stageFlag);  // once
+    MainCityData::instance()->unlockModuleId = module;
+    return true;
 }
 
 void ForceListLayer::setVisible(bool visible) {
@@ -414,6 +494,7 @@ void ForceListLayer::loadOpenForceOrReward(bool afterReward) {
                       sel(&ForceListLayer::awardCallBack), true);
             return;
         }
+        if (checkTriggerGuide()) return;
         MainCityScene::loadLevelUp(MainCityData::instance()->level, MainCityData::instance()->vipLevel);
         return;
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Layer.h"
+#include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/common/ReplyGate.h"
 #include "game/GameUI/common/SingleScrollLayer.h"
 #include "net/CmdHandleDelegate.h"
@@ -19,7 +20,10 @@ struct RmsForceInfo;
 
 // One campaign chapter: its picture, the stamina bar, the strip of stages,
 // perfect-clear rewards and the way on, and the panel of the chosen stage.
-class ForceListLayer : public engine::Layer, public CmdHandleDelegate, public SingleScrollLayerDelegate {
+class ForceListLayer : public engine::Layer,
+                       public CmdHandleDelegate,
+                       public SingleScrollLayerDelegate,
+                       public NewbieGuideDelegate {
 public:
     static constexpr int kTagFrame = 10003;
     static constexpr int kTagPicture = 10010;
@@ -34,6 +38,8 @@ public:
     static constexpr float kCell = 76;
     static constexpr int kClaimReply = 3020;
     static constexpr int kTaskReply = 1019;
+    static constexpr int kGuideReply = 1071;
+    static constexpr int kHeroesModule = 7;
 
     // The follow-up popup on screen.
     enum class Popup { None, Record, Cleared, GoOn, Reward };
@@ -55,6 +61,14 @@ public:
     void singleScrollLoad(SingleScrollLayer* strip, engine::Node* button, int index) override;
     void singleScrollClick(SingleScrollLayer* strip) override;
     void singleScrollEnd(SingleScrollLayer* strip) override;
+    // The tutorial's touch after the chapter's end: on to the heroes.
+    void touchNewbieGuide() override;
+
+    // After a stage's first win: the module the city's tutorial leads to
+    // next (92, 7 or 13 for three stages); false when none.
+    bool checkTriggerGuide();
+    // The module a first win of a stage of a chapter leads to, or 0.
+    static int16_t guideModuleAfter(int16_t forceId, int16_t buduiId);
 
     // The stage the strip starts on: the first open stage never won, else
     // the last one (-1 without stages).
@@ -102,11 +116,13 @@ private:
     std::string pictureName_;
     SingleScrollLayer* strip_ = nullptr;
     CCButton* attack_ = nullptr;          // held
+    engine::Node* attackHolder_ = nullptr;  // held: the attack button, scaled
     engine::LabelTTF* attempts_ = nullptr;  // on the attack button
     engine::LayerColor* backing_ = nullptr;  // held
     CCModalLayer* popup_ = nullptr;        // held
     Popup popupKind_ = Popup::None;
     engine::Node* lastFrame_ = nullptr;
     bool chapterDoneSent_ = false;
+    bool leadOn_ = false;  // the chapter's end leads the tutorial to the heroes
     ReplyGate gate_{this};
 };

@@ -4,6 +4,7 @@
 #include "CCKit/CCLabelExtShadow.h"
 #include "engine/core/Director.h"
 #include "framework/CCLocalizedString.h"
+#include "game/GameUI/ForceListModel/ChapterPlot.h"
 #include "game/GameUI/ForceListModel/ForceListLayer.h"
 #include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/common/WindowParts.h"
@@ -73,7 +74,11 @@ void ForceListModel::cmdHandle(ByteArray* msg) {
     // also while a battle hides the window.
     if (!msg || msg->cmd != kChapterReply) return;
     gate_.hear(msg);
-    if (ForceData::instance()->byte1 == 1 && !plotShown_) plotShown_ = true;
+    // The chapter's plot, once in this window.
+    if (ForceData::instance()->byte1 == 1 && !plotShown_) {
+        plotShown_ = true;
+        ChapterPlot::show(ForceData::instance()->short1);
+    }
     loadForceShow();
 }
 

@@ -64,15 +64,7 @@ bool FortuneModel::init() {
     CityHooks::pause(true);
     cityPaused_ = true;
 
-    if (MainCityData::instance()->pendingGuideId == kGuide) {
-        NewbieGuideLayer* guide = NewbieGuideLayer::instance();
-        guide->setNoveiceGuideId(kGuide);
-        guide->resetSmallStep();
-        guide->setSmallStep(1);
-        guide->setDelegate(this);
-        guide->setTouchAnyWhere(true);
-        guide->setGuideIndex(nullptr);
-    }
+    if (MainCityData::instance()->pendingGuideId == kGuide) NewbieGuideLayer::instance()->startTouchAnywhere(kGuide, this);
     return true;
 }
 

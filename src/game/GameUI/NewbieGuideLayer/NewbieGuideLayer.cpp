@@ -144,6 +144,15 @@ void NewbieGuideLayer::setGuideIndex(const Point& centre, const Size& size) {
     loadGuideLayer(true);
 }
 
+void NewbieGuideLayer::startTouchAnywhere(short guideId, NewbieGuideDelegate* delegate) {
+    setNoveiceGuideId(guideId);
+    resetSmallStep();
+    setSmallStep(1);
+    setDelegate(delegate);
+    setTouchAnyWhere(true);
+    setGuideIndex(static_cast<Node*>(nullptr));
+}
+
 void NewbieGuideLayer::rectRightClose() {
     const Size win = winSize();
     targetCentre_ = Point(win.width - 19, win.height - 18);

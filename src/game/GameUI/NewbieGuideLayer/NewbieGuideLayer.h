@@ -93,6 +93,9 @@ public:
     // (null: the whole window opens and the next touch anywhere is reported).
     void setGuideIndex(engine::Node* node);
     void setGuideIndex(const engine::Point& centre, const engine::Size& size);
+    // A screen's own guide at its first small step, over the whole window:
+    // the next touch anywhere is reported to delegate.
+    void startTouchAnywhere(short guideId, NewbieGuideDelegate* delegate);
     // The window's close button in the top-right corner.
     void rectRightClose();
     void loadGuideLayer(bool hasTarget);

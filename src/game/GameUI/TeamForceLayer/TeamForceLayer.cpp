@@ -4,6 +4,7 @@
 
 #include "CCKit/BYGraySprite.h"
 #include "CCKit/CCButton.h"
+#include "CCKit/CCModalLayer.h"
 #include "engine/core/ActionInstant.h"
 #include "engine/core/ActionInterval.h"
 #include "engine/core/Director.h"
@@ -20,7 +21,9 @@
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/ReplyReader.h"
 #include "game/GameUI/common/WindowParts.h"
+#include "game/data/MainCityData.h"
 #include "game/data/RmsForceData.h"
+#include "game/data/RmsMarketItemData.h"
 #include "game/data/StaticData.h"
 #include "game/data/TeamBattleData.h"
 #include "game/data/TeamCreateData.h"
@@ -56,6 +59,12 @@ TeamForceLayer::~TeamForceLayer() {
     stopAction3520();
     LeaveNetCommand();
     if (hintAlert_) hintAlert_->release();
+    if (popup_) {
+        popup_->dimiss(0);
+        popup_->release();
+    }
+    if (NewbieGuideLayer* guide = NewbieGuideLayer::existing())
+        if (guide->getDelegate() == this) guide->setDelegate(nullptr);
 }
 
 bool TeamForceLayer::init() {
@@ -130,13 +139,25 @@ void TeamForceLayer::loadTopPart() {
         look_ = make("LOOK_BATTLE", sel(&TeamForceLayer::lookBattle));
         award_ = make("RECEIVE_REWARDS", sel(&TeamForceLayer::awardCallBack));
         formation_ = make("TEAM_FORMATION", sel(&TeamForceLayer::lineupBack));
+        // The three side by side from x 160, made smaller when they would
+        // run past the help and close buttons in the top-right corner; each
+        // in a scaled holder, as a button sets its own scale with its state.
+        const float right =
+            (getWindowSize().width > 0 ? getWindowSize().width : Director::instance()->getWinSize().width) - 64;
+        float widths = 0;
+        for (CCButton* b : {look_, award_, formation_})
+            if (b) widths += b->getContentSize().width;
+        const float scale = widths > 0 ? std::min(1.0f, (right - 160 - 20) / widths) : 1.0f;
         float x = 160;
         for (CCButton* b : {look_, award_, formation_}) {
             if (!b) continue;
-            const float bw = b->getContentSize().width;
-            b->setPosition(x + bw / 2, kTopY);
+            Node* holder = Node::create();
+            holder->setScale(scale);
+            const float bw = b->getContentSize().width * scale;
+            holder->setPosition(x + bw / 2, kTopY);
             x += bw + 10;
-            addChild(b, 3);
+            holder->addChild(b);
+            addChild(holder, 3);
             if (b != formation_) b->setDisable(true);
         }
         wp::addPicture(this, "9112", {Point(20, kTopY), {0, 0.5f}, 3});
@@ -250,6 +271,7 @@ void TeamForceLayer::loadTwoPart() {
     stages_->setSelectIndex(stage_);
     stages_->setMustParameters(Rect(15, 10, 230, 230), 3, 2, count, kScrollTypeVertical, true);
     stages_->initGridScroll(false);
+    raiseChosenCell();
     // The grid reports its selected cell when it loads; without stages the
     // right-hand part is made empty here.
     if (count == 0) stageChosen();
@@ -331,6 +353,7 @@ void TeamForceLayer::chageApplyBt() {
 }
 
 void TeamForceLayer::stageChosen() {
+    closeSecModelLayer();
     loadThreePart();
     chageApplyBt();
     const TeamBuduiInfo* s = stageAt(chapter_, stage_);
@@ -420,8 +443,65 @@ void TeamForceLayer::gridScrollLoad(GridScrollLayer* grid, Node* cell, int index
 void TeamForceLayer::gridScrollClick(GridScrollLayer* grid) {
     if (grid != stages_ || !stages_) return;
     stage_ = stages_->getSelectIndex();
+    raiseChosenCell();
     stageChosen();
 }
+
+// The stage cells over the grid's selection frame, which shows round the
+// chosen one instead of covering it.
+void TeamForceLayer::raiseChosenCell() {
+    for (int i = 0; i < stages_->getAllCount(); ++i) {
+        SingleGridLayer* cell = stages_->getCell(i);
+        Node* page = cell ? cell->getParent() : nullptr;
+        if (page && page->getParent() && page->getZOrder() != kZCells) page->getParent()->reorderChild(page, kZCells);
+    }
+}
+
+void TeamForceLayer::gridScrollBegin(GridScrollLayer* grid) {
+    if (grid != rewards_ || !rewards_ || popup_) return;
+    const TeamCreateInfo* c = chapterAt(chapter_);
+    const TeamBuduiInfo* s = stageAt(chapter_, stage_);
+    const RmsBuduiInfo* info = c && s ? teamStage(c->forceId, s->buduiId) : nullptr;
+    const int index = rewards_->getSelectIndex();
+    if (!info || index < 0 || index >= static_cast<int>(info->totalDrops.size())) return;
+    const int itemId = info->totalDrops[static_cast<size_t>(index)].itemId;
+    stopAction3520();
+    const Size size(200, 140);
+    auto* popup = new CCModalLayer(Rect(Point(), size));
+    popup->setTouchEnabled(true);
+    popup->show(false);
+    if (!popup->getParent()) return;  // no running scene
+    popup_ = popup;
+    popup_->retain();
+    wp::addBox(popup, "6022", size, {Point(size.width / 2, size.height / 2), {0.5f, 0.5f}});
+    const RmsMarketItemInfo* item = RmsMarketItemData::instance()->getRmsMarketItemInfo(itemId);
+    Size icon(0, 0);
+    if (Sprite* pic = getShopCCSprite(item ? item->icon.c_str() : "", itemId, true, -1)) {
+        icon = pic->getContentSize();
+        pic->setAnchorPoint(Point(0, 1));
+        pic->setPosition(5, size.height - 5);
+        popup->addChild(pic, 1);
+    }
+    wp::addLabel(popup, item ? item->name : std::string(), "Arial", 12, wp::kBlack,
+                 {Point(icon.width + 10, 135), {0, 1}, 2}, 190);
+    wp::addLabel(popup, item ? item->description : std::string(), "Arial", 12, wp::kBlack,
+                 {Point(5, size.height - 5 - icon.height - 2), {0, 1}, 2}, 190);
+}
+
+void TeamForceLayer::gridScrollMove(GridScrollLayer* grid) {
+    if (grid == rewards_) closeSecModelLayer();
+}
+
+void TeamForceLayer::closeSecModelLayer() {
+    CCModalLayer* p = popup_;
+    if (!p) return;
+    popup_ = nullptr;
+    p->dimiss(0.1f);
+    p->release();
+    if (!polling_) initSchedule();
+}
+
+void TeamForceLayer::touchNewbieGuide() { MainCityData::instance()->pendingGuideId = -1; }
 
 // ---------------------------------------------------------------- the player's taps
 
@@ -512,6 +592,8 @@ void TeamForceLayer::cmdHandle(ByteArray* msg) {
             firstLoad_ = false;
         }
         loadTwoPart();
+        if (MainCityData::instance()->pendingGuideId == kGuide)
+            NewbieGuideLayer::instance()->startTouchAnywhere(kGuide, this);
         return;
     }
     if (msg->cmd != kAwardReply && msg->cmd != kRoomReply && msg->cmd != kApplyReply && msg->cmd != kReplayReply)

@@ -5,6 +5,7 @@
 #include "game/GameUI/common/CCAlertLayer.h"
 #include "game/GameUI/common/GridScrollLayer.h"
 #include "game/GameUI/common/ReplyGate.h"
+#include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/common/TabModelLayer.h"
 #include "net/CmdHandleDelegate.h"
 
@@ -12,6 +13,7 @@ namespace engine {
 class LabelTTF;
 }
 class CCButton;
+class CCModalLayer;
 struct TeamBuduiInfo;
 struct TeamCreateInfo;
 
@@ -22,7 +24,8 @@ class TeamForceLayer : public TabModelLayer,
                        public CmdHandleDelegate,
                        public GridScrollLayerDelegate,
                        public CCAlertDelegate,
-                       public TabModelLayerDelegate {
+                       public TabModelLayerDelegate,
+                       public NewbieGuideDelegate {
 public:
     static constexpr int kModule = 25;
     static constexpr int kStateReply = 3520;
@@ -32,6 +35,8 @@ public:
     static constexpr int kAwardReply = 3020;
     static constexpr int kTagGlitter = 10086;
     static constexpr float kPollSeconds = 10.0f;
+    static constexpr short kGuide = 1200;
+    static constexpr int kZCells = 2;  // the stage cells above the grid's selection frame
 
     ~TeamForceLayer() override;
     bool init() override;
@@ -40,8 +45,14 @@ public:
     void cmdHandle(ByteArray* msg) override;
     void gridScrollLoad(GridScrollLayer* grid, engine::Node* cell, int index) override;
     void gridScrollClick(GridScrollLayer* grid) override;
+    // A touch on a reward opens its popup; the touch's end closes it.
+    void gridScrollBegin(GridScrollLayer* grid) override;
+    void gridScrollMove(GridScrollLayer* grid) override;
     void pressSure(CCAlertLayer* alert) override;
     void tabModalLayerCloseBack() override;
+    void touchNewbieGuide() override;
+    // Closes the reward popup and starts the poll again.
+    void closeSecModelLayer();
 
     void initSchedule();
     void stopAction3520();
@@ -68,6 +79,7 @@ public:
     GridScrollLayer* rewardGrid() const { return rewards_; }
     engine::Node* chapterButton(int index) const;
     bool glittering() const;
+    CCModalLayer* rewardPopup() const { return popup_; }
     // The glitter border of a button: a light running round its edge.
     static engine::Node* makeGlitter(const engine::Size& size);
 
@@ -78,6 +90,7 @@ private:
     void loadThreePart();
     void chageApplyBt();
     void stageChosen();
+    void raiseChosenCell();
     void setGlitter(bool on);
     const TeamCreateInfo* chapterAt(int index) const;
     const TeamBuduiInfo* stageAt(int chapter, int stage) const;
@@ -102,5 +115,6 @@ private:
     engine::Node* chapters_ = nullptr;
     engine::LabelTTF* counter_ = nullptr;
     CCAlertLayer* hintAlert_ = nullptr;
+    CCModalLayer* popup_ = nullptr;  // held
     ReplyGate gate_{this};
 };

@@ -23,6 +23,10 @@ using namespace engine;
 namespace wp = window_parts;
 
 namespace {
+// The buttons stand on the window's 20-point bottom frame, not in it; the
+// slots close up a little so the team's heading stays under the title bar.
+constexpr float kAboveFrame = 22;
+constexpr float kSlotStep = 66;
 constexpr int kMember = 0;
 constexpr int kApplicant = 1;
 constexpr int kHired = 2;
@@ -114,15 +118,15 @@ void TeamOperaLayer::loadLeftLayer() {
                 "20301");
             const float rh = refresh_ ? refresh_->getContentSize().height : 28;
             if (refresh_) {
-                refresh_->setPosition(130, rh / 2 + 5);
+                refresh_->setPosition(130, rh / 2 + kAboveFrame);
                 addChild(refresh_, 3);
             }
             list_ = CCMyListView::create(nullptr, Size(200, 200), 200 / kCell.height, nullptr);
             if (list_) {
-                list_->setPosition(30, rh + 5);
+                list_->setPosition(30, rh + kAboveFrame);
                 addChild(list_, 2);
             }
-            const float top = rh + 5 + 200;
+            const float top = rh + kAboveFrame + 200;
             if (Sprite* head = wp::addPicture(this, "27004", {Point(130, top), {0.5f, 0.5f}, 2})) {
                 head->setScale(0.8f);
                 head->setPosition(130, top + head->getContentSize().height * 0.8f / 2);
@@ -210,13 +214,13 @@ void TeamOperaLayer::loadRightLayer() {
         wp::captionButton(this, sel(&TeamOperaLayer::startCallBack), "START_BT", "20301", "20302", "20303"), "20301");
     const float sh = start_ ? start_->getContentSize().height : 28;
     if (start_) {
-        start_->setPosition(350, sh / 2 + 5);
+        start_->setPosition(350, sh / 2 + kAboveFrame);
         start_->setDisable(true);
         addChild(start_, 3);
     }
-    const float top = sh + 5;
+    const float top = sh + kAboveFrame;
     for (int i = 0; i < kTeamSize; ++i) {
-        const Point centre(350, top + i * 70 + 30);
+        const Point centre(350, top + i * kSlotStep + 30);
         if (Node* box = wp::addBox(right_, "3006", kCell, {centre, {0.5f, 0.5f}, 0})) {
             if (Sprite* mark = wp::addPicture(box, "28011", {Point(0, kCell.height), {0.5f, 0.5f}, 5})) {
                 wp::addLabel(mark, strFormat("%d", kTeamSize - i), "Arial", 12, wp::kWhite,
@@ -229,9 +233,9 @@ void TeamOperaLayer::loadRightLayer() {
         holder->setPosition(centre);
         right_->addChild(holder, 1, i);
     }
-    if (Sprite* head = wp::addPicture(right_, "27004", {Point(350, top + 3 * 70), {0.5f, 0.5f}, 2})) {
+    if (Sprite* head = wp::addPicture(right_, "27004", {Point(350, top + 3 * kSlotStep), {0.5f, 0.5f}, 2})) {
         head->setScale(0.8f);
-        head->setPosition(350, top + 3 * 70 + head->getContentSize().height * 0.8f / 2);
+        head->setPosition(350, top + 3 * kSlotStep + head->getContentSize().height * 0.8f / 2);
         wp::addLabel(head, CCLocalizedString("CUR_TEAM_MEMBER"), "Arial", 12, wp::kWhite,
                      {Point(head->getContentSize().width / 2, head->getContentSize().height / 2)});
     }

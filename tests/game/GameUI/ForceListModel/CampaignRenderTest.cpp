@@ -81,7 +81,7 @@ TEST_F(CampaignRenderTest, TheChapterTheDirectoryAndTheTower) {
     EXPECT_TRUE(shows(Point(16, 12), "20421")) << render_test::describe(pixelAt(Point(16, 12)));
     Node* cell = l->strip()->getCurButton(0);
     ASSERT_NE(cell, nullptr);
-    const Point corner = cell->convertToWorldSpace(Point(8, 60));
+    const Point corner = cell->convertToWorldSpace(Point(-30, 22));
     EXPECT_TRUE(shows(corner, "6023")) << render_test::describe(pixelAt(corner));
 
     l->closeForceList(true);

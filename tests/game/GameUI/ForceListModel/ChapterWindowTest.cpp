@@ -12,16 +12,20 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "game/GameUI/ForceDirectoryModel/ForceDirectoryModel.h"
+#include "game/GameUI/ForceListModel/ChapterPlot.h"
 #include "game/GameUI/ForceListModel/ForceListLayer.h"
 #include "game/GameUI/ForceListModel/ForceListModel.h"
 #include "game/GameUI/HeroModel/FormationTest.h"
+#include "game/GameUI/EquipModel/EquipModel.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
+#include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/common/SingleScrollLayer.h"
 #include "game/data/BattleData.h"
 #include "game/data/ForceData.h"
 #include "game/data/MainCityData.h"
 #include "game/data/RmsForceData.h"
 #include "game/protocol/GameAction.h"
+#include "net/ByteArray.h"
 #include "support/WireWriter.h"
 #include "tools/devserver/JsonFields.h"
 
@@ -66,7 +70,8 @@ protected:
     }
     static CCButton* cellButton(ForceListLayer* l, int cell, int tag) {
         Node* c = l->strip() ? l->strip()->getCurButton(cell) : nullptr;
-        return c ? dynamic_cast<CCButton*>(c->getChildByTag(tag)) : nullptr;
+        Node* holder = c ? c->getChildByTag(tag) : nullptr;  // the button sits in a holder of the same tag
+        return holder ? dynamic_cast<CCButton*>(holder->getChildByTag(tag)) : nullptr;
     }
 };
 
@@ -325,6 +330,145 @@ TEST_F(ChapterWindowTest, TheBackButtonOpensTheDirectoryAndACardItsChapter) {
     EXPECT_EQ(sent(3001), asked + 1);
     chapter->closeModalLayer(true, true);
     settle();
+}
+
+TEST_F(ChapterWindowTest, ThePlotShowsOnceAndATouchEndsIt) {
+    ForceListModel* w = openChapter(1);
+    ASSERT_NE(w, nullptr);
+    Scene* scene = Director::instance()->getRunningScene();
+    auto plot = [scene] { return dynamic_cast<ChapterPlot*>(scene->getChildByTag(ChapterPlot::kTag)); };
+    EXPECT_EQ(plot(), nullptr) << "no plot flag";
+    auto reply = [w] {
+        ByteArray msg(2);
+        msg.cmd = ForceListModel::kChapterReply;
+        w->cmdHandle(&msg);
+    };
+    ForceData::instance()->byte1 = 1;
+    reply();
+    ASSERT_NE(plot(), nullptr);
+    EXPECT_FALSE(plot()->skippable());
+    // A touch while it fades in: the words whole, gone a second later.
+    advance(300);
+    tap(240, 160);
+    ASSERT_NE(plot(), nullptr);
+    advance(1100);
+    EXPECT_EQ(plot(), nullptr);
+    reply();
+    EXPECT_EQ(plot(), nullptr) << "once in a window";
+    // Untouched it stays 2 s after fading in, then fades out; once faded
+    // in, a touch ends it at once.
+    ASSERT_NE(ChapterPlot::show(1), nullptr);
+    advance(3000);
+    ASSERT_NE(plot(), nullptr);
+    advance(1500);
+    EXPECT_EQ(plot(), nullptr);
+    ASSERT_NE(ChapterPlot::show(1), nullptr);
+    advance(800);
+    EXPECT_TRUE(plot()->skippable());
+    tap(240, 160);
+    EXPECT_EQ(plot(), nullptr);
+    EXPECT_EQ(ChapterPlot::show(999), nullptr) << "no such chapter";
+    ForceData::instance()->byte1 = 0;
+    w->closeModalLayer(true, true);
+    settle();
+}
+
+TEST_F(ChapterWindowTest, AFirstWinOfThreeStagesLeadsTheCityOn) {
+    EXPECT_EQ(ForceListLayer::guideModuleAfter(202, 1104), 92);
+    EXPECT_EQ(ForceListLayer::guideModuleAfter(202, 1107), 7);
+    EXPECT_EQ(ForceListLayer::guideModuleAfter(203, 1205), 13);
+    EXPECT_EQ(ForceListLayer::guideModuleAfter(203, 1104), 0);
+    const struct {
+        int16_t forceId, buduiId;
+        uint8_t gradeBefore;
+        int16_t module;
+    } cases[] = {{202, 1104, 0, 92}, {203, 1205, 0, 13}, {202, 1104, 3, 0}, {202, 1105, 0, 0}};
+    for (const auto& c : cases) {
+        ForceListLayer* l = ForceListLayer::create();
+        ASSERT_NE(l, nullptr);
+        Director::instance()->getRunningScene()->addChild(l);
+        ForceData* d = ForceData::instance();
+        d->short1 = c.forceId;
+        d->short3 = 0;
+        d->stages.assign(1, ForceInfo{});
+        d->stages[0].buduiId = c.buduiId;
+        d->stages[0].byte1 = 1;
+        d->stages[0].stageFlag = c.gradeBefore;
+        l->setCurForceId(c.forceId);
+        l->strip()->setSelectIndex(0);
+        l->singleScrollClick(l->strip());
+        ASSERT_EQ(l->selectedStage(), c.buduiId);
+        // Won now: back from the fight.
+        d->stages[0].stageFlag = 1;
+        MainCityData::instance()->unlockModuleId = 0;
+        l->setVisible(false);
+        l->setVisible(true);
+        EXPECT_EQ(MainCityData::instance()->unlockModuleId, c.module) << c.buduiId << " " << int(c.gradeBefore);
+        // Only the first return counts.
+        MainCityData::instance()->unlockModuleId = 0;
+        l->setVisible(false);
+        l->setVisible(true);
+        EXPECT_EQ(MainCityData::instance()->unlockModuleId, 0);
+        l->removeFromParentAndCleanup(true);
+    }
+}
+
+TEST_F(ChapterWindowTest, StageGuidesPointAtTheChosenStage) {
+    for (short id : {110, 140, 210, 120}) {
+        ForceListModel* w = openChapter(1);
+        ASSERT_NE(w, nullptr);
+        ForceListLayer* l = w->chapterLayer();
+        ASSERT_NE(l, nullptr);
+        NewbieGuideLayer* guide = NewbieGuideLayer::instance();
+        guide->setNoveiceGuideId(id);
+        guide->setSmallStep(1);
+        l->strip()->setSelectIndex(0);
+        l->singleScrollClick(l->strip());
+        Node* cell = l->strip()->getCurButton(0);
+        ASSERT_NE(cell, nullptr);
+        if (id == 120) {
+            EXPECT_EQ(guide->getSmallStep(), 1) << "not a stage guide";
+        } else {
+            EXPECT_EQ(guide->getSmallStep(), 2) << id;
+            EXPECT_EQ(guide->getTargetSize().width, cell->getContentSize().width) << id;
+            const Point at = cell->getParent()->convertToWorldSpace(cell->getPosition());
+            EXPECT_EQ(guide->getTargetCentre().x, at.x) << id;
+        }
+        NewbieGuideLayer::freeInstance();
+        w->closeModalLayer(true, true);
+        settle();
+    }
+}
+
+TEST_F(ChapterWindowTest, TheChaptersEndLeadsATutorialPlayerToTheHeroes) {
+    clearFirstChapter(3);
+    // Past the tutorial: the chapter's end asks nothing of the player.
+    {
+        ForceListModel* w = openChapter(1);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(sentWith(1071, "NoviceType=5&NoviceGuideId=1050"), 1);
+        EXPECT_EQ(topWindow(), w);
+        NewbieGuideLayer* guide = NewbieGuideLayer::existing();
+        EXPECT_TRUE(!guide || guide->getDelegate() != w->chapterLayer());
+        w->closeModalLayer(true, true);
+        settle();
+    }
+    NewbieGuideLayer::instance()->setNoveiceGuideId(1050);
+    ForceListModel* w = openChapter(1);
+    ASSERT_NE(w, nullptr);
+    ForceListLayer* l = w->chapterLayer();
+    NewbieGuideLayer* guide = NewbieGuideLayer::existing();
+    ASSERT_NE(guide, nullptr);
+    ASSERT_EQ(guide->getDelegate(), l);
+    EXPECT_TRUE(guide->getTouchAnyWhere());
+    guide->getDelegate()->touchNewbieGuide();
+    settle();
+    EXPECT_NE(dynamic_cast<EquipModel*>(topWindow()), nullptr) << "module 7";
+    NewbieGuideLayer::freeInstance();
+    while (TabModelLayer* t = topWindow()) {
+        t->closeModalLayer(true, true);
+        settle();
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "game/GameUI/EliteModel/EliteModel.h"
+#include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/HeroModel/EmbattleModel.h"
 #include "game/GameUI/HeroModel/FormationTest.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
@@ -42,7 +43,8 @@ protected:
     }
     static CCButton* army(EliteForceLayer* l, int index, int16_t stage) {
         SingleGridLayer* cell = l->armies()->getCell(index);
-        return cell ? dynamic_cast<CCButton*>(cell->getChildByTag(stage)) : nullptr;
+        Node* holder = cell ? cell->getChildByTag(stage) : nullptr;  // the button in a holder of its tag
+        return holder ? dynamic_cast<CCButton*>(holder->getChildByTag(stage)) : nullptr;
     }
     void close() {
         if (window_) window_->closeModalLayer(true, true);
@@ -216,6 +218,21 @@ TEST_F(EliteTowerTest, MoreOrFewerThanSevenFloorsAreDrawnAsFarAsTheyGo) {
                 << floors << " floors, floor " << i;
         close();
     }
+}
+
+TEST_F(EliteTowerTest, ThePendingTowerGuideWaitsForATouchAnywhere) {
+    MainCityData::instance()->pendingGuideId = EliteModel::kGuide;
+    ASSERT_NE(openTower(), nullptr);
+    NewbieGuideLayer* guide = NewbieGuideLayer::existing();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->getNoveiceGuideId(), EliteModel::kGuide);
+    EXPECT_EQ(guide->getDelegate(), window_);
+    EXPECT_TRUE(guide->getTouchAnyWhere());
+    guide->getDelegate()->touchNewbieGuide();
+    EXPECT_EQ(MainCityData::instance()->pendingGuideId, -1);
+    window_->closeModalLayer(true, true);
+    settle();
+    NewbieGuideLayer::freeInstance();
 }
 
 }  // namespace

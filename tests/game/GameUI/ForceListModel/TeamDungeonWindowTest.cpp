@@ -8,10 +8,12 @@
 #include <string>
 
 #include "CCKit/CCButton.h"
+#include "CCKit/CCModalLayer.h"
 #include "engine/core/Director.h"
 #include "game/GameUI/HeroModel/EmbattleModel.h"
 #include "game/GameUI/HeroModel/FormationTest.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
+#include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/SceneControl/SceneControl.h"
 #include "game/GameUI/TeamForceLayer/TeamForceLayer.h"
 #include "game/GameUI/TeamForceLayer/TeamOperaLayer.h"
@@ -20,6 +22,7 @@
 #include "game/data/TeamCreateData.h"
 #include "game/data/TeamMemberData.h"
 #include "game/protocol/GameAction.h"
+#include "support/WireWriter.h"
 
 using namespace engine;
 
@@ -245,6 +248,94 @@ TEST_F(TeamDungeonWindowTest, AWonFightLeavesAnAwardAndABattleToWatch) {
     EXPECT_EQ(StaticData::instance()->battleType, 2);
     EXPECT_GE(sent(3520), asked + 1);
     closeAll();
+}
+
+TEST_F(TeamDungeonWindowTest, ARewardsPopupHoldsThePollUntilTheTouchMoves) {
+    TeamForceLayer* w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_GT(w->rewardGrid()->getAllCount(), 0);
+    w->rewardGrid()->setSelectIndex(0);
+    w->gridScrollBegin(w->rewardGrid());
+    CCModalLayer* popup = w->rewardPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_NE(popup->getParent(), nullptr) << "on the scene";
+    EXPECT_FALSE(w->polling());
+    // One popup at a time; the stage grid opens none.
+    w->gridScrollBegin(w->rewardGrid());
+    w->gridScrollBegin(w->stageGrid());
+    EXPECT_EQ(w->rewardPopup(), popup);
+    const int before = sent(3520);
+    advance(12000);
+    EXPECT_EQ(sent(3520), before) << "no poll while the popup is open";
+    // A move on another grid leaves it; one on the rewards closes it.
+    w->gridScrollMove(w->stageGrid());
+    EXPECT_EQ(w->rewardPopup(), popup);
+    w->gridScrollMove(w->rewardGrid());
+    EXPECT_EQ(w->rewardPopup(), nullptr);
+    EXPECT_TRUE(w->polling());
+    advance(10500);
+    EXPECT_EQ(sent(3520), before + 1);
+    // A reward index beyond the list opens nothing.
+    w->rewardGrid()->setSelectIndex(50);
+    w->gridScrollBegin(w->rewardGrid());
+    EXPECT_EQ(w->rewardPopup(), nullptr);
+    EXPECT_TRUE(w->polling());
+    closeAll();
+}
+
+TEST_F(TeamDungeonWindowTest, ThePendingDungeonGuideWaitsForATouchAnywhere) {
+    MainCityData::instance()->pendingGuideId = TeamForceLayer::kGuide;
+    TeamForceLayer* w = open();
+    ASSERT_NE(w, nullptr);
+    NewbieGuideLayer* guide = NewbieGuideLayer::existing();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->getNoveiceGuideId(), TeamForceLayer::kGuide);
+    EXPECT_EQ(guide->getDelegate(), w);
+    EXPECT_TRUE(guide->getTouchAnyWhere());
+    guide->getDelegate()->touchNewbieGuide();
+    EXPECT_EQ(MainCityData::instance()->pendingGuideId, -1);
+    closeAll();
+    NewbieGuideLayer::freeInstance();
+}
+
+TEST_F(TeamDungeonWindowTest, CutOrRefusedClaimAndApplyChangeNothing) {
+    team()["award"] = 1;
+    TeamForceLayer* w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->glittering());
+    wire::WireWriter cutList;
+    cutList.u8(0).wstr("Reward received.").i16(2).i32(101);
+    wire::WireWriter refused;
+    refused.u8(1).wstr("No award.").i16(0);
+    for (const std::string& body : {std::string(), cutList.bytes(), refused.bytes()}) {
+        advance(3500);  // the last tip gone
+        server_.script(3020, devserver::Reply{200, wire::replyBody(3020, body)});
+        w->awardCallBack(nullptr);
+        settle();
+        EXPECT_NE(toastText(), "") << body.size();
+        EXPECT_TRUE(w->glittering()) << body.size();
+        EXPECT_FALSE(w->awardButton()->isDisabled()) << body.size();
+        EXPECT_EQ(TeamCreateData::instance()->byte1, 1) << body.size();
+    }
+    EXPECT_EQ(team()["award"], 1) << "nothing taken";
+    wire::WireWriter no;
+    no.u8(1).wstr("Not now.");
+    for (const std::string& body : {std::string(), no.bytes()}) {
+        advance(3500);
+        server_.script(3522, devserver::Reply{200, wire::replyBody(3522, body)});
+        const int asked = sent(3520);
+        w->applyTeam(nullptr);
+        settle();
+        EXPECT_NE(toastText(), "") << body.size();
+        EXPECT_EQ(sent(3520), asked) << "a failed apply asks nothing more";
+        EXPECT_TRUE(w->applyButton()->isVisible());
+        EXPECT_FALSE(w->cancelButton()->isVisible());
+    }
+    // Closed while its claim is on the way: the answer finds no window.
+    w->awardCallBack(nullptr);
+    closeAll();
+    settle();
+    EXPECT_EQ(topWindow(), nullptr);
 }
 
 TEST_F(TeamDungeonWindowTest, TheGlitterRunsRoundTheButton) {
