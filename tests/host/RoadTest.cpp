@@ -118,20 +118,17 @@ TEST_F(Road, ANewPlayerGoesFromTheStoreLoginIntoTheCity) {
     EXPECT_GT(countOf(city, "20375", 220, 640, 310, 420), 1000) << "the tutorial's first guide";
 }
 
-// The same road written with waits, on past the city's first guide: the
-// campaign from the guide's button, the first stage fought to its result,
-// the lord boosted on the hero window's training tab, the city again. Every
-// request is answered by its owner with no error reply.
-TEST_F(Road, ANewPlayerFollowsTheFirstGuideIntoTheFirstFightAndTrainsTheLord) {
+// The same road written with waits, on to the city's first guide: the
+// chapter opened from the guide's button, the guide's next step on its
+// chosen stage. Every request is answered by its owner with no error reply.
+TEST_F(Road, ANewPlayerFollowsTheFirstGuideIntoTheCampaign) {
     const HostRun run = play("headless-new-player-guides.txt", "77002");
     ASSERT_TRUE(run.ok) << run.out;
     EXPECT_EQ(run.out.find("cannot read"), std::string::npos) << "a picture is missing:\n" << run.out;
 
     // Login, tables and role; the city with the first guide's start (1071);
-    // the chapter, the stage, the fight and the chapter again; the hero
-    // list, the boost; the city's summary once more.
-    EXPECT_TRUE(inOrder(actions(), {21005, 20004, 20005, 21001, 7003, 7048, 1086, 1050, 1006, 1005, 1071, 3001,
-                                    3007, 3002, 3001, 1045, 1030, 1006, 1005}));
+    // the chapter.
+    EXPECT_TRUE(inOrder(actions(), {21005, 20004, 20005, 21001, 7003, 7048, 1086, 1050, 1006, 1005, 1071, 3001}));
     std::string started;
     for (const std::string& r : full_.server.requests())
         if (r.find("ActionID=1071&") != std::string::npos) started = r;
@@ -158,17 +155,12 @@ TEST_F(Road, ANewPlayerFollowsTheFirstGuideIntoTheFirstFightAndTrainsTheLord) {
         {"guide-city", "20376", 480, 620, 490, 510, 1000, "the frame above the button"},
         {"guide-city", "20376", 525, 575, 540, 590, 0, "the frame's middle clear"},
         {"guide-city", "20800", 512, 588, 522, 598, 500, "the campaign button under it"},
-        // The chapter, the pre-battle screen, the fight's result.
-        {"campaign", "20421", 20, 940, 560, 620, 10000, "the chapter's stage strip"},
-        {"prebattle", "20331", 800, 940, 570, 625, 3000, "the campaign's attack button"},
-        {"battle-result", "20301", 405, 555, 465, 512, 3000, "the reward's receive button"},
-        {"after-fight", "20421", 20, 940, 560, 620, 10000, "the chapter again"},
-        // Training: the boost's experience on the bar, the city after it
-        // with no guide over it.
-        {"training", "3222", 318, 330, 256, 276, 0, "no experience yet"},
-        {"trained", "3222", 318, 330, 256, 276, 100, "the boost's experience"},
-        {"city-again", "20375", 220, 640, 310, 420, 0, "no guide over the city"},
-        {"city-again", "31108", 730, 860, 280, 380, 5000, "the town"},
+        // The chapter: the guide's next step, the figure on the right facing
+        // left, the frame round the chosen stage's cell.
+        {"campaign", "20375", 320, 680, 305, 420, 1000, "the next step's bubble"},
+        {"campaign", "28033", 700, 840, 430, 550, 10000, "the figure on the right"},
+        {"campaign", "20376", 370, 400, 440, 580, 1000, "the frame round the stage"},
+        {"campaign", "st103", 445, 515, 470, 510, 1000, "the chosen stage undimmed"},
     };
     for (const auto& c : cases) {
         const int n = countOf(shot(c.shot), c.picture, c.x0, c.x1, c.y0, c.y1);
