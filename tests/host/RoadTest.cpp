@@ -152,14 +152,14 @@ TEST_F(Road, ANewPlayerFollowsTheFirstGuideIntoTheCampaign) {
         {"guide-city", "28033", 120, 260, 430, 550, 10000, "the guide's figure"},
         {"guide-city", "20374", 510, 550, 445, 490, 500, "the hand over the campaign button"},
         // The frame round the button leaves it to be seen, undimmed.
-        {"guide-city", "20376", 480, 620, 490, 510, 1000, "the frame above the button"},
+        {"guide-city", "20376", 465, 635, 478, 500, 200, "the frame above the button"},
         {"guide-city", "20376", 525, 575, 540, 590, 0, "the frame's middle clear"},
         {"guide-city", "20800", 512, 588, 522, 598, 500, "the campaign button under it"},
         // The chapter: the guide's next step, the figure on the right facing
         // left, the frame round the chosen stage's cell.
         {"campaign", "20375", 320, 680, 305, 420, 1000, "the next step's bubble"},
         {"campaign", "28033", 700, 840, 430, 550, 10000, "the figure on the right"},
-        {"campaign", "20376", 370, 400, 440, 580, 1000, "the frame round the stage"},
+        {"campaign", "20376", 352, 382, 440, 580, 200, "the frame round the stage"},
         {"campaign", "st103", 445, 515, 470, 510, 1000, "the chosen stage undimmed"},
     };
     for (const auto& c : cases) {

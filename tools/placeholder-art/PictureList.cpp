@@ -33,7 +33,6 @@ std::string describe(const PictureEntry& e) {
     std::string s = std::to_string(e.width) + " x " + std::to_string(e.height);
     if (e.isClip()) s += ", " + std::to_string(e.frames) + " frames";
     if (e.digits) s += ", digits";
-    if (e.frame) s += ", frame";
     return s + " (line " + std::to_string(e.line) + ")";
 }
 
@@ -62,7 +61,7 @@ PictureList parsePictureList(std::string_view text) {
         e.line = lineNo;
         e.name = words[0];
         if (words.size() < 3 || words.size() > 4) {
-            list.errors.push_back(at + "expected \"name width height [frames | digits | frame]\"");
+            list.errors.push_back(at + "expected \"name width height [frames | digits | ring]\"");
             continue;
         }
         if (!plainName(e.name)) {
@@ -74,8 +73,8 @@ PictureList parsePictureList(std::string_view text) {
             continue;
         }
         e.digits = words.size() == 4 && words[3] == "digits";
-        e.frame = words.size() == 4 && words[3] == "frame";
-        if (words.size() == 4 && !e.digits && !e.frame && !number(words[3], 1, kMaxFrames, &e.frames)) {
+        e.ring = words.size() == 4 && words[3] == "ring";
+        if (words.size() == 4 && !e.digits && !e.ring && !number(words[3], 1, kMaxFrames, &e.frames)) {
             list.errors.push_back(at + "the frame count must be from 1 to " + std::to_string(kMaxFrames));
             continue;
         }
@@ -87,7 +86,7 @@ PictureList parsePictureList(std::string_view text) {
         }
         const PictureEntry& first = list.entries[seen->second];
         if (first.width != e.width || first.height != e.height || first.frames != e.frames || first.digits != e.digits ||
-            first.frame != e.frame)
+            first.ring != e.ring)
             list.warnings.push_back(at + "warning: " + e.name + " is listed again as " + describe(e) + "; " +
                                     describe(first) + " is kept");
     }
