@@ -118,6 +118,59 @@ TEST_F(Road, ANewPlayerGoesFromTheStoreLoginIntoTheCity) {
     EXPECT_GT(countOf(city, "20375", 220, 640, 310, 420), 1000) << "the tutorial's first guide";
 }
 
+// The same road written with waits, on to the city's first guide: the
+// chapter opened from the guide's button, the guide's next step on its
+// chosen stage. Every request is answered by its owner with no error reply.
+TEST_F(Road, ANewPlayerFollowsTheFirstGuideIntoTheCampaign) {
+    const HostRun run = play("headless-new-player-guides.txt", "77002");
+    ASSERT_TRUE(run.ok) << run.out;
+    EXPECT_EQ(run.out.find("cannot read"), std::string::npos) << "a picture is missing:\n" << run.out;
+
+    // Login, tables and role; the city with the first guide's start (1071);
+    // the chapter.
+    EXPECT_TRUE(inOrder(actions(), {21005, 20004, 20005, 21001, 7003, 7048, 1086, 1050, 1006, 1005, 1071, 3001}));
+    std::string started;
+    for (const std::string& r : full_.server.requests())
+        if (r.find("ActionID=1071&") != std::string::npos) started = r;
+    EXPECT_NE(started.find("NoviceGuideId=110&NoviceType=1&"), std::string::npos) << started;
+    const std::vector<devserver::ReplyRecord> replies = full_.server.replies();
+    EXPECT_EQ(replies.size(), actions().size()) << "every request answered";
+    for (const devserver::ReplyRecord& r : replies) {
+        EXPECT_FALSE(r.error) << r.line();
+        EXPECT_TRUE(full_.server.handler(r.id)) << "no owner for " << r.id;
+    }
+
+    const struct {
+        const char* shot;
+        const char* picture;
+        int x0, x1, y0, y1, least;
+        const char* what;
+    } cases[] = {
+        // The first guide over the city: its bubble, the figure, and the
+        // hand on the folding row's campaign button.
+        {"guide-city", "20375", 220, 640, 310, 420, 1000, "the guide's bubble"},
+        {"guide-city", "28033", 120, 260, 430, 550, 10000, "the guide's figure"},
+        {"guide-city", "20374", 510, 550, 445, 490, 500, "the hand over the campaign button"},
+        // The frame round the button leaves it to be seen, undimmed.
+        {"guide-city", "20376", 465, 635, 478, 500, 200, "the frame above the button"},
+        {"guide-city", "20376", 525, 575, 540, 590, 0, "the frame's middle clear"},
+        {"guide-city", "20800", 512, 588, 522, 598, 500, "the campaign button under it"},
+        // The chapter: the guide's next step, the figure on the right facing
+        // left, the frame round the chosen stage's cell.
+        {"campaign", "20375", 320, 680, 305, 420, 1000, "the next step's bubble"},
+        {"campaign", "28033", 700, 840, 430, 550, 10000, "the figure on the right"},
+        {"campaign", "20376", 352, 382, 440, 580, 200, "the frame round the stage"},
+        {"campaign", "st103", 445, 515, 470, 510, 1000, "the chosen stage undimmed"},
+    };
+    for (const auto& c : cases) {
+        const int n = countOf(shot(c.shot), c.picture, c.x0, c.x1, c.y0, c.y1);
+        if (c.least == 0)
+            EXPECT_EQ(n, 0) << c.shot << ": " << c.what;
+        else
+            EXPECT_GT(n, c.least) << c.shot << ": " << c.what;
+    }
+}
+
 // A player of the world: the login, loading and the city, clear of the
 // tutorial; the menu row folded, and a window opened from it.
 TEST_F(Road, AWorldPlayerGoesThroughLoadingIntoTheCityAndItsMenu) {

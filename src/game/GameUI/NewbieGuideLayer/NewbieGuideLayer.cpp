@@ -326,16 +326,27 @@ bool NewbieGuideLayer::setMessageFrameSpPos() {
     if (!bubble_) return true;
     const Size bs = bubble_->getContentSize();
     float tx = 0, bx = 0, by = 0;
+    float wrap = bs.width;  // the text's row width
     if (guideFigure_) {
         const Size fs = guideFigure_->getContentSize();
         const Point fp = guideFigure_->getPosition();
         tx = std::trunc(fs.width / 2 - 25);
         bx = std::trunc(fp.x + 10);
         by = std::trunc(fp.y + fs.height / 2 - 10);
-        if (guideFigure_->getFaceTo() == 1) {
+        const bool mirrored = guideFigure_->getFaceTo() == 1;
+        if (mirrored) {
             bx -= bs.width + 40;
             tx = 20;
         }
+        // The figure stands over one end of the bubble: the text keeps clear
+        // of it. Bubble x maps to bx + bubbleScaleX * x on the screen, and the
+        // text, shrunk back by 1 / bubbleScaleX, is as wide there as its rows.
+        const float scale = bubbleScaleX_ > 0 ? bubbleScaleX_ : 1;
+        constexpr float kGap = 4;
+        if (!mirrored) tx = std::max(tx, std::ceil((fp.x + fs.width / 2 + kGap - bx) / scale));
+        wrap = bs.width - tx;
+        if (mirrored) wrap = std::min(wrap, std::floor(fp.x - fs.width / 2 - kGap - (bx + scale * tx)));
+        wrap = std::max(wrap, 1.0f);
     }
     bubble_->setAnchorPoint(Point(0, 0.5f));
     bubble_->setPosition(bx, by);
@@ -343,12 +354,12 @@ bool NewbieGuideLayer::setMessageFrameSpPos() {
     bubble_->setVisible(true);
 
     if (!bubbleText_) {
-        bubbleText_ = CCLabelExtHTML::create("", Size(bs.width - tx, 0), 0, "Arial", 14, kColorWhite);
+        bubbleText_ = CCLabelExtHTML::create("", Size(wrap, 0), 0, "Arial", 14, kColorWhite);
         if (!bubbleText_) return true;
         bubbleText_->retain();
         bubble_->addChild(bubbleText_);
     }
-    bubbleText_->setLabelSize(Size(bs.width - tx, 0));
+    bubbleText_->setLabelSize(Size(wrap, 0));
     bubbleText_->setScaleX(1 / bubbleScaleX_);
     bubbleText_->setAnchorPoint(Point(0, 1));
     bubbleText_->setPosition(tx, bs.height - 5);

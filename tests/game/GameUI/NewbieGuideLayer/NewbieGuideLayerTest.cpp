@@ -295,6 +295,18 @@ TEST_F(GuideTest, TheFiguresPlaceAndFacing) {
         const float bx = std::trunc(figure->getPosition().x + 10) -
                          (c.mirrored ? g->getBubble()->getContentSize().width + 40 : 0);
         EXPECT_EQ(g->getBubble()->getPosition().x, bx);
+        // Its text on the screen: inside the bubble and clear of the figure,
+        // which is drawn over the bubble's near end.
+        ASSERT_NE(g->getBubbleText(), nullptr);
+        const float scale = g->getBubble()->getScaleX();
+        const float left = bx + scale * g->getBubbleText()->getPosition().x;
+        const float right = left + g->getBubbleText()->getContentSize().width;
+        const float figureLeft = figure->getPosition().x - figure->getContentSize().width / 2;
+        const float figureRight = figure->getPosition().x + figure->getContentSize().width / 2;
+        EXPECT_GE(left, bx);
+        EXPECT_LE(right, bx + scale * g->getBubble()->getContentSize().width);
+        EXPECT_TRUE(right <= figureLeft || left >= figureRight)
+            << left << ".." << right << " under the figure " << figureLeft << ".." << figureRight;
     }
 }
 
