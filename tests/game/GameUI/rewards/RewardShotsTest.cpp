@@ -50,7 +50,8 @@ TEST_F(RewardShotsTest, TheNewItemPopupsTutorialOpensOnItsButton) {
     ASSERT_EQ(NewbieGuideLayer::instance()->getSmallStep(), 4);
     // The opening's frame lies on the button; the panel beside it is dimmed.
     const Size b = button->getContentSize();
-    expectColour(inNode(button, -b.width / 2 - 16, b.height / 2 + 16), "20376");  // its corner, above the name
+    // Its corner above the name: the frame, clear inside, is 20 points out.
+    expectColour(inNode(button, -b.width / 2 - 19, b.height / 2 + 19), "20376");
     EXPECT_FALSE(render_test::nearPixel(at(inNode(item, 14, 120)), colourOf("1006"), 12));
     item->closeCallBack(nullptr);
     settle();
