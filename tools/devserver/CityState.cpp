@@ -82,7 +82,10 @@ Reply CityState::summaryReply(const Request& r) {
 Reply CityState::buildings() const {
     auto lock = players().lock();
     wire::WireWriter w;
-    const json& built = listOf(city_, "built");
+    // An account may stand in a world without some buildings: its own list.
+    const json& record = player();
+    auto own = record.find("built");
+    const json& built = own != record.end() && own->is_array() ? *own : listOf(city_, "built");
     w.i16(static_cast<int16_t>(built.size()));
     for (const json& b : built) w.i16(static_cast<int16_t>(b.get<int>())).i16(1).i32(0).i32(0).recordEnd();
     const json& hidden = listOf(city_, "hiddenModules");

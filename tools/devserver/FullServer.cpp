@@ -289,6 +289,11 @@ bool FullServer::load(const std::string& worldFolder, std::string* error, const 
     if (!adventureEvents.load(folder, world, game, battles, error)) return false;
     server.setOwner("adventure-events");
     adventureEvents.install(server);
+    // Break-through on the roster.
+    breakThrough.usePlayers(players);
+    breakThrough.load(world);
+    server.setOwner("breakthrough");
+    breakThrough.install(server);
     server.setOwner("");
 
     server.addControl("clock", [this](const std::string& method, const std::string& body, int* status) {

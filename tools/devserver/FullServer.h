@@ -31,6 +31,7 @@
 #include "tools/devserver/FosterState.h"
 #include "tools/devserver/ScienceState.h"
 #include "tools/devserver/CompanionState.h"
+#include "tools/devserver/BreakThroughState.h"
 #include "tools/devserver/Packages.h"
 #include "tools/devserver/ManualState.h"
 #include "tools/devserver/Players.h"
@@ -110,6 +111,7 @@ public:
     CompanionState companion;
     AdventureBoard board;  // the dice-board adventure
     AdventureEvents adventureEvents;  // the board's shop, meetings and bosses
+    BreakThroughState breakThrough;
     DevServer server;
 
     // Waits until the save file holds every change marked so far (a state's

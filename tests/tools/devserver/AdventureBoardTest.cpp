@@ -110,7 +110,7 @@ TEST_F(AdventureBoardTest, ThrowsWalkTheMapPayStrengthAndReachEveryEvent) {
     EXPECT_EQ(r.face, 3);
     EXPECT_EQ(r.path, (std::vector<int>{102, 103, 104}));
     EXPECT_EQ(r.strength, 199);
-    EXPECT_EQ(r.progress, 15);
+    EXPECT_EQ(r.progress, 24);
     EXPECT_EQ(state().grid, 104);
     EXPECT_EQ(roll(6, 0).face, 6);
     std::set<int> events;

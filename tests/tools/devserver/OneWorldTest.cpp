@@ -542,6 +542,7 @@ TEST_F(OneWorld, EveryRequestIdHasOneOwner) {
         {3500, "companion"},   {3501, "companion"},  {3502, "companion"},
         {1411, "board"},       {1412, "board"},      {1413, "board+adventure-events"}, {1414, "board"}, {1415, "board"},
         {3055, "adventure-events"},
+        {1814, "breakthrough"}, {1815, "breakthrough"},
     };
     for (const auto& row : rows) EXPECT_EQ(owners[row.id], row.owner) << row.id;
     EXPECT_EQ(owners, full_->server.owners());

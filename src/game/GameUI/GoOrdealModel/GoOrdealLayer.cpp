@@ -344,8 +344,14 @@ void GoOrdealLayer::buildGiftWidget() {
     }
     if (Sprite* back = addPicture(giftWidget_, "511101", {buttonAt, {0.5f, 0.5f}, -1}))
         back->setScaleX(barWidth_ / std::max(1.0f, back->getContentSize().width));
+    // Centred over the button, or from the widget's left edge when wider
+    // than the bar, so that it stays on the board.
     LabelTTF* title = addLabel(giftWidget_, map->text1, "Arial", 14, kWhite,
                                {Point(barWidth_ / 2, buttonAt.y + bs.height / 2 + 8), {0.5f, 0}, 2});
+    if (title && title->getContentSize().width > barWidth_) {
+        title->setAnchorPoint(Point(0, 0));
+        title->setPosition(0, title->getPosition().y);
+    }
     const float titleHeight = title ? title->getContentSize().height : 0;
     giftWidget_->setContentSize(Size(barWidth_, barHeight + 10 + bs.height + 8 + titleHeight));
     addBox(giftWidget_, "1931", Size(barWidth_, barHeight), {Point(0, 0), {0, 0}, 1, kTagBarBack});
@@ -633,14 +639,18 @@ void GoOrdealLayer::boardReply(ByteArray* reply) {
         toast(CCLocalizedString(kIncompleteKey));
         return;
     }
-    mapTypeId_ = map;
-    curGridId_ = grid;
-    progress_ = progress;
-    luckyDice_ = dice;
     if (guideFlag > 0) {
         if (NewbieGuideLayer* g = guide()) g->setCurIsEnd(true);
         gate_.send([] { GameAction::Instance()->Action1071(5, kGuideFormation); });
     }
+    showBoard(map, grid, progress, dice);
+}
+
+void GoOrdealLayer::showBoard(int mapTypeId, int gridId, int progress, int luckyDice) {
+    mapTypeId_ = mapTypeId;
+    curGridId_ = gridId;
+    progress_ = progress;
+    luckyDice_ = luckyDice;
     if (mapChangePending_) {
         runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create(this, sel(&GoOrdealLayer::changeMap))));
         return;
@@ -653,11 +663,15 @@ void GoOrdealLayer::boardReply(ByteArray* reply) {
 
 void GoOrdealLayer::rollReply(ByteArray* reply) {
     rollAsked_ = false;
-    Roll roll = readRoll(reply);
+    const Roll roll = readRoll(reply);
     if (roll.cut) {
         toast(CCLocalizedString(kIncompleteKey));
         return;
     }
+    playRoll(roll);
+}
+
+void GoOrdealLayer::playRoll(const Roll& roll) {
     MainCityData* city = MainCityData::instance();
     city->challengePoints = roll.strength;
     city->resource = roll.resource;

@@ -132,6 +132,10 @@ public:
         bool cut = false;
     };
     static Roll readRoll(ByteArray* body);
+    // A board state (as 1414 brings it) shown, and a roll played from its
+    // counters to its event.
+    void showBoard(int mapTypeId, int gridId, int progress, int luckyDice);
+    void playRoll(const Roll& roll);
 
     // What tests and the tour look at.
     int getMapTypeId() const { return mapTypeId_; }

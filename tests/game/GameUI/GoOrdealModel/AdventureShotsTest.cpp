@@ -6,11 +6,17 @@
 #include "SocialSceneTest.h"
 #include "engine/render/Sprite.h"
 #include "game/GameUI/FortuneModel/FortuneModel.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "game/GameUI/GoOrdealModel/GoOrdealLayer.h"
 #include "game/GameUI/GoOrdealModel/GoOrdealLuckyCardsLayer.h"
 #include "game/GameUI/GoOrdealModel/GoOrdealOpenLayer.h"
 #include "game/GameUI/GoOrdealModel/GoOrdealQuestionLayer.h"
 #include "game/GameUI/LuckyCardsLayer/LuckyCardsLayer.h"
 #include "game/data/CCRmsActionHelper.h"
+#include "game/data/MainCityData.h"
+#include "game/data/RMSAction7013.h"
+#include "game/data/RmsGoOrdealData.h"
 #include "game/data/RmsGoOrdealQuestionData.h"
 #include "net/ByteArray.h"
 #include "tools/placeholder-art/PlaceholderArt.h"
@@ -29,13 +35,17 @@ protected:
     void SetUp() override {
         SocialSceneTest::SetUp();
         if (!startGL()) GTEST_SKIP() << "no offscreen GLES2 context";
-        const std::string body = world_.tableBody(7211);
-        ByteArray b(static_cast<unsigned>(body.size()) + 1);
-        b.copy(body.data(), static_cast<int>(body.size()));
-        ASSERT_TRUE(CCRmsActionHelper::doAction(7211, &b));
+        for (int table : {7211, 7215, 7013}) {
+            const std::string body = world_.tableBody(table);
+            ByteArray b(static_cast<unsigned>(body.size()) + 1);
+            b.copy(body.data(), static_cast<int>(body.size()));
+            ASSERT_TRUE(CCRmsActionHelper::doAction(table, &b)) << table;
+        }
     }
     void TearDown() override {
         RmsGoOrdealQuestionData::freeInstance();
+        RmsGoOrdealData::freeInstance();
+        RMSAction7013::freeInstance();
         SocialSceneTest::TearDown();
     }
 };
@@ -82,6 +92,41 @@ TEST_F(AdventureShotsTest, FortuneQuizCardsAndBox) {
     screenshot("adventure-box");
     EXPECT_TRUE(near(pixel(box->getBox(), 4, 4), colourOf("601002002")));
     elapse(1500);
+}
+
+TEST_F(AdventureShotsTest, TheBoardMidWalk) {
+    MainCityData::instance()->headId = 100001;
+    GoOrdealLayer* board = GoOrdealLayer::create();
+    ASSERT_NE(board, nullptr);
+    Director::instance()->getRunningScene()->addChild(board, 10);
+    settle();
+    board->showBoard(1, 101, 40, 2);
+    GoOrdealLayer::Roll roll;
+    roll.face = 4;
+    roll.path = {102, 103, 104, 105};
+    roll.progress = 72;
+    roll.luckyDice = 2;
+    board->playRoll(roll);
+    elapse(board->getWalkDelay() * 1000 + 450);
+    screenshot("adventure-board-walk");
+    // On its way along the bottom row, the floors and the roll button drawn.
+    Node* hero = board->getHero();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_GT(hero->getPositionX(), 50);
+    EXPECT_LT(hero->getPositionX(), 210);
+    Node* floors = board->getBackground()->getChildByTag(513002);
+    ASSERT_NE(floors, nullptr);
+    Node* ahead = floors->getChildByTag(106);
+    ASSERT_NE(ahead, nullptr);
+    // Inside its frame, beside the type mark at its centre.
+    EXPECT_TRUE(near(pixel(ahead, 4, 18), colourOf("513002")));
+    EXPECT_TRUE(near(pixel(board->getRollButton()->imageForState(CCButton::kStateNormal), 3, 3), colourOf("20331")));
+    Node* figure = hero->getChildByTag(GoOrdealLayer::kTagHeroFigure);
+    ASSERT_NE(figure, nullptr);
+    const Size f = figure->getContentSize();
+    EXPECT_TRUE(near(pixel(figure, f.width * 0.2f, f.height * 0.5f), colourOf("b100001")));
+    board->removeFromParentAndCleanup(true);
+    settle();
 }
 
 }  // namespace

@@ -20,6 +20,9 @@
 #include "game/GameUI/HeroModel/TrainLayer.h"
 #include "game/GameUI/HeroModel/EatHeroLayer.h"
 #include "game/GameUI/common/CCMyListView.h"
+#include "game/GameUI/HeroModel/FosterLayer.h"
+#include "game/GameUI/HeroModel/BreakThroughLayer.h"
+#include "CCKit/BtChooseLayer.h"
 #include "game/GameUI/HeroesMapModel/GroupLayer.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/common/ItemInfoLayer.h"
@@ -145,6 +148,31 @@ TEST_F(HeroShotTest, TheDevouringTab) {
     settle();
     shot = shoot("devouring-empty");
     EXPECT_GT(countNear(shot, eat->getChildByTag(EatHeroLayer::kTagDevoured), colourOf("20101"), 10), 100);
+}
+
+TEST_F(HeroShotTest, TheFosteringAndBreakThroughTabs) {
+    ASSERT_NE(openHeroes(), nullptr);
+    heroWindow()->setCurTabIndex(2);
+    settle();
+    auto* foster = dynamic_cast<FosterLayer*>(heroWindow()->tabLayer(2));
+    ASSERT_NE(foster, nullptr);
+    gl::Screenshot shot = shoot("fostering");
+    // The first mode ticked, the VIP-closed third one grey, the foster buttons drawn.
+    ASSERT_NE(foster->getChooser(), nullptr);
+    EXPECT_GT(countNear(shot, foster->getChooser()->getChildByTag(0), colourOf("6032"), 30), 50) << "the ticked mode";
+    Node* closed = foster->getChooser()->getChildByTag(2);
+    ASSERT_NE(closed, nullptr);
+    const render_test::Pixel px = at(shot, closed->convertToWorldSpace(Point()).x, closed->convertToWorldSpace(Point()).y);
+    EXPECT_LE(std::abs(px[0] - px[1]) + std::abs(px[1] - px[2]), 6) << "a closed mode's box is grey";
+    EXPECT_GT(countNear(shot, foster->button(FosterLayer::kTagFoster), colourOf("20301"), 30), 100);
+
+    heroWindow()->setCurTabIndex(3);
+    settle();
+    auto* bt = dynamic_cast<BreakThroughLayer*>(heroWindow()->tabLayer(3));
+    ASSERT_NE(bt, nullptr);
+    shot = shoot("break-through");
+    EXPECT_GT(countNear(shot, bt->soulGrid()->getCell(0), colourOf("8002"), 30), 20) << "a soul's name plate";
+    EXPECT_GT(countNear(shot, bt->getCard(), colourOf("20301"), 255), 100) << "the hero card";
 }
 
 }  // namespace

@@ -539,6 +539,11 @@ TEST_F(GoOrdealBoardTest, EventOutcomesGoThroughTheBoard) {
 
     // A boss met: its challenge opens the formation editor in the boss mode;
     // a 1405 the board did not ask for starts nothing.
+    ByteArray stray(16);
+    stray.cmd = 1405;
+    board->cmdHandle(&stray);
+    settle();
+    EXPECT_FALSE(battleUp()) << "a boss fight the board did not ask for";
     throwWith(board, rollBody(1, {103}, 10, 1, 5, boss(1)));
     auto* bossCard = anywhere<GoOrdealRusultLayer>();
     ASSERT_NE(bossCard, nullptr);
@@ -604,6 +609,26 @@ TEST_F(GoOrdealBoardTest, CutAndRefusedRepliesLoseNothing) {
     EXPECT_FALSE(board->isMapChangePending());
     EXPECT_EQ(board->getMapTypeId(), 1);
     EXPECT_FALSE(toastText().empty());
+
+    // A cut purchase keeps the balances.
+    MainCityData* city = MainCityData::instance();
+    city->premium = 450;
+    answer(5001, std::string("\0\0\0", 3));
+    RmsMarketItemInfo goods;
+    goods.id = 102;
+    board->NotifyGoOrdealShopLayerBuy(&goods);
+    settle();
+    EXPECT_EQ(city->premium, 450);
+    EXPECT_EQ(toastText(), "The server's answer was incomplete. Nothing was changed.");
+
+    // The window closed while its throw is asked: the answer finds no board.
+    answer(1413, rollBody(2, {104, 105}, 10, 1, 4, shopGoods()));
+    board->rollCallBack(nullptr);
+    window_->closeModalLayer(true, true);
+    window_ = nullptr;
+    play(3000);
+    EXPECT_EQ(anywhere<GoOrdealShopLayer>(), nullptr);
+    EXPECT_EQ(anywhere<GoOrdealLayer>(), nullptr);
 }
 
 }  // namespace
