@@ -15,6 +15,7 @@
 #include "tools/devserver/FullServer.h"
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <map>
 #include <set>
 
@@ -56,11 +57,13 @@ protected:
         EXPECT_TRUE(image.initWithFile(dir_.file("shots/" + name + ".png"))) << name;
         return image;
     }
-    // The action ids of the recorded requests, in order.
+    // The action ids of the recorded requests, in order (the token refresh
+    // spells its item "ActionId").
     std::vector<int> actions() const {
         std::vector<int> out;
         for (const std::string& r : full_.server.requests()) {
-            const size_t at = r.find("ActionID=");
+            size_t at = r.find("ActionID=");
+            if (at == std::string::npos) at = r.find("ActionId=");
             if (at != std::string::npos) out.push_back(std::atoi(r.c_str() + at + 9));
         }
         return out;
@@ -296,6 +299,13 @@ std::map<std::string, double> figures(const std::string& text) {
 // the state that owns its id, and none with an error; the screenshots make
 // the contact sheet, kept with the run's figures in the build's tour folder.
 TEST_F(Tour, EveryWindowOpensFromItsPlaceAndEveryRequestIsAnsweredByItsOwner) {
+    constexpr int kLogout = 20008;
+    // The tour's one scripted fault: the token refresh at its end ends the
+    // session, and the player logs in again.
+    std::string error;
+    ASSERT_TRUE(full_.server.loadScript(
+        nlohmann::json::parse(testing_support::readFile(TEST_SOURCE_DIR "/scripts/tour-logout.json")), &error))
+        << error;
     const HostRun run = play("headless-tour.txt", "10001", "--stats " + dir_.file("stats.txt"));
     ASSERT_TRUE(run.ok) << run.out;
     // Pictures the tour finds missing today, not yet mended; any other is a
@@ -313,19 +323,18 @@ TEST_F(Tour, EveryWindowOpensFromItsPlaceAndEveryRequestIsAnsweredByItsOwner) {
     for (int id : actions()) ++asked[id];
     for (const devserver::ReplyRecord& r : full_.server.replies()) {
         ++answered[r.id];
-        EXPECT_FALSE(r.error) << r.line();
+        EXPECT_EQ(r.error, r.id == kLogout) << r.line();
     }
     for (const auto& [id, n] : asked) {
         EXPECT_TRUE(owners.count(id)) << "no owner for " << id;
         EXPECT_EQ(answered[id], n) << "answers to " << id;
     }
-    // The tour's way through the game: the login, the city, the windows.
-    EXPECT_TRUE(inOrder(actions(), {21005, 20004, 21001, 1006, 1005, 1087}));
+    // The login, the city, the windows; the logout, the login again.
+    EXPECT_TRUE(inOrder(actions(), {21005, 20004, 21001, 1006, 1005, 1087, kLogout, 20004, 21001, 1006, 1005}));
 
     // Every listed shot was taken; the sheet of all of them.
     const std::string list = TEST_SOURCE_DIR "/scripts/headless-tour-shots.txt";
     std::vector<contact_sheet::Entry> entries;
-    std::string error;
     ASSERT_TRUE(contact_sheet::readList(testing_support::readFile(list), &entries, &error)) << error;
     ASSERT_FALSE(entries.empty());
     for (const contact_sheet::Entry& e : entries)
