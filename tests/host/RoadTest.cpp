@@ -310,7 +310,7 @@ TEST_F(Tour, EveryWindowOpensFromItsPlaceAndEveryRequestIsAnsweredByItsOwner) {
     ASSERT_TRUE(run.ok) << run.out;
     // Pictures the tour finds missing today, not yet mended; any other is a
     // new fault.
-    const std::set<std::string> known = {"10002@2x.png", "10003@2x.png", "1009", "27001"};
+    const std::set<std::string> known = {"10002@2x.png", "10003@2x.png"};
     const std::string cannot = "cannot read ";
     for (size_t at = run.out.find(cannot); at != std::string::npos; at = run.out.find(cannot, at + 1)) {
         const size_t from = at + cannot.size();
