@@ -4,10 +4,12 @@
 // layer builds its grid of every cell and the detail of the selected goods,
 // a fresh activity layer its list and the first activity's panel. On the
 // world's tables, the placeholder pictures and the localisation tables.
-// Target: under 16 ms each. The goods grid builds its other pages a moment
-// after the first frame; that later frame is measured apart.
+// Target: under 16 ms each. The goods grid builds its other pages over the
+// frames after the first; the slowest of those is measured apart.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -73,13 +75,17 @@ void BM_MallGoods300ToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MallGoods300ToFirstFrame)->Unit(benchmark::kMillisecond);
 
-// The frame after: the grid's other 291 cells built, and drawn.
+// The frames after: the grid's other 291 cells built a few pages a frame,
+// and drawn; the time is the slowest of them ("frames" of them until every
+// cell is built). Argument 1: each frame ends with a pixel read, so the GPU
+// work is in it; 0: as the frame loop hands it over.
 void BM_MallGoods300OtherPagesFrame(benchmark::State& state) {
     if (!bench_support::prepareWorldScreen(state)) return;
     const std::string body = mallGoods(300);
     Director* d = Director::instance();
+    uint8_t px[4] = {};
+    int frames = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         ShopLayer* layer = ShopLayer::create();
         d->getRunningScene()->addChild(layer);
         ByteArray msg(static_cast<unsigned>(body.size() + 1));
@@ -88,16 +94,25 @@ void BM_MallGoods300OtherPagesFrame(benchmark::State& state) {
         AppDatarecive::readReply(5008, &msg);
         layer->cmdHandle(&msg);
         d->mainLoop(0);
-        state.ResumeTiming();
-        d->mainLoop(0.02f);
-        state.PauseTiming();
+        double worst = 0;
+        frames = 0;
+        GridScrollLayer* grid = layer->getGrid();
+        do {
+            const auto start = std::chrono::steady_clock::now();
+            d->mainLoop(0.02f);
+            if (state.range(0)) gl::readPixels({0, 0, 1, 1}, px);
+            benchmark::DoNotOptimize(px);
+            worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            ++frames;
+        } while (grid && grid->isFillingLater() && frames < 100);
+        state.SetIterationTime(worst);
         layer->removeFromParentAndCleanup(true);
         AutoreleasePool::shared().drain();
-        state.ResumeTiming();
     }
+    state.counters["frames"] = frames;
     bench_support::endScreen();
 }
-BENCHMARK(BM_MallGoods300OtherPagesFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MallGoods300OtherPagesFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Activities100ToFirstFrame(benchmark::State& state) {
     if (!bench_support::prepareWorldScreen(state)) return;

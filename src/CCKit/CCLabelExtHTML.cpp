@@ -185,7 +185,8 @@ CCLabelExtHTML::Rows CCLabelExtHTML::getRowVector() {
         showString_ += record.text;
         Sprite* glyph = makeGlyph(record);
         glyphs_->addObject(glyph);
-        items.push_back({glyph->getContentSize().width, !record.picture && record.text == "\n"});
+        items.push_back({glyph->getContentSize().width, !record.picture && record.text == "\n",
+                         !record.picture && CStringHTMLCache::isWordPart(record.text)});
     }
     Rows rows;
     for (const auto& row : CStringHTMLCache::breakIntoRows(items, labelSize_.width)) {

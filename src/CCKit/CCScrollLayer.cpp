@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "CCKit/CCKitTouch.h"
+#include "CCKit/ClipCulling.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Log.h"
 #include "engine/core/ActionInstant.h"
@@ -290,7 +291,8 @@ void CCScrollLayer::cancelAndStoleTouch(Touch* touch, Event* event) {
 void CCScrollLayer::visit() {
     if (!isVisible()) return;
     pushClipRect(scissorRectOf(this, originalPosition_ - getPosition()));
-    Layer::visit();
+    // Pages out of view are not drawn.
+    kit_clip::visitCulling(this, this);
     postVisit();
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "CCKit/CCKitTouch.h"
+#include "CCKit/ClipCulling.h"
 #include "engine/base/Clock.h"
 #include "engine/core/ActionEase.h"
 #include "engine/core/ActionInstant.h"
@@ -260,6 +261,7 @@ void CCScrollLayerExt::visit() {
         return;
     }
     pushClipRect(scissorRectOf(this));
-    Layer::visit();
+    // The content's items outside the view are not drawn.
+    kit_clip::visitCulling(this, contentLayer_);
     popClipRect();
 }

@@ -258,6 +258,12 @@ int CStringHTMLCache::getUTF8Count(const std::string& text) {
     return n;
 }
 
+bool CStringHTMLCache::isWordPart(const std::string& text) {
+    if (text.size() != 1) return false;
+    const unsigned char c = static_cast<unsigned char>(text[0]);
+    return c > ' ' && c < 0x80;
+}
+
 std::vector<std::vector<size_t>> CStringHTMLCache::breakIntoRows(const std::vector<RowItem>& items,
                                                                  float width) {
     std::vector<std::vector<size_t>> rows;
@@ -268,11 +274,23 @@ std::vector<std::vector<size_t>> CStringHTMLCache::breakIntoRows(const std::vect
         if (!items[i].lineFeed && (x + w < width || x == 0 || width == 0)) {
             row.push_back(i);
             x = static_cast<int>(x + w);
-        } else {
-            rows.push_back(std::move(row));
-            row = {i};
-            x = static_cast<int>(w);
+            continue;
         }
+        std::vector<size_t> next;
+        if (!items[i].lineFeed && items[i].wordPart && !row.empty() && items[row.back()].wordPart) {
+            // The word goes whole to the next row when the row has a space.
+            size_t k = row.size();
+            while (k > 0 && items[row[k - 1]].wordPart) --k;
+            if (k > 0) {
+                next.assign(row.begin() + static_cast<std::ptrdiff_t>(k), row.end());
+                row.resize(k);
+            }
+        }
+        rows.push_back(std::move(row));
+        next.push_back(i);
+        row = std::move(next);
+        x = 0;
+        for (size_t j : row) x = static_cast<int>(x + items[j].width);
     }
     rows.push_back(std::move(row));
     return rows;
@@ -297,7 +315,7 @@ float CStringHTMLCache::getStringHeightByWidth(const std::string& markup, const 
             t = getTexture2dByStringHTMLKey(r);
         }
         const Size s = t ? t->getContentSize() : Size();
-        items.push_back({s.width, r.text == "\n"});
+        items.push_back({s.width, r.text == "\n", !r.picture && isWordPart(r.text)});
         heights.push_back(s.height);
     }
     float total = 0;

@@ -60,10 +60,15 @@ public:
     // Row breaking shared with the rich-text label: item i joins the row
     // when it is not a line feed and fits (x + w < width), or the row is
     // empty so far (x = 0), or the width is 0; x counts whole points.
+    // wordPart: a glyph of a word (a letter, digit or sign of one byte
+    // that is no space); a row that would cut a word ends after the
+    // word's last space instead, and the word starts the next row.
     struct RowItem {
         float width = 0;
         bool lineFeed = false;
+        bool wordPart = false;
     };
+    static bool isWordPart(const std::string& text);
     static std::vector<std::vector<size_t>> breakIntoRows(const std::vector<RowItem>& items, float width);
 
     // The fonts a markup may name.

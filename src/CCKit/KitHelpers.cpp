@@ -31,9 +31,17 @@ CCButton* getButton(Object* target, ObjectSelector selector, const char* normal,
     CCButton* button =
         CCButton::buttonWithFiles(target, selector, normal, pressed, disabled, font, size, shadowTitle, priority);
     if (button && title && shadowTitle) {
-        CCLabelExtShadow* caption = CCLabelExtShadow::create(title, font ? font : "", size);
-        caption->setTextColor({245, 229, 169});
-        button->addChild(caption, 2, CCButton::kTagCaption);
+        if (CCLabelExtShadow* caption = CCLabelExtShadow::create(title, font ? font : "", size)) {
+            caption->setTextColor({245, 229, 169});
+            shrinkToWidth(caption, button->getContentSize().width - kCaptionInset);
+            button->addChild(caption, 2, CCButton::kTagCaption);
+        }
     }
     return button;
+}
+
+void shrinkToWidth(Node* node, float width) {
+    if (!node) return;
+    const float w = node->getContentSize().width;
+    node->setScale(w > width && w > 0 && width > 0 ? width / w : 1.0f);
 }

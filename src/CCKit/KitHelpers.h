@@ -7,6 +7,7 @@
 
 namespace engine {
 class LabelTTF;
+class Node;
 }  // namespace engine
 class CCButton;
 
@@ -25,7 +26,15 @@ engine::LabelTTF* getLabel(const char* text, const char* extra, const char* font
                            const engine::Size& box, engine::gl::TextHAlign alignment);
 
 // A button of the three pictures; a title with shadowTitle set becomes a
-// caption (tag 2, z 2) coloured (245, 229, 169). extra is not used.
+// caption (tag 2, z 2) coloured (245, 229, 169), shrunk to fit the button.
+// extra is not used.
 CCButton* getButton(engine::Object* target, engine::ObjectSelector selector, const char* normal, const char* pressed,
                     const char* title, const char* extra, const char* disabled, int priority, const char* font,
                     float size, bool shadowTitle);
+
+// Room a caption leaves at the sides of its button, together.
+constexpr float kCaptionInset = 8;
+
+// Scales node down, keeping its proportions, so that its width is at most
+// width; a node that fits (or has no width) keeps its scale of 1.
+void shrinkToWidth(engine::Node* node, float width);

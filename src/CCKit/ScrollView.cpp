@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "CCKit/CCKitTouch.h"
+#include "CCKit/ClipCulling.h"
 #include "engine/core/ActionInstant.h"
 #include "engine/core/ActionInterval.h"
 #include "engine/core/Director.h"
@@ -273,7 +274,8 @@ void ScrollView::visit() {
         return;
     }
     pushClipRect(viewRect());
-    Layer::visit();
+    // The container's children outside the view are not drawn.
+    kit_clip::visitCulling(this, container_);
     popClipRect();
 }
 

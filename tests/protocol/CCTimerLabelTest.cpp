@@ -254,6 +254,22 @@ TEST_F(TimerLabelTest, TheSpeedUpButtonGoesRightOfTheTextOnce) {
     EXPECT_FLOAT_EQ(l->getContentSize().width, 95);
 }
 
+TEST_F(TimerLabelTest, AnAnchorPlacesTheText) {
+    Watcher watcher;
+    CCTimerLabel* l = label(&watcher);
+    l->setAnchorPoint(Point(1, 0.5f));
+    l->setPosition(100, 50);
+    l->startTimer(3600);
+    ASSERT_TRUE(l->getRichLabel());
+    const Size t = l->getRichLabel()->getContentSize();
+    EXPECT_GT(t.width, 0);
+    EXPECT_EQ(l->getContentSize(), t);
+    // Right-aligned: the text ends at the label's position.
+    const Point end = l->convertToWorldSpace(Point(t.width, t.height / 2));
+    EXPECT_FLOAT_EQ(end.x, 100);
+    EXPECT_FLOAT_EQ(end.y, 50);
+}
+
 // The speed-up against the devserver: 1017 with Optype 1 asks the price,
 // Optype 2 buys the cooldown off.
 class SpeedUpTest : public TimerLabelTest {

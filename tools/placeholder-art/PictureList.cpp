@@ -61,7 +61,7 @@ PictureList parsePictureList(std::string_view text) {
         e.line = lineNo;
         e.name = words[0];
         if (words.size() < 3 || words.size() > 4) {
-            list.errors.push_back(at + "expected \"name width height [frames | digits]\"");
+            list.errors.push_back(at + "expected \"name width height [frames | digits | ring]\"");
             continue;
         }
         if (!plainName(e.name)) {
@@ -73,7 +73,8 @@ PictureList parsePictureList(std::string_view text) {
             continue;
         }
         e.digits = words.size() == 4 && words[3] == "digits";
-        if (words.size() == 4 && !e.digits && !number(words[3], 1, kMaxFrames, &e.frames)) {
+        e.ring = words.size() == 4 && words[3] == "ring";
+        if (words.size() == 4 && !e.digits && !e.ring && !number(words[3], 1, kMaxFrames, &e.frames)) {
             list.errors.push_back(at + "the frame count must be from 1 to " + std::to_string(kMaxFrames));
             continue;
         }
@@ -84,7 +85,8 @@ PictureList parsePictureList(std::string_view text) {
             continue;
         }
         const PictureEntry& first = list.entries[seen->second];
-        if (first.width != e.width || first.height != e.height || first.frames != e.frames || first.digits != e.digits)
+        if (first.width != e.width || first.height != e.height || first.frames != e.frames || first.digits != e.digits ||
+            first.ring != e.ring)
             list.warnings.push_back(at + "warning: " + e.name + " is listed again as " + describe(e) + "; " +
                                     describe(first) + " is kept");
     }

@@ -8,12 +8,14 @@ namespace placeholder_art {
 // One line of the picture list: a base name, a size in points and, for a
 // clip, its frame count (0 for a still picture); a digit strip holds the
 // glyphs "0" to "9" in ten cells of a tenth of its width each, the way a
-// digit-atlas label cuts it.
+// digit-atlas label cuts it; a ring is only a frame, clear inside, for a
+// marker drawn over what it marks.
 struct PictureEntry {
     std::string name;
     int width = 0, height = 0;
     int frames = 0;
     bool digits = false;
+    bool ring = false;
     int line = 0;  // in the list, from 1
 
     bool isClip() const { return frames > 0; }
@@ -29,7 +31,7 @@ struct PictureList {
 constexpr int kMaxSide = 2048;
 constexpr int kMaxFrames = 1000;
 
-// Reads "name width height [frames | digits] [# comment]" lines; "#" lines and blank
+// Reads "name width height [frames | digits | ring] [# comment]" lines; "#" lines and blank
 // lines are skipped. A name listed again with the same values is dropped
 // quietly (two changes may add the same line); with other values it warns
 // and the first stays.

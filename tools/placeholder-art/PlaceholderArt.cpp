@@ -117,6 +117,31 @@ Picture drawPlaceholder(const std::string& name, int width, int height) {
     return p;
 }
 
+Picture drawRing(const std::string& name, int width, int height) {
+    Picture p;
+    p.width = width;
+    p.height = height;
+    p.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+    uint8_t colour[3], edge[3];
+    placeholderColour(name, colour);
+    for (int c = 0; c < 3; ++c) edge[c] = static_cast<uint8_t>(colour[c] / 2);
+    const int band = std::max(2, std::min(width, height) / 12);
+    const int rim = std::max(1, band / 3);
+    auto inRing = [&](int x, int y, int inset) {
+        const int d = std::min(std::min(x, width - 1 - x), std::min(y, height - 1 - y));
+        return d >= inset && d < band - inset;
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (!inRing(x, y, 0)) continue;
+            uint8_t* px = &p.rgba[(static_cast<size_t>(y) * width + x) * 4];
+            const uint8_t* c = inRing(x, y, rim) ? colour : edge;
+            for (int k = 0; k < 3; ++k) px[k] = c[k];
+            px[3] = 255;
+        }
+    return p;
+}
+
 Picture drawDigitStrip(const std::string& name, int width, int height) {
     Picture p;
     p.width = width;
@@ -232,7 +257,9 @@ bool writePlaceholders(const std::vector<PictureEntry>& entries, const std::stri
     }
     for (const PictureEntry& e : entries) {
         const int w = 2 * e.width, h = 2 * e.height;
-        const Picture picture = e.digits ? drawDigitStrip(e.name, w, h) : drawPlaceholder(e.name, w, h);
+        const Picture picture = e.digits ? drawDigitStrip(e.name, w, h)
+                                : e.ring ? drawRing(e.name, w, h)
+                                         : drawPlaceholder(e.name, w, h);
         const std::string file = pictureFileName(e.name);
         std::vector<uint8_t> bytes;
         const bool jpeg = file.size() > 4 && file.compare(file.size() - 4, 4, ".jpg") == 0;

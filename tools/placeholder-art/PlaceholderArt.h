@@ -7,7 +7,7 @@
 
 namespace placeholder_art {
 
-// RGBA8, rows top-down, opaque.
+// RGBA8, rows top-down.
 struct Picture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
@@ -22,6 +22,9 @@ Picture drawPlaceholder(const std::string& name, int width, int height);
 // to "9", each centred in its tenth of the width, in the darker colour of
 // the name's frame.
 Picture drawDigitStrip(const std::string& name, int width, int height);
+// A ring of width x height pixels: the placeholder's frame in the name's
+// colour with a darker edge, clear inside.
+Picture drawRing(const std::string& name, int width, int height);
 // The fill colour drawPlaceholder uses for name.
 void placeholderColour(const std::string& name, uint8_t rgb[3]);
 

@@ -234,6 +234,11 @@ TEST_F(CStringHTMLCacheTest, RowsBreakWhereTheNextItemWouldReachTheWidth) {
         {{{0, true}, {10}}, 100, {{}, {0, 1}}},
         {{{9.7f}, {9.7f}, {1}}, 20, {{0, 1, 2}}},  // x counts whole points: 9, 18, then 18 + 1 < 20
         {{}, 10, {{}}},
+        // Words (w) move whole to the next row after the row's last space (s).
+        {{{10, false, true}, {10}, {10, false, true}, {10, false, true}}, 35, {{0, 1}, {2, 3}}},
+        {{{10, false, true}, {10, false, true}, {10, false, true}}, 25, {{0, 1}, {2}}},  // no space: cut
+        {{{10}, {10, false, true}, {10, false, true}}, 25, {{0}, {1, 2}}},
+        {{{10, false, true}, {10}, {10}}, 25, {{0, 1}, {2}}},  // glyphs of no word break anywhere
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(CStringHTMLCache::breakIntoRows(cases[i].items, cases[i].width), cases[i].rows)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,60 @@ TEST_F(GridTest, LazyBuildFillsTheSelectedPageFirstAndTheRestLater) {
         EXPECT_EQ(g->getCell(9)->getPosition(), Point(30, 120));
         g->removeFromParent();
     }
+}
+
+// A long lazy list: a few pages a frame, nearest first, the page in view
+// before it is drawn, every cell filled once whatever refills come between.
+TEST_F(GridTest, LazyBuildOfALongListSpreadsOverFrames) {
+    constexpr int kCount = 300;  // 34 pages of 9
+    const int per = GridScrollLayer::kLateCellsPerFrame;
+    GridScrollLayer* g = grid(kCount, 9 * 10, true);  // page 10 selected
+    ASSERT_EQ(events_.loads.size(), 9u);
+    std::vector<int> count(kCount, 0);
+    auto tally = [&] {
+        for (int i : events_.loads) ++count[static_cast<size_t>(i)];
+        events_.loads.clear();
+    };
+    tally();
+    wait(20);
+    // The pages beside the selected one first (11, then 9, ...), no more than a frame's share.
+    ASSERT_EQ(static_cast<int>(events_.loads.size()), per);
+    EXPECT_EQ(std::vector<int>(events_.loads.begin(), events_.loads.begin() + 10),
+              std::vector<int>({99, 100, 101, 102, 103, 104, 105, 106, 107, 81}));
+    EXPECT_EQ(events_.loads[18], 108);  // then page 12
+    tally();
+    EXPECT_TRUE(g->isFillingLater());
+
+    // A page far away brought into view is filled in the next frame, with its neighbours.
+    g->selectPageIndex(30);
+    g->updateCellByIndex(5);  // a refill between frames
+    wait(20);
+    for (int i = 29 * 9; i < 32 * 9; ++i) EXPECT_EQ(std::count(events_.loads.begin(), events_.loads.end(), i), 1) << i;
+    tally();
+    int frames = 2;
+    while (g->isFillingLater() && frames < 100) {
+        wait(20);
+        ++frames;
+        EXPECT_LE(static_cast<int>(events_.loads.size()), per);
+        tally();
+    }
+    EXPECT_FALSE(g->isFillingLater());
+    EXPECT_LT(frames, 100);
+    for (int i = 0; i < kCount; ++i) EXPECT_EQ(count[static_cast<size_t>(i)], 1) << i;
+    EXPECT_EQ(g->getCell(kCount - 1)->getPosition(), Point(130, 120));  // the last page's third cell
+    wait(20);
+    EXPECT_TRUE(events_.loads.empty());
+
+    // A rebuild or a fill of everything at once leaves nothing for later frames.
+    g->removeGridScroll(true);
+    g->setAllCount(kCount);
+    g->initGridScroll(true);
+    events_.loads.clear();
+    g->loadOtherPage();
+    EXPECT_EQ(events_.loads.size(), static_cast<size_t>(kCount - 9));
+    events_.loads.clear();
+    wait(20);
+    EXPECT_TRUE(events_.loads.empty());
 }
 
 TEST_F(GridTest, OnlyShowBuildsWithoutReportingThePreselectedItem) {

@@ -34,6 +34,7 @@ protected:
         // Faces of distinct sizes so the card's size names the picture used.
         picture("1103@2x.png", 160, 200);    // 80 x 100
         picture("1104@2x.png", 170, 210);    // 85 x 105
+        picture("1101@2x.png", 80, 80);      // 40 x 40
         picture("gold_5@2x.png", 180, 220);  // 90 x 110
         picture("2003@2x.png", 40, 40);
         picture("2004@2x.png", 60, 60);
@@ -100,6 +101,22 @@ TEST_F(HeroCardLayerTest, GoldCardSprinklesDustThatGoesAway) {
     EXPECT_EQ(batch()->getChildrenCount(), 24u);
     for (int i = 0; i < 20; ++i) wait(100);  // 1.8 s later it is gone
     EXPECT_EQ(batch(), nullptr);
+}
+
+TEST_F(HeroCardLayerTest, OnAShortCardTheStarsShrinkToEndAboveTheName) {
+    HeroCardLayer* h = card();
+    h->initBgFrame(1, false, false);  // 40 x 40
+    h->loadRoleName("Aren", {255, 255, 255}, false);
+    h->loadRoleStar(5);
+    Node* name = h->getChildByTag(HeroCardLayer::kTagName);
+    ASSERT_NE(name, nullptr);
+    const float nameTop = name->getPositionY() + name->getContentSize().height / 2;
+    Node* last = h->getChildByTag(HeroCardLayer::kTagStarBase + 4);
+    ASSERT_NE(last, nullptr);
+    const float sh = last->getContentSize().height * last->getScaleY();
+    EXPECT_LT(last->getScaleY(), 1.0f);
+    EXPECT_GE(last->getPositionY() - sh / 2, nameTop - 0.01f) << "the last star lies over the name";
+    EXPECT_EQ(h->getRoleStarPt(4), last->getPosition());
 }
 
 TEST_F(HeroCardLayerTest, StarsLevelAndTypeReplaceTheirOwnPieces) {

@@ -234,3 +234,22 @@ TEST(PlaceholderArtToolTest, AMalformedLineFailsTheRunAndAConflictWarns) {
 }
 
 }  // namespace
+
+TEST_F(PlaceholderArtTest, ARingIsAFrameClearInside) {
+    const auto list = parsePictureList("ring_test 30 20 ring\n");
+    ASSERT_TRUE(list.errors.empty());
+    ASSERT_EQ(list.entries.size(), 1u);
+    EXPECT_TRUE(list.entries[0].ring);
+    std::vector<std::string> errors;
+    ASSERT_TRUE(placeholder_art::writePlaceholders(list.entries, tmp.path(), &errors));
+    engine::gl::Image png;
+    ASSERT_TRUE(png.initWithFile(tmp.file("ring_test@2x.png")));
+    ASSERT_EQ(png.width(), 60);
+    ASSERT_EQ(png.height(), 40);
+    auto alpha = [&](int x, int y) { return png.data()[(static_cast<size_t>(y) * 60 + x) * 4 + 3]; };
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {59, 39}, {30, 1}, {1, 20}, {58, 20}, {30, 38}})
+        EXPECT_EQ(alpha(x, y), 255) << x << "," << y;  // the frame all round
+    EXPECT_EQ(alpha(30, 20), 0);                        // what it marks shows through
+    EXPECT_EQ(alpha(10, 10), 0);
+    EXPECT_EQ(parsePictureList("r 10 2 ring\nr 10 2\n").warnings.size(), 1u);
+}

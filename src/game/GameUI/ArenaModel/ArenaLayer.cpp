@@ -78,7 +78,9 @@ bool ArenaLayer::init() {
         int tag;
     } stats[] = {{"MY_RANK", 248, kKeyRank}, {"FIGHT_STRENGTH", 224, kKeyStrength}, {"POPULARITY", 200, kKeyPopularity}};
     for (const auto& s : stats) {
-        addLabel(this, CCLocalizedString(s.key), "Arial", 14, kBlack, {Point(22, s.y), {0, 0.5f}, 1});
+        // A caption ends before its value's box.
+        shrinkToWidth(addLabel(this, CCLocalizedString(s.key), "Arial", 14, kBlack, {Point(22, s.y), {0, 0.5f}, 1}),
+                      60 - 22 - 2);
         addBox(this, "3021", Size(90, 20), {Point(60, s.y), {0, 0.5f}});
         keep(s.tag, addLabel(this, "", "Arial", 14, kBlack, {Point(68, s.y), {0, 0.5f}, 1, s.tag}));
     }

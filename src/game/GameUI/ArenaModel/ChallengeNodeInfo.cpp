@@ -57,7 +57,7 @@ bool ChallengeNodeInfo::init() {
                  {Point(kCaptionX, r.y), {0, 0}});
         addLabel(content_, CCLocalizedString(r.key), "Arial", 10, kBlack, {Point(kValueX, r.y), {0, 0}, 0, r.tag});
     }
-    addLabel(content_, strFormat("LV%d", 100), "Arial", 10, kBlack, {Point(kLevelX, kRankY), {0, 0}, 0, kTagLevel});
+    addLabel(content_, strFormat("LV%d", 100), "Arial", 10, kBlack, {Point(kLevelRight, kNameY), {0, 0}, 0, kTagLevel});
     if (CCButton* b = captionButton(this, sel(&ChallengeNodeInfo::btnOfChallengeCallBack), "CHALLENGE", "20305",
                                     "20306")) {
         b->setPosition(kRowSize.width - b->getContentSize().width / 2 - 4, 16);
@@ -108,7 +108,7 @@ void ChallengeNodeInfo::setPlayerName(const std::string& text) {
     if (text.empty()) return;
     if (auto* label = dynamic_cast<LabelTTF*>(content_ ? content_->getChildByTag(kTagName) : nullptr))
         label->setString(text.c_str());
-    place(kTagName, kValueX, kNameY);
+    placeNameAndLevel();
 }
 
 void ChallengeNodeInfo::setRank(int n) {
@@ -122,7 +122,25 @@ void ChallengeNodeInfo::setLevel(int n) {
     level_ = n;
     if (auto* label = dynamic_cast<LabelTTF*>(content_ ? content_->getChildByTag(kTagLevel) : nullptr))
         label->setString(strFormat("LV%d", n).c_str());
-    place(kTagLevel, kLevelX, kRankY);
+    placeNameAndLevel();
+}
+
+void ChallengeNodeInfo::placeNameAndLevel() {
+    Node* level = content_ ? content_->getChildByTag(kTagLevel) : nullptr;
+    Node* name = content_ ? content_->getChildByTag(kTagName) : nullptr;
+    float room = kLevelRight - kValueX;
+    if (level) {
+        const float w = level->getContentSize().width;
+        place(kTagLevel, kLevelRight - w, kNameY);
+        room -= w + 6;
+    }
+    if (!name) return;
+    name->setScale(1);
+    place(kTagName, kValueX, kNameY);
+    const Size s = name->getContentSize();
+    shrinkToWidth(name, room);
+    // Shrunk around its middle: its left end stays at the value column.
+    name->setPosition(kValueX + s.width * name->getScaleX() / 2, kNameY + s.height / 2);
 }
 
 void ChallengeNodeInfo::setSwordValue(int n) {

@@ -55,7 +55,9 @@ public:
 
     static constexpr float kCaptionX = 64;
     static constexpr float kValueX = 100;
-    static constexpr float kLevelX = 140;
+    // The level stands at the right end of the name's line, clear of the
+    // challenge button below it.
+    static constexpr float kLevelRight = 226;
     static constexpr float kStrengthY = 4;
     static constexpr float kRankY = 20;
     static constexpr float kNameY = 36;
@@ -63,6 +65,9 @@ public:
 private:
     // Puts a value label at x plus half its width, y plus half its height.
     void place(int tag, float x, float y);
+    // The level at the right end of the name's line and the name shrunk to
+    // the room left of it.
+    void placeNameAndLevel();
     engine::Node* button() const;
 
     engine::Object* target_ = nullptr;

@@ -194,8 +194,10 @@ void HeroListLayer::singleScrollLoad(SingleScrollLayer*, Node* cell, int index) 
     cell->setContentSize(kCellSize);
     if (const CardInfo* card = cardAt(index)) {
         if (!card->hasHero()) {
-            wp::addLabel(cell, CCLocalizedString("CLICK_CHOOSE"), "Arial", 12, wp::kWhite, {.at = mid, .z = 1}, 24,
-                         gl::TextHAlign::Center);
+            // Wrapped by words in the cell, never inside one.
+            shrinkToWidth(wp::addLabel(cell, CCLocalizedString("CLICK_CHOOSE"), "Arial", 12, wp::kWhite,
+                                       {.at = mid, .z = 1}, kCellSize.width, gl::TextHAlign::Center),
+                          kCellSize.width);
             return;
         }
         Sprite* head = getHeadCCSprite(card->headImage.c_str(), card->generalId, false, -1, 0);
@@ -208,9 +210,11 @@ void HeroListLayer::singleScrollLoad(SingleScrollLayer*, Node* cell, int index) 
                                          {.at = Point(0, -kStripRect.size.height / 2), .anchor = Point(0.5f, 0), .z = 2})) {
             const float bw = bar->getContentSize().width;
             if (head && bw > 0) bar->setScaleX(head->getContentSize().width / bw);
-            wp::addLabel(cell, card->name, "Arial", 12, wp::kWhite,
-                         {.at = Point(0, bar->getPositionY() + bar->getContentSize().height / 2), .z = 3}, 0,
-                         gl::TextHAlign::Center);
+            // A long name is shrunk to the head's width, clear of its neighbours.
+            shrinkToWidth(wp::addLabel(cell, card->name, "Arial", 12, wp::kWhite,
+                                       {.at = Point(0, bar->getPositionY() + bar->getContentSize().height / 2), .z = 3},
+                                       0, gl::TextHAlign::Center),
+                          head ? head->getContentSize().width : kCellSize.width);
         }
         return;
     }
@@ -353,6 +357,8 @@ void HeroListLayer::loadHeroInfo() {
         LabelTTF* defence =
             addText(attrs, CCLocalizedString("FANGYU_WITH_COLON") + std::to_string(card->defence), wp::kBlack,
                     Point(144, 30));
+        // The defence ends inside the details button.
+        shrinkToWidth(defence, W - 10 - 144 - 2);
         if (defence) wp::addPicture(attrs, "1326", {.at = Point(18, defence->getPositionY() - 5)});
         const float below = attack ? 30 - attack->getContentSize().height : 16;
         addText(attrs, CCLocalizedString("TOTAL_LIFE") + std::to_string(card->life()), wp::kBlack, Point(60, below));

@@ -6,6 +6,7 @@
 #include "CCKit/CCLabelExtHTML.h"
 #include "CCKit/CCLabelExtShadow.h"
 #include "engine/core/Director.h"
+#include "engine/label/LabelTTF.h"
 #include "engine/render/Sprite.h"
 #include "framework/CCLocalizedString.h"
 #include "framework/StringUtils.h"
@@ -216,16 +217,18 @@ void TrainLayer::singleScrollLoad(SingleScrollLayer*, Node* cell, int index) {
     if (!head) return;
     cell->addChild(head);
     const Size s = head->getContentSize();
-    if (Sprite* badge = wp::addPicture(cell, "2000", {.at = Point(-s.width / 2, s.height / 2), .z = 1}))
+    // The badges sit inside the icon's top corners, clear of the neighbours.
+    if (Sprite* badge = wp::addPicture(cell, "2000", {.at = Point(-s.width / 2, s.height / 2), .anchor = Point(0, 1), .z = 1}))
         wp::addLabel(badge, strFormat("%d", entry->level), "Arial", 12, wp::kWhite,
                      {.at = Point(badge->getContentSize().width / 2, badge->getContentSize().height / 2)});
     if (Sprite* bar = wp::addPicture(cell, "8041", {.at = Point(0, -s.height / 2), .anchor = Point(0.5f, 0), .z = 1})) {
         if (bar->getContentSize().width > 0) bar->setScaleX(s.width / bar->getContentSize().width);
-        wp::addLabel(cell, entry->name, "Arial", 12, wp::kWhite,
-                     {.at = Point(0, -s.height / 2 + bar->getContentSize().height / 2), .z = 2});
+        shrinkToWidth(wp::addLabel(cell, entry->name, "Arial", 12, wp::kWhite,
+                                   {.at = Point(0, -s.height / 2 + bar->getContentSize().height / 2), .z = 2}),
+                      s.width);
     }
     if (entry->remaining > 0)
-        if (Sprite* badge = wp::addPicture(cell, "2000", {.at = Point(s.width / 2, s.height / 2), .z = 1}))
+        if (Sprite* badge = wp::addPicture(cell, "2000", {.at = Point(s.width / 2, s.height / 2), .anchor = Point(1, 1), .z = 1}))
             wp::addLabel(badge, CCLocalizedString("LIAN_STR"), "Arial", 12, wp::kWhite,
                          {.at = Point(badge->getContentSize().width / 2, badge->getContentSize().height / 2)});
 }

@@ -204,8 +204,12 @@ void MethodSynLayer::singleScrollLoad(SingleScrollLayer*, Node* button, int inde
     }
     const Point corner(-bs.width / 2 + 12, 4);
     addPicture(button, "8070", {corner, {0.5f, 0.5f}, 20});
-    addLabel(button, CCLocalizedString("FRAGMENT"), "STLiti", 14, kWhite, {corner, {0.5f, 0.5f}, 20});
-    addLabel(button, item ? item->name : std::string(), "Arial", 12, kBlack, {Point(0, -32), {0.5f, 0.5f}, 20});
+    // Names and the corner mark stay inside the cell, clear of the neighbours.
+    shrinkToWidth(addLabel(button, CCLocalizedString("FRAGMENT"), "STLiti", 14, kWhite, {corner, {0.5f, 0.5f}, 20}),
+                  bs.width / 2);
+    shrinkToWidth(addLabel(button, item ? item->name : std::string(), "Arial", 12, kBlack,
+                           {Point(0, -32), {0.5f, 0.5f}, 20}),
+                  bs.width - 4);
 }
 
 void MethodSynLayer::singleScrollClick(SingleScrollLayer* strip) {

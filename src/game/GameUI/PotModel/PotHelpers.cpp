@@ -75,10 +75,12 @@ void addNamePlate(Node* cell, const std::string& name, const ccColor3B& colour, 
     const Size p = plate->getContentSize();
     if (scaled && p.height > 0) plate->setScale(c.height / 3 / p.height);
     cell->addChild(plate, 2);
-    LabelTTF* label = getLabel(name.c_str(), nullptr, "Arial", fontSize, Size(66, 15), gl::TextHAlign::Center);
+    // One line, shrunk to the plate: a second line would be cut by the row below.
+    LabelTTF* label = getLabel(name.c_str(), nullptr, "Arial", fontSize, Size(), gl::TextHAlign::Center);
     if (!label) return;
     label->setColor(colour);
     label->setPosition(p.width / 2, p.height / 2);
+    shrinkToWidth(label, p.width - 4);
     plate->addChild(label);
 }
 

@@ -120,8 +120,9 @@ void ReCenterLayer::gridScrollLoad(GridScrollLayer* grid, Node* cell, int index)
                      {Point(ribbon->getContentSize().width / 2, ribbon->getContentSize().height / 2)});
     if (p->rechargeType == 1 && p->shopId == RmsVipDescData::instance()->int1)
         if (Sprite* badge = addPicture(cell, "3229", {Point(cs.width, cs.height / 2 + 12), {1, 0.5f}, 2}))
-            addLabel(badge, CCLocalizedString("MONTH_CARD"), "Arial", 11, kWhite,
-                     {Point(badge->getContentSize().width / 2, badge->getContentSize().height / 2)});
+            shrinkToWidth(addLabel(badge, CCLocalizedString("MONTH_CARD"), "Arial", 11, kWhite,
+                                   {Point(badge->getContentSize().width / 2, badge->getContentSize().height / 2)}),
+                          badge->getContentSize().width - 4);
     if (p->int2 > 0)
         if (Sprite* badge = addPicture(cell, "3229", {Point(cs.width, cs.height / 2 - 8), {1, 0.5f}, 2}))
             addLabel(badge, strFormat("%d", p->int2), "Arial", 11, kWhite,

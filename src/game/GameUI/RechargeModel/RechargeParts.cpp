@@ -225,7 +225,9 @@ void loadGiftCell(Node* cell, int index) {
         band->setPosition(0, -2 - 15);
         cell->addChild(band, 2);
     }
-    addLabel(cell, look.name, "Arial", 12, getCCC3ByColorId(4), {Point(is.width / 2, -2), {0.5f, 1}, 3});
+    // The name stays on its band under the icon, clear of the next cell.
+    shrinkToWidth(addLabel(cell, look.name, "Arial", 12, getCCC3ByColorId(4), {Point(is.width / 2, -2), {0.5f, 1}, 3}),
+                  is.width);
 }
 
 GiftPreview::~GiftPreview() { close(); }

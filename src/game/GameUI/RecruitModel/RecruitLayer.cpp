@@ -281,11 +281,13 @@ void RecruitLayer::initRecruitLayer() {
         box->setScale(0.9f);
         const Size bs = box->getContentSize();
         const std::string image = FIT_STR(strFormat("26%d01", n).c_str(), "png");
+        float buttonLeft = bs.width;
         if (CCButton* b = getButton(this, sel(&RecruitLayer::selectButtomBack), image.c_str(), image.c_str(), nullptr,
                                     nullptr, nullptr, kButtonPriority, "STLiti", 16, false)) {
             b->setButtonTagVal(kTagHouse + house.modeId);
             b->setPosition(bs.width / 2, bs.height / 2);
             box->addChild(b, 1, kTagHouse + house.modeId);
+            buttonLeft = (bs.width - b->getContentSize().width) / 2;
             if (i == 2 && guide && guide->checkGuideIndex(kGuideDraw, 1)) guide->setGuideIndex(b);
         }
         addPicture(box, strFormat("w_200%d", n).c_str(), {Point(20, bs.height * 0.55f), {0, 0}, 2});
@@ -293,7 +295,9 @@ void RecruitLayer::initRecruitLayer() {
         if (CCLabelExtShadow* name = CCLabelExtShadow::create(house.text2.c_str(), "STLiti", 14)) {
             name->setTextColor({251, 248, 17});
             name->setStrokeColor({45, 1, 1});
-            name->setPosition(name->getContentSize().width / 2 + 20, 25);
+            // Shrunk to end before the house button.
+            shrinkToWidth(name, buttonLeft - 20 - 2);
+            name->setPosition(name->getContentSize().width * name->getScaleX() / 2 + 20, 25);
             box->addChild(name, 3);
         }
         const float descY = bs.height / 2 - 18;

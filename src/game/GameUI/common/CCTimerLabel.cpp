@@ -1,5 +1,7 @@
 #include "game/GameUI/common/CCTimerLabel.h"
 
+#include <algorithm>
+
 #include "CCKit/CCButton.h"
 #include "CCKit/CCLabelExtHTML.h"
 #include "CCKit/CCLabelExtShadow.h"
@@ -143,6 +145,14 @@ void CCTimerLabel::setLbString(Node*, void*) {
     } else {
         richLabel_->setStringColor(labelColour_);
         richLabel_->reSetChildPosition(richLabel_->setUrlString(text));
+    }
+    // At least as large as its text (and the speed-up button), so that an
+    // anchor places the text.
+    if (!isStroke_ && richLabel_) {
+        const Size t = richLabel_->getContentSize();
+        const Size c = getContentSize();
+        const float w = t.width + (speedButton_ ? kSpeedButtonSize.width : 0);
+        if (w > c.width || t.height > c.height) setContentSize(Size(std::max(w, c.width), std::max(t.height, c.height)));
     }
 
     // The whole count, not the part left after the days.

@@ -8,6 +8,7 @@
 #include "engine/core/ActionInterval.h"
 #include "engine/core/Animation.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/gl/TextureCache.h"
 #include "engine/render/NineSliceSprite.h"
 #include "engine/render/SpriteFrame.h"
@@ -108,6 +109,10 @@ void GridScrollLayer::initGridScroll(bool lazy) {
     const int per = perPage();
     pageCount_ = allCount_ / per + (allCount_ % per ? 1 : 0);
     const int selectedPage = pageOf(selectIndex_);
+    unschedule(sel(&GridScrollLayer::fillSomeCells));
+    filled_.assign(static_cast<size_t>(allCount_), 0);
+    lateOrder_.clear();
+    nextLate_ = 0;
 
     Array* pages = Array::create();
     for (int p = 0; p < pageCount_; ++p) {
@@ -125,7 +130,9 @@ void GridScrollLayer::initGridScroll(bool lazy) {
                     cell->addChild(frame);
                 }
             }
-            fillCell(cell, j, !lazy || p == selectedPage);
+            const bool now = !lazy || p == selectedPage;
+            fillCell(cell, j, now);
+            filled_[static_cast<size_t>(j)] = now;
             placeCell(cell, k);
             page->addChild(cell, 0, kTagFirstCell + j);
         }
@@ -187,19 +194,53 @@ void GridScrollLayer::initGridScroll(bool lazy) {
         updateArrows();
     }
 
-    if (lazy) scheduleOnce(sel(&GridScrollLayer::loadOtherPage), 0.01f);
+    if (!lazy) return;
+    // The other pages outward from the selected one, both sides in turn.
+    for (int d = 1; d < pageCount_; ++d)
+        for (int p : {selectedPage + d, selectedPage - d})
+            if (p >= 0 && p < pageCount_)
+                for (int j = p * per; j < std::min(allCount_, (p + 1) * per); ++j) lateOrder_.push_back(j);
+    if (isFillingLater()) schedule(sel(&GridScrollLayer::fillSomeCells), 0, Scheduler::kRepeatForever, 0.01f);
+}
+
+bool GridScrollLayer::fillLate(int i) {
+    if (i < 0 || i >= static_cast<int>(filled_.size()) || filled_[static_cast<size_t>(i)]) return false;
+    SingleGridLayer* cell = getCell(i);
+    if (!cell) return false;
+    filled_[static_cast<size_t>(i)] = 1;
+    // The fill alone: the selection was reported with the first page.
+    cell->setContentSize(gridSize_);
+    if (delegate_) delegate_->gridScrollLoad(this, cell, i);
+    placeCell(cell, i % perPage());
+    return true;
+}
+
+void GridScrollLayer::markFilled(int i) {
+    if (i >= 0 && i < static_cast<int>(filled_.size())) filled_[static_cast<size_t>(i)] = 1;
+}
+
+int GridScrollLayer::fillPage(int page) {
+    const int per = perPage();
+    int filled = 0;
+    for (int j = std::max(0, page * per); j < std::min(allCount_, (page + 1) * per); ++j) filled += fillLate(j);
+    return filled;
+}
+
+void GridScrollLayer::fillSomeCells(float) {
+    if (!scrollLayer_) return unschedule(sel(&GridScrollLayer::fillSomeCells));
+    // The page in view and the ones a swipe shows beside it, whatever it costs.
+    const int current = static_cast<int>(scrollLayer_->getCurrentScreen());
+    int built = fillPage(current) + fillPage(current + 1) + fillPage(current - 1);
+    for (; built < kLateCellsPerFrame && isFillingLater(); ++nextLate_)
+        if (fillLate(lateOrder_[nextLate_])) ++built;
+    while (isFillingLater() && filled_[static_cast<size_t>(lateOrder_[nextLate_])]) ++nextLate_;
+    if (!isFillingLater()) unschedule(sel(&GridScrollLayer::fillSomeCells));
 }
 
 void GridScrollLayer::loadOtherPage(float) {
     if (!scrollLayer_) return;
-    const int selectedPage = pageOf(selectIndex_);
-    for (int j = 0; j < allCount_; ++j) {
-        if (pageOf(j) == selectedPage) continue;
-        SingleGridLayer* cell = getCell(j);
-        if (!cell) continue;
-        fillCell(cell, j, true);
-        placeCell(cell, j % perPage());
-    }
+    for (; isFillingLater(); ++nextLate_) fillLate(lateOrder_[nextLate_]);
+    unschedule(sel(&GridScrollLayer::fillSomeCells));
 }
 
 SingleGridLayer* GridScrollLayer::getCell(int i) const {
@@ -223,6 +264,7 @@ void GridScrollLayer::updateAllCells() {
                 cell->addChild(frame);
             }
         delegate_->gridScrollLoad(this, cell, j);
+        markFilled(j);
     }
     setChooseType(chooseType_);
     setChooseSprite();
@@ -234,11 +276,15 @@ bool GridScrollLayer::updateCellByIndex(int i) {
     if (!cell) return false;
     cell->removeAllChildren();
     delegate_->gridScrollLoad(this, cell, i);
+    markFilled(i);
     return true;
 }
 
 void GridScrollLayer::removeGridScroll(bool) {
-    unschedule(sel(&GridScrollLayer::loadOtherPage));
+    unschedule(sel(&GridScrollLayer::fillSomeCells));
+    filled_.clear();
+    lateOrder_.clear();
+    nextLate_ = 0;
     removeAllChildrenWithCleanup(true);
     lastScaledCell_ = nullptr;
     scrollLayer_ = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "CCKit/CCScrollLayer.h"
 #include "engine/core/Layer.h"
@@ -63,6 +64,8 @@ public:
 class GridScrollLayer : public engine::Layer, public CCScrollLayerDelegate {
 public:
     static constexpr int kTagFirstCell = 30100;
+    // Cells a lazy build fills in one frame after the first.
+    static constexpr int kLateCellsPerFrame = 48;
 
     static GridScrollLayer* create();
     bool init() override;
@@ -108,8 +111,14 @@ public:
     ChooseType getChooseType() const { return chooseType_; }
     void setPageTextColor(const engine::ccColor3B& colour);
 
+    // Lazy: the selected page's cells are filled at once, the others a few
+    // pages a frame from the next frame on, nearest pages first; a page that
+    // comes into view is filled before it is drawn.
     void initGridScroll(bool lazy);
+    // Fills every cell still empty at once.
     void loadOtherPage(float dt = 0);
+    // Whether a lazy build still has cells to fill.
+    bool isFillingLater() const { return nextLate_ < lateOrder_.size(); }
     void updateAllCells();
     bool updateCellByIndex(int i);
     // Takes the grid down; the arrows go with the other children and are
@@ -132,6 +141,12 @@ private:
     int perPage() const { return rows_ * columns_; }
     int pageOf(int index) const { return perPage() > 0 ? index / perPage() : 0; }
     void fillCell(SingleGridLayer* cell, int index, bool load);
+    // Fills cell i once; true when it was filled now.
+    bool fillLate(int i);
+    void markFilled(int i);
+    // Fills the page's empty cells; answers how many.
+    int fillPage(int page);
+    void fillSomeCells(float dt);
     void placeCell(SingleGridLayer* cell, int k);
     SingleGridLayer* cellAtTouch(const engine::Point& local) const;
 
@@ -162,4 +177,8 @@ private:
     float scaleTo_ = 1.1f;
     bool needPage_ = true, needArrow_ = true;
     SingleGridAnimateOfMovingAround* movingMarker_ = nullptr;
+    // Cells filled, and the cells of a lazy build in the order they are filled.
+    std::vector<char> filled_;
+    std::vector<int> lateOrder_;
+    size_t nextLate_ = 0;
 };

@@ -19,6 +19,9 @@ using namespace engine;
 
 namespace {
 
+// Where the name's line ends (the name is centred at y 20 in "STLiti" 18).
+constexpr float kNameTop = 32;
+
 // Gives target the look of the picture; false when it is missing.
 bool retexture(Sprite* target, const std::string& base) {
     Sprite* source = picture(base);
@@ -221,7 +224,11 @@ void HeroCardLayer::loadRoleStar(char n) {
     for (int i = 0; i < n; ++i) {
         Sprite* star = picture("6002");
         if (!star) break;
-        const Size s = star->getContentSize();
+        // The column ends above the name: taller stars are scaled down.
+        const float h = star->getContentSize().height;
+        const float room = (size_.height + 10 - kNameTop + 5 * (n - 1)) / (n + 0.5f);
+        if (h > 0 && room > 0 && room < h) star->setScale(room / h);
+        const Size s(star->getContentSize().width * star->getScaleX(), h * star->getScaleY());
         star->setPosition(size_.width - 5 - s.width / 2, size_.height + 10 - s.height - i * (s.height - 5));
         addChild(star, 1, kTagStarBase + i);
         starCount_ = i + 1;
@@ -231,7 +238,7 @@ void HeroCardLayer::loadRoleStar(char n) {
 Point HeroCardLayer::getRoleStarPt(int i) const {
     Node* first = getChildByTag(kTagStarBase);
     if (!first) return Point();
-    const float sh = first->getContentSize().height;
+    const float sh = first->getContentSize().height * first->getScaleY();
     return Point(first->getPositionX(), size_.height + 10 - sh - i * (sh - 5));
 }
 

@@ -19,6 +19,19 @@ using namespace engine;
 namespace {
 constexpr int kMenuStartMargin = 6;
 constexpr int kMaxDragVal = 22;
+// Tabs narrow down to this factor to fit the visible width; more tabs scroll.
+constexpr float kMinTabScale = 0.7f;
+
+// The factor by which count buttons of width w with the gap between them
+// and the menu's margins at both ends fit into the visible width; 1 when
+// they fit as they are.
+float fittingScale(int count, float w, float gap, float visible) {
+    if (count < 1 || w <= 0) return 1.0f;
+    const float room = visible - 2 * kMenuStartMargin - (count - 1) * gap;
+    const float s = room / (count * w);
+    if (s >= 1.0f) return 1.0f;
+    return s < kMinTabScale ? 1.0f : s;
+}
 }  // namespace
 
 SingleScrollLayer::~SingleScrollLayer() {
@@ -123,11 +136,13 @@ void SingleScrollLayer::loadSingleScroll(int count, SingleChooseType type, bool 
         if (type == kSingleChooseTab) {
             button = getScrollButton(this, sel(&SingleScrollLayer::singleClickEvent), normalTab.c_str(),
                                      selectedTab.c_str(), nullptr, nullptr, nullptr);
+            if (button && !needArrow_) narrowTab(button);
             if (button && i < static_cast<int>(btNames_.size())) {
                 CCLabelExtShadow* title =
                     CCLabelExtShadow::create(CCLocalizedString(btNames_[i].c_str()), "STLiti", 16);
                 if (title) {
                     title->setPosition(0, 0);
+                    shrinkToWidth(title, button->getContentSize().width - kCaptionInset);
                     button->addChild(title, 100);
                 }
             }
@@ -167,6 +182,17 @@ void SingleScrollLayer::loadSingleScroll(int count, SingleChooseType type, bool 
 
     if (delegate_) delegate_->singleScrollBack(this);
     chechNextVisible(true);
+}
+
+void SingleScrollLayer::narrowTab(CCScrollButton* tab) const {
+    const Size s = tab->getContentSize();
+    const float f = fittingScale(buttonCount_, s.width, btDisWidth_, static_cast<float>(visibleWidth_));
+    if (f >= 1.0f) return;
+    // Tabs without arrows narrow together so that a strip of five fits its
+    // window; with arrows they step through the strip instead.
+    for (unsigned state : {CCButton::kStateNormal, CCButton::kStatePressed, CCButton::kStateDisabled})
+        if (Node* face = tab->imageForState(state)) face->setScaleX(f);
+    tab->setContentSize(Size(s.width * f, s.height));
 }
 
 void SingleScrollLayer::singleClickEvent(Object* sender) {

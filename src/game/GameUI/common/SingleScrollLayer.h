@@ -10,6 +10,7 @@ class NineSliceSprite;
 class Sprite;
 }  // namespace engine
 class CCButton;
+class CCScrollButton;
 class SingleScrollLayer;
 
 class SingleScrollLayerDelegate {
@@ -102,6 +103,9 @@ public:
 
 private:
     void arrowVisible();
+    // A tab of a strip without arrows too wide for the visible width
+    // narrows to its share.
+    void narrowTab(CCScrollButton* tab) const;
     void arrowStep(int step);
 
     SingleScrollLayerDelegate* delegate_ = nullptr;

@@ -95,8 +95,10 @@ CCButton* textButton(Object* target, ObjectSelector selector, const std::string&
 }
 
 void setCaption(CCButton* b, const std::string& caption) {
-    if (auto* label = b ? dynamic_cast<CCLabelExtShadow*>(b->getChildByTag(CCButton::kTagCaption)) : nullptr)
+    if (auto* label = b ? dynamic_cast<CCLabelExtShadow*>(b->getChildByTag(CCButton::kTagCaption)) : nullptr) {
         label->setString(caption.c_str());
+        shrinkToWidth(label, b->getContentSize().width - kCaptionInset);
+    }
 }
 
 CCButton* touchArea(Object* target, ObjectSelector selector, const Size& size) {

@@ -105,10 +105,10 @@ TEST_F(FormationRenderTest, TheEditorShowsItsPotsHeroesAndCards) {
     expectPicture(potPoint(e, 0) + Point(0, 20), "20101", "an open empty pot");
     expectPicture(inHead(potPoint(e, 4)), "h100002", "the hero on pot 4");
     expectPicture(inHead(potPoint(e, 7)), "h100003", "the hero on pot 7");
-    expectPicture(inHead(potPoint(e, 1)), "491001401", "the marker on the lord's pot");
+    expectPicture(inHead(potPoint(e, 1)), "h100001", "the lord inside the marker on his pot");
     expectMarker(potPoint(e, 1) + Point(27, -27), "the whole marker over the lord's pot");
     expectShaded(inHead(cardPoint(e, 0)), "h100001", "the lord's card, shaded: he is in the formation");
-    expectMarker(skillCell(e->getSkillStrip(), 0), "the marker on the lord's active skill, centred");
+    expectMarker(skillCell(e->getSkillStrip(), 0) + Point(27, -27), "the marker around the lord's active skill");
     expectMarker(skillCell(e->getSkillStrip(), 0) + Point(-27, 27), "the whole marker over the skill's cell");
     expectPicture(cardPoint(e, 3) + Point(0, 22), "20101", "an empty slot's frame");
 
@@ -196,13 +196,13 @@ TEST_F(FormationRenderTest, ThePreBattleScreenShowsBothLineUps) {
     SingleEmbattleLayer* enemy = w->enemyGrid();
     auto at = [](SingleEmbattleLayer* g, int pot) { return g->getPotLayer()->convertToWorldSpace(g->potCentre(pot)); };
     expectPicture(inHead(at(own, 4)), "h100002", "the hero on pot 4");
-    expectPicture(inHead(at(own, 1)), "491001401", "the marker on the lord's pot");
+    expectPicture(inHead(at(own, 1)), "h100001", "the lord inside the marker on his pot");
     expectMarker(at(own, 1) + Point(27, -27), "the whole marker over the lord's pot");
     expectPicture(at(own, 3) + Point(-11, 11), "20102", "the closed pot");
     expectPicture(at(own, 0) + Point(0, 20), "20101", "an open empty pot");
     expectPicture(inHead(at(enemy, 4)), "h100004", "the stage's enemy");
     expectPicture(at(enemy, 0) + Point(-11, 11), "20102", "an enemy pot without an enemy");
-    expectMarker(skillCell(w->getSkillStrip(), 0), "the marker on the lord's active skill, centred");
+    expectMarker(skillCell(w->getSkillStrip(), 0) + Point(27, -27), "the marker around the lord's active skill");
 
     w->setRelatedVisible(ForceEmbattleLayer::kViewSummon);
     shoot("pre-battle-friends");

@@ -51,7 +51,7 @@ TEST_F(ManualShotsTest, RecruitAndTheReveal) {
     ASSERT_NE(tavern, nullptr);
     Node* button = tavern->getChildByTag(RecruitLayer::kTagHouse + 1);
     ASSERT_NE(button, nullptr);
-    expectColour(inNode(button, 0, -12), "26101");
+    expectColour(inNode(button, 0, -8), "26101");
     expectColour(inNode(tavern, 4, 60), "3001");
 
     auto* draw = new RecruitSelectCardLayer(1);
