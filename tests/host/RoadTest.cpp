@@ -11,7 +11,13 @@
 #include "support/FileContents.h"
 #include "support/PlistText.h"
 #include "support/TempDir.h"
+#include "tools/contact-sheet/ContactSheet.h"
 #include "tools/devserver/FullServer.h"
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -19,9 +25,12 @@ using namespace host_test;
 
 class Road : public ::testing::Test {
 protected:
+    // The world the server answers from.
+    virtual std::string worldFolder() const { return devserver::World::defaultFolder(); }
+
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(full_.load(devserver::World::defaultFolder(), &error)) << error;
+        ASSERT_TRUE(full_.load(worldFolder(), &error)) << error;
         ASSERT_GT(full_.server.start(0), 0);
         // The run folder as scripts/play writes it: the server's address and
         // the packaged settings with the server as the resource-update host.
@@ -38,8 +47,8 @@ protected:
     void TearDown() override { full_.server.stop(); }
 
     // The packaged script to its end as the given account.
-    HostRun play(const std::string& script, const std::string& account) {
-        return runHost("--headless --fast --resources " + dir_.file("run") + " --data-dir " + dir_.file("data") +
+    HostRun play(const std::string& script, const std::string& account, const std::string& extra = "") {
+        return runHost("--headless --fast " + extra + " --resources " + dir_.file("run") + " --data-dir " + dir_.file("data") +
                        " --account " + account + " --device-id dev-1 --script " TEST_SOURCE_DIR "/scripts/" + script +
                        " --screenshot-dir " + dir_.file("shots"));
     }
@@ -48,11 +57,13 @@ protected:
         EXPECT_TRUE(image.initWithFile(dir_.file("shots/" + name + ".png"))) << name;
         return image;
     }
-    // The action ids of the recorded requests, in order.
+    // The action ids of the recorded requests, in order (the token refresh
+    // spells its item "ActionId").
     std::vector<int> actions() const {
         std::vector<int> out;
         for (const std::string& r : full_.server.requests()) {
-            const size_t at = r.find("ActionID=");
+            size_t at = r.find("ActionID=");
+            if (at == std::string::npos) at = r.find("ActionId=");
             if (at != std::string::npos) out.push_back(std::atoi(r.c_str() + at + 9));
         }
         return out;
@@ -309,4 +320,92 @@ TEST_F(Road, APackageGoesThroughTheTokenRefreshToTheStoreAndBack) {
     EXPECT_NE(run.out.find("host: fandlePay item=1|4|10 price=25 (not charged)"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("ticket-"), std::string::npos) << "the texts stay out of the log";
     EXPECT_TRUE(near(pixelAt(shot("recharge-paid"), 530, 300), colourOf("3201"))) << "the packages again";
+}
+
+namespace {
+
+// The tour's world: the default one with a place for every window nothing
+// in the default world opens.
+class Tour : public Road {
+protected:
+    std::string worldFolder() const override { return TEST_SOURCE_DIR "/tools/devserver/world-tour"; }
+};
+
+// "key value" lines.
+std::map<std::string, double> figures(const std::string& text) {
+    std::map<std::string, double> out;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t eol = text.find('\n', at);
+        const std::string line = text.substr(at, eol == std::string::npos ? std::string::npos : eol - at);
+        const size_t space = line.find(' ');
+        if (space != std::string::npos) out[line.substr(0, space)] = std::atof(line.c_str() + space + 1);
+        at = eol == std::string::npos ? text.size() : eol + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+// The whole game in one run: every window from the place a player opens it,
+// its main action once, logged out and in again. Every request is answered by
+// the state that owns its id, and none with an error; the screenshots make
+// the contact sheet, kept with the run's figures in the build's tour folder.
+TEST_F(Tour, EveryWindowOpensFromItsPlaceAndEveryRequestIsAnsweredByItsOwner) {
+    constexpr int kLogout = 20008;
+    // The tour's one scripted fault: the token refresh at its end ends the
+    // session, and the player logs in again.
+    std::string error;
+    ASSERT_TRUE(full_.server.loadScript(
+        nlohmann::json::parse(testing_support::readFile(TEST_SOURCE_DIR "/scripts/tour-logout.json")), &error))
+        << error;
+    const HostRun run = play("headless-tour.txt", "10001", "--stats " + dir_.file("stats.txt"));
+    ASSERT_TRUE(run.ok) << run.out;
+    // Pictures the tour finds missing today, not yet mended; any other is a
+    // new fault.
+    const std::set<std::string> known = {"10002@2x.png", "10003@2x.png"};
+    const std::string cannot = "cannot read ";
+    for (size_t at = run.out.find(cannot); at != std::string::npos; at = run.out.find(cannot, at + 1)) {
+        const size_t from = at + cannot.size();
+        const std::string name = run.out.substr(from, run.out.find('\n', from) - from);
+        EXPECT_TRUE(known.count(name)) << "a picture is missing: " << name;
+    }
+
+    const std::map<int, std::string> owners = full_.server.owners();
+    std::map<int, int> asked, answered;
+    for (int id : actions()) ++asked[id];
+    for (const devserver::ReplyRecord& r : full_.server.replies()) {
+        ++answered[r.id];
+        EXPECT_EQ(r.error, r.id == kLogout) << r.line();
+    }
+    for (const auto& [id, n] : asked) {
+        EXPECT_TRUE(owners.count(id)) << "no owner for " << id;
+        EXPECT_EQ(answered[id], n) << "answers to " << id;
+    }
+    // The login, the city, the windows; the logout, the login again.
+    EXPECT_TRUE(inOrder(actions(), {21005, 20004, 21001, 1006, 1005, 1087, kLogout, 20004, 21001, 1006, 1005}));
+
+    // Every listed shot was taken; the sheet of all of them.
+    const std::string list = TEST_SOURCE_DIR "/scripts/headless-tour-shots.txt";
+    std::vector<contact_sheet::Entry> entries;
+    ASSERT_TRUE(contact_sheet::readList(testing_support::readFile(list), &entries, &error)) << error;
+    ASSERT_FALSE(entries.empty());
+    for (const contact_sheet::Entry& e : entries)
+        EXPECT_TRUE(std::filesystem::exists(dir_.file("shots/" + e.shot + ".png"))) << e.shot << " not taken";
+    namespace fs = std::filesystem;
+    const fs::path out(TOUR_OUTPUT_DIR);
+    std::error_code ec;
+    fs::remove_all(out, ec);
+    fs::create_directories(out, ec);
+    std::vector<std::string> problems;
+    EXPECT_TRUE(contact_sheet::writeSheet(dir_.file("shots"), list, (out / "contact-sheet.png").string(),
+                                          contact_sheet::Layout(), &problems))
+        << (problems.empty() ? "" : problems.front());
+    fs::copy_file(dir_.file("stats.txt"), out / "stats.txt", fs::copy_options::overwrite_existing, ec);
+
+    // The run's figures: frames drawn, and the resident set at each moment.
+    const std::map<std::string, double> f = figures(testing_support::readFile(dir_.file("stats.txt")));
+    EXPECT_GT(f.count("frames") ? f.at("frames") : 0, 1000);
+    for (const char* key : {"rss_start_kb", "rss_login_kb", "rss_end_kb"})
+        EXPECT_GT(f.count(key) ? f.at(key) : -1, 0) << key;
 }

@@ -46,7 +46,7 @@ bool QuickPassLayer::init() {
     right_->setPosition(w - 10, 10);
     addChild(right_, 1);
     window_parts::addBox(this, "1009", Size(200, 234), {Point(108, 125)});
-    list_ = CCMyListView::create("27001", kListSize, 6, nullptr);
+    list_ = CCMyListView::create(FIT_STR("27001", "png").c_str(), kListSize, 6, nullptr);
     if (list_) {
         list_->setPosition(108 - kListSize.width / 2, 125 - kListSize.height / 2);
         list_->setTargetOftableCellTouchedTarget(this);
