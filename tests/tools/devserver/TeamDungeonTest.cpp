@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "InProcessRequests.h"
 #include "engine/support/FileUtils.h"
 #include "net/ByteArray.h"
 #include "tools/devserver/FullServer.h"
@@ -15,26 +16,11 @@
 
 namespace {
 
+using devserver_test::request;
+using devserver_test::split;
 using devserver::Reply;
 using devserver::Request;
 using devserver::TeamDungeon;
-
-Request request(int id, std::vector<std::pair<std::string, std::string>> items) {
-    Request r;
-    r.endpoint = devserver::Endpoint::Game;
-    r.id = id;
-    r.items = std::move(items);
-    return r;
-}
-
-std::pair<int, std::unique_ptr<ByteArray>> split(const Reply& reply) {
-    if (reply.body.size() < 4) return {0, nullptr};
-    const int id = static_cast<int16_t>(static_cast<uint8_t>(reply.body[0]) | (static_cast<uint8_t>(reply.body[1]) << 8));
-    const std::string body = reply.body.substr(4);
-    auto b = std::make_unique<ByteArray>(static_cast<unsigned>(body.size()) + 1);
-    b->copy(body.data(), static_cast<int>(body.size()));
-    return {id, std::move(b)};
-}
 
 class TeamDungeonTest : public ::testing::Test {
 protected:
