@@ -18,7 +18,7 @@
 #include "engine/render/SceneCapture.h"
 #include "game/GameUI/ActivitiesModel/ActivitiesModel.h"
 #include "game/GameUI/BloodyBattleLayer/BloodyBattleLayer.h"
-#include "game/GameUI/HeroModel/FormationTest.h"
+#include "game/GameUI/HeroModel/FormationShotTest.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/common/CCMyListView.h"
 #include "game/protocol/GameAction.h"
@@ -31,45 +31,15 @@ namespace {
 
 using render_test::Pixel;
 
-class BloodyRenderTest : public FormationTest {
+class BloodyRenderTest : public FormationShotTest {
 protected:
-    void SetUp() override {
-        FormationTest::SetUp();
-        if (HasFatalFailure()) return;
-        context_ = gl::OffscreenContext::create(960, 640, &error_);
-        if (!context_) GTEST_SKIP() << "no offscreen GLES2 context: " << error_;
-        Director::instance()->setFrameSize(960, 640);
-        Renderer::install();
-        enterTheCity();
-    }
-    bool entersCityInSetUp() const override { return false; }
+    const char* shotFolder() const override { return "bloody-shots"; }
     void TearDown() override {
         TabModelLayer::freeInstance();
         settle();
-        FormationTest::TearDown();
-        context_.reset();
-    }
-    void shoot(const std::string& name) {
-        for (int i = 0; i < 2; ++i) runFrames(1000.0 / 30);
-        ASSERT_TRUE(renderSceneToImage(&shot_));
-        const std::string folder = std::string(TEST_BINARY_DIR) + "/bloody-shots/";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(gl::writePNG(folder + name + ".png", shot_.pixels.data(), shot_.width, shot_.height));
-    }
-    Pixel pixelAt(const Point& p) const {
-        const int x = static_cast<int>(p.x * 2), y = static_cast<int>((320 - p.y) * 2);
-        const uint8_t* px = shot_.at(std::clamp(x, 0, shot_.width - 1), std::clamp(y, 0, shot_.height - 1));
-        return {px[0], px[1], px[2], px[3]};
-    }
-    bool shows(const Point& p, const std::string& picture) const {
-        uint8_t rgb[3];
-        placeholder_art::placeholderColour(picture, rgb);
-        return render_test::nearPixel(pixelAt(p), Pixel{rgb[0], rgb[1], rgb[2], 255}, 12);
+        FormationShotTest::TearDown();
     }
     nlohmann::json& bloody() { return full_.players.current()["bloody"]; }
-    std::unique_ptr<gl::OffscreenContext> context_;
-    std::string error_;
-    gl::Screenshot shot_;
 };
 
 TEST_F(BloodyRenderTest, TheEntryTheFloorItsPopupsAndTheRanking) {

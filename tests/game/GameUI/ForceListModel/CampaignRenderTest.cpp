@@ -16,7 +16,7 @@
 #include "game/GameUI/ForceDirectoryModel/ForceDirectoryModel.h"
 #include "game/GameUI/ForceListModel/ForceListLayer.h"
 #include "game/GameUI/ForceListModel/ForceListModel.h"
-#include "game/GameUI/HeroModel/FormationTest.h"
+#include "game/GameUI/HeroModel/FormationShotTest.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/TeamForceLayer/TeamForceLayer.h"
 #include "game/GameUI/TeamForceLayer/TeamOperaLayer.h"
@@ -31,42 +31,9 @@ namespace {
 
 using render_test::Pixel;
 
-class CampaignRenderTest : public FormationTest {
+class CampaignRenderTest : public FormationShotTest {
 protected:
-    void SetUp() override {
-        FormationTest::SetUp();
-        if (HasFatalFailure()) return;
-        context_ = gl::OffscreenContext::create(960, 640, &error_);
-        if (!context_) GTEST_SKIP() << "no offscreen GLES2 context: " << error_;
-        Director::instance()->setFrameSize(960, 640);
-        Renderer::install();
-        enterTheCity();
-    }
-    bool entersCityInSetUp() const override { return false; }
-    void TearDown() override {
-        FormationTest::TearDown();
-        context_.reset();
-    }
-    void shoot(const std::string& name) {
-        for (int i = 0; i < 2; ++i) runFrames(1000.0 / 30);
-        ASSERT_TRUE(renderSceneToImage(&shot_));
-        const std::string folder = std::string(TEST_BINARY_DIR) + "/campaign-shots/";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(gl::writePNG(folder + name + ".png", shot_.pixels.data(), shot_.width, shot_.height));
-    }
-    Pixel pixelAt(const Point& p) const {
-        const int x = static_cast<int>(p.x * 2), y = static_cast<int>((320 - p.y) * 2);
-        const uint8_t* px = shot_.at(std::clamp(x, 0, shot_.width - 1), std::clamp(y, 0, shot_.height - 1));
-        return {px[0], px[1], px[2], px[3]};
-    }
-    bool shows(const Point& p, const std::string& picture) const {
-        uint8_t rgb[3];
-        placeholder_art::placeholderColour(picture, rgb);
-        return render_test::nearPixel(pixelAt(p), Pixel{rgb[0], rgb[1], rgb[2], 255}, 12);
-    }
-    std::unique_ptr<gl::OffscreenContext> context_;
-    std::string error_;
-    gl::Screenshot shot_;
+    const char* shotFolder() const override { return "campaign-shots"; }
 };
 
 TEST_F(CampaignRenderTest, TheChapterTheDirectoryAndTheTower) {

@@ -18,7 +18,7 @@
 #include "game/GameUI/ForceListModel/ForceListModel.h"
 #include "game/GameUI/HeroModel/EmbattleLayer.h"
 #include "game/GameUI/HeroModel/EmbattleOperate.h"
-#include "game/GameUI/HeroModel/FormationTest.h"
+#include "game/GameUI/HeroModel/FormationShotTest.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/common/SingleScrollLayer.h"
 #include "game/data/Card1012Data.h"
@@ -32,36 +32,9 @@ namespace {
 
 using render_test::Pixel;
 
-class FormationRenderTest : public FormationTest {
+class FormationRenderTest : public FormationShotTest {
 protected:
-    void SetUp() override {
-        FormationTest::SetUp();
-        if (HasFatalFailure()) return;
-        context_ = gl::OffscreenContext::create(960, 640, &error_);
-        if (!context_) GTEST_SKIP() << "no offscreen GLES2 context: " << error_;
-        Director::instance()->setFrameSize(960, 640);
-        Renderer::install();
-        enterTheCity();  // its pictures load into the context
-    }
-    bool entersCityInSetUp() const override { return false; }
-    void TearDown() override {
-        FormationTest::TearDown();
-        context_.reset();
-    }
-    void shoot(const std::string& name) {
-        for (int i = 0; i < 2; ++i) runFrames(1000.0 / 30);
-        ASSERT_TRUE(renderSceneToImage(&shot_));
-        const std::string folder = std::string(TEST_BINARY_DIR) + "/formation-shots/";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(gl::writePNG(folder + name + ".png", shot_.pixels.data(), shot_.width, shot_.height));
-    }
-    // The picture a point of the window shows, by its placeholder colour.
-    // The shot's pixel under a point of the window.
-    Pixel pixelAt(const Point& p) const {
-        const int x = static_cast<int>(p.x * 2), y = static_cast<int>((320 - p.y) * 2);
-        const uint8_t* px = shot_.at(std::clamp(x, 0, shot_.width - 1), std::clamp(y, 0, shot_.height - 1));
-        return {px[0], px[1], px[2], px[3]};
-    }
+    const char* shotFolder() const override { return "formation-shots"; }
     void expectPicture(const Point& p, const std::string& picture, const char* what) {
         const Pixel got = pixelAt(p);
         uint8_t rgb[3];
@@ -91,10 +64,6 @@ protected:
     Point skillCell(SingleScrollLayer* strip, int k) const { return nodePoint(strip ? strip->getCurButton(k) : nullptr); }
     // A point inside a head picture, clear of its badge and its name.
     static Point inHead(const Point& centre) { return centre + Point(-15, 15); }
-
-    std::unique_ptr<gl::OffscreenContext> context_;
-    std::string error_;
-    gl::Screenshot shot_;
 };
 
 TEST_F(FormationRenderTest, TheEditorShowsItsPotsHeroesAndCards) {
