@@ -119,4 +119,14 @@ void usePlaceholders() {
     engine::FileUtils::shared().setSearchPaths({PLACEHOLDER_ART_DIR, std::string(BENCH_SOURCE_DIR) + "/resources/"});
 }
 
+bool loadWorldWithTexts(benchmark::State& state) {
+    engine::FileUtils::shared().addSearchPath(PLACEHOLDER_ART_DIR);
+    engine::FileUtils::shared().addSearchPath(std::string(BENCH_SOURCE_DIR) + "/resources/");
+    setLocalizedLanguage(0);
+    std::string error;
+    if (loadWorldTables(&error)) return true;
+    state.SkipWithError("the world did not load");
+    return false;
+}
+
 }  // namespace bench_support

@@ -46,4 +46,9 @@ void readReply(int id, const std::string& body);
 // The placeholder pictures and the packaged texts found.
 void usePlaceholders();
 
+// Without a screen: the placeholder pictures and the packaged texts added to
+// the search paths, the first language, the world's tables read. False (the
+// benchmark skipped) when the world cannot be read.
+bool loadWorldWithTexts(benchmark::State& state);
+
 }  // namespace bench_support

@@ -49,51 +49,37 @@ void fillRoster() {
     }
 }
 
-bool setUp(benchmark::State& state) {
-    FileUtils::shared().addSearchPath(PLACEHOLDER_ART_DIR);
-    FileUtils::shared().addSearchPath(std::string(BENCH_SOURCE_DIR) + "/resources/");
-    setLocalizedLanguage(0);
-    std::string error;
-    if (bench_support::loadWorldTables(&error)) return true;
-    state.SkipWithError("the world did not load");
-    return false;
+// A scene holding a fresh tab on the roster, built from its list reply.
+Scene* tabScene(BreakThroughLayer** layer, ByteArray* reply) {
+    Scene* scene = Scene::create();
+    *layer = BreakThroughLayer::create();
+    scene->addChild(*layer);
+    fillRoster();
+    (*layer)->cmdHandle(reply);
+    return scene;
 }
 
 void BM_BreakThroughBuild150(benchmark::State& state) {
-    if (!setUp(state)) return;
+    if (!bench_support::loadWorldWithTexts(state)) return;
     ByteArray reply(4);
     reply.cmd = BreakThroughLayer::kReplyList;
     BreakThroughLayer* layer = nullptr;
     bench_support::runSceneFrames(
         state,
-        [&] {
-            Scene* scene = Scene::create();
-            layer = BreakThroughLayer::create();
-            scene->addChild(layer);
-            fillRoster();
-            layer->cmdHandle(&reply);
-            return scene;
-        },
+        [&] { return tabScene(&layer, &reply); },
         [&](int) { layer->cmdHandle(&reply); });
     GeneralListData::freeInstance();
 }
 BENCHMARK(BM_BreakThroughBuild150)->Unit(benchmark::kMillisecond);
 
 void BM_BreakThroughChoice150(benchmark::State& state) {
-    if (!setUp(state)) return;
+    if (!bench_support::loadWorldWithTexts(state)) return;
     ByteArray reply(4);
     reply.cmd = BreakThroughLayer::kReplyList;
     BreakThroughLayer* layer = nullptr;
     bench_support::runSceneFrames(
         state,
-        [&] {
-            Scene* scene = Scene::create();
-            layer = BreakThroughLayer::create();
-            scene->addChild(layer);
-            fillRoster();
-            layer->cmdHandle(&reply);
-            return scene;
-        },
+        [&] { return tabScene(&layer, &reply); },
         [&](int i) {
             GridScrollLayer* grid = layer->heroGrid();
             grid->setSelectIndex(i % kCandidates);

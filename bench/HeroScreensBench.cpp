@@ -30,13 +30,6 @@ constexpr int kGroups = 60;
 constexpr int kMembers = 25;
 const int kGenerals[] = {100001, 100002, 100003, 100004, 100005, 100006, 100007, 100008};
 
-bool load() {
-    FileUtils::shared().addSearchPath(PLACEHOLDER_ART_DIR);
-    FileUtils::shared().addSearchPath(std::string(BENCH_SOURCE_DIR) + "/resources/");
-    setLocalizedLanguage(0);
-    std::string error;
-    return bench_support::loadWorldTables(&error);
-}
 
 // 60 cards; the first is the lord with six lit karma and four pieces.
 void fillCards() {
@@ -88,7 +81,7 @@ void fillGroups() {
 }
 
 void BM_HeroListRedraw60(benchmark::State& state) {
-    if (!load()) return state.SkipWithError("the world did not load");
+    if (!bench_support::loadWorldWithTexts(state)) return;
     ByteArray reply(4);
     reply.cmd = HeroListLayer::kReplyCards;
     HeroListLayer* list = nullptr;
@@ -108,7 +101,7 @@ void BM_HeroListRedraw60(benchmark::State& state) {
 BENCHMARK(BM_HeroListRedraw60)->Unit(benchmark::kMillisecond);
 
 void BM_HeroListFrame60(benchmark::State& state) {
-    if (!load()) return state.SkipWithError("the world did not load");
+    if (!bench_support::loadWorldWithTexts(state)) return;
     ByteArray reply(4);
     reply.cmd = HeroListLayer::kReplyCards;
     bench_support::runSceneFrames(state, [&] {
@@ -124,7 +117,7 @@ void BM_HeroListFrame60(benchmark::State& state) {
 BENCHMARK(BM_HeroListFrame60)->Unit(benchmark::kMillisecond);
 
 void BM_CollectionList60(benchmark::State& state) {
-    if (!load()) return state.SkipWithError("the world did not load");
+    if (!bench_support::loadWorldWithTexts(state)) return;
     ByteArray reply(4);
     reply.cmd = GroupListLayer::kReply;
     GroupListLayer* list = nullptr;
@@ -144,7 +137,7 @@ void BM_CollectionList60(benchmark::State& state) {
 BENCHMARK(BM_CollectionList60)->Unit(benchmark::kMillisecond);
 
 void BM_CollectionDetail25(benchmark::State& state) {
-    if (!load()) return state.SkipWithError("the world did not load");
+    if (!bench_support::loadWorldWithTexts(state)) return;
     Scene* scene = nullptr;
     Node* shown = nullptr;
     bench_support::runSceneFrames(

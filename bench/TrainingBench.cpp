@@ -46,11 +46,7 @@ void fillTrainees() {
 }
 
 void BM_TrainingRedraw100(benchmark::State& state) {
-    FileUtils::shared().addSearchPath(PLACEHOLDER_ART_DIR);
-    FileUtils::shared().addSearchPath(std::string(BENCH_SOURCE_DIR) + "/resources/");
-    setLocalizedLanguage(0);
-    std::string error;
-    if (!bench_support::loadWorldTables(&error)) return state.SkipWithError("the world did not load");
+    if (!bench_support::loadWorldWithTexts(state)) return;
     ByteArray reply(4);
     reply.cmd = TrainLayer::kReplyState;
     TrainLayer* train = nullptr;
@@ -95,11 +91,7 @@ std::string trainingReply100() {
 }
 
 void BM_Training1028Reply100(benchmark::State& state) {
-    FileUtils::shared().addSearchPath(PLACEHOLDER_ART_DIR);
-    FileUtils::shared().addSearchPath(std::string(BENCH_SOURCE_DIR) + "/resources/");
-    setLocalizedLanguage(0);
-    std::string error;
-    if (!bench_support::loadWorldTables(&error)) return state.SkipWithError("the world did not load");
+    if (!bench_support::loadWorldWithTexts(state)) return;
     const std::string body = trainingReply100();
     if (body.empty()) return state.SkipWithError("no 1028 from the devserver");
     TrainLayer* train = nullptr;
