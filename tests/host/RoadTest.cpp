@@ -69,6 +69,22 @@ protected:
         return out;
     }
 
+    // A picture in a shot's frame rectangle [x0, x1) x [y0, y1): more than
+    // `least` pixels of it, or none when least is 0.
+    struct ShotCase {
+        const char* shot;
+        const char* picture;
+        int x0, x1, y0, y1, least;
+        const char* what;
+    };
+    void expectShot(const ShotCase& c) {
+        const int n = countOf(shot(c.shot), c.picture, c.x0, c.x1, c.y0, c.y1);
+        if (c.least == 0)
+            EXPECT_EQ(n, 0) << c.shot << ": " << c.what;
+        else
+            EXPECT_GT(n, c.least) << c.shot << ": " << c.what;
+    }
+
     devserver::FullServer full_;
     testing_support::TempDir dir_;
 };
@@ -151,12 +167,7 @@ TEST_F(Road, ANewPlayerFollowsTheFirstGuideIntoTheCampaign) {
         EXPECT_TRUE(full_.server.handler(r.id)) << "no owner for " << r.id;
     }
 
-    const struct {
-        const char* shot;
-        const char* picture;
-        int x0, x1, y0, y1, least;
-        const char* what;
-    } cases[] = {
+    const ShotCase cases[] = {
         // The first guide over the city: its bubble, the figure, and the
         // hand on the folding row's campaign button.
         {"guide-city", "20375", 220, 640, 310, 420, 1000, "the guide's bubble"},
@@ -173,13 +184,7 @@ TEST_F(Road, ANewPlayerFollowsTheFirstGuideIntoTheCampaign) {
         {"campaign", "20376", 352, 382, 440, 580, 200, "the frame round the stage"},
         {"campaign", "st103", 445, 515, 470, 510, 1000, "the chosen stage undimmed"},
     };
-    for (const auto& c : cases) {
-        const int n = countOf(shot(c.shot), c.picture, c.x0, c.x1, c.y0, c.y1);
-        if (c.least == 0)
-            EXPECT_EQ(n, 0) << c.shot << ": " << c.what;
-        else
-            EXPECT_GT(n, c.least) << c.shot << ": " << c.what;
-    }
+    for (const ShotCase& c : cases) expectShot(c);
 }
 
 // A player of the world: the login, loading and the city, clear of the
@@ -230,12 +235,7 @@ TEST_F(Road, AWorldPlayerOpensTheCityWindowsFromTheMenu) {
     // Each screenshot's pictures in frame rectangles [x0, x1) x [y0, y1):
     // more than `least` pixels of it, or none when least is 0. A tab strip's
     // chosen tab (and a single title) shows the chosen frame 20392.
-    const struct {
-        const char* shot;
-        const char* picture;
-        int x0, x1, y0, y1, least;
-        const char* what;
-    } cases[] = {
+    const ShotCase cases[] = {
         {"storage", "20392", 35, 190, 15, 65, 2000, "the items tab"},
         {"storage", "20121", 105, 195, 125, 215, 3000, "the first item"},
         {"storage", "20101", 500, 860, 255, 480, 20000, "empty cells"},
@@ -282,13 +282,7 @@ TEST_F(Road, AWorldPlayerOpensTheCityWindowsFromTheMenu) {
         {"mall", "20122", 225, 315, 145, 210, 3000, "the second goods"},
         {"mall", "20121", 580, 670, 175, 265, 5000, "the chosen goods' picture"},
     };
-    for (const auto& c : cases) {
-        const int n = countOf(shot(c.shot), c.picture, c.x0, c.x1, c.y0, c.y1);
-        if (c.least == 0)
-            EXPECT_EQ(n, 0) << c.shot << ": " << c.what;
-        else
-            EXPECT_GT(n, c.least) << c.shot << ": " << c.what;
-    }
+    for (const ShotCase& c : cases) expectShot(c);
 }
 
 }  // namespace
