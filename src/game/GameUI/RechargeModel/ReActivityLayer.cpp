@@ -119,7 +119,11 @@ void ReActivityLayer::loadReActivity() {
     // The hint narrows onto its plate.
     Sprite* plate = addPicture(this, "8201", {Point(30, barTop + 10), {0, 0.5f}, 1});
     Node* hint = addShadowLabel(this, d->text3, "Arial", 12, kWhite, kHintStroke, {Point(30, barTop + 10), {0, 0.5f}, 2});
-    if (plate) shrinkToWidth(hint, plate->getContentSize().width - 4);
+    if (plate && hint) {
+        // The text is drawn centred on the label's origin: it keeps its left edge at 30.
+        shrinkToWidth(hint, plate->getContentSize().width - 4);
+        hint->setPositionX(30 + hint->getContentSize().width * hint->getScaleX() / 2);
+    }
 
     tiers_ = SingleScrollLayer::create();
     if (tiers_) {

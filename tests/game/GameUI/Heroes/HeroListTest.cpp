@@ -1,9 +1,13 @@
 // The hero window's first tab against the devserver: the strip, the taps on
 // slots and cards, the item popup's buttons and the changes they send.
 #include "HeroesFixture.h"
+#include <algorithm>
+
 #include "CCKit/CCButton.h"
+#include "CCKit/CCLabelExtShadow.h"
 #include "CCKit/CCScrollButton.h"
 #include "engine/core/Director.h"
+#include "engine/render/NineSliceSprite.h"
 #include "game/GameUI/HeroModel/EquipLayer.h"
 #include "game/GameUI/HeroModel/HeroListLayer.h"
 #include "game/GameUI/HeroModel/HeroModel.h"
@@ -62,6 +66,29 @@ TEST_F(HeroListTest, TheWindowAsksForTheListAndShowsTheStrip) {
     window->setTabIndex(0, Point(), 0, false);
     settle();
     EXPECT_EQ(count(1045), before + 1);
+}
+
+TEST_F(HeroListTest, KarmaNamesStayInsideTheirFrames) {
+    Node* box = list_->getKarmaBox();
+    ASSERT_NE(box, nullptr);
+    std::vector<Rect> frames;
+    std::vector<Node*> names;
+    for (Node* n : each<Node>(box->getChildren())) {
+        if (dynamic_cast<NineSliceSprite*>(n)) frames.push_back(n->boundingBox());
+        if (dynamic_cast<CCLabelExtShadow*>(n)) names.push_back(n);
+    }
+    ASSERT_EQ(frames.size(), 6u);
+    ASSERT_FALSE(names.empty());
+    for (Node* name : names) {
+        // A shadowed label draws its text centred on its origin.
+        const float w = name->getContentSize().width * name->getScaleX();
+        const float left = name->getPositionX() - w / 2;
+        const Point middle(left + w / 2, name->getPositionY());
+        const auto frame = std::find_if(frames.begin(), frames.end(), [&](const Rect& f) { return f.containsPoint(middle); });
+        ASSERT_NE(frame, frames.end());
+        EXPECT_GE(left, frame->origin.x);
+        EXPECT_LE(left + w, frame->origin.x + frame->size.width);
+    }
 }
 
 // One extra cell without a defined next slot; extra cells take no touch.
