@@ -61,10 +61,10 @@ TEST_F(CityRenderTest, TheCityItsMenuABirdAWindowAndTheLevelUpNotice) {
     auto* birdSprite = static_cast<Sprite*>(bird->getChildByTag(EaglesShootingLayer::kTagBird));
     const Size b = birdSprite->getContentSize();
     expectColour(inNode(birdSprite, b.width * 0.15f, b.height * 0.2f), "button_bird_1");
-    // A row button out.
+    // A row button out, left of its icon and above its caption.
     Node* row = bar()->getChildByTag(RollMenuLayer::kTagRowBase);
     ASSERT_NE(row, nullptr);
-    const Point rowAt = row->getPosition() + Point(-15, -15);
+    const Point rowAt = row->getPosition() + Point(-16, 10);
     expectColour(rowAt, "20800");
 
     // Folded: the row's place shows the town again.
