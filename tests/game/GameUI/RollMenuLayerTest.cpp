@@ -105,7 +105,8 @@ TEST_F(MenuBarTest, EveryTextStaysInTheWindowClearOfTheOthers) {
         scene_->addChild(bar_, 100, MainCityScene::kTagMenuBar);
         bar_->loadHeadBack();
         // The ticker runs in from the right edge by design.
-        const std::vector<TextBox> texts = text_boxes::texts(bar_, bar_->getChildByTag(RollMenuLayer::kTagTicker));
+        const std::vector<TextBox> texts =
+            text_boxes::texts(bar_, bar_->getChildByTag(RollMenuLayer::kTagTicker));
         ASSERT_GE(texts.size(), 20u);
         for (size_t i = 0; i < texts.size(); ++i) {
             EXPECT_TRUE(text_boxes::inside(texts[i].box, window)) << texts[i].text;

@@ -50,7 +50,8 @@ float winWidth() {
 
 void titled(Node* parent, float y, float height, const char* key, float titleY) {
     const float w = winWidth();
-    if (NineSliceSprite* box = NineSliceSprite::create(FIT_STR("3004", "png"), Size(w - 2 * kSectionInset, height))) {
+    const Size size(w - 2 * kSectionInset, height);
+    if (NineSliceSprite* box = NineSliceSprite::create(FIT_STR("3004", "png"), size)) {
         box->setPosition(w / 2, y);
         parent->addChild(box);
     }
