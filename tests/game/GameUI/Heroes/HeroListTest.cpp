@@ -1,10 +1,10 @@
 // The hero window's first tab against the devserver: the strip, the taps on
 // slots and cards, the item popup's buttons and the changes they send.
 #include "HeroesFixture.h"
+#include "../TextBoxes.h"
 #include <algorithm>
 
 #include "CCKit/CCButton.h"
-#include "CCKit/CCLabelExtShadow.h"
 #include "CCKit/CCScrollButton.h"
 #include "engine/core/Director.h"
 #include "engine/render/NineSliceSprite.h"
@@ -72,22 +72,19 @@ TEST_F(HeroListTest, KarmaNamesStayInsideTheirFrames) {
     Node* box = list_->getKarmaBox();
     ASSERT_NE(box, nullptr);
     std::vector<Rect> frames;
-    std::vector<Node*> names;
-    for (Node* n : each<Node>(box->getChildren())) {
-        if (dynamic_cast<NineSliceSprite*>(n)) frames.push_back(n->boundingBox());
-        if (dynamic_cast<CCLabelExtShadow*>(n)) names.push_back(n);
-    }
+    for (Node* n : each<Node>(box->getChildren()))
+        if (dynamic_cast<NineSliceSprite*>(n)) frames.push_back(text_boxes::worldBox(n));
     ASSERT_EQ(frames.size(), 6u);
+    const std::vector<text_boxes::TextBox> names = text_boxes::texts(box);
     ASSERT_FALSE(names.empty());
-    for (Node* name : names) {
-        // A shadowed label draws its text centred on its origin.
-        const float w = name->getContentSize().width * name->getScaleX();
-        const float left = name->getPositionX() - w / 2;
-        const Point middle(left + w / 2, name->getPositionY());
+    for (const text_boxes::TextBox& name : names) {
+        const Point middle(name.box.origin.x + name.box.size.width / 2, name.box.origin.y + name.box.size.height / 2);
         const auto frame = std::find_if(frames.begin(), frames.end(), [&](const Rect& f) { return f.containsPoint(middle); });
-        ASSERT_NE(frame, frames.end());
-        EXPECT_GE(left, frame->origin.x);
-        EXPECT_LE(left + w, frame->origin.x + frame->size.width);
+        ASSERT_NE(frame, frames.end()) << name.text;
+        Rect across = *frame;  // the frame's width; the name may be taller than its line
+        across.origin.y = name.box.origin.y;
+        across.size.height = name.box.size.height;
+        EXPECT_TRUE(text_boxes::inside(name.box, across)) << name.text;
     }
 }
 
