@@ -314,7 +314,8 @@ void UnrealChampionshipLayer::gridScrollLoad(GridScrollLayer*, Node* cell, int i
     const ChampionShipInfo& h = heroes[static_cast<size_t>(index)];
     const GenarlInfo* g = general(h.generalId);
     const Size s = cell->getContentSize();
-    if (Sprite* head = getHeadCCSprite(g ? g->headImage.c_str() : "", h.generalId, false, 0, h.short1)) {
+    // The level is no kind mark: the head goes without a badge.
+    if (Sprite* head = getHeadCCSprite(g ? g->headImage.c_str() : "", h.generalId, false, 0, 0)) {
         head->setPosition(s.width / 2, s.height / 2);
         cell->addChild(head, 1);
     }
@@ -333,7 +334,7 @@ void UnrealChampionshipLayer::loadEmbattle() {
         const GenarlInfo* g = general(e.generalId);
         if (!g) continue;
         const Rect& r = pots_[e.battleIdx - 1u];
-        if (Sprite* head = getHeadCCSprite(g->headImage.c_str(), e.generalId, false, 0, e.short1)) {
+        if (Sprite* head = getHeadCCSprite(g->headImage.c_str(), e.generalId, false, 0, 0)) {
             head->setPosition(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
             formation_->addChild(head, 5, kTagHeadBase + e.battleIdx);
         }
