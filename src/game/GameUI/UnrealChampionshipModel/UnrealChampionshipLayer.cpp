@@ -88,8 +88,10 @@ bool UnrealChampionshipLayer::init() {
         *s.value = addLabel(this, "0", "Arial", 12, kWhite, {s.at + Point(90, 0), {0.5f, 0.5f}, 2});
     }
     addPicture(this, "9107", {Point(218, 26), {1, 0.5f}, 1003});
-    addLabel(this, CCLocalizedString(type_ == 1 ? "HERO_CARD" : "SWORD_CARD"), "Arial", 16, kWhite,
-             {Point(218, 26), {0, 0.5f}, 1});
+    // Shrunk to end before the cards' bar.
+    shrinkToWidth(addLabel(this, CCLocalizedString(type_ == 1 ? "HERO_CARD" : "SWORD_CARD"), "Arial", 16, kWhite,
+                           {Point(218, 26), {0, 0.5f}, 1}),
+                  274 - 218 - 4);
     addBox(this, "1941", Size(kCardBarWidth, 16), {Point(274, 18), {0, 0}, 1});
     cardClip_ = CCClipLayer::CCClipLayerWithFrame(Rect(274, 18, 0, 16));
     if (cardClip_) {
