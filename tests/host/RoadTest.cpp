@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <map>
-#include <set>
 
 namespace {
 
@@ -346,38 +345,42 @@ std::map<std::string, double> figures(const std::string& text) {
 // the state that owns its id, and none with an error; the screenshots make
 // the contact sheet, kept with the run's figures in the build's tour folder.
 TEST_F(Tour, EveryWindowOpensFromItsPlaceAndEveryRequestIsAnsweredByItsOwner) {
-    constexpr int kLogout = 20008;
-    // The tour's one scripted fault: the token refresh at its end ends the
-    // session, and the player logs in again.
+    constexpr int kToken = 20008;
+    // The tour's one scripted fault: the token refresh at its end (the one
+    // after the payment's) ends the session, and the player logs in again.
     std::string error;
     ASSERT_TRUE(full_.server.loadScript(
         nlohmann::json::parse(testing_support::readFile(TEST_SOURCE_DIR "/scripts/tour-logout.json")), &error))
         << error;
-    const HostRun run = play("headless-tour.txt", "10001", "--stats " + dir_.file("stats.txt"));
+    const HostRun run =
+        play("headless-tour.txt", "10001", "--update-after-pay --stats " + dir_.file("stats.txt"));
     ASSERT_TRUE(run.ok) << run.out;
-    // Pictures the tour finds missing today, not yet mended; any other is a
-    // new fault.
-    const std::set<std::string> known = {"10002@2x.png", "10003@2x.png"};
-    const std::string cannot = "cannot read ";
-    for (size_t at = run.out.find(cannot); at != std::string::npos; at = run.out.find(cannot, at + 1)) {
-        const size_t from = at + cannot.size();
-        const std::string name = run.out.substr(from, run.out.find('\n', from) - from);
-        EXPECT_TRUE(known.count(name)) << "a picture is missing: " << name;
-    }
+    // The recharge centre's purchase reached the store.
+    EXPECT_NE(run.out.find("host: fandlePay item=1|4|10 price=25 (not charged)"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("cannot read"), std::string::npos) << "a picture is missing:\n" << run.out;
 
     const std::map<int, std::string> owners = full_.server.owners();
     std::map<int, int> asked, answered;
     for (int id : actions()) ++asked[id];
-    for (const devserver::ReplyRecord& r : full_.server.replies()) {
+    const std::vector<devserver::ReplyRecord> replies = full_.server.replies();
+    for (const devserver::ReplyRecord& r : replies) {
         ++answered[r.id];
-        EXPECT_EQ(r.error, r.id == kLogout) << r.line();
+        // Only the second refresh is an error.
+        const bool logout = r.id == kToken && answered[r.id] == 2;
+        EXPECT_EQ(r.error, logout) << r.line();
     }
     for (const auto& [id, n] : asked) {
         EXPECT_TRUE(owners.count(id)) << "no owner for " << id;
         EXPECT_EQ(answered[id], n) << "answers to " << id;
     }
-    // The login, the city, the windows; the logout, the login again.
-    EXPECT_TRUE(inOrder(actions(), {21005, 20004, 21001, 1006, 1005, 1087, kLogout, 20004, 21001, 1006, 1005}));
+    // The login, the city; the windows' main actions: the surprise claim
+    // refused, the payment and the VIP state after it, the championships,
+    // the strengthening, the bloody battle's fight and bonus, the sign-in
+    // gifts, the levy, the mall's purchase and gem exchange; the logout,
+    // the login again.
+    EXPECT_TRUE(inOrder(actions(), {21005, 20004, 21001, 1006, 1005, 1751, kToken, 1102, 3600, 3600, 1029, 1087, 1767,
+                                    1770, 1771, 1761, 1506, 5001, 5005, kToken, 20004, 21001, 1006, 1005}));
+    EXPECT_EQ(answered[kToken], 2);
 
     // Every listed shot was taken; the sheet of all of them.
     const std::string list = TEST_SOURCE_DIR "/scripts/headless-tour-shots.txt";
