@@ -69,13 +69,30 @@ protected:
         c.perfect = b->read_uchar();
         return c;
     }
-    int fight(int forceId, int buduiId) {
+    // A stage fight's grade and the item ids it dropped (grade -1: refused).
+    struct Fought {
+        int grade = -1;
+        std::vector<int> drops;
+    };
+    Fought fight(int forceId, int buduiId) {
         auto [id, b] = split(full.formation.fight(
             request(3002, {{"ForceId", std::to_string(forceId)}, {"BuduiID", std::to_string(buduiId)}, {"ForceFight", "0"}})));
-        if (id != 3002) return -1;
+        Fought f;
+        if (id != 3002) return f;
         b->read_byte();
         b->read_wstring();
-        return b->read_byte();
+        f.grade = b->read_byte();
+        b->read_int(), b->read_int(), b->read_int();
+        b->read_short(), b->read_short(), b->read_int();
+        b->read_wstring();
+        const int n = b->read_short();
+        for (int i = 0; i < n; ++i) {
+            b->read_wstring();
+            f.drops.push_back(b->read_int());
+            b->read_int();
+            b->read_short();  // skip count
+        }
+        return f;
     }
     Reply chapterTask(const std::string& id) {
         Reply reply;
@@ -209,23 +226,28 @@ TEST_F(CampaignServices, ANewRoleStartsACampaignOfItsOwn) {
         }
         EXPECT_EQ(fresh.done, 0);
         EXPECT_EQ(chapter(2).reply, 0) << "only the first chapter is open";
-        // Its fight spends its own attempt and opens its next stage.
-        ASSERT_TRUE(devserver::wonGrade(fight(1, 101)));
+        // Its fight spends its own attempt and opens its next stage; the
+        // first win drops the stage's first-win piece before the rest.
+        const Fought first = fight(1, 101);
+        ASSERT_TRUE(devserver::wonGrade(first.grade));
+        EXPECT_EQ(first.drops, (std::vector<int>{205, 101, 202}));
         const Chapter won = chapter(1);
         EXPECT_EQ(won.stages[0].attempts, 4);
         EXPECT_GT(won.stages[0].stars, 0);
         EXPECT_EQ(won.stages[1].state, 1);
+        EXPECT_EQ(fight(1, 101).drops, (std::vector<int>{101, 202})) << "a later win: the stage's own";
     }
     // A second role of the account plays on from there.
     ASSERT_EQ(make("Wanderer Two"), 0);
     {
         devserver::Players::Scope scope(full.players, account, "Wanderer Two");
-        EXPECT_EQ(chapter(1).stages[0].attempts, 4);
+        EXPECT_EQ(chapter(1).stages[0].attempts, 3);
     }
     // The world's player: the template's stars, stage 103 without attempts.
     const Chapter theirs = chapter(1);
     EXPECT_EQ(theirs.stages[0].stars, 3);
     EXPECT_EQ(theirs.stages[2].attempts, 0);
+    EXPECT_EQ(fight(1, 101).drops, (std::vector<int>{101, 202})) << "won before: the stage's own";
     EXPECT_EQ(full.guides.current("10001"), 0);
 }
 
