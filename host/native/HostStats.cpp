@@ -23,11 +23,31 @@ double medianOf(std::vector<double> values) {
 void RunStats::addFrame(double ms, double cpuMs, const std::string& where) {
     frames_.push_back(ms);
     if (cpuMs >= 0) cpu_.push_back(cpuMs);
-    if (slowest_.size() == kSlowestListed && ms <= slowest_.back().ms) return;
-    auto at = std::upper_bound(slowest_.begin(), slowest_.end(), ms,
-                               [](double v, const Slow& s) { return v > s.ms; });
-    slowest_.insert(at, Slow{ms, cpuMs, frames_.size(), where});
-    if (slowest_.size() > kSlowestListed) slowest_.pop_back();
+    const Slow frame{ms, cpuMs, frames_.size(), where};
+    keepSlowest(slowest_, frame, &Slow::ms);
+    if (cpuMs >= 0) keepSlowest(slowestCpu_, frame, &Slow::cpuMs);
+}
+
+void RunStats::keepSlowest(std::vector<Slow>& list, const Slow& frame, double Slow::*key) {
+    const double v = frame.*key;
+    if (list.size() == kSlowestListed && v <= list.back().*key) return;
+    auto at = std::upper_bound(list.begin(), list.end(), v, [key](double x, const Slow& s) { return x > s.*key; });
+    list.insert(at, frame);
+    if (list.size() > kSlowestListed) list.pop_back();
+}
+
+void RunStats::listSlowest(std::string& out, const char* name, const std::vector<Slow>& list) {
+    char text[96];
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::snprintf(text, sizeof text, "%s_%zu %.3f frame %zu", name, i + 1, list[i].ms, list[i].frame);
+        out += text;
+        if (list[i].cpuMs >= 0) {
+            std::snprintf(text, sizeof text, " cpu %.3f", list[i].cpuMs);
+            out += text;
+        }
+        if (!list[i].where.empty()) out += " " + list[i].where;
+        out += "\n";
+    }
 }
 
 void RunStats::noteRss(Moment moment, long kb) {
@@ -55,16 +75,8 @@ std::string RunStats::text() const {
     std::snprintf(text, sizeof text, "frames_per_second %.1f\nframes_over_16ms %zu\nframe_cpu_median_ms %.3f\n",
                   total > 0 ? 1000.0 * static_cast<double>(frames_.size()) / total : 0.0, over, medianOf(cpu_));
     out += text;
-    for (size_t i = 0; i < slowest_.size(); ++i) {
-        std::snprintf(text, sizeof text, "slow_%zu %.3f frame %zu", i + 1, slowest_[i].ms, slowest_[i].frame);
-        out += text;
-        if (slowest_[i].cpuMs >= 0) {
-            std::snprintf(text, sizeof text, " cpu %.3f", slowest_[i].cpuMs);
-            out += text;
-        }
-        if (!slowest_[i].where.empty()) out += " " + slowest_[i].where;
-        out += "\n";
-    }
+    listSlowest(out, "slow", slowest_);
+    listSlowest(out, "slow_cpu", slowestCpu_);
     return out;
 }
 

@@ -27,7 +27,8 @@ public:
     // frames, frame_median_ms, frame_worst_ms, rss_start_kb, rss_login_kb,
     // rss_end_kb (-1: not reached or unknown), frames_per_second (of the
     // frames' own time), frames_over_16ms, frame_cpu_median_ms, then slow_N
-    // for the slowest frames, slowest first: "ms frame N cpu ms where".
+    // for the slowest frames in wall time, slowest first: "ms frame N cpu ms
+    // where", and slow_cpu_N for the slowest in CPU time, alike.
     std::string text() const;
     // text() to path, whole (a temporary file renamed over it).
     bool write(const std::string& path) const;
@@ -41,7 +42,11 @@ private:
     };
 
     std::vector<double> frames_, cpu_;
-    std::vector<Slow> slowest_;  // slowest first
+    // Keeps the slowest frames by `key`, slowest first.
+    static void keepSlowest(std::vector<Slow>& list, const Slow& frame, double Slow::*key);
+    static void listSlowest(std::string& out, const char* name, const std::vector<Slow>& list);
+
+    std::vector<Slow> slowest_, slowestCpu_;
     long rss_[3] = {-1, -1, -1};
 };
 

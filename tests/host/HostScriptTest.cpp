@@ -163,7 +163,8 @@ TEST(HostStatsTest, FiguresOfTheFrames) {
     EXPECT_EQ(stats.text(),
               "frames 4\nframe_median_ms 3.000\nframe_worst_ms 30.500\nrss_start_kb 1000\nrss_login_kb -1\nrss_end_kb 2000\n"
               "frames_per_second 106.7\nframes_over_16ms 1\nframe_cpu_median_ms 2.500\n"
-              "slow_1 30.500 frame 3\nslow_2 4.000 frame 1 cpu 2.500 after city\nslow_3 2.000 frame 4\nslow_4 1.000 frame 2\n");
+              "slow_1 30.500 frame 3\nslow_2 4.000 frame 1 cpu 2.500 after city\nslow_3 2.000 frame 4\nslow_4 1.000 frame 2\n"
+              "slow_cpu_1 4.000 frame 1 cpu 2.500 after city\n");
     stats.addFrame(3.5);
     EXPECT_NE(stats.text().find("frame_median_ms 3.500\n"), std::string::npos);
     EXPECT_GT(host::residentKb(), 0);
