@@ -249,6 +249,30 @@ TEST_F(NullModeTest, PNGEncodingRoundTrips) {
     EXPECT_FALSE(writePNG(dir_.path("no/such/folder/x.png"), px.data(), 4, 3));
 }
 
+// A kept texture outlives the purges of unused ones, not the removals.
+TEST_F(NullModeTest, KeptTexturesOutlivePurgesOnly) {
+    const std::string a = dir_.path("a.png"), b = dir_.path("b.png");
+    writeTestPNG(a, 2, 2, PNG_FORMAT_RGBA, std::vector<uint8_t>(16, 9));
+    writeTestPNG(b, 2, 2, PNG_FORMAT_RGBA, std::vector<uint8_t>(16, 3));
+    TextureCache& cache = TextureCache::shared();
+    Texture2D* ta = cache.addImage(a);
+    ASSERT_NE(ta, nullptr);
+    ASSERT_NE(cache.addImage(b), nullptr);
+    cache.keepThroughPurges(ta);
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.textureForKey(a), ta);
+    EXPECT_EQ(cache.textureForKey(b), nullptr);
+    cache.removeTextureForKey(a);
+    EXPECT_EQ(cache.count(), 0u);
+    // Loaded again, it is not kept unless asked anew.
+    ASSERT_NE(cache.addImage(a), nullptr);
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.count(), 0u);
+    cache.keepThroughPurges(cache.addImage(a));
+    cache.removeAllTextures();
+    EXPECT_EQ(cache.count(), 0u);
+}
+
 TEST_F(NullModeTest, TextureCacheKeepsOneTexturePerPath) {
     const std::string a = dir_.path("a.png"), b = dir_.path("b.jpg");
     writeTestPNG(a, 10, 6, PNG_FORMAT_RGBA, std::vector<uint8_t>(240, 9));
