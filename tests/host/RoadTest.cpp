@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <map>
-#include <set>
 
 namespace {
 
@@ -145,26 +144,46 @@ TEST_F(Road, ANewPlayerGoesFromTheStoreLoginIntoTheCity) {
     EXPECT_GT(countOf(city, "20375", 220, 640, 310, 420), 1000) << "the tutorial's first guide";
 }
 
-// The same road written with waits, on to the city's first guide: the
-// chapter opened from the guide's button, the guide's next step on its
-// chosen stage. Every request is answered by its owner with no error reply.
-TEST_F(Road, ANewPlayerFollowsTheFirstGuideIntoTheCampaign) {
+// The same road written with waits, through the first guide: the chapter
+// opened from the guide's button, the guide's steps on the new player's own
+// first stage, the pre-battle attack, the fight to its result, the first
+// win's blade worn from its chest, the guide's last step back in the chapter;
+// then the first hero trained and boosted, and the city again. Every request
+// is answered by its owner with no error reply.
+TEST_F(Road, ANewPlayerFollowsTheFirstGuideThroughTheFirstFightAndTrainsAHero) {
     const HostRun run = play("headless-new-player-guides.txt", "77002");
     ASSERT_TRUE(run.ok) << run.out;
     EXPECT_EQ(run.out.find("cannot read"), std::string::npos) << "a picture is missing:\n" << run.out;
 
-    // Login, tables and role; the city with the first guide's start (1071);
-    // the chapter.
-    EXPECT_TRUE(inOrder(actions(), {21005, 20004, 20005, 21001, 7003, 7048, 1086, 1050, 1006, 1005, 1071, 3001}));
-    std::string started;
+    // Login, tables and role; the first guide started (1071) over the city;
+    // the chapter, the line-up, the fight, the blade worn, the guide ended
+    // (1071); the training's state, a training and a boost.
+    EXPECT_TRUE(inOrder(actions(), {21005, 20004, 20005, 21001, 7003, 7048, 1086, 1050, 1006, 1005, 1071, 3001,
+                                    3007, 3002, 1046, 1071, 1028, 1029, 1030}));
+    int firstGuide = 0;
     for (const std::string& r : full_.server.requests())
-        if (r.find("ActionID=1071&") != std::string::npos) started = r;
-    EXPECT_NE(started.find("NoviceGuideId=110&NoviceType=1&"), std::string::npos) << started;
+        if (r.find("ActionID=1071&") != std::string::npos)
+            firstGuide += r.find("NoviceGuideId=110&NoviceType=1&") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(firstGuide, 2) << "the first guide started and ended";
+    EXPECT_EQ(full_.guides.current("77002"), 120);
     const std::vector<devserver::ReplyRecord> replies = full_.server.replies();
     EXPECT_EQ(replies.size(), actions().size()) << "every request answered";
     for (const devserver::ReplyRecord& r : replies) {
         EXPECT_FALSE(r.error) << r.line();
         EXPECT_TRUE(full_.server.handler(r.id)) << "no owner for " << r.id;
+    }
+    // The player's own campaign: the first stage won once; the blade on the lord.
+    {
+        auto lock = full_.players.lock();
+        const nlohmann::json& record = full_.players.of("77002");
+        EXPECT_GT(record["campaign"]["stars"].value("101", 0), 0);
+        EXPECT_EQ(record["campaign"]["attempts"].value("101", 0), 4);
+        bool blade = false;
+        for (const nlohmann::json& c : record["cards"])
+            if (c.value("generalId", 0) == record["summary"].value("headId", -1))
+                for (const nlohmann::json& e : c.value("equips", nlohmann::json::array()))
+                    blade = blade || e.value("itemId", 0) == 205;
+        EXPECT_TRUE(blade) << "the first win's blade worn by the lord";
     }
 
     const ShotCase cases[] = {
@@ -178,11 +197,36 @@ TEST_F(Road, ANewPlayerFollowsTheFirstGuideIntoTheCampaign) {
         {"guide-city", "20376", 525, 575, 540, 590, 0, "the frame's middle clear"},
         {"guide-city", "20800", 512, 588, 522, 598, 500, "the campaign button under it"},
         // The chapter: the guide's next step, the figure on the right facing
-        // left, the frame round the chosen stage's cell.
+        // left, the frame round the new player's first stage.
         {"campaign", "20375", 320, 680, 305, 420, 1000, "the next step's bubble"},
         {"campaign", "28033", 700, 840, 430, 550, 10000, "the figure on the right"},
-        {"campaign", "20376", 352, 382, 440, 580, 200, "the frame round the stage"},
-        {"campaign", "st103", 445, 515, 470, 510, 1000, "the chosen stage undimmed"},
+        {"campaign", "20376", 26, 36, 400, 600, 200, "the frame round the first stage"},
+        {"campaign", "st101", 105, 185, 455, 510, 1000, "the first stage undimmed"},
+        // The pre-battle screen: the bubble by the figure, the hand on the
+        // attack button, which stays undimmed.
+        {"embattle", "20375", 280, 640, 470, 580, 1000, "the step's bubble"},
+        {"embattle", "20374", 830, 870, 505, 555, 500, "the hand over the attack button"},
+        {"embattle", "20331", 800, 940, 585, 625, 1000, "the attack button undimmed"},
+        // The result's chest: the hand on "Wear now", "Receive" dimmed.
+        {"result", "20374", 600, 640, 375, 425, 500, "the hand over Wear now"},
+        {"result", "20301", 570, 710, 485, 512, 1000, "Wear now undimmed"},
+        {"result", "20301", 250, 390, 485, 512, 0, "Receive under the dim"},
+        // Back in the chapter: the last step's figure and bubble, the whole
+        // window open (no frame, no hand); then neither.
+        {"guide-last", "28033", 120, 260, 520, 630, 10000, "the figure at the bottom left"},
+        {"guide-last", "20375", 280, 640, 470, 575, 1000, "the last step's bubble"},
+        {"guide-last", "20376", 0, 960, 0, 640, 0, "no frame"},
+        {"guide-last", "20374", 0, 960, 0, 640, 0, "no hand"},
+        {"guide-ended", "20375", 0, 960, 0, 640, 0, "the guide gone"},
+        {"guide-ended", "20311", 370, 590, 420, 480, 3000, "the record popup's OK"},
+        // The OK closes the popup; the next stage is open and chosen.
+        {"chapter-after", "w_5017", 360, 600, 145, 200, 0, "the record popup closed"},
+        {"chapter-after", "st102", 270, 355, 455, 510, 1000, "the next stage open"},
+        // The training tab, its notice, and the city with no guide over it.
+        {"training", "20392", 195, 330, 15, 65, 2000, "the training tab"},
+        {"trained", "23101", 215, 745, 175, 465, 30000, "the training's notice"},
+        {"city-end", "20375", 0, 960, 0, 640, 0, "no guide over the city"},
+        {"city-end", "1361", 885, 945, 535, 595, 2000, "the fold button"},
     };
     for (const ShotCase& c : cases) expectShot(c);
 }
@@ -251,10 +295,10 @@ TEST_F(Road, AWorldPlayerOpensTheCityWindowsFromTheMenu) {
         {"formation", "20101", 570, 910, 225, 325, 8000, "the pots to choose heroes for"},
         {"settings", "20392", 403, 557, 15, 65, 2000, "the settings' title"},
         {"settings", "1333", 525, 555, 182, 218, 300, "the music slider"},
-        {"settings", "33003", 442, 518, 442, 518, 2000, "the game help button"},
+        {"settings", "33003", 372, 448, 442, 518, 2000, "the game help button"},
         {"help", "27004", 322, 638, 10, 62, 5000, "the help's title"},
         {"help", "24012", 40, 330, 105, 185, 5000, "the first topic chosen"},
-        {"help", "33003", 442, 518, 442, 518, 0, "over the settings"},
+        {"help", "33003", 372, 448, 442, 518, 0, "over the settings"},
         {"friends", "20392", 378, 530, 15, 65, 2000, "the friends tab"},
         {"friends", "h100002", 65, 155, 125, 215, 3000, "the first friend"},
         {"friends", "h100004", 65, 155, 405, 495, 3000, "the third friend"},
@@ -346,38 +390,42 @@ std::map<std::string, double> figures(const std::string& text) {
 // the state that owns its id, and none with an error; the screenshots make
 // the contact sheet, kept with the run's figures in the build's tour folder.
 TEST_F(Tour, EveryWindowOpensFromItsPlaceAndEveryRequestIsAnsweredByItsOwner) {
-    constexpr int kLogout = 20008;
-    // The tour's one scripted fault: the token refresh at its end ends the
-    // session, and the player logs in again.
+    constexpr int kToken = 20008;
+    // The tour's one scripted fault: the token refresh at its end (the one
+    // after the payment's) ends the session, and the player logs in again.
     std::string error;
     ASSERT_TRUE(full_.server.loadScript(
         nlohmann::json::parse(testing_support::readFile(TEST_SOURCE_DIR "/scripts/tour-logout.json")), &error))
         << error;
-    const HostRun run = play("headless-tour.txt", "10001", "--stats " + dir_.file("stats.txt"));
+    const HostRun run =
+        play("headless-tour.txt", "10001", "--update-after-pay --stats " + dir_.file("stats.txt"));
     ASSERT_TRUE(run.ok) << run.out;
-    // Pictures the tour finds missing today, not yet mended; any other is a
-    // new fault.
-    const std::set<std::string> known = {"10002@2x.png", "10003@2x.png"};
-    const std::string cannot = "cannot read ";
-    for (size_t at = run.out.find(cannot); at != std::string::npos; at = run.out.find(cannot, at + 1)) {
-        const size_t from = at + cannot.size();
-        const std::string name = run.out.substr(from, run.out.find('\n', from) - from);
-        EXPECT_TRUE(known.count(name)) << "a picture is missing: " << name;
-    }
+    // The recharge centre's purchase reached the store.
+    EXPECT_NE(run.out.find("host: fandlePay item=1|4|10 price=25 (not charged)"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("cannot read"), std::string::npos) << "a picture is missing:\n" << run.out;
 
     const std::map<int, std::string> owners = full_.server.owners();
     std::map<int, int> asked, answered;
     for (int id : actions()) ++asked[id];
-    for (const devserver::ReplyRecord& r : full_.server.replies()) {
+    const std::vector<devserver::ReplyRecord> replies = full_.server.replies();
+    for (const devserver::ReplyRecord& r : replies) {
         ++answered[r.id];
-        EXPECT_EQ(r.error, r.id == kLogout) << r.line();
+        // Only the second refresh is an error.
+        const bool logout = r.id == kToken && answered[r.id] == 2;
+        EXPECT_EQ(r.error, logout) << r.line();
     }
     for (const auto& [id, n] : asked) {
         EXPECT_TRUE(owners.count(id)) << "no owner for " << id;
         EXPECT_EQ(answered[id], n) << "answers to " << id;
     }
-    // The login, the city, the windows; the logout, the login again.
-    EXPECT_TRUE(inOrder(actions(), {21005, 20004, 21001, 1006, 1005, 1087, kLogout, 20004, 21001, 1006, 1005}));
+    // The login, the city; the windows' main actions: the surprise claim
+    // refused, the payment and the VIP state after it, the championships,
+    // the strengthening, the bloody battle's fight and bonus, the sign-in
+    // gifts, the levy, the mall's purchase and gem exchange; the logout,
+    // the login again.
+    EXPECT_TRUE(inOrder(actions(), {21005, 20004, 21001, 1006, 1005, 1751, kToken, 1102, 3600, 3600, 1029, 1087, 1767,
+                                    1770, 1771, 1761, 1506, 5001, 5005, kToken, 20004, 21001, 1006, 1005}));
+    EXPECT_EQ(answered[kToken], 2);
 
     // Every listed shot was taken; the sheet of all of them.
     const std::string list = TEST_SOURCE_DIR "/scripts/headless-tour-shots.txt";

@@ -88,6 +88,11 @@ int leadingInt(const std::string& text) {
 }
 
 bool parseReply(const nlohmann::json& entry, Reply& reply, std::string& why) {
+    if (entry.contains("after")) {
+        const nlohmann::json& after = entry["after"];
+        if (!after.is_number_integer() || after < 0 || after > 1000000) return (why = "bad after", false);
+        reply.after = after.get<int>();
+    }
     if (entry.contains("status")) {
         // Anything else would go out as an invalid status line.
         const nlohmann::json& status = entry["status"];
@@ -485,7 +490,10 @@ Reply DevServer::answer(const Request& request, Fault& fault) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (auto f = faults_.find(request.id); f != faults_.end()) fault = f->second;
-        if (auto s = scripted_.find(request.id); s != scripted_.end()) return s->second;
+        if (auto s = scripted_.find(request.id); s != scripted_.end()) {
+            if (s->second.after <= 0) return s->second;
+            --s->second.after;
+        }
         if (auto h = handlers_.find(request.id); h != handlers_.end()) handler = h->second;
         gate = gate_;
     }

@@ -63,6 +63,9 @@ struct Reply {
     // 0 or more: only that many bytes of the body are sent, then the answer
     // stalls until the client goes away or the server stops.
     long stallAfter = -1;
+    // A scripted reply answers only after this many requests of its id have
+    // gone to the handler.
+    int after = 0;
 };
 
 using Handler = std::function<Reply(const Request&)>;
@@ -149,7 +152,8 @@ public:
     //                "3002": {"error": "Not enough gold#12", "id": -3}},
     //    "faults":  {"3001": {"delay_ms": 200, "mode": "truncate", "keep": 3}}}
     // modes: "empty", "truncate", "http500", "close"; "error" replies use id 0
-    // unless "id" is given; a status is 100 to 599. Sections added with
+    // unless "id" is given; a status is 100 to 599; "after": N leaves the
+    // first N requests of the id to its handler. Sections added with
     // addScriptSection are read too. Returns false with a reason on a
     // malformed document.
     bool loadScript(const nlohmann::json& doc, std::string* error);

@@ -732,6 +732,12 @@ Reply FormationState::fight(const Request& r) {
     };
     const bool clearedBefore = cleared();
     const bool threeBefore = stars_[buduiId] >= 3;
+    // A first win drops the stage's first-win drops before its own.
+    json drops = stars_[buduiId] < 1 ? listOf(objectOf(objectOf(objectOf(seed(), "campaign"), "stages"),
+                                                        std::to_string(buduiId).c_str()),
+                                               "firstWinDrops")
+                                      : json::array();
+    for (const json& d : listOf(*s, "totalDrops")) drops.push_back(d);
     if (won) {
         const int starsWon = grade == 1 ? 3 : grade == 3 ? 2 : 1;
         stars_[buduiId] = std::max(stars_[buduiId], starsWon);
@@ -756,13 +762,18 @@ Reply FormationState::fight(const Request& r) {
     if (storm) cost.currencies["resource"] = flowers;
     gain.currencies["exp"] = exp;
     players().trade(player(), cost, gain);
-    const json& drops = listOf(*s, "totalDrops");
     if (won) {
-        // What the fight drops goes into the storage, as far as it has room.
-        for (const json& d : drops) {
+        // What the fight drops goes into the storage, as far as it has room;
+        // a piece of equipment or a manual is named by its new storage id
+        // (the result's chest wears it at once), anything else by its text.
+        for (json& d : drops) {
             Players::Bundle drop;
             drop.items.emplace_back(intOf(d, "itemId"), 1);
-            players().give(player(), drop);
+            json& storage = player()["storage"];
+            const size_t equips = listOf(storage, "equips").size(), manuals = listOf(storage, "manuals").size();
+            if (!players().give(player(), drop)) continue;
+            if (listOf(storage, "equips").size() > equips) d["text"] = textOf(storage["equips"].back(), "storageId");
+            else if (listOf(storage, "manuals").size() > manuals) d["text"] = textOf(storage["manuals"].back(), "storageId");
         }
     }
     const json after = city_->summary();

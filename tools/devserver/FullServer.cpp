@@ -137,7 +137,14 @@ bool FullServer::load(const std::string& worldFolder, std::string* error, const 
     refining.install(server);
     roles.load(world);
     server.setOwner("roles");
-    roles.install(server, world);
+    // A new player starts its own campaign and the tutorial.
+    roles.install(server, world, [this](const std::string& account) {
+        {
+            auto lock = players.lock();
+            players.startCampaign(players.of(account, world.accounts().playedRoleName(account)));
+        }
+        guides.restart(account);
+    });
     server.setOwner("results");
     results.installOwn(server, game);
     if (!social.load(folder, game, error)) return false;

@@ -77,8 +77,9 @@ public:
 
     // The record of a stage (empty when the stage is unknown) and its grade.
     // A stage's entry may set "rounds" (the cap, 30 by default), "damage"
-    // (the divisor of a strike, 4 by default) and a "friend": a general of
-    // another player fighting on the player's side.
+    // (the divisor of a strike, 4 by default), a "friend": a general of
+    // another player fighting on the player's side, and "firstWinDrops",
+    // listed before the stage's drops on its first win.
     BattleRecord stageRecord(int buduiId, int8_t* grade = nullptr) const;
     // A stage's "reply" switch: "error" answers its 3002 and 3010 with an
     // error reply, "truncated" cuts their record in the middle.

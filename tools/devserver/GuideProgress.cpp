@@ -64,6 +64,11 @@ int16_t GuideProgress::current(const std::string& account) {
     return first;
 }
 
+void GuideProgress::restart(const std::string& account) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    set(account, guides_.empty() ? 0 : guides_.front());
+}
+
 void GuideProgress::set(const std::string& account, int16_t guide) {
     if (!record_) {
         progress_[account] = guide;

@@ -44,6 +44,8 @@ public:
 
     const std::vector<int16_t>& guides() const { return guides_; }
     int16_t current(const std::string& account);
+    // A new role's account starts again at the first guide.
+    void restart(const std::string& account);
     // The guide after guideId, 0 after the last; -1 for an id not listed.
     int16_t next(int16_t guideId) const;
 

@@ -108,11 +108,17 @@ bool Players::load(const std::string& folder, const World& world, std::string* e
                     stars[i].is_number_integer() ? stars[i].get<int>() : 0;
         }
     seed["progress"] = json::object();
+    // A new role's campaign: each stage's full attempts (the stage table's short3).
+    json fullAttempts = json::object();
+    for (const json& f : forces)
+        for (const json& s : listOf(f, "stages")) fullAttempts[std::to_string(intOf(s, "buduiId"))] = intOf(s, "short3");
+    json newCampaign = {{"attempts", fullAttempts}, {"stars", json::object()}, {"freeSweeps", intOf(formation, "freeSweeps")}};
     std::map<int, int> types;
     for (const json& i : listOf(world.records(7009), "items")) types[intOf(i, "id")] = intOf(i, "type");
     auto lock = this->lock();
     file_ = player;
     seed_ = std::move(seed);
+    newCampaign_ = std::move(newCampaign);
     itemTypes_ = std::move(types);
     records_.clear();
     records_[""] = seed_;
@@ -135,6 +141,14 @@ json Players::fresh(const std::string& roleName) const {
         record["summary"]["nickname"] = roleName;
     }
     return record;
+}
+
+void Players::startCampaign(json& record) {
+    auto lock = this->lock();
+    record["campaign"] = newCampaign_;
+    record["lineUps"] = json::object();
+    record.erase("elite");
+    changed();
 }
 
 void Players::setFirstAccount(const std::string& account) {

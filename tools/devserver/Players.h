@@ -42,6 +42,10 @@ public:
     // The record of an account, made from the template on first use (under
     // the role name when given).
     nlohmann::json& of(const std::string& account, const std::string& roleName = {});
+    // A new role's record starts a campaign of its own: every stage of the
+    // stage table with its full attempts, nothing won, taken or swept (the
+    // template's free sweeps).
+    void startCampaign(nlohmann::json& record);
     // The account whose record is the first one (answered when no account
     // is chosen): the world's first.
     void setFirstAccount(const std::string& account);
@@ -113,6 +117,7 @@ private:
     mutable std::recursive_mutex mutex_;
     nlohmann::json file_;  // player.json
     nlohmann::json seed_;
+    nlohmann::json newCampaign_;  // a new role's "campaign"
     std::map<std::string, nlohmann::json> records_;  // by account; "" the first account's
     std::string firstAccount_;
     nlohmann::json* current_ = nullptr;

@@ -41,7 +41,8 @@ void RoleCreation::load(const World& world) {
     }
 }
 
-void RoleCreation::install(DevServer& server, World& world) {
+void RoleCreation::install(DevServer& server, World& world, Made made) {
+    made_ = std::move(made);
     server.setHandler(1086, [this](const Request& r) { return nickname(r); });
     server.setHandler(1050, [this, &world](const Request& r) { return create(r, world); });
 }
@@ -73,7 +74,9 @@ Reply RoleCreation::create(const Request& request, World& world) {
         w.u8(1).wstr(refusal).u8(0);
         return dataReply(1050, w.bytes());
     }
+    const bool first = world.accounts().playedRoleId(account) == 0;
     world.accounts().addRole(account, name);
+    if (first && made_) made_(account);
     w.u8(0).wstr("").u8(0);
     return dataReply(1050, w.bytes());
 }

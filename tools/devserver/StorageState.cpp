@@ -250,6 +250,11 @@ void StorageState::settle(json& e) {
 
 // ---------------------------------------------------------------- lists
 
+int StorageState::equipType(const json& piece) const {
+    auto it = equipDefs_.find(intOf(item(intOf(piece, "itemId")), "linkedId"));
+    return it == equipDefs_.end() ? 0 : intOf(it->second, "equipType");
+}
+
 Reply StorageState::items(const Request& r) {
     const int slotKind = valueOf(r, "EquipType");
     wire::WireWriter w;
@@ -257,12 +262,7 @@ Reply StorageState::items(const Request& r) {
     std::vector<json*> shown;
     for (json& e : storage_()["equips"]) {
         settle(e);
-        const json& def = [&]() -> const json& {
-            static const json kNone = json::object();
-            auto it = equipDefs_.find(intOf(item(intOf(e, "itemId")), "linkedId"));
-            return it == equipDefs_.end() ? kNone : it->second;
-        }();
-        if (slotKind == 0 || intOf(def, "equipType") == slotKind) shown.push_back(&e);
+        if (slotKind == 0 || equipType(e) == slotKind) shown.push_back(&e);
     }
     w.i16(static_cast<int16_t>(shown.size()));
     for (const json* e : shown) {
@@ -434,7 +434,18 @@ Reply StorageState::wear(const Request& r) {
         equips.push_back(*old);
         erase(worn, old);
         chosen = findText(equips, "storageId", decoded(r.value("NewStorageId")));
-    } else if (op != 1 && op != kWearAtOnce) {
+    } else if (op == kWearAtOnce) {
+        // The lord's piece of the same kind goes back into the storage.
+        const int kind = equipType(*chosen);
+        json* old = nullptr;
+        for (json& w : worn)
+            if (!old && kind != 0 && equipType(w) == kind) old = &w;
+        if (old) {
+            equips.push_back(*old);
+            erase(worn, old);
+            chosen = findText(equips, "storageId", decoded(r.value("NewStorageId")));
+        }
+    } else if (op != 1) {
         return refusal(1046, "Unknown operation.");
     }
     worn.push_back(*chosen);

@@ -69,6 +69,8 @@ private:
     // An unbinding whose time is up waits to be received.
     void settle(nlohmann::json& equip);
     const nlohmann::json& item(int itemId) const;
+    // A piece's kind of slot (its equipment definition's type), 0 when unknown.
+    int equipType(const nlohmann::json& piece) const;
     const nlohmann::json& general(int generalId) const;
     int saleValue(int itemId) const;
     bool inBattle(int generalId) const;

@@ -1,10 +1,12 @@
 // The city drawn on a real offscreen GLES2 context, against the devserver:
 // screenshots of the city with its plates, menu bar and a bird, the folded
-// menu, a window from the row and the level-up notice, checked at a few
-// pixels and kept as PNGs in the build folder (city-shots/).
+// menu, a window from the row, the level-up notice and the module-unlock
+// popup, checked at a few pixels and kept as PNGs in the build folder
+// (city-shots/).
 #include <gtest/gtest.h>
 
 #include "CCKit/CCButton.h"
+#include "CCKit/CCModalLayer.h"
 #include "CityTest.h"
 #include "OffscreenShots.h"
 #include "engine/core/Director.h"
@@ -16,6 +18,7 @@
 #include "game/GameUI/RollMenuLayer/RollMenuLayer.h"
 #include "game/GameUI/UpgradeLayer/UpgradeLayer.h"
 #include "game/GameUI/common/LazyTabWindow.h"
+#include "game/data/MainCityData.h"
 
 using namespace engine;
 
@@ -30,7 +33,7 @@ protected:
     }
 };
 
-TEST_F(CityRenderTest, TheCityItsMenuABirdAWindowAndTheLevelUpNotice) {
+TEST_F(CityRenderTest, TheCityItsMenuABirdAWindowTheLevelUpNoticeAndAnUnlock) {
     enterCity();
     closeAlerts();
     frames(2);
@@ -61,10 +64,10 @@ TEST_F(CityRenderTest, TheCityItsMenuABirdAWindowAndTheLevelUpNotice) {
     auto* birdSprite = static_cast<Sprite*>(bird->getChildByTag(EaglesShootingLayer::kTagBird));
     const Size b = birdSprite->getContentSize();
     expectColour(inNode(birdSprite, b.width * 0.15f, b.height * 0.2f), "button_bird_1");
-    // A row button out.
+    // A row button out, left of its icon and above its caption.
     Node* row = bar()->getChildByTag(RollMenuLayer::kTagRowBase);
     ASSERT_NE(row, nullptr);
-    const Point rowAt = row->getPosition() + Point(-15, -15);
+    const Point rowAt = row->getPosition() + Point(-16, 10);
     expectColour(rowAt, "20800");
 
     // Folded: the row's place shows the town again.
@@ -93,6 +96,20 @@ TEST_F(CityRenderTest, TheCityItsMenuABirdAWindowAndTheLevelUpNotice) {
     frames(2);
     shoot("level-up");
     expectColour(inNode(notice, 14, 14), "1006");  // inside the panel picture's frame
+    notice->btnCallBack(nullptr);
+    settle();
+
+    // The module-unlock popup of the formation's screen model.
+    MainCityData::instance()->unlockModuleId = 14;
+    city()->loadModuleLock();
+    frames(2);
+    shoot("module-unlock");
+    CCModalLayer* popup = city()->getModulePopup();
+    ASSERT_NE(popup, nullptr);
+    // The unlock's text in its box, the go button under it.
+    expectColour(inNode(popup, 14, 52), "1008");
+    expectColour(inNode(popup, 100, 18), "20301");
+    // Left open: the city lets it go when it goes, as at a logout over it.
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "CCKit/BYGraySprite.h"
 #include "CCKit/CCModalLayer.h"
 #include "CityTest.h"
+#include "TextBoxes.h"
+#include "CCKit/CCButton.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/label/LabelTTF.h"
@@ -83,6 +85,36 @@ TEST_F(LevelUpTest, CaptionsFollowTheNewLevelsRecord) {
         const std::vector<std::string> shown = texts(notice);
         EXPECT_NE(std::find(shown.begin(), shown.end(), std::to_string(c.level)), shown.end());
         EXPECT_NE(std::find(shown.begin(), shown.end(), std::to_string(c.level - 1)), shown.end());
+        notice->getModal()->dimiss(0);
+    }
+}
+
+TEST_F(LevelUpTest, EveryRowStaysInsideThePanelAboveTheOkButton) {
+    // Level 13 with the VIP row has the most rows and a reward text: the
+    // panel grows for them; level 14 fits the panel as it is.
+    struct Case {
+        int level;
+        bool vip;
+        bool grows;
+    } cases[] = {{13, true, true}, {14, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.level);
+        UpgradeLayer* notice = UpgradeLayer::create(c.level, c.vip);
+        ASSERT_NE(notice, nullptr);
+        Node* ok = nullptr;
+        for (Node* child : each<Node>(notice->getChildren()))
+            if (dynamic_cast<CCButton*>(child)) ok = child;
+        ASSERT_NE(ok, nullptr);
+        const Rect okBox = text_boxes::worldBox(ok);
+        const Rect panel = text_boxes::worldBox(notice);
+        EXPECT_EQ(panel.size.height > UpgradeLayer::kHeight, c.grows);
+        const Size win = Director::instance()->getWinSize();
+        EXPECT_FLOAT_EQ(panel.getMidY(), win.height / 2) << "the panel stays centred";
+        for (const text_boxes::TextBox& t : text_boxes::texts(notice, ok)) {
+            SCOPED_TRACE(t.text);
+            EXPECT_TRUE(text_boxes::inside(t.box, panel));
+            EXPECT_GE(t.box.getMinY(), okBox.getMaxY());
+        }
         notice->getModal()->dimiss(0);
     }
 }

@@ -6,10 +6,12 @@
 
 #include "CCKit/CCButton.h"
 #include "CityTest.h"
+#include "TextBoxes.h"
 #include "engine/base/Array.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/label/LabelTTF.h"
+#include "framework/CCLocalizedString.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/RollMenuLayer/RollMenuLayer.h"
 #include "game/GameUI/common/CCAlertLayer.h"
@@ -84,6 +86,50 @@ TEST_F(MenuBarTest, AHiddenModuleLeavesItsPlaceToTheNextButton) {
     EXPECT_EQ(bar_->getRowButtons()->count(), 5u);
     EXPECT_TRUE(RollMenuLayer::checkIsHidden(55));
     EXPECT_FALSE(RollMenuLayer::checkIsHidden(56));
+}
+
+TEST_F(MenuBarTest, EveryTextStaysInTheWindowClearOfTheOthers) {
+    using text_boxes::TextBox;
+    struct Case {
+        const char* nickname;
+        int level;  // 20 or less: the strength pulses
+    };
+    const Case cases[] = {{"Lord Aren", 12}, {"Wanderer of the Northern Hills", 35}};
+    const Rect window(0, 0, 480, 320);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nickname);
+        scene_->removeChild(bar_, true);
+        MainCityData::instance()->nickname = c.nickname;
+        MainCityData::instance()->level = c.level;
+        bar_ = RollMenuLayer::create();
+        scene_->addChild(bar_, 100, MainCityScene::kTagMenuBar);
+        bar_->loadHeadBack();
+        // The ticker runs in from the right edge by design.
+        const std::vector<TextBox> texts =
+            text_boxes::texts(bar_, bar_->getChildByTag(RollMenuLayer::kTagTicker));
+        ASSERT_GE(texts.size(), 20u);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_TRUE(text_boxes::inside(texts[i].box, window)) << texts[i].text;
+            for (size_t j = i + 1; j < texts.size(); ++j)
+                EXPECT_FALSE(text_boxes::overlap(texts[i].box, texts[j].box))
+                    << texts[i].text << " and " << texts[j].text;
+        }
+        auto find = [&](const std::string& t) {
+            for (const TextBox& b : texts)
+                if (b.text == t) return b.box;
+            ADD_FAILURE() << "no " << t;
+            return Rect();
+        };
+        // The name from the level badge's right to the head frame's end; the
+        // titles end before their values, even at the pulse's top.
+        const Rect name = find(c.nickname);
+        EXPECT_GE(name.origin.x, 66);
+        EXPECT_LE(name.origin.x + name.size.width, 54 + 110);
+        const float grow = c.level <= 20 ? 1.2f : 1.0f;
+        const Rect power = find(CCLocalizedString("FIGHT_STRENGTH"));
+        EXPECT_LE(power.origin.x + power.size.width * (1 + grow) / 2, 98);
+        EXPECT_LE(find(CCLocalizedString("OBTAIN")).getMaxX(), 98);
+    }
 }
 
 TEST_F(MenuBarTest, TwoQuickFoldsGoOnFromWhereTheFirstLeftTheButtons) {

@@ -436,6 +436,21 @@ TEST_F(BattleResult, ContinueLeavesOrTellsTheTutorial) {
         settle();
         SceneControl::instance()->changeLayer(2);
     }
+    // The first guide's fight, its piece worn: continue leaves, and the
+    // guide's last step waits for a touch anywhere, which ends it.
+    record(1);
+    guide->setNoveiceGuideId(110);
+    guide->setSmallStep(4);
+    guide->setCurIsEnd(false);
+    screen()->gotoCallBack(nullptr);
+    EXPECT_EQ(scene_->getChildByTag(SceneControl::kTagBattleLayer), nullptr);
+    EXPECT_TRUE(guide->checkGuideIndex(110, 5));
+    EXPECT_FALSE(guide->getCurIsEnd());
+    guide->unTouchBegan();
+    EXPECT_TRUE(guide->getCurIsEnd());
+    ASSERT_TRUE(awaitRequest("1071", 3));
+    EXPECT_NE(lastRequest("1071").find("NoviceGuideId=110"), std::string::npos);
+    settle();
     // The reply naming the next guide closes the windows and leaves.
     for (short next : {220, 150, 190, 160}) {
         SCOPED_TRACE(next);

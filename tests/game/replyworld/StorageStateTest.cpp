@@ -5,6 +5,8 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string>
 
 #include "net/ByteArray.h"
 #include "support/TempDir.h"
@@ -92,6 +94,37 @@ TEST(StorageStateTest, RefusalsAreResultOneWithAMessageAndChangeNothing) {
     EXPECT_EQ(state.storage(), before);
     EXPECT_EQ(state.goldDelta(), 0);
     EXPECT_EQ(state.nickname(), "Lord Aren");
+}
+
+// A piece worn at once goes on the lord in place of the lord's piece of its
+// kind, which goes back into the storage; a kind the lord lacks takes none.
+TEST(StorageStateTest, APieceWornAtOnceTakesTheLordsPieceOfItsKind) {
+    devserver::World world;
+    std::string error;
+    ASSERT_TRUE(world.load(devserver::World::defaultFolder(), &error)) << error;
+    devserver::StorageState state;
+    ASSERT_TRUE(state.load(devserver::World::defaultFolder(), world, &error)) << error;
+    auto held = [&] {
+        std::set<std::string> ids;
+        const json storage = state.storage();
+        for (const json& e : storage["equips"]) ids.insert(e.value("storageId", ""));
+        return ids;
+    };
+    const struct {
+        const char* piece;  // in the storage: E1 a sword, E3 a helmet
+        const char* back;   // the lord's piece back in the storage, or none
+    } rows[] = {{"E1", "W1"}, {"E3", ""}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.piece);
+        const std::set<std::string> before = held();
+        const Answer a = ask(state, std::string("ActionID=1046&OpType=5&CardBitId=0&OldStorageId=&NewStorageId=") +
+                                        row.piece + "&ItemType=0");
+        EXPECT_EQ(a.result, 0) << a.message;
+        std::set<std::string> want = before;
+        want.erase(row.piece);
+        if (*row.back) want.insert(row.back);
+        EXPECT_EQ(held(), want);
+    }
 }
 
 }  // namespace

@@ -223,3 +223,28 @@ TEST(DevServerTest, TheReplyLogKeepsEachAnswersResultAndError) {
     ASSERT_TRUE(client.Post("/_control/clear"));
     EXPECT_TRUE(server.replies().empty());
 }
+
+// A scripted reply with "after" leaves the first requests of its id to the
+// handler and answers every later one; a bad count refuses the document.
+TEST(DevServerTest, AScriptedReplyAfterSomeRequestsAnswersOnlyTheLaterOnes) {
+    devserver::DevServer server;
+    ASSERT_GT(server.start(0), 0);
+    server.setHandler(20008, [](const devserver::Request&) {
+        devserver::Reply reply;
+        reply.body = wire::replyBody(20008, std::string(1, '\0'));
+        return reply;
+    });
+    std::string error;
+    for (const char* bad : {R"({"after": -1, "error": "x"})", R"({"after": "2", "error": "x"})"})
+        EXPECT_FALSE(server.loadScript(nlohmann::json::parse(std::string(R"({"replies": {"20008": )") + bad + "}}"),
+                                       &error))
+            << bad;
+    ASSERT_TRUE(server.loadScript(nlohmann::json::parse(R"({"replies": {"20008": {"error": "Gone#10", "after": 2}}})"),
+                                  &error))
+        << error;
+    httplib::Client client("127.0.0.1", server.port());
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(client.Get("/game/?ActionId=20008"));
+    std::vector<bool> errors;
+    for (const devserver::ReplyRecord& r : server.replies()) errors.push_back(r.error);
+    EXPECT_EQ(errors, (std::vector<bool>{false, false, true, true}));
+}

@@ -46,6 +46,8 @@ constexpr ccColor3B kPale{245, 229, 169};
 constexpr ccColor3B kGold{255, 220, 23};
 constexpr ccColor3B kRed{255, 0, 0};
 constexpr ccColor3B kGreen{0, 255, 0};
+constexpr short kFirstGuide = 110;
+constexpr short kFirstGuideFought = 4;  // its step once the fight's piece is worn
 
 Size winSize() {
     return Director::instance()->getWinSize();
@@ -487,7 +489,11 @@ void BattleOverLayer::gotoCallBack(Object*) {
         GameAction::Instance()->Action1071(1, guideId);
         return;
     }
+    const bool firstGuideFought = guide->checkGuideIndex(kFirstGuide, kFirstGuideFought);
     SceneControl::instance()->changeLayer(2);
+    // Back from the first guide's fight: its last step waits for a touch
+    // anywhere, which ends the guide.
+    if (firstGuideFought) NewbieGuideLayer::instance()->setGuideIndex(nullptr);
 }
 
 void BattleOverLayer::playbackCallBack(Object*) {

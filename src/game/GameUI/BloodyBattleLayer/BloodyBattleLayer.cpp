@@ -255,10 +255,14 @@ void DifficultyLayer::initAddition(float, float) {
     Sprite* head = wp::addPicture(bonusPanel_, "542025", {Point(38, 274), {0.5f, 1}, 1});
     float y = 274 - (head ? head->getContentSize().height : 18) - 2;
     const char* keys[] = {"TOTAL_LIFE", "GONGJI_WITH_COLON", "FANGYU_WITH_COLON"};
+    // A long caption is shrunk so that it and a bonus up to "15%" stay in
+    // the panel.
+    constexpr float kCaptionRoom = 44;
     for (int kind = 1; kind <= 3; ++kind) {
         LabelTTF* caption =
             wp::addLabel(bonusPanel_, CCLocalizedString(keys[kind - 1]), "Arial", 14, wp::kWhite, {Point(8, y), {0, 1}, 1});
-        const float cw = caption ? caption->getContentSize().width : 40;
+        shrinkToWidth(caption, kCaptionRoom);
+        const float cw = caption ? std::min(caption->getContentSize().width, kCaptionRoom) : 40;
         const float ch = caption ? caption->getContentSize().height : 16;
         wp::addLabel(bonusPanel_, "0%", "Arial", 14, wp::kWhite, {Point(8 + cw, y), {0, 1}, 1, kTagBonusBase + kind});
         y -= ch + 2;

@@ -254,9 +254,10 @@ void ForceEmbattleLayer::loadEmbattleLayer() {
         box->setPosition(223, 40);
         skillPanel_->addChild(box);
     }
-    if (CCLabelExtShadow* title = CCLabelExtShadow::create(CCLocalizedString("SET_SKILL"), Size(32, 0),
-                                                           gl::TextHAlign::Center, "STLiti", 16)) {
+    if (CCLabelExtShadow* title = CCLabelExtShadow::create(CCLocalizedString("SET_SKILL"), "STLiti", 16)) {
         title->setTextColor(kTitleColour);
+        // One line beside the strip, shrunk when the word is long.
+        shrinkToWidth(title, 40);
         title->setPosition(30, 45);
         skillPanel_->addChild(title, 1);
     }

@@ -551,8 +551,11 @@ CCModalLayer* ForceListLayer::openPopup(Popup kind, const Size& size, const char
                  {Point(mid.x, mid.y - 10), {0.5f, 0.5f}, 3}, kind == Popup::Record ? 180 : size.width - 30,
                  gl::TextHAlign::Center);
     if (buttonKey) {
+        // Served before the stage strip, which a chapter reply may rebuild
+        // (and register anew) while the popup is open.
         if (CCButton* b = wp::captionButton(this, selector, buttonKey, kind == Popup::Record ? "20311" : "20301",
-                                            kind == Popup::Record ? "20312" : "20302")) {
+                                            kind == Popup::Record ? "20312" : "20302", nullptr, 16,
+                                            CCModalLayer::kTouchPriority - 1)) {
             b->setPosition(mid.x, mid.y - size.height / 2 + 26);
             popup->addChild(b, 4, kTagPopupButton);
         }

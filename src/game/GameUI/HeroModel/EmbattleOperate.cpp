@@ -427,7 +427,10 @@ void EmbattleOperate::gridScrollLoad(GridScrollLayer* grid, Node* cell, int k) {
         }
         const RmsMartialInfo* level = RmsMartialData::instance()->getRmsMartialInfoByLevel(MainCityData::instance()->level);
         const std::string text = strFormatChecked(CCLocalizedString("CLICK_BUY"), level ? level->short2 : 0);
-        if (LabelTTF* price = getLabel(text.c_str(), nullptr, "Arial", 12, Size(36, 0), gl::TextHAlign::Center)) {
+        // Wrapped by words in the cell, never inside one.
+        const float inside = std::max(36.f, s.width - 4);
+        if (LabelTTF* price = getLabel(text.c_str(), nullptr, "Arial", 12, Size(inside, 0), gl::TextHAlign::Center)) {
+            shrinkToWidth(price, inside);
             price->setPosition(centre);
             cell->addChild(price, 1);
         }
@@ -436,8 +439,10 @@ void EmbattleOperate::gridScrollLoad(GridScrollLayer* grid, Node* cell, int k) {
     }
     const CardInfo& card = cards[static_cast<size_t>(k)];
     if (card.owned != 1) {
-        if (LabelTTF* text = getLabel(CCLocalizedString("CLICK_CHOOSE"), nullptr, "Arial", 12, Size(24, 0),
+        const float inside = std::max(24.f, s.width - 4);
+        if (LabelTTF* text = getLabel(CCLocalizedString("CLICK_CHOOSE"), nullptr, "Arial", 12, Size(inside, 0),
                                       gl::TextHAlign::Center)) {
+            shrinkToWidth(text, inside);
             text->setPosition(centre);
             cell->addChild(text, 1);
         }
@@ -534,9 +539,10 @@ void EmbattleOperate::setSkillInfo() {
         if (active >= 0) skillIndex_ = active;
     }
     if (!skillStrip_) {
-        if (CCLabelExtShadow* title = CCLabelExtShadow::create(CCLocalizedString("SET_SKILL"), Size(32, 0),
-                                                               gl::TextHAlign::Center, "STLiti", 16)) {
+        if (CCLabelExtShadow* title = CCLabelExtShadow::create(CCLocalizedString("SET_SKILL"), "STLiti", 16)) {
             title->setTextColor(kTitleColour);
+            // One line beside the strip, shrunk when the word is long.
+            shrinkToWidth(title, 40);
             title->setPosition(30, 40);
             addChild(title, 2);
         }

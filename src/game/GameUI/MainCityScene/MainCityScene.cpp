@@ -127,6 +127,12 @@ MainCityScene* MainCityScene::runningCity() {
     return scene ? cityOfView(scene->getChildByTag(kTagInScene)) : nullptr;
 }
 
+// A module-unlock popup still up when the city goes (a logout over it) is
+// let go with it.
+MainCityScene::~MainCityScene() {
+    if (modulePopup_) modulePopup_->release();
+}
+
 bool MainCityScene::init() {
     if (!ModelLayer::init()) return false;
     installWindowHooks();

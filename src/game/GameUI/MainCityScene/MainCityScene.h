@@ -32,6 +32,7 @@ public:
     static constexpr int kTagPlate = 32001;
 
     ENGINE_CREATE_FUNC(MainCityScene)
+    ~MainCityScene() override;
     // The persistent scene with the city view and the menu bar (made once
     // per login; later calls reuse them).
     static engine::Scene* scene();

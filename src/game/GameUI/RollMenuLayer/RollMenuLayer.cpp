@@ -52,6 +52,19 @@ constexpr int kActivitiesModule = 65;
 constexpr int kChatChannel = 22;
 constexpr int kChatPageSize = 9;
 
+// The head-up labels left of the progress and strength values, and the
+// values' left edge; the name's room ends with the head frame.
+constexpr float kHeadTextLeft = 68;
+constexpr float kHeadValueLeft = 98;
+constexpr float kHeadFrameLeft = 54;
+constexpr float kHeadGap = 2;
+// The strength pulse grows its labels by this much.
+constexpr float kPulseScale = 1.2f;
+// Between the folding row's buttons; a row or column caption has this room.
+constexpr float kRowPitch = 45;
+// Between the activity row's buttons.
+constexpr float kActivityGap = 15;
+
 // Modules of the folding row and column, in fold-button order.
 constexpr int kFoldModules[] = {57, 58, 68, 54, 55, 56, 62, 53, 60, 59};
 
@@ -85,9 +98,18 @@ CCLabelExtShadow* shadowLabel(const char* key, float size, const ccColor3B& text
     return l;
 }
 
-ActionInterval* pulse(float scale) {
-    return RepeatForever::create(Sequence::create(ScaleTo::create(1.0f, scale), DelayTime::create(0.1f),
-                                                  ScaleTo::create(0.8f, 1.0f), DelayTime::create(0.2f)));
+// Grows the node by the given factor of its present scale and back, for ever.
+ActionInterval* pulse(const Node* node, float by) {
+    const float base = node->getScale();
+    return RepeatForever::create(Sequence::create(ScaleTo::create(1.0f, base * by), DelayTime::create(0.1f),
+                                                  ScaleTo::create(0.8f, base), DelayTime::create(0.2f)));
+}
+
+// A centred title whose left edge stands at left, shrunk so that, grown by
+// growth, it still ends a gap before right.
+void placeTitle(Node* title, float left, float right, float y, float growth = 1.0f) {
+    shrinkToWidth(title, (right - kHeadGap - left) / growth);
+    title->setPosition(left + title->getContentSize().width * title->getScale() / 2, y);
 }
 
 bool isGuideAt(std::initializer_list<std::pair<short, short>> steps) {
@@ -215,34 +237,36 @@ void RollMenuLayer::loadHeadBack() {
     }
     if (nameLabel_) {
         nameLabel_->setString(city->nickname);
-        nameLabel_->setPosition(nameLabel_->getContentSize().width / 2 + 68, 304);
+        const float frameRight = kHeadFrameLeft + (headFrame_ ? headFrame_->getContentSize().width : 0);
+        placeTitle(nameLabel_, kHeadTextLeft, std::max(frameRight, kHeadValueLeft), 304);
     }
     if (!progressLabel_) {
         if (CCLabelExtShadow* title = shadowLabel("OBTAIN", 12, kWhite)) {
-            title->setPosition(title->getContentSize().width / 2 + 68, 288);
+            placeTitle(title, kHeadTextLeft, kHeadValueLeft, 288);
             addChild(title, 2);
         }
         progressLabel_ = LabelTTF::create("", "Arial", 10);
         progressLabel_->setAnchorPoint(Point(0, 0.5f));
-        progressLabel_->setPosition(98, 288);
+        progressLabel_->setPosition(kHeadValueLeft, 288);
         addChild(progressLabel_, 2);
     }
     progressLabel_->setString(
         strFormat("%s/%s", getValueMaxUnit(city->exp, 2).c_str(), getValueMaxUnit(city->expNext, 2).c_str()));
     if (!strengthLabel_) {
+        const bool pulsing = city->level <= 20;
         CCLabelExtShadow* title = shadowLabel("FIGHT_STRENGTH", 14, kWhite);
         if (title) {
             title->setStrokeColor({205, 80, 19});
-            title->setPosition(title->getContentSize().width / 2 + 68, 270);
+            placeTitle(title, kHeadTextLeft, kHeadValueLeft, 270, pulsing ? kPulseScale : 1.0f);
             addChild(title, 2);
         }
         strengthLabel_ = LabelTTF::create("", "Arial", 10);
         strengthLabel_->setAnchorPoint(Point(0, 0.5f));
-        strengthLabel_->setPosition(98, 270);
+        strengthLabel_->setPosition(kHeadValueLeft, 270);
         addChild(strengthLabel_, 2);
-        if (city->level <= 20) {
-            if (title) title->runAction(pulse(1.2f));
-            strengthLabel_->runAction(pulse(1.2f));
+        if (pulsing) {
+            if (title) title->runAction(pulse(title, kPulseScale));
+            strengthLabel_->runAction(pulse(strengthLabel_, kPulseScale));
         }
     }
     strengthLabel_->setString(strFormat("%d", city->fightStrength));
@@ -347,11 +371,13 @@ void RollMenuLayer::loadActivityRow() {
             pictureButton(this, sel(&RollMenuLayer::otherCallBack), e.picture, e.picture, kButtonPriority);
         if (!b) continue;
         const Size s = b->getContentSize();
-        b->setPosition(win.width - static_cast<float>(k) * (s.width + 15) - 5 - s.width / 2, win.height - 45);
+        b->setPosition(win.width - static_cast<float>(k) * (s.width + kActivityGap) - 5 - s.width / 2,
+                       win.height - 45);
         addChild(b, 0, e.tag);
         ++k;
         if (CCLabelExtShadow* l = shadowLabel(e.label, 15, kYellow)) {
             l->setPosition(0, -s.height / 2 + 5);
+            shrinkToWidth(l, s.width + kActivityGap - kCaptionInset);
             b->addChild(l, 100);
         }
         loadFlashingSp(e.module, normalImage(b));
@@ -383,6 +409,7 @@ CCButton* RollMenuLayer::menuButton(const Entry& e, int tag, bool row) {
         else
             l->setShadowColor(kDarkShadow);
         l->setPosition(0, -s.height / 2 + l->getContentSize().height / 2);
+        shrinkToWidth(l, kRowPitch - kCaptionInset);
         b->addChild(l, kTagLabel, kTagLabel);
     }
     addChild(b, tag, tag);
@@ -403,7 +430,7 @@ void RollMenuLayer::loadFoldingRow() {
         if (!b) continue;
         const float kf = static_cast<float>(k++);
         if (g_isShow) {
-            b->setPosition(win.width - (45 * kf + 70), foldAnchor_.y);
+            b->setPosition(win.width - (kRowPitch * kf + 70), foldAnchor_.y);
         } else {
             b->setPosition(win.width - (20 * kf + 30), foldAnchor_.y);
             b->setVisible(false);
@@ -493,13 +520,14 @@ void RollMenuLayer::loadSignInGift() {
     CCButton* b = pictureButton(this, sel(&RollMenuLayer::otherCallBack), "20905", "20905", kButtonPriority);
     if (!b) return;
     const Size s = b->getContentSize();
-    b->setPosition(win.width - 4 * (s.width + 15) - 5 - s.width / 2, win.height - 45);
+    b->setPosition(win.width - 4 * (s.width + kActivityGap) - 5 - s.width / 2, win.height - 45);
     addChild(b, 0, kTagSignInGift);
     const SigninActivityData* d = SigninActivityData::instance();
     const char* key = signInGiftKey(d->short1, d->byte1, d->byte2);
     if (CCLabelExtShadow* l = CCLabelExtShadow::create(*key ? CCLocalizedString(key) : "", "STLiti", 15)) {
         l->setTextColor(kYellow);
         l->setPosition(0, -s.height / 2 + 5);
+        shrinkToWidth(l, s.width + kActivityGap - kCaptionInset);
         b->addChild(l, 100);
     }
     loadFlashingSp(kSignInGiftModule, normalImage(b));

@@ -105,8 +105,11 @@ void ShopGoodsView::loadCell(Node* cell, const Goods& g) {
     if (Sprite* plate = addPicture(cell, "8002", {Point(w / 2, 0), {0.5f, 1}, 2})) {
         scaleToHeight(plate, h / 3);
         const float ph = plate->getContentSize().height * plate->getScaleY();
-        addLabel(cell, g.item->name, "Arial", 12, getCCC3ByColorId(static_cast<unsigned char>(g.item->quality)),
-                 {Point(w / 2, -ph / 2), {0.5f, 0.5f}, 3});
+        // A long name is shrunk to its plate, clear of its neighbours.
+        shrinkToWidth(addLabel(cell, g.item->name, "Arial", 12,
+                               getCCC3ByColorId(static_cast<unsigned char>(g.item->quality)),
+                               {Point(w / 2, -ph / 2), {0.5f, 0.5f}, 3}),
+                      plate->getContentSize().width * plate->getScaleX() - 4);
     }
     if (g.buyLeft == 0) addPicture(cell, kSoldOut, {Point(w / 2, h / 2), {0.5f, 0.5f}, 4});
 }

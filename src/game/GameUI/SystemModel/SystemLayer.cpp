@@ -1,5 +1,6 @@
 #include "game/GameUI/SystemModel/SystemLayer.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ constexpr int kTokenReply = 20008;
 constexpr ccColor3B kCaptionColour{245, 229, 169};
 constexpr float kSliderWidth = 200;
 constexpr Size kSliderSize(268, 21);
+// The sections stand this far in from each side of the window.
+constexpr float kSectionInset = 30;
+// Between the function buttons; each caption has this much room.
+constexpr float kFunctionStep = 70;
 
 float winWidth() {
     return Director::instance()->getWinSize().width;
@@ -45,7 +50,8 @@ float winWidth() {
 
 void titled(Node* parent, float y, float height, const char* key, float titleY) {
     const float w = winWidth();
-    if (NineSliceSprite* box = NineSliceSprite::create(FIT_STR("3004", "png"), Size(w - 60, height))) {
+    const Size size(w - 2 * kSectionInset, height);
+    if (NineSliceSprite* box = NineSliceSprite::create(FIT_STR("3004", "png"), size)) {
         box->setPosition(w / 2, y);
         parent->addChild(box);
     }
@@ -160,21 +166,30 @@ void SystemLayer::loadBottom() {
         {"33003", kTagHelp, "GAME_HELP_TITLE"},     {"33002", kTagRealName, "REAL_NAME_REGIST"},
         {"33004", kTagAddiction, "ANTI_ADDICTION"}, {"20818", kTagBindPhone, "BINGING_PHONE"},
     };
-    float x = winWidth() / 2 - 140;
+    std::vector<CCButton*> row;
     for (const Function& f : functions) {
         const std::string picture = FIT_STR(f.picture, "png");
         CCButton* b = getButton(this, sel(&SystemLayer::btnCallback), picture.c_str(), picture.c_str(), nullptr,
                                 nullptr, nullptr, -128, "STLiti", 14, false);
         if (!b || b->getContentSize().width <= 0) continue;
         b->setTag(f.tag);
-        b->setPosition(x, 80);
         addChild(b);
         if (CCLabelExtShadow* label = CCLabelExtShadow::create(CCLocalizedString(f.label), "STLiti", 14)) {
             label->setTextColor(kCaptionColour);
             label->setPosition(0, -20);
+            shrinkToWidth(label, kFunctionStep - kCaptionInset);
             b->addChild(label);
         }
-        x += 70;
+        row.push_back(b);
+    }
+    // From w / 2 - 140; a row whose last caption would pass the section's
+    // right edge moves left just enough to keep it inside.
+    const float w = winWidth();
+    const float last = kFunctionStep * static_cast<float>(row.empty() ? 0 : row.size() - 1);
+    float x = std::min(w / 2 - 140, w - kSectionInset - kFunctionStep / 2 - last);
+    for (CCButton* b : row) {
+        b->setPosition(x, 80);
+        x += kFunctionStep;
     }
 }
 

@@ -88,8 +88,10 @@ bool UnrealChampionshipLayer::init() {
         *s.value = addLabel(this, "0", "Arial", 12, kWhite, {s.at + Point(90, 0), {0.5f, 0.5f}, 2});
     }
     addPicture(this, "9107", {Point(218, 26), {1, 0.5f}, 1003});
-    addLabel(this, CCLocalizedString(type_ == 1 ? "HERO_CARD" : "SWORD_CARD"), "Arial", 16, kWhite,
-             {Point(218, 26), {0, 0.5f}, 1});
+    // Shrunk to end before the cards' bar.
+    shrinkToWidth(addLabel(this, CCLocalizedString(type_ == 1 ? "HERO_CARD" : "SWORD_CARD"), "Arial", 16, kWhite,
+                           {Point(218, 26), {0, 0.5f}, 1}),
+                  274 - 218 - 4);
     addBox(this, "1941", Size(kCardBarWidth, 16), {Point(274, 18), {0, 0}, 1});
     cardClip_ = CCClipLayer::CCClipLayerWithFrame(Rect(274, 18, 0, 16));
     if (cardClip_) {
@@ -314,7 +316,8 @@ void UnrealChampionshipLayer::gridScrollLoad(GridScrollLayer*, Node* cell, int i
     const ChampionShipInfo& h = heroes[static_cast<size_t>(index)];
     const GenarlInfo* g = general(h.generalId);
     const Size s = cell->getContentSize();
-    if (Sprite* head = getHeadCCSprite(g ? g->headImage.c_str() : "", h.generalId, false, 0, h.short1)) {
+    // The level is no kind mark: the head goes without a badge.
+    if (Sprite* head = getHeadCCSprite(g ? g->headImage.c_str() : "", h.generalId, false, 0, 0)) {
         head->setPosition(s.width / 2, s.height / 2);
         cell->addChild(head, 1);
     }
@@ -333,7 +336,7 @@ void UnrealChampionshipLayer::loadEmbattle() {
         const GenarlInfo* g = general(e.generalId);
         if (!g) continue;
         const Rect& r = pots_[e.battleIdx - 1u];
-        if (Sprite* head = getHeadCCSprite(g->headImage.c_str(), e.generalId, false, 0, e.short1)) {
+        if (Sprite* head = getHeadCCSprite(g->headImage.c_str(), e.generalId, false, 0, 0)) {
             head->setPosition(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
             formation_->addChild(head, 5, kTagHeadBase + e.battleIdx);
         }

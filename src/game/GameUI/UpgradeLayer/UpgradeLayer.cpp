@@ -1,5 +1,6 @@
 #include "game/GameUI/UpgradeLayer/UpgradeLayer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "CCKit/CCButton.h"
@@ -64,6 +65,7 @@ UpgradeLayer* UpgradeLayer::create(int level, bool showVip) {
     }
     layer->autorelease();
     layer->load(*current, previous, showVip);
+    layer->fitRows();
     return layer;
 }
 
@@ -88,6 +90,7 @@ bool UpgradeLayer::init() {
     if (NineSliceSprite* bg = NineSliceSprite::create(FIT_STR("1006", "png"), Size(kWidth, kHeight))) {
         bg->setPosition(kWidth / 2, kHeight / 2);
         addChild(bg);
+        background_ = bg;
     }
     if (Sprite* title = getCCSprite(FIT_STR("w_5010", "png").c_str(), nullptr)) {
         title->setPosition(130, 204);
@@ -102,6 +105,7 @@ bool UpgradeLayer::init() {
                                  nullptr, kTouchPriority, "STLiti", 16, true)) {
         ok->setPosition(130, 30);
         addChild(ok, 2);
+        ok_ = ok;
     }
     return true;
 }
@@ -168,7 +172,8 @@ void UpgradeLayer::load(const RmsMartialInfo& c, const RmsMartialInfo* p, bool s
         y -= g + heightOf(right);
     }
     if (!c.unlockText.empty()) {
-        LabelTTF* l = label(c.unlockText, 10, kBlack, Point(0, 0.5f), Point(kValueX, y), this, kWidth - 60);
+        // Wrapped at the panel's edge: it starts at the value column.
+        LabelTTF* l = label(c.unlockText, 10, kBlack, Point(0, 0.5f), Point(kValueX, y), this, kWidth - kValueX - 10);
         y -= g + heightOf(l);
     }
     if (CCStretchBox* divider = CCStretchBox::stretchBoxWithFile(FIT_STR("7024", "png").c_str(), 190)) {
@@ -199,6 +204,25 @@ void UpgradeLayer::load(const RmsMartialInfo& c, const RmsMartialInfo* p, bool s
         label(c.text1, 10, kBlack, Point(0.5f, 0.5f), Point(130, y - (g + heightOf(second))), this,
               kWidth - 60);
     }
+}
+
+void UpgradeLayer::fitRows() {
+    if (!ok_ || !background_) return;
+    constexpr float kGap = 4;
+    const float floor = ok_->boundingBox().getMaxY() + kGap;
+    float lowest = floor;
+    for (Node* child : each<Node>(getChildren()))
+        if (child != ok_ && child != background_) lowest = std::min(lowest, child->boundingBox().getMinY());
+    const float grow = floor - lowest;
+    if (grow <= 0) return;
+    for (Node* child : each<Node>(getChildren()))
+        if (child != ok_ && child != background_) child->setPositionY(child->getPositionY() + grow);
+    const float height = kHeight + grow;
+    background_->setContentSize(Size(kWidth, height));
+    background_->setPosition(kWidth / 2, height / 2);
+    setContentSize(Size(kWidth, height));
+    const Size win = Director::instance()->getWinSize();
+    setPosition((win.width - kWidth) / 2, (win.height - height) / 2);
 }
 
 void UpgradeLayer::btnCallBack(Object*) {

@@ -36,7 +36,12 @@ public:
     const std::vector<std::string>& captions() const { return captions_; }
 
 private:
+    // Grows the panel upwards when its rows come down to the OK button.
+    void fitRows();
+
     CCModalLayer* modal_ = nullptr;  // owned by the scene
+    engine::Node* background_ = nullptr;
+    engine::Node* ok_ = nullptr;
     bool moreFightHeroes_ = false;
     std::vector<std::string> captions_;
 };

@@ -227,6 +227,26 @@ TEST_F(ChapterWindowTest, FollowUpsComeInOrderAndTheChapterRewardIsClaimed) {
     settle();
 }
 
+// Back from a fight the chapter comes again while the record popup is open:
+// the stage strip rebuilt under it does not take the popup's button's tap.
+TEST_F(ChapterWindowTest, APopupKeepsItsButtonWhenTheStripIsRebuiltUnderIt) {
+    ForceListModel* w = openChapter(1);
+    ASSERT_NE(w, nullptr);
+    ForceListLayer* l = w->chapterLayer();
+    ASSERT_NE(l, nullptr);
+    BattleData::forceInstance()->recordText = "Three stars!";
+    w->setVisible(false);
+    w->setVisible(true);
+    ASSERT_EQ(l->popup(), ForceListLayer::Popup::Record);
+    GameAction::Instance()->Action3001(1);
+    settle();
+    ASSERT_NE(popupButton(l), nullptr);
+    tapAt(nodePoint(popupButton(l)));
+    EXPECT_EQ(l->popup(), ForceListLayer::Popup::None);
+    w->closeModalLayer(true, true);
+    settle();
+}
+
 TEST_F(ChapterWindowTest, ThePerfectRewardIsClaimedOnceAndARefusalSaysSo) {
     clearFirstChapter(3);
     ForceListModel* w = openChapter(1);

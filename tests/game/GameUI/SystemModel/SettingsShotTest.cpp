@@ -31,9 +31,12 @@ TEST_F(SettingsShotTest, SwitchesSlidersAndTheFunctionRow) {
     ASSERT_NE(panel, nullptr);
     const gl::Screenshot shot = shoot("settings");
     ASSERT_GT(shot.width, 0);
-    // The function buttons in the row at y 80, the section's box between them.
-    for (int i = 0; i < 5; ++i)
-        EXPECT_FALSE(render_test::nearPixel(at(shot, 100 + 70 * i, 97), at(shot, 135 + 70 * i, 97), 4)) << i;
+    // The function buttons in the row at y 80 from x 65 (kept inside the
+    // section), the section's box between them.
+    for (int i = 0; i < 6; ++i) {
+        const int gap = i ? 30 + 70 * i : 100;
+        EXPECT_FALSE(render_test::nearPixel(at(shot, 65 + 70 * i, 97), at(shot, gap, 97), 4)) << i;
+    }
     // The music tick over its box.
     EXPECT_FALSE(render_test::nearPixel(at(shot, 80, 220), at(shot, 60, 220), 4));
 }

@@ -2,10 +2,12 @@
 // buttons, the token refresh before the host's calls, and the gift code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "../ScreenFixture.h"
+#include "../TextBoxes.h"
 #include "CCKit/CCButton.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioBackend.h"
@@ -127,15 +129,26 @@ TEST_F(SettingsTest, TheEffectsSliderSetsBothVolumesFromTheSliders) {
     EXPECT_EQ(panel->getMusicSlider()->getPosition(), Point(170, 220));
 }
 
-TEST_F(SettingsTest, TheSixFunctionButtonsSitInSteps) {
+TEST_F(SettingsTest, TheSixFunctionButtonsSitInStepsTheirCaptionsInsideTheSection) {
     const int tags[] = {SystemLayer::kTagGiftCode, SystemLayer::kTagService,   SystemLayer::kTagHelp,
                         SystemLayer::kTagRealName, SystemLayer::kTagAddiction, SystemLayer::kTagBindPhone};
     const float w = Director::instance()->getWinSize().width;
+    // From w / 2 - 140 the last caption would pass the section's right edge
+    // (w - 30): the row stands 70 points apart ending 35 points inside it.
+    const float first = std::min(w / 2 - 140, w - 30 - 35 - 5 * 70);
+    const Rect section(30, 15, w - 60, 130);
+    float lastRight = 0;
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(tags[i]);
         CCButton* b = button(tags[i]);
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->getPosition(), Point(w / 2 - 140 + 70 * i, 80));
+        EXPECT_EQ(b->getPosition(), Point(first + 70 * i, 80));
+        const std::vector<text_boxes::TextBox> caption = text_boxes::texts(b);
+        ASSERT_EQ(caption.size(), 1u);
+        const Rect box = caption[0].box;
+        EXPECT_TRUE(text_boxes::inside(box, section)) << caption[0].text;
+        EXPECT_GT(box.getMinX(), lastRight) << caption[0].text << " runs into the caption before";
+        lastRight = box.getMaxX();
     }
 }
 
