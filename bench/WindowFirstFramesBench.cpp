@@ -3,7 +3,7 @@
 // answer comes: on the world's tables, the placeholder pictures and the
 // localisation tables, over a running scene. Target: under 8 ms each. Warm:
 // the pictures stay decoded from the last open; cold: the caches are purged
-// between opens, as at a window's first open in a run.
+// between opens, as by a battle (what is kept through purges stays).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
