@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -54,12 +55,13 @@ devserver::BattleSide fullSide(int32_t userId) {
     return side;
 }
 
-std::string reply() {
+// A record of `rounds` rounds of `perRound` actions each, the sides taking turns.
+std::string reply(int rounds = 30, int perRound = 18) {
     devserver::BattleRecord r;
     r.side1 = fullSide(500);
     r.side2 = fullSide(900);
-    for (int32_t round = 1; round <= 30; ++round) {
-        for (int i = 0; i < 18; ++i) {
+    for (int32_t round = 1; round <= rounds; ++round) {
+        for (int i = 0; i < perRound; ++i) {
             const int side = i % 2, slot = i / 2;
             const devserver::BattleSide& own = side == 0 ? r.side1 : r.side2;
             const devserver::BattleSide& other = side == 0 ? r.side2 : r.side1;
@@ -147,5 +149,90 @@ void BM_BattleFrames(benchmark::State& state) {
 }
 // Two minutes of fighting at 30 frames a second.
 BENCHMARK(BM_BattleFrames)->Iterations(3600)->Unit(benchmark::kMillisecond);
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+}
+
+// The battle's start: the reply of a three-round fight read, the scene
+// built and its first twenty seconds played (intro, fly-in, bonuses, the
+// first moves, the clouds of the first stage change and the moves after),
+// each frame timed from the reply on, with the pictures cold as after the
+// last battle's purge. Reports the frame that builds the scene, the worst
+// frame by wall and by main-thread CPU, the frame it is, and the frames
+// over 16 ms. Target: every frame under 16 ms.
+void BM_BattleStartFrames(benchmark::State& state) {
+    gl::OffscreenContext* ctx = bench_support::offscreenContext();
+    if (!ctx || !ctx->makeCurrent()) {
+        state.SkipWithError("no offscreen GLES2 context");
+        return;
+    }
+    if (!battlegallery::loadCatalogues()) {
+        state.SkipWithError("the world cannot be read");
+        return;
+    }
+    FileUtils::shared().insertSearchPathAtFront(PLACEHOLDER_ART_DIR);
+    const std::string bytes = reply(3, 4);
+    constexpr float kFrame = 1.0f / 30;
+    constexpr int kFrames = 20 * 30;
+    std::vector<double> wall(kFrames, 0), cpu(kFrames, 0);
+    int runs = 0;
+    uint8_t px[4];
+    for (auto _ : state) {
+        Director* d = Director::instance();
+        d->reset();
+        d->setFrameSize(bench_support::kFrameW, bench_support::kFrameH);
+        Renderer::install();
+        d->purgeCachedData();
+        StaticData* statics = StaticData::instance();
+        statics->timeUnit = 0.4f;
+        statics->battleType = 1;
+        statics->stageFlag = 1;
+        statics->plotIndex = 0;
+        Scene* scene = SceneControl::instance()->getCCScene();
+        d->runWithScene(scene);
+        d->mainLoop(kFrame);
+        gl::readPixels({0, 0, 1, 1}, px);
+        for (int f = 0; f < kFrames; ++f) {
+            const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = threadCpuMs();
+            if (f == 0) {
+                ByteArray body(static_cast<unsigned>(bytes.size() + 1));
+                body.copy(bytes.data(), static_cast<int>(bytes.size()));
+                AppDatarecive::doAction3010(&body);
+                SceneControl::instance()->changeLayer(1);
+            }
+            d->mainLoop(kFrame);
+            gl::readPixels({0, 0, 1, 1}, px);
+            benchmark::DoNotOptimize(px);
+            cpu[f] += threadCpuMs() - cpuStart;
+            wall[f] +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        }
+        ++runs;
+        const auto* battle = dynamic_cast<BattleScene*>(scene->getChildByTag(SceneControl::kTagBattleLayer));
+        if (!battle || battle->getStage() < 1)
+            state.SkipWithError("the battle did not reach its second stage");
+        SceneControl::freeInstance();
+        d->reset();
+        AutoreleasePool::shared().drain();
+        BattleData::freeInstance();
+    }
+    if (runs == 0) return;
+    // Means over the runs, frame by frame.
+    const auto worstWall = std::max_element(wall.begin(), wall.end());
+    const auto worstCpu = std::max_element(cpu.begin(), cpu.end());
+    state.counters["worst_ms"] = *worstWall / runs;
+    state.counters["worst_frame"] = static_cast<double>(worstWall - wall.begin());
+    state.counters["worst_cpu_ms"] = *worstCpu / runs;
+    state.counters["worst_cpu_frame"] = static_cast<double>(worstCpu - cpu.begin());
+    state.counters["build_frame_ms"] = wall[0] / runs;
+    state.counters["build_frame_cpu_ms"] = cpu[0] / runs;
+    state.counters["frames_over_16ms"] = static_cast<double>(
+        std::count_if(wall.begin(), wall.end(), [runs](double ms) { return ms / runs > 16; }));
+}
+BENCHMARK(BM_BattleStartFrames)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

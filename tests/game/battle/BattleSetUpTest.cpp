@@ -2,6 +2,8 @@
 // backgrounds, music and projection, the replay, the tear-down, the road
 // back to the window that started it, the plot battle's limit and a logout
 // in the middle of a fight.
+#include <algorithm>
+
 #include "BattleTest.h"
 #include "CCKit/CCButton.h"
 #include "CCKit/UnTouchLayer.h"
@@ -10,9 +12,11 @@
 #include "engine/core/Layer.h"
 #include "engine/core/LayerColor.h"
 #include "engine/core/Scene.h"
+#include "engine/gl/TextureCache.h"
 #include "engine/support/FileUtils.h"
 #include "framework/SoundController.h"
 #include "game/GameUI/BattleScene/BattleOverLayer.h"
+#include "game/GameUI/BattleScene/ButtleNextLogLayer.h"
 #include "game/GameUI/BattleScene/ButtleStarLayer.h"
 #include "game/GameUI/SceneControl/SceneControl.h"
 #include "game/data/ForceData.h"
@@ -121,6 +125,43 @@ TEST_F(BattleSetUp, CloudsAsLargeAsTheWindowStillDrift) {
         EXPECT_GT(child->numberOfRunningActions(), 0u);
     }
     EXPECT_EQ(clouds, 4);
+}
+
+// The stage clouds' streak is decoded while the intro plays, one picture a
+// frame after the scene's first frames, so the frame that shows the clouds
+// decodes none; a fight of one round never shows them and decodes none.
+TEST_F(BattleSetUp, TheIntroDecodesTheStreakOfTheStageCloudsOneAFrame) {
+    engine::gl::TextureCache& cache = engine::gl::TextureCache::shared();
+    const std::vector<std::string> files = ButtleNextLogLayer::streakFiles();
+    ASSERT_EQ(files.size(), 5u);
+    constexpr double kFrame = 1.0 / 30;
+    for (const int rounds : {1, 3}) {
+        SCOPED_TRACE(rounds);
+        for (const std::string& f : files) cache.removeTextureForKey(f);
+        std::vector<BattleAction> list;
+        for (int r = 1; r <= rounds; ++r)
+            list.push_back(action(1, kPlayer, kAren, 0, kFara, {}, {effect(0, kFara, -1)}, r));
+        load(twoOnTwo(list));
+        TracedBattle* b = start();
+        auto decoded = [&] {
+            return std::count_if(files.begin(), files.end(),
+                                 [&](const std::string& f) { return cache.textureForKey(f); });
+        };
+        step(kFrame);
+        EXPECT_EQ(decoded(), 0);
+        long last = 0;
+        for (int frame = 0; frame < 60 && b->getLeftLayer() == nullptr; ++frame) {
+            step(kFrame);
+            EXPECT_LE(decoded() - last, 1) << "frame " << frame;
+            last = decoded();
+        }
+        EXPECT_EQ(decoded(), rounds > 1 ? 5 : 0);
+        if (rounds > 1) {
+            ASSERT_TRUE(runUntil([&] { return b->getChildByTag(BattleScene::kTagClouds) != nullptr; }, 20));
+            EXPECT_EQ(decoded(), 5);
+        }
+        b->removeFromParentAndCleanup(true);
+    }
 }
 
 TEST_F(BattleSetUp, BackgroundByPlotStageAndChapter) {

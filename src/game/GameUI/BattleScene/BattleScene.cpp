@@ -38,6 +38,9 @@ using namespace engine;
 
 namespace {
 
+// The scene's first frames draw what it built; the warm-up waits for them.
+constexpr float kWarmDelay = 0.2f;
+
 // Side 1's places; side 2 mirrors them.
 constexpr Point kPositions[BattleScene::kSlots] = {{208, 270}, {208, 175}, {208, 80}, {126, 270}, {126, 175},
                                                    {126, 80},  {50, 270},  {50, 175}, {50, 80}};
@@ -124,7 +127,20 @@ bool BattleScene::init(int) {
         addChild(intro, kZFront);
     }
     SoundController::Instance()->playBgSound(statics->plotIndex > 0 ? "mplot_02.mp3" : "battle.mp3", true);
+    // A fight of more than one round shows the stage clouds with their streak.
+    const BattleData* current = getCurBattleData();
+    if (current && !current->logs.empty() && current->logs.back().round >= 2) {
+        warmFiles_ = ButtleNextLogLayer::streakFiles();
+        schedule(sel(&BattleScene::warmPictures), 0, static_cast<unsigned>(warmFiles_.size()) - 1,
+                 kWarmDelay);
+    }
     return true;
+}
+
+void BattleScene::warmPictures(float) {
+    if (warmFiles_.empty()) return;
+    gl::TextureCache::shared().addImage(warmFiles_.back());
+    warmFiles_.pop_back();
 }
 
 void BattleScene::loadBackground() {

@@ -188,6 +188,9 @@ protected:
 
 private:
     void loadBackground();
+    // Decodes one of the pictures a later step shows, a frame at a time
+    // while the intro plays, so that step's frame does not decode them all.
+    void warmPictures(float);
     void setBackgroundPicture(const std::string& name);
     void fadeFromBlack();
     void showBonuses();
@@ -232,6 +235,7 @@ private:
     float timeUnit_ = 0.55f;
     int32_t backgroundNumber_ = 0;
     std::string backgroundName_;
+    std::vector<std::string> warmFiles_;
     engine::Sprite* background_ = nullptr;
     engine::LayerColor* dimLayer_ = nullptr;
     engine::Layer* leftLayer_ = nullptr;

@@ -11,12 +11,23 @@
 
 using namespace engine;
 
+namespace {
+
+constexpr const char* kStreak = "xian_";
+constexpr short kStreakFrames = 5;
+
+}  // namespace
+
+std::vector<std::string> ButtleNextLogLayer::streakFiles() {
+    return animationFiles_Tow(kStreak, kStreakFrames, 1);
+}
+
 bool ButtleNextLogLayer::init() {
     if (!LayerColor::initWithColor(ccColor4B{0, 0, 0, 0})) return false;
     initYun();
     runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create(this, sel(&ButtleNextLogLayer::initYun))));
 
-    Array* frames = getAnimationArray_Tow("xian_", 5, 1);
+    Array* frames = getAnimationArray_Tow(kStreak, kStreakFrames, 1);
     if (frames->count() > 0) {
         const Size win = Director::instance()->getWinSize();
         LayerColor* flash = LayerColor::create(ccColor4B{255, 255, 255, 255});

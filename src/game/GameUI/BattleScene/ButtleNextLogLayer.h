@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "engine/core/LayerColor.h"
 
 class ButtleNextLogLayer;
@@ -20,6 +23,8 @@ public:
     virtual void setDelegate(ButtleNextLogLayerDelegate* delegate) { delegate_ = delegate; }
 
     void initYun();
+    // The files of the streak's frames, decoded when the layer starts.
+    static std::vector<std::string> streakFiles();
 
 private:
     void notifyOver();

@@ -368,17 +368,24 @@ Array* getAnimationArray(const char* name, short n) {
     return frames;
 }
 
-Array* getAnimationArray_Tow(const char* name, short n, short start) {
-    Array* frames = Array::create();
-    frames->retain();
-    if (!name) return frames;
+std::vector<std::string> animationFiles_Tow(const char* name, short n, short start) {
+    std::vector<std::string> files;
+    if (!name) return files;
     for (short i = 0; i < n; ++i) {
         const int k = start + i;
         const std::string base = i <= 9 ? strFormat("%s0%d", name, k) : strFormat("%s%d", name, k);
-        const std::string file = FileUtils::shared().fullPathForFilename(FIT_STR(base.c_str(), "png"));
-        if (gl::Texture2D* t = gl::TextureCache::shared().addImage(file))
-            if (SpriteFrame* f = SpriteFrame::create(t, Rect(Point(), t->getContentSize()))) frames->addObject(f);
+        files.push_back(FileUtils::shared().fullPathForFilename(FIT_STR(base.c_str(), "png")));
     }
+    return files;
+}
+
+Array* getAnimationArray_Tow(const char* name, short n, short start) {
+    Array* frames = Array::create();
+    frames->retain();
+    for (const std::string& file : animationFiles_Tow(name, n, start))
+        if (gl::Texture2D* t = gl::TextureCache::shared().addImage(file))
+            if (SpriteFrame* f = SpriteFrame::create(t, Rect(Point(), t->getContentSize())))
+                frames->addObject(f);
     return frames;
 }
 

@@ -80,6 +80,8 @@ engine::Array* getAnimationArray(const char* name, short n);
 // Frames of the pictures "name0<start+i>" (i < 10) or "name<start+i>";
 // retained for the caller.
 engine::Array* getAnimationArray_Tow(const char* name, short n, short start);
+// The files of those pictures, as getAnimationArray_Tow looks them up.
+std::vector<std::string> animationFiles_Tow(const char* name, short n, short start);
 // A sprite of picture name that shows the pictures "<name less its last
 // character (two from k = 10)><k>" for k = 1..n, delay seconds each, then
 // removes itself. Null for n < 1, a missing or too short name, or a
