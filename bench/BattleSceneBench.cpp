@@ -89,16 +89,23 @@ std::string reply(int rounds = 30, int perRound = 18) {
     return w.bytes();
 }
 
-void BM_BattleFrames(benchmark::State& state) {
+// The offscreen context made current and the world's catalogues read;
+// false, with the reason given to state, when either cannot be had.
+bool readyToDraw(benchmark::State& state) {
     gl::OffscreenContext* ctx = bench_support::offscreenContext();
     if (!ctx || !ctx->makeCurrent()) {
         state.SkipWithError("no offscreen GLES2 context");
-        return;
+        return false;
     }
     if (!battlegallery::loadCatalogues()) {
         state.SkipWithError("the world cannot be read");
-        return;
+        return false;
     }
+    return true;
+}
+
+void BM_BattleFrames(benchmark::State& state) {
+    if (!readyToDraw(state)) return;
     Director* d = Director::instance();
     d->reset();
     d->setFrameSize(bench_support::kFrameW, bench_support::kFrameH);
@@ -164,15 +171,7 @@ double threadCpuMs() {
 // frame by wall and by main-thread CPU, the frame it is, and the frames
 // over 16 ms. Target: every frame under 16 ms.
 void BM_BattleStartFrames(benchmark::State& state) {
-    gl::OffscreenContext* ctx = bench_support::offscreenContext();
-    if (!ctx || !ctx->makeCurrent()) {
-        state.SkipWithError("no offscreen GLES2 context");
-        return;
-    }
-    if (!battlegallery::loadCatalogues()) {
-        state.SkipWithError("the world cannot be read");
-        return;
-    }
+    if (!readyToDraw(state)) return;
     FileUtils::shared().insertSearchPathAtFront(PLACEHOLDER_ART_DIR);
     const std::string bytes = reply(3, 4);
     constexpr float kFrame = 1.0f / 30;
