@@ -405,6 +405,11 @@ void DataProgressScene::initBinData() {
     awaitedId_ = kVersionList;
     gate_.send([] { GameAction::Instance()->RmsAction7003(); });
     armStepWait();
+    // The town's picture, the largest the city's build decodes, is decoded
+    // here, in a frame that only waits for the version list, and not in the
+    // frame that builds the city (packages are in place by now). A new
+    // player's plot battle purges it before the city, so it is left to them.
+    if (LoginData::instance()->hasRole == 1) gl::TextureCache::shared().addImage(MainCityScene::backgroundFile());
 }
 
 void DataProgressScene::doAction7003(ByteArray* body) {

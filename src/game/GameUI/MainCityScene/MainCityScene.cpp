@@ -15,6 +15,7 @@
 #include "engine/label/LabelTTF.h"
 #include "engine/render/NineSliceSprite.h"
 #include "engine/render/Sprite.h"
+#include "engine/support/FileUtils.h"
 #include "engine/textinput/Utf8Text.h"
 #include "framework/CCLocalizedString.h"
 #include "framework/StringUtils.h"
@@ -131,6 +132,10 @@ MainCityScene* MainCityScene::runningCity() {
 // let go with it.
 MainCityScene::~MainCityScene() {
     if (modulePopup_) modulePopup_->release();
+}
+
+std::string MainCityScene::backgroundFile() {
+    return FileUtils::shared().fullPathForFilename(FIT_STR(kBackground, "png"));
 }
 
 bool MainCityScene::init() {

@@ -98,6 +98,8 @@ public:
 
     // Vertical plate texts: one piece per character (at least one piece).
     static std::vector<std::string> plateLines(const std::string& name);
+    // The town's picture, as the city's build looks it up.
+    static std::string backgroundFile();
 
 private:
     void placeBuildings();

@@ -13,8 +13,10 @@
 #include "engine/base/Array.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
+#include "engine/gl/TextureCache.h"
 #include "engine/label/LabelTTF.h"
 #include "engine/render/Sprite.h"
+#include "engine/support/FileUtils.h"
 #include "framework/CCLocalizedString.h"
 #include "framework/SoundController.h"
 #include "game/GameUI/CreateRoleScene/CreateRoleScene.h"
@@ -262,6 +264,30 @@ TEST_F(LoadingChainTest, ARoleGoesToTheCityAndNoRoleToTheIntro) {
             EXPECT_EQ(StaticData::instance()->cityShown, 0);
         }
         EXPECT_TRUE(SoundController::Instance()->getPreloadOver());
+    }
+}
+
+// With a role the town's picture is decoded by the time the version list is
+// asked for, before the city is built; a new player's plot battle would
+// purge it before the city, so for them it is not.
+TEST_F(LoadingChainTest, TheTownsPictureIsDecodedWhileTheVersionListIsAwaited) {
+    gl::TextureCache& cache = gl::TextureCache::shared();
+    writePicture(std::filesystem::path(MainCityScene::backgroundFile()).filename().string(), 8, 4,
+                 render_test::kWhite);
+    FileUtils::shared().purgeCachedEntries();
+    for (int hasRole : {1, 0}) {
+        SCOPED_TRACE(hasRole);
+        server().server.clear();
+        requestTimes.clear();
+        LoginData::instance()->hasRole = static_cast<int8_t>(hasRole);
+        cache.removeTextureForKey(MainCityScene::backgroundFile());
+        int decoded = -1;  // at the version list's request
+        ASSERT_TRUE(start());
+        ASSERT_TRUE(runRecording([&](DataProgressScene*) {
+            if (decoded < 0 && requestTimes.count(7003))
+                decoded = cache.textureForKey(MainCityScene::backgroundFile()) != nullptr;
+        }));
+        EXPECT_EQ(decoded, hasRole);
     }
 }
 
