@@ -233,6 +233,10 @@ void EquipLayer::ButtonBack(Object* sender) {
             // Copies: the delegate may send a request whose reply refills the list.
             const EquipInfo shown = *piece;
             const RmsMarketItemInfo entry = *item;
+            // The guide's step on the first slot ends at its touch, whatever
+            // the slot holds: the piece's details are the player's to use.
+            if (NewbieGuideLayer* guide = NewbieGuideLayer::existing(); guide && guide->checkGuideIndex(kGuideFirstSlot, 2))
+                guide->removeCurGuide();
             delegate_->notifyEquipLayerToStorageId(shown.storageId);
             delegate_->notifyEquipLayerToInfo(&entry, &shown);
             return;

@@ -537,6 +537,11 @@ TEST_F(ChapterWindowTest, TheFirstGuidesEndLeadsToTheEquipmentsFirstSlot) {
     EXPECT_NEAR(guide->getTargetCentre().x, at.x, 1);
     EXPECT_NEAR(guide->getTargetCentre().y, at.y, 1);
     EXPECT_EQ(guide->getTargetSize().width, first->getContentSize().width);
+    // The slot takes the touch through the opening.
+    tapAt(at);
+    settle();
+    EXPECT_EQ(guide->getMask(), nullptr) << "the step removed by the slot";
+    EXPECT_EQ(slots->getSelectedIndex(), 0);
     NewbieGuideLayer::freeInstance();
     while (TabModelLayer* t = topWindow()) {
         t->closeModalLayer(true, true);
