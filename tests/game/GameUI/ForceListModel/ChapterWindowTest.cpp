@@ -537,7 +537,10 @@ TEST_F(ChapterWindowTest, TheFirstGuidesEndLeadsToTheEquipmentsFirstSlot) {
     EXPECT_NEAR(guide->getTargetCentre().x, at.x, 1);
     EXPECT_NEAR(guide->getTargetCentre().y, at.y, 1);
     EXPECT_EQ(guide->getTargetSize().width, first->getContentSize().width);
-    // The slot takes the touch through the opening.
+    // The window choosing the slot leaves the step; the player's touch
+    // through the opening ends it.
+    slots->setSelectedIndex(0);
+    EXPECT_NE(guide->getMask(), nullptr) << "the step stays while the window chooses";
     tapAt(at);
     settle();
     EXPECT_EQ(guide->getMask(), nullptr) << "the step removed by the slot";
