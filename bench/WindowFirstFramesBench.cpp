@@ -1,10 +1,14 @@
 // Every window the city opens by its module id, from the open to its first
 // drawn frame (a pixel read ends it, so the GPU work is in it), before any
 // answer comes: on the world's tables, the placeholder pictures and the
-// localisation tables, over a running scene. Target: under 8 ms each.
+// localisation tables, over a running scene. Target: under 8 ms each. Warm:
+// the pictures stay decoded from the last open; cold: the caches are purged
+// between opens, as by a battle (what is kept through purges stays).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "bench/BenchWorld.h"
 #include "engine/base/Object.h"
@@ -19,7 +23,7 @@ namespace {
 
 using namespace engine;
 
-void BM_WindowToFirstFrame(benchmark::State& state) {
+void openToFirstFrame(benchmark::State& state, bool cold) {
     if (!bench_support::prepareWorldScreen(state)) return;
     Director* d = Director::instance();
     const auto module = static_cast<unsigned>(state.range(0));
@@ -36,20 +40,27 @@ void BM_WindowToFirstFrame(benchmark::State& state) {
         for (int i = 0; i < 3; ++i) d->mainLoop(0.2f);
         AutoreleasePool::shared().drain();
         NetService::purgeInstance();
+        if (cold) d->purgeCachedData();
         state.ResumeTiming();
     }
     state.counters["module"] = static_cast<double>(module);
     bench_support::endScreen();
 }
-// The ids of the city's routes: windows, their tabs and the popups of their own.
-BENCHMARK(BM_WindowToFirstFrame)
-    ->ArgName("module")
-    ->Args({1})->Args({2})->Args({4})->Args({5})->Args({6})->Args({7})->Args({8})->Args({12})->Args({15})
-    ->Args({16})->Args({17})->Args({18})->Args({19})->Args({20})->Args({21})->Args({23})->Args({25})->Args({26})
-    ->Args({27})->Args({29})->Args({30})->Args({31})->Args({32})->Args({33})->Args({40})->Args({43})->Args({46})
-    ->Args({51})->Args({53})->Args({54})->Args({55})->Args({56})->Args({58})->Args({60})->Args({62})->Args({63})
-    ->Args({64})->Args({65})->Args({66})->Args({67})->Args({68})->Args({69})->Args({90})->Args({95})->Args({107})
-    ->Args({108})
-    ->Unit(benchmark::kMillisecond);
+
+void BM_WindowToFirstFrame(benchmark::State& state) { openToFirstFrame(state, false); }
+void BM_WindowToFirstFrameCold(benchmark::State& state) { openToFirstFrame(state, true); }
+
+// The ids of the city's routes: windows, their tabs and the popups of their
+// own; the best of the repetitions is the figure on a shared machine.
+void windowModules(benchmark::internal::Benchmark* b) {
+    b->ArgName("module");
+    for (int module : {1,  2,  4,  5,  6,  7,  8,  12, 15, 16, 17, 18, 19, 20, 21, 23, 25, 26, 27, 29, 30, 31, 32,
+                       33, 40, 43, 46, 51, 53, 54, 55, 56, 58, 60, 62, 63, 64, 65, 66, 67, 68, 69, 90, 95, 107, 108})
+        b->Arg(module);
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_WindowToFirstFrame)->Apply(windowModules);
+BENCHMARK(BM_WindowToFirstFrameCold)->Apply(windowModules);
 
 }  // namespace

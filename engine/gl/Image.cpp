@@ -3,6 +3,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +82,78 @@ int decodeJpegRaw(const uint8_t* data, size_t size, unsigned char** pixels, int*
     return 1;
 }
 
+// PNG through libpng's row reader: 8-bit RGBA rows straight into the
+// caller's buffer, the zlib stream's own checksum left out (the chunks'
+// CRCs still guard the data). Pictures the row reader would show otherwise
+// than the simplified reader (16-bit samples, a gamma other than sRGB's,
+// colour profiles) go to the simplified reader. The functions that call
+// libpng are kept free of objects with destructors: its errors longjmp.
+struct PngSource {
+    const uint8_t* data;
+    size_t left;
+};
+
+void pngRead(png_structp png, png_bytep out, png_size_t n) {
+    auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (n > src->left) png_error(png, "cut short");
+    std::memcpy(out, src->data, n);
+    src->data += n;
+    src->left -= n;
+}
+
+void pngError(png_structp png, png_const_charp message) {
+    auto* text = static_cast<char*>(png_get_error_ptr(png));
+    std::snprintf(text, 128, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void pngQuiet(png_structp, png_const_charp) {}
+
+enum class PngHeader { Failed, RowReader, Simplified };
+
+// Reads the header and sets the transforms to 8-bit RGBA.
+PngHeader readPngHeader(png_structp png, png_infop info, int* w, int* h, bool* alpha, char* message) {
+    if (setjmp(png_jmpbuf(png))) return PngHeader::Failed;
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colour = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
+    if (!sizeAcceptable(width, height)) {
+        std::snprintf(message, 128, "size %ux%u not accepted", width, height);
+        return PngHeader::Failed;
+    }
+    *w = static_cast<int>(width);
+    *h = static_cast<int>(height);
+    *alpha = (colour & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    double gamma = 0;
+    const bool otherGamma = !png_get_valid(png, info, PNG_INFO_sRGB) && png_get_gAMA(png, info, &gamma) &&
+                            std::fabs(gamma - 0.45455) > 0.0005;
+    if (depth > 8 || otherGamma || png_get_valid(png, info, PNG_INFO_iCCP)) return PngHeader::Simplified;
+    if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (!*alpha) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) {
+        std::snprintf(message, 128, "unexpected row size");
+        return PngHeader::Failed;
+    }
+    return PngHeader::RowReader;
+}
+
+// The rows, top-down, into pixels (width * 4 bytes each); rows holds one
+// pointer per row.
+bool readPngRows(png_structp png, uint8_t* pixels, png_bytep* rows, int w, int h) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    const size_t stride = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) rows[y] = pixels + stride * static_cast<size_t>(y);
+    png_read_image(png, rows);
+    return true;
+}
+
 }  // namespace
 
 void premultiplyAlpha(uint8_t* p, size_t pixelCount) {
@@ -144,6 +217,41 @@ bool Image::initWithRGBA(const uint8_t* rgba, int width, int height, bool premul
 }
 
 bool Image::decodePNG(const uint8_t* data, size_t size) {
+    char message[128] = "unreadable";
+    PngSource source{data, size};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, message, pngError, pngQuiet);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        logWarn("image: png: out of memory");
+        return false;
+    }
+    png_set_read_fn(png, &source, pngRead);
+    int w = 0, h = 0;
+    bool alpha = false;
+    const PngHeader header = readPngHeader(png, info, &w, &h, &alpha, message);
+    bool ok = header == PngHeader::RowReader;
+    std::vector<uint8_t> pixels;
+    if (ok) {
+        pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        std::vector<png_bytep> rows(static_cast<size_t>(h));
+        ok = readPngRows(png, pixels.data(), rows.data(), w, h);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (header == PngHeader::Simplified) return decodePNGSimplified(data, size);
+    if (!ok) {
+        logWarn("image: png: %s", message);
+        return false;
+    }
+    width_ = w;
+    height_ = h;
+    hasAlpha_ = alpha;
+    pixels_ = std::move(pixels);
+    if (hasAlpha_) premultiplyAlpha(pixels_.data(), pixels_.size() / 4);
+    return true;
+}
+
+bool Image::decodePNGSimplified(const uint8_t* data, size_t size) {
     png_image img;
     std::memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;

@@ -33,6 +33,8 @@ public:
 
 private:
     bool decodePNG(const uint8_t* data, size_t size);
+    // libpng's simplified reader, for the pictures the row reader leaves.
+    bool decodePNGSimplified(const uint8_t* data, size_t size);
     bool decodeJPEG(const uint8_t* data, size_t size);
     int width_ = 0, height_ = 0;
     bool hasAlpha_ = false;

@@ -47,11 +47,20 @@ Texture2D* TextureCache::textureForKey(const std::string& fullPath) const {
     return it == textures_.end() ? nullptr : it->second;
 }
 
+void TextureCache::keepThroughPurges(Texture2D* texture) {
+    for (const auto& [key, tex] : textures_)
+        if (tex == texture) {
+            kept_.insert(texture);
+            return;
+        }
+}
+
 void TextureCache::removeTexture(Texture2D* texture) {
     if (!texture) return;
     for (auto it = textures_.begin(); it != textures_.end(); ++it) {
         if (it->second == texture) {
             textures_.erase(it);
+            kept_.erase(texture);
             texture->release();
             return;
         }
@@ -63,12 +72,13 @@ void TextureCache::removeTextureForKey(const std::string& fullPath) {
     if (it == textures_.end()) return;
     Texture2D* tex = it->second;
     textures_.erase(it);
+    kept_.erase(tex);
     tex->release();
 }
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second->retainCount() == 1) {
+        if (it->second->retainCount() == 1 && !kept_.count(it->second)) {
             Texture2D* tex = it->second;
             it = textures_.erase(it);
             tex->release();
@@ -81,6 +91,7 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeAllTextures() {
     auto all = std::move(textures_);
     textures_.clear();
+    kept_.clear();
     for (auto& [key, tex] : all) tex->release();
 }
 

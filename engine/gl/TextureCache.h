@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <set>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -24,7 +25,11 @@ public:
 
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& fullPath);
-    // Drops the textures only the cache holds.
+    // A texture of the cache that removeUnusedTextures leaves even when
+    // nobody else uses it (say a picture every window shows); the other
+    // removals still take it.
+    void keepThroughPurges(Texture2D* texture);
+    // Drops the textures only the cache holds, but the kept ones.
     void removeUnusedTextures();
     void removeAllTextures();
     size_t count() const { return textures_.size(); }
@@ -39,6 +44,7 @@ private:
     // cache generation moves on.
     const std::string& cachedKeyFor(const std::string& name);
     std::map<std::string, Texture2D*> textures_;
+    std::set<Texture2D*> kept_;
     std::unordered_map<std::string, std::string> keysByName_;
     uint64_t keysGeneration_ = 0;
 };

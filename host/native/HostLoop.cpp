@@ -255,6 +255,7 @@ int runHost(const HostOptions& o, const Script& script, const std::function<void
         std::fprintf(stderr, "host: the script goes on after frame %ld; the rest does not run\n", frames);
 
     size_t next = 0;  // the script's next action
+    std::string lastShot;  // the script's last screenshot, for the figures
     auto tick = Clock::now();
     ReplyWait replies(
         gameTransfersRunning, kReplyWaitLimit,
@@ -263,6 +264,7 @@ int runHost(const HostOptions& o, const Script& script, const std::function<void
     for (long frame = 1; status == 0; ++frame) {
         if (!o.headless && !window.pump()) break;
         const auto frameStart = Clock::now();
+        const double cpuStart = o.statsFile.empty() ? 0 : threadCpuMs();
         if (beforeFrame) beforeFrame();
         for (size_t i = next; i < script.actions.size() && script.actions[i].frame == frame; ++i)
             deliver(script.actions[i]);
@@ -271,13 +273,18 @@ int runHost(const HostOptions& o, const Script& script, const std::function<void
         // end of it (not the screenshots).
         if (!o.statsFile.empty()) {
             engineFinishFrame();
-            stats.addFrame(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
+            const double cpuEnd = threadCpuMs();
+            stats.addFrame(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count(),
+                           cpuStart >= 0 && cpuEnd >= 0 ? cpuEnd - cpuStart : -1,
+                           "after " + (lastShot.empty() ? std::string("start") : lastShot) + " " + gameShowing());
             if (!stats.hasRss(RunStats::Moment::Login) && gameLoggedIn())
                 stats.noteRss(RunStats::Moment::Login, residentKb());
         }
         for (; next < script.actions.size() && script.actions[next].frame == frame; ++next) {
             const ScriptAction& a = script.actions[next];
-            if (a.kind == ScriptAction::Kind::Screenshot && !screenshot(o.screenshotDir, a.text)) status = 1;
+            if (a.kind != ScriptAction::Kind::Screenshot) continue;
+            lastShot = a.text;
+            if (!screenshot(o.screenshotDir, a.text)) status = 1;
         }
         const bool last = frames > 0 && frame >= frames;
         if (last && !o.screenshotDir.empty() && !screenshot(o.screenshotDir, "last")) status = 1;

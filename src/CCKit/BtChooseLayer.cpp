@@ -49,11 +49,14 @@ void BtChooseLayer::loadBtChoose(const Rect& rect, const std::vector<std::string
         } else {
             button = nullptr;
         }
-        LabelTTF* label = getLabel(titles[i].c_str(), nullptr, "Arial", 12, Size(), gl::TextHAlign::Center);
-        label->setAnchorPoint(Point(0, 0.5f));
-        label->setPosition(x + w, by);
-        label->setColor({0, 0, 0});
-        addChild(label);
+        if (LabelTTF* label = getLabel(titles[i].c_str(), nullptr, "Arial", 12, Size(), gl::TextHAlign::Center)) {
+            label->setAnchorPoint(Point(0, 0.5f));
+            label->setPosition(x + w, by);
+            label->setColor({0, 0, 0});
+            // A long title narrows to end before the next column.
+            shrinkToWidth(label, (perRow > 1 ? rect.size.width * 0.5f : rect.size.width) - w - 2);
+            addChild(label);
+        }
         if (column != 0) y -= h + 2;
     }
 }

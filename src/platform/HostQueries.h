@@ -16,6 +16,11 @@ ENGINE_ENTRY int gameTransfersRunning(void);
 // 1 while the game holds a session of a role login, else 0.
 ENGINE_ENTRY int gameLoggedIn(void);
 
+// What shows now, for a host's figures: the running scene's type, its
+// topmost child's and that one's topmost child's, "Scene/Child/Child" (""
+// without a scene). Valid to the next call.
+ENGINE_ENTRY const char* gameShowing(void);
+
 #ifdef __cplusplus
 }
 #endif

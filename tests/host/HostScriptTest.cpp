@@ -147,20 +147,40 @@ TEST(HostOptionsTest, BadOptionsAreRefused) {
 }
 
 // The figures: the median of an even count is the middle two's mean; a
-// moment's first resident set counts; a moment not reached is -1.
+// moment's first resident set counts; a moment not reached is -1; the
+// slowest frames, slowest first, with their number, CPU time where known
+// and what showed.
 TEST(HostStatsTest, FiguresOfTheFrames) {
     host::RunStats stats;
     EXPECT_EQ(stats.text(),
-              "frames 0\nframe_median_ms 0.000\nframe_worst_ms 0.000\nrss_start_kb -1\nrss_login_kb -1\nrss_end_kb -1\n");
-    for (double ms : {4.0, 1.0, 30.5, 2.0}) stats.addFrame(ms);
+              "frames 0\nframe_median_ms 0.000\nframe_worst_ms 0.000\nrss_start_kb -1\nrss_login_kb -1\nrss_end_kb -1\n"
+              "frames_per_second 0.0\nframes_over_16ms 0\nframe_cpu_median_ms 0.000\n");
+    stats.addFrame(4.0, 2.5, "after city");
+    for (double ms : {1.0, 30.5, 2.0}) stats.addFrame(ms);
     stats.noteRss(host::RunStats::Moment::Start, 1000);
     stats.noteRss(host::RunStats::Moment::Start, 5000);
     stats.noteRss(host::RunStats::Moment::End, 2000);
     EXPECT_EQ(stats.text(),
-              "frames 4\nframe_median_ms 3.000\nframe_worst_ms 30.500\nrss_start_kb 1000\nrss_login_kb -1\nrss_end_kb 2000\n");
+              "frames 4\nframe_median_ms 3.000\nframe_worst_ms 30.500\nrss_start_kb 1000\nrss_login_kb -1\nrss_end_kb 2000\n"
+              "frames_per_second 106.7\nframes_over_16ms 1\nframe_cpu_median_ms 2.500\n"
+              "slow_1 30.500 frame 3\nslow_2 4.000 frame 1 cpu 2.500 after city\nslow_3 2.000 frame 4\nslow_4 1.000 frame 2\n"
+              "slow_cpu_1 4.000 frame 1 cpu 2.500 after city\n");
     stats.addFrame(3.5);
     EXPECT_NE(stats.text().find("frame_median_ms 3.500\n"), std::string::npos);
     EXPECT_GT(host::residentKb(), 0);
+}
+
+// Only the slowest frames are listed; a frame as slow as the last listed
+// one does not push it out.
+TEST(HostStatsTest, ListsOnlyTheSlowestFrames) {
+    host::RunStats stats;
+    for (size_t i = 0; i < host::RunStats::kSlowestListed + 5; ++i) stats.addFrame(static_cast<double>(i % 8));
+    stats.addFrame(20, -1, "after mall");
+    const std::string text = stats.text();
+    EXPECT_NE(text.find("slow_1 20.000 frame 16 after mall\nslow_2 7.000 frame 8\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("slow_10 3.000 frame 12\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("slow_11"), std::string::npos) << text;
+    EXPECT_NE(text.find("frames_over_16ms 1\n"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -92,7 +92,11 @@ Reply FosterState::state() {
         const int id = intOf(c, "generalId");
         auto g = generals_.find(id);
         w.i32(id).raw(entry(c));
-        w.i16(0).u8(static_cast<uint8_t>(intOf(c, "stars"))).i16(static_cast<int16_t>(id)).i16(0).u8(0).i16(0);
+        // The soldier and the hero type the fostering card shows.
+        const int soldier = g == generals_.end() ? 0 : intOf(g->second, "soldierId");
+        const int kind = g == generals_.end() ? 0 : intOf(g->second, "kind");
+        w.i16(0).u8(static_cast<uint8_t>(intOf(c, "stars"))).i16(static_cast<int16_t>(soldier));
+        w.i16(static_cast<int16_t>(kind)).u8(0).i16(0);
         w.wstr(g == generals_.end() ? "" : textOf(g->second, "name"));
         w.wstr(g == generals_.end() ? "" : textOf(g->second, "headImage")).recordEnd();
     }
@@ -150,7 +154,8 @@ Reply FosterState::foster(const Request& r) {
     wire::WireWriter w = result(0, message);
     w.i32(id).raw(entry(*c));
     w.i16(0).wstr("").i32(0).i32(0).i32(0).u8(0).i16(0).u8(0).i16(0);
-    w.i16(static_cast<int16_t>(id)).u8(static_cast<uint8_t>(intOf(*c, "stars"))).i16(0);
+    w.i16(static_cast<int16_t>(g == generals_.end() ? 0 : intOf(g->second, "soldierId")));
+    w.u8(static_cast<uint8_t>(intOf(*c, "stars"))).i16(0);
     w.wstr(g == generals_.end() ? "" : textOf(g->second, "name"));
     w.wstr(g == generals_.end() ? "" : textOf(g->second, "headImage"));
     w.u8(0).i32(0).i32(freeLeft);

@@ -714,7 +714,9 @@ Reply StorageState::cardSkills() const {
         for (const json& m : manuals) wornManual(w, m, 3);
         w.i32(generalId).i32(0).i32(0).i32(0).i32(intOf(c, "hp"));
         w.i16(static_cast<int16_t>(intOf(c, "level", 1))).i8(static_cast<int8_t>(intOf(g, "quality"))).i8(0);
-        w.i16(0).i16(0).i16(0).i16(0).i16(static_cast<int16_t>(intOf(c, "descId")));
+        // The soldier, whose picture the manual window's card shows.
+        w.i16(0).i16(0).i16(0).i16(static_cast<int16_t>(intOf(g, "soldierId")));
+        w.i16(static_cast<int16_t>(intOf(c, "descId")));
         w.i16(static_cast<int16_t>(intOf(g, "methodId"))).wstr(textOf(g, "name")).wstr(textOf(g, "headImage"));
         w.recordEnd();
     }

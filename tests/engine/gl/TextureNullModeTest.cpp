@@ -136,6 +136,68 @@ TEST_F(NullModeTest, PicturesDecodeToPremultipliedRGBAWithTheirSizes) {
     }
 }
 
+// Every PNG kind decodes as libpng's simplified reader gives it, alpha
+// premultiplied with rounding: 8-bit kinds, a palette with transparency,
+// and 16-bit samples.
+TEST_F(NullModeTest, EveryPNGKindDecodesAsTheSimplifiedReaderGivesIt) {
+    constexpr int w = 23, h = 9;
+    auto samples = [](size_t n, int step) {
+        std::vector<uint8_t> v(n);
+        for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(i * static_cast<size_t>(step) + i / 7);
+        return v;
+    };
+    std::vector<uint16_t> wide(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < wide.size(); ++i) wide[i] = static_cast<uint16_t>(i * 977);
+    // A palette of 16 colours of varied alpha, each pixel one of them.
+    const std::vector<uint8_t> rgba = samples(w * h * 4, 13), rgb = samples(w * h * 3, 29), grey = samples(w * h, 11),
+                               greyAlpha = samples(w * h * 2, 17), colours = samples(16 * 4, 37);
+    std::vector<uint8_t> indexes(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < indexes.size(); ++i) indexes[i] = static_cast<uint8_t>((i * 5) % 16);
+
+    const struct {
+        const char* name;
+        png_uint_32 format;
+        const void* pixels;
+        const void* colourmap;
+        int colours;
+    } cases[] = {
+        {"rgba", PNG_FORMAT_RGBA, rgba.data(), nullptr, 0},
+        {"rgb", PNG_FORMAT_RGB, rgb.data(), nullptr, 0},
+        {"grey", PNG_FORMAT_GRAY, grey.data(), nullptr, 0},
+        {"grey-alpha", PNG_FORMAT_GA, greyAlpha.data(), nullptr, 0},
+        {"palette", PNG_FORMAT_RGBA_COLORMAP, indexes.data(), colours.data(), 16},
+        {"16-bit", PNG_FORMAT_LINEAR_RGB_ALPHA, wide.data(), nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir_.path(std::string(c.name) + ".png");
+        png_image out{};
+        out.version = PNG_IMAGE_VERSION;
+        out.width = w;
+        out.height = h;
+        out.format = c.format;
+        out.colormap_entries = static_cast<png_uint_32>(c.colours);
+        ASSERT_TRUE(png_image_write_to_file(&out, path.c_str(), 0, c.pixels, 0, c.colourmap)) << c.name;
+
+        png_image in{};
+        in.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&in, path.c_str())) << c.name;
+        const bool alpha = (in.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+        in.format = PNG_FORMAT_RGBA;
+        std::vector<uint8_t> expected(PNG_IMAGE_SIZE(in));
+        ASSERT_TRUE(png_image_finish_read(&in, nullptr, expected.data(), 0, nullptr)) << c.name;
+        for (size_t i = 0; i < expected.size(); i += 4)
+            for (size_t k = 0; k < 3; ++k)
+                expected[i + k] = static_cast<uint8_t>((expected[i + k] * expected[i + 3] + 127) / 255);
+
+        Image img;
+        ASSERT_TRUE(img.initWithFile(path)) << c.name;
+        EXPECT_EQ(img.width(), w);
+        EXPECT_EQ(img.height(), h);
+        EXPECT_EQ(img.hasAlpha(), alpha) << c.name;
+        EXPECT_EQ(img.pixels(), expected) << c.name;
+    }
+}
+
 TEST_F(NullModeTest, BrokenPicturesGiveNoTextureAndALogLine) {
     const std::string good = dir_.path("good.png"), jpg = dir_.path("good.jpg");
     writeTestPNG(good, 8, 8, PNG_FORMAT_RGBA, std::vector<uint8_t>(256, 7));
@@ -185,6 +247,30 @@ TEST_F(NullModeTest, PNGEncodingRoundTrips) {
     ASSERT_TRUE(img.initWithFile(path));
     EXPECT_EQ(img.pixels(), px);
     EXPECT_FALSE(writePNG(dir_.path("no/such/folder/x.png"), px.data(), 4, 3));
+}
+
+// A kept texture outlives the purges of unused ones, not the removals.
+TEST_F(NullModeTest, KeptTexturesOutlivePurgesOnly) {
+    const std::string a = dir_.path("a.png"), b = dir_.path("b.png");
+    writeTestPNG(a, 2, 2, PNG_FORMAT_RGBA, std::vector<uint8_t>(16, 9));
+    writeTestPNG(b, 2, 2, PNG_FORMAT_RGBA, std::vector<uint8_t>(16, 3));
+    TextureCache& cache = TextureCache::shared();
+    Texture2D* ta = cache.addImage(a);
+    ASSERT_NE(ta, nullptr);
+    ASSERT_NE(cache.addImage(b), nullptr);
+    cache.keepThroughPurges(ta);
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.textureForKey(a), ta);
+    EXPECT_EQ(cache.textureForKey(b), nullptr);
+    cache.removeTextureForKey(a);
+    EXPECT_EQ(cache.count(), 0u);
+    // Loaded again, it is not kept unless asked anew.
+    ASSERT_NE(cache.addImage(a), nullptr);
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.count(), 0u);
+    cache.keepThroughPurges(cache.addImage(a));
+    cache.removeAllTextures();
+    EXPECT_EQ(cache.count(), 0u);
 }
 
 TEST_F(NullModeTest, TextureCacheKeepsOneTexturePerPath) {

@@ -6,6 +6,7 @@
 #include "CCKit/BtChooseLayer.h"
 #include "CCKit/CCButton.h"
 #include "KitTest.h"
+#include "engine/label/LabelTTF.h"
 #include "engine/render/Renderer.h"
 
 using namespace engine;
@@ -58,6 +59,26 @@ TEST_F(BtChooseTest, TwoPerRowHangingFromTheOrigin) {
     EXPECT_EQ(states(c), (std::vector<unsigned>{8, 1, 1, 4, 1}));
     EXPECT_NE(dynamic_cast<BYGraySprite*>(button(c, 3)->getChildByTag(CCButton::kTagImage)), nullptr);
     EXPECT_EQ(c->getChildrenCount(), 10u);  // a label beside each button
+}
+
+TEST_F(BtChooseTest, ATitleEndsBeforeTheNextColumn) {
+    BtChooseLayer* c = BtChooseLayer::create();
+    c->loadBtChoose(Rect(10, 0, 200, 100), {"short", "a title far too long for its column of the chooser", "x"}, 2,
+                    false);
+    scene_->addChild(c);
+    std::vector<LabelTTF*> labels;
+    for (Node* child : each<Node>(c->getChildren()))
+        if (auto* label = dynamic_cast<LabelTTF*>(child)) labels.push_back(label);
+    ASSERT_EQ(labels.size(), 3u);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const Rect box = labels[i]->boundingBox();
+        // Columns start at 10 and 110; a button is 20 wide.
+        const float columnEnd = i % 2 == 0 ? 110 : 210;
+        EXPECT_LE(box.origin.x + box.size.width, columnEnd) << i;
+        EXPECT_EQ(box.origin.x, columnEnd - 80) << i;
+    }
+    EXPECT_EQ(labels[0]->getScale(), 1.0f) << "a title that fits keeps its size";
+    EXPECT_LT(labels[1]->getScale(), 1.0f);
 }
 
 TEST_F(BtChooseTest, ClicksMoveTheChoiceAndLockBelowKeepsEarlierButtons) {

@@ -158,6 +158,27 @@ TEST_F(HeroCardLayerTest, StarsLevelAndTypeReplaceTheirOwnPieces) {
     EXPECT_EQ(h->getChildByTag(HeroCardLayer::kTagType)->getContentSize(), Size(9, 9));
 }
 
+TEST_F(HeroCardLayerTest, ALongNameNarrowsToTheCard) {
+    HeroCardLayer* h = card();
+    h->initBgFrame(3, false, false);  // 80 x 100
+    const struct {
+        const char* name;
+        bool shadow;
+        bool narrowed;
+    } cases[] = {{"Aren", false, false}, {"Aren", true, false},
+                 {"The Iron Warden of the Northern Gate", false, true},
+                 {"The Iron Warden of the Northern Gate", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h->loadRoleName(c.name, {255, 255, 255}, c.shadow);
+        Node* name = h->getChildByTag(HeroCardLayer::kTagName);
+        ASSERT_NE(name, nullptr);
+        EXPECT_LE(name->getContentSize().width * name->getScaleX(), 72.01f);
+        EXPECT_EQ(name->getScaleX() < 1.0f, c.narrowed);
+        EXPECT_EQ(name->getPosition(), Point(40, 20));
+    }
+}
+
 TEST_F(HeroCardLayerTest, TouchOnTheFaceReachesTheDelegate) {
     Clicks clicks;
     HeroCardLayer* h = card();

@@ -195,7 +195,10 @@ void BossRewardLayer::claimResult(ByteArray* reply) {
         fadeLater(addLabel(row, strFormat("X%d", item.count), "Arial", 14, kBrown, {Point(x, s.height / 2 - 4), {0, 1}}));
         Sprite* plate = addPicture(row, "8002", {Point(x, s.height / 2 + 4), {0, 0}});
         const Size p = plate ? plate->getContentSize() : Size();
-        fadeLater(addLabel(row, info->name, "Arial", 14, kBrown, {Point(x + p.width / 2, s.height / 2 + 4 + p.height / 2)}));
+        LabelTTF* name =
+            addLabel(row, info->name, "Arial", 14, kBrown, {Point(x + p.width / 2, s.height / 2 + 4 + p.height / 2)});
+        if (plate) shrinkToWidth(name, p.width - 4);
+        fadeLater(name);
         x += p.width + 4;
     }
     row->setContentSize(Size(x, 50));

@@ -451,6 +451,8 @@ CCListViewCell* ForceEmbattleLayer::tableCellAtIndex(CCListView* view, unsigned 
         b->setPosition(row.width - s.width / 2 - 10, 20);
         b->setButtonTagVal(static_cast<int>(i));
         cell->addChild(b, 2, kTagRowButton);
+        // The strength's line reaches down beside the button: it ends before it.
+        shrinkToWidth(cell->getChildByTag(kTagStrength), row.width - s.width - 10 - 4 - x);
     }
     changeTimerLable(cell, i);
     return cell;

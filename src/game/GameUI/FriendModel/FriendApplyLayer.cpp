@@ -56,22 +56,25 @@ CCListViewCell* FriendApplyLayer::tableCellAtIndex(CCListView* view, unsigned i)
         CCButton* agree =
             window_parts::captionButton(this, sel(&FriendApplyLayer::agreeCallBack), "AGREED_TO", "20301",
                                         "20302", nullptr, 16, friend_rows::kCellButtonPriority);
-        float refuseLeft = cellSize_.width - 20;
+        // The text wraps before the buttons: the agree button, left of the
+        // refuse button, stands in the text's lines.
+        float buttonsLeft = cellSize_.width - 20;
         if (refuse) {
             const Size bs = refuse->getContentSize();
             refuse->setPosition(cellSize_.width - 20 - bs.width / 2, bs.height / 2 + 10);
             cell->addChild(refuse, 1, kTagRefuse);
-            refuseLeft -= bs.width;
+            buttonsLeft -= bs.width;
             if (agree) {
                 agree->setPosition(refuse->getPosition().x - bs.width - 10, bs.height / 2 + 10);
                 cell->addChild(agree, 1, kTagAgree);
+                buttonsLeft -= bs.width + 10;
             }
         }
         if (LabelTTF* name = addText(cell, kTagName, Size())) name->setPosition(x0, cellSize_.height - 10);
         if (LabelTTF* level = addText(cell, kTagLevel, Size()))
             level->setPosition(kLevelX, cellSize_.height - 10);
         if (LabelTTF* text =
-                addText(cell, friend_rows::kTagText, Size(std::max(1.0f, refuseLeft - x0), kTextBoxHeight)))
+                addText(cell, friend_rows::kTagText, Size(std::max(1.0f, buttonsLeft - x0), kTextBoxHeight)))
             text->setPosition(x0, cellSize_.height - 25);
     }
     friend_rows::setHeadPicture(cell->getChildByTag(friend_rows::kTagHeadFrame), e->headImage);

@@ -284,8 +284,10 @@ void BreakThroughLayer::gridScrollLoad(GridScrollLayer* grid, Node* cell, int in
         cell->addChild(icon);
     }
     if (Sprite* plate = wp::addPicture(cell, "8002", {.at = Point(cs.width / 2, 0), .anchor = Point(0.5f, 0), .z = 1}))
-        wp::addLabel(cell, name, "Arial", 10, qualityColour(quality),
-                     {.at = Point(cs.width / 2, plate->getContentSize().height / 2), .z = 2});
+        shrinkToWidth(wp::addLabel(cell, name, "Arial", 10, qualityColour(quality),
+                                   {.at = Point(cs.width / 2, plate->getContentSize().height / 2), .z = 2}),
+                      // The plates are wider than the cells and overlap their neighbours'.
+                      std::min(plate->getContentSize().width, cs.width) - 4);
     if (chosen)
         wp::addPicture(cell, "6052", {.at = Point(cs.width - 2, cs.height), .anchor = Point(1, 1), .z = 3,
                                       .tag = kTagMarkBase + index});

@@ -243,8 +243,9 @@ void FosterLayer::singleScrollLoad(SingleScrollLayer*, Node* cell, int index) {
     const Size s = head->getContentSize();
     if (Sprite* bar = wp::addPicture(cell, "8041", {.at = Point(0, -s.height / 2), .anchor = Point(0.5f, 0), .z = 1})) {
         if (bar->getContentSize().width > 0) bar->setScaleX(s.width / bar->getContentSize().width);
-        wp::addLabel(cell, entry->text1, "Arial", 12, wp::kWhite,
-                     {.at = Point(0, -s.height / 2 + bar->getContentSize().height / 2), .z = 2});
+        shrinkToWidth(wp::addLabel(cell, entry->text1, "Arial", 12, wp::kWhite,
+                                   {.at = Point(0, -s.height / 2 + bar->getContentSize().height / 2), .z = 2}),
+                      s.width - 4);
     }
 }
 

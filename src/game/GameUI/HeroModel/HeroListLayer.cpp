@@ -359,7 +359,8 @@ void HeroListLayer::loadHeroInfo() {
                     Point(144, 30));
         // The defence ends inside the details button.
         shrinkToWidth(defence, W - 10 - 144 - 2);
-        if (defence) wp::addPicture(attrs, "1326", {.at = Point(18, defence->getPositionY() - 5)});
+        // The mark lies under the title, which stays legible over it.
+        if (defence) wp::addPicture(attrs, "1326", {.at = Point(18, defence->getPositionY() - 5), .z = -1});
         const float below = attack ? 30 - attack->getContentSize().height : 16;
         addText(attrs, CCLocalizedString("TOTAL_LIFE") + std::to_string(card->life()), wp::kBlack, Point(60, below));
     }
@@ -391,7 +392,10 @@ void HeroListLayer::loadKarma(Node* box, const CardInfo& card) {
         if (!karma || i >= static_cast<int>(karma->matches.size())) continue;
         const RmsMatchHeroInfo& match = karma->matches[static_cast<size_t>(i)];
         const bool lit = cardinfo::isPerfectSkillLit(card, static_cast<int16_t>(match.perfectId));
-        wp::addShadowLabel(box, match.text1, "STLiti", 11, lit ? kLit : kUnlit, wp::kBlack, {.at = centre, .z = 2});
+        // A long name narrows into its frame.
+        shrinkToWidth(wp::addShadowLabel(box, match.text1, "STLiti", 11, lit ? kLit : kUnlit, wp::kBlack,
+                                         {.at = centre, .z = 2}),
+                      frameSize.width - 4);
         if (!lit) continue;
         if (!lights) {
             lights = SpriteBatchNode::create(FIT_STR("gold_1", "png"), 29);

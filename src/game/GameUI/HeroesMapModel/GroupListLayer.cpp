@@ -161,6 +161,8 @@ void GroupListLayer::loadRight(int row) {
     wp::addLabel(panel_, count(*group, def), "Arial", 18, wp::kBrown, {.at = Point(230, 240)});
     float y = 220;
     int g = 1;
+    // A goal's line narrows to end inside the panel.
+    const float lineRoom = panel_->getContentSize().width - 50 - 4;
     for (const EffectOfMapInfo& goal : group->effects) {
         const RmsMapEffectInfo* effect = goal.effect();
         if (!effect) continue;  // a goal needs its definition
@@ -172,10 +174,12 @@ void GroupListLayer::loadRight(int row) {
             if (CCLabelExtHTML* rich = CCLabelExtHTML::create(line, "Arial", 14, wp::kBlack)) {
                 rich->setAnchorPoint(Point(0, 1));
                 rich->setPosition(50, y);
+                shrinkToWidth(rich, lineRoom);
                 panel_->addChild(rich);
             }
         } else {
-            wp::addLabel(panel_, line, "Arial", 14, kGrey, {.at = Point(50, y), .anchor = Point(0, 1)});
+            shrinkToWidth(wp::addLabel(panel_, line, "Arial", 14, kGrey, {.at = Point(50, y), .anchor = Point(0, 1)}),
+                          lineRoom);
         }
         y -= 40;
         ++g;

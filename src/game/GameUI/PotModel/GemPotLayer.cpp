@@ -137,6 +137,7 @@ void GemPotLayer::gridScrollLoad(GridScrollLayer*, Node* cell, int i) {
         if (LabelTTF* name = LabelTTF::create(entry ? entry->name : std::string(), "Arial", 12)) {
             name->setColor(colourOf(entry));
             name->setPosition(size.width / 2, -plate->getContentSize().height / 2);
+            shrinkToWidth(name, plate->getContentSize().width - 4);
             cell->addChild(name, 3);
         }
     }

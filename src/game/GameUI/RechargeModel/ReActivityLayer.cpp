@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CCKit/CCButton.h"
+#include "CCKit/CCLabelExtShadow.h"
 #include "CCKit/CCModalLayer.h"
 #include "engine/core/Director.h"
 #include "engine/core/LayerColor.h"
@@ -115,8 +116,14 @@ void ReActivityLayer::loadReActivity() {
         if (cut > 0) fill_ = addBox(this, "1922", Size(cut, h), {Point(30, 15), {0, 0}, 2});
         addLabel(this, d->text2, "Arial", 10, kWhite, {Point(190, h / 2 + 15), {0.5f, 0.5f}, 3});
     }
-    addPicture(this, "8201", {Point(30, barTop + 10), {0, 0.5f}, 1});
-    addShadowLabel(this, d->text3, "Arial", 12, kWhite, kHintStroke, {Point(30, barTop + 10), {0, 0.5f}, 2});
+    // The hint narrows onto its plate.
+    Sprite* plate = addPicture(this, "8201", {Point(30, barTop + 10), {0, 0.5f}, 1});
+    Node* hint = addShadowLabel(this, d->text3, "Arial", 12, kWhite, kHintStroke, {Point(30, barTop + 10), {0, 0.5f}, 2});
+    if (plate && hint) {
+        // The text is drawn centred on the label's origin: it keeps its left edge at 30.
+        shrinkToWidth(hint, plate->getContentSize().width - 4);
+        hint->setPositionX(30 + hint->getContentSize().width * hint->getScaleX() / 2);
+    }
 
     tiers_ = SingleScrollLayer::create();
     if (tiers_) {
@@ -248,12 +255,14 @@ void ReActivityLayer::loadActivityGift() {
     if (!tier || !item) return;
     const std::string text = tier->text1 + item->description;
     if (!tierText_) {
-        addPicture(this, "8201", {Point(30, 125), {0, 0.5f}, 1});
+        Sprite* plate = addPicture(this, "8201", {Point(30, 125), {0, 0.5f}, 1});
+        tierPlateWidth_ = plate ? plate->getContentSize().width : 0;
         tierText_ = addLabel(this, text, "Arial", 12, kWhite, {Point(30, 125), {0, 0.5f}, 2});
     } else {
         tierText_->setString(text);
         tierText_->setPosition(30, 125);
     }
+    if (tierPlateWidth_ > 0) shrinkToWidth(tierText_, tierPlateWidth_ - 4);
     const float w = Director::instance()->getWinSize().width;
     if (!items_) {
         addBox(this, "27001", Size(w - 60, 60), {Point(30, 55), {0, 0}, 1});

@@ -61,6 +61,7 @@ private:
     SingleScrollLayer* tiers_ = nullptr;  // child
     SingleScrollLayer* items_ = nullptr;  // child
     engine::LabelTTF* tierText_ = nullptr;
+    float tierPlateWidth_ = 0;  // the plate under the tier text
     engine::Node* fill_ = nullptr;
     CCModalLayer* popup_ = nullptr;  // held
     int selected_ = 0;

@@ -171,7 +171,8 @@ void ScienceLayer::gridScrollLoad(GridScrollLayer*, Node* cell, int index) {
         const Size p = plate->getContentSize();
         if (p.height > 0) plate->setScaleY(size.height / 3 / p.height);
         if (info)
-            wp::addLabel(plate, info->text1, "Arial", 12, kNameColour, {Point(p.width / 2, p.height / 2)});
+            shrinkToWidth(wp::addLabel(plate, info->text1, "Arial", 12, kNameColour, {Point(p.width / 2, p.height / 2)}),
+                          p.width - 4);
     }
 }
 

@@ -148,8 +148,10 @@ void GemStoreLayer::gridScrollLoad(GridScrollLayer*, Node* cell, int index) {
     }
     addLabel(cell, strFormat("%d", g->int2), "Arial", 12, kWhite, {Point(s.width / 2, 10), {0.5f, 0.5f}, 3});
     if (Sprite* plate = addPicture(cell, "8002", {Point(s.width / 2, 0), {0.5f, 1}, 2}))
-        addLabel(cell, gem ? gem->name : std::string(), "Arial", 12, colourOf(gem ? gem->color() : nullptr),
-                 {Point(s.width / 2, -plate->getContentSize().height / 2), {0.5f, 0.5f}, 3});
+        shrinkToWidth(addLabel(cell, gem ? gem->name : std::string(), "Arial", 12,
+                               colourOf(gem ? gem->color() : nullptr),
+                               {Point(s.width / 2, -plate->getContentSize().height / 2), {0.5f, 0.5f}, 3}),
+                      plate->getContentSize().width - 4);
 }
 
 void GemStoreLayer::gridScrollClick(GridScrollLayer* grid) {

@@ -222,8 +222,9 @@ void SpiritRefineLayer::gridScrollLoad(GridScrollLayer*, Node* cell, int index) 
             addLabel(badge, strFormat("%d", count), "Arial", 10, kWhite,
                      {Point(badge->getContentSize().width / 2, badge->getContentSize().height / 2)});
     if (Sprite* plate = addPicture(cell, "8002", {Point(cs.width / 2, 0), {0.5f, 1}, 2}))
-        addLabel(plate, name, "Arial", 12, getCCC3ByColorId(quality),
-                 {Point(plate->getContentSize().width / 2, plate->getContentSize().height / 2)});
+        shrinkToWidth(addLabel(plate, name, "Arial", 12, getCCC3ByColorId(quality),
+                               {Point(plate->getContentSize().width / 2, plate->getContentSize().height / 2)}),
+                      plate->getContentSize().width - 4);
 }
 
 void SpiritRefineLayer::gridScrollClick(GridScrollLayer* grid) {

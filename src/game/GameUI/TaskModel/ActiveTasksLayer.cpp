@@ -65,7 +65,7 @@ bool ActiveTasksLayer::init() {
     const char* headings[] = {"ACTIVITY_CONTENT", "SINGLE_ACTIVITY", "NUMBER_OF_TIMES", "QUICK_REGISTER"};
     for (int k = 0; k < 4; ++k)
         window_parts::addLabel(area, CCLocalizedString(headings[k]), "Arial", 15, window_parts::kBlack,
-                               {Point(kColumns[k], areaSize.height - 10), Point(0.5f, 1)});
+                               {Point(kColumns[k], areaSize.height - 10)});
     list_ = CCMyListView::create(FIT_STR("1009", "png").c_str(), Size(areaSize.width, 120), 6, nullptr);
     if (list_) area->addChild(list_);
     gifts_ = Node::create();

@@ -198,6 +198,8 @@ void HeroCardLayer::loadRoleName(const char* text, const ccColor3B& colour, bool
     }
     if (!label) return;
     label->setPosition(size_.width / 2, 20);
+    // A long name narrows to the card's width.
+    if (size_.width > 0) shrinkToWidth(label, size_.width - 8);
     addChild(label, -2, kTagName);
 }
 

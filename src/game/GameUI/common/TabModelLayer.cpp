@@ -7,6 +7,7 @@
 #include "CCKit/CCLabelExtShadow.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/gl/TextureCache.h"
 #include "engine/render/NineSliceSprite.h"
 #include "engine/render/Sprite.h"
 #include "framework/CCLocalizedString.h"
@@ -57,6 +58,9 @@ void TabModelLayer::initTabModel(const char* background) {
     const std::string bg = FIT_STR(defaults ? "1001" : background, "png");
     const Size win = Director::instance()->getWinSize();
     if (Sprite* s = getScaleCCSprite(bg.c_str(), nullptr)) {
+        // The background most windows share stays decoded through the purges
+        // (a battle's): a window opened after one does not decode it again.
+        if (defaults) gl::TextureCache::shared().keepThroughPurges(s->getTexture());
         size_ = Size(win.width, s->getContentSize().height);
         s->setPosition(size_.width / 2, size_.height / 2);
         addChild(s, -1);

@@ -63,7 +63,7 @@ TEST_F(BloodyRenderTest, TheEntryTheFloorItsPopupsAndTheRanking) {
     ASSERT_NE(floor, nullptr);
     shoot("floor");
     // An army's plate beside its general, the bonus panel's caption.
-    EXPECT_TRUE(shows(Point(100, 140), "542005")) << render_test::describe(pixelAt(Point(100, 140)));
+    EXPECT_TRUE(shows(Point(84, 140), "542005")) << render_test::describe(pixelAt(Point(84, 140)));
     EXPECT_TRUE(shows(Point(60, 260), "542025")) << render_test::describe(pixelAt(Point(60, 260)));
 
     // A bonus owed with two stars: the first affordable, the last greyed.

@@ -264,6 +264,15 @@ TEST_F(FriendTabsTest, ApplicationsAreAgreedToAndRefused) {
     auto* text = dynamic_cast<LabelTTF*>(row(apply, 0)->getChildByTag(friend_rows::kTagText));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->getString(), "Let us fight side by side!");
+    // Each application's text wraps before the agree button.
+    for (unsigned i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        Node* lines = row(apply, i)->getChildByTag(friend_rows::kTagText);
+        Node* agree = button(row(apply, i), FriendApplyLayer::kTagAgree);
+        ASSERT_TRUE(lines && agree);
+        const Rect box = lines->boundingBox();
+        EXPECT_LE(box.origin.x + box.size.width, agree->boundingBox().origin.x);
+    }
     tapNode(button(row(apply, 0), FriendApplyLayer::kTagAgree));
     EXPECT_EQ(newRequests(),
               (std::vector<std::string>{"ActionID=2003&DefUserId=607&OpType=1", "ActionID=2001&OpType=3"}));

@@ -3,6 +3,7 @@
 // pixels against the placeholders' colours.
 #include "CCKit/CCButton.h"
 #include "SocialSceneTest.h"
+#include "engine/render/Sprite.h"
 #include "game/GameUI/FriendModel/BattlefieldLayer.h"
 #include "game/GameUI/FriendModel/FriendActiveLayer.h"
 #include "game/GameUI/FriendModel/FriendLayer.h"
@@ -10,6 +11,7 @@
 #include "game/GameUI/FriendModel/FriendRowParts.h"
 #include "game/GameUI/PlayerModel/PlayerInfoLayer.h"
 #include "game/GameUI/PlayerModel/PlayerModel.h"
+#include "game/GameUI/common/GameUIHelpers.h"
 #include "tools/placeholder-art/PlaceholderArt.h"
 
 using namespace engine;
@@ -82,8 +84,12 @@ TEST_F(ScreenshotTest, Profile) {
     PlayerInfoLayer* info = w->getPlayerInfoLayer();
     screenshot("profile");
     EXPECT_TRUE(near(at(inside(imageOf(info->getFriendButton()))), colourOf("20301")));
-    // The card: Mira's soldier portrait over its face.
-    EXPECT_TRUE(near(at(Point(20, 240 - 6)), colourOf("s2")));
+    // The card: Mira's soldier portrait over its face, its top at 240.
+    Sprite* face = picture("1104");
+    ASSERT_NE(face, nullptr);
+    const Size cs = face->getContentSize();
+    EXPECT_TRUE(near(at(Point(15 + cs.width / 2, 240 - cs.height / 2 + 10)), colourOf("s2")));
+    EXPECT_TRUE(near(at(Point(15 + 8, 240 - 30)), colourOf("1104"))) << "the face shows beside the portrait";
 }
 
 }  // namespace

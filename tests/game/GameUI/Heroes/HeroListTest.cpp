@@ -1,9 +1,13 @@
 // The hero window's first tab against the devserver: the strip, the taps on
 // slots and cards, the item popup's buttons and the changes they send.
 #include "HeroesFixture.h"
+#include "../TextBoxes.h"
+#include <algorithm>
+
 #include "CCKit/CCButton.h"
 #include "CCKit/CCScrollButton.h"
 #include "engine/core/Director.h"
+#include "engine/render/NineSliceSprite.h"
 #include "game/GameUI/HeroModel/EquipLayer.h"
 #include "game/GameUI/HeroModel/HeroListLayer.h"
 #include "game/GameUI/HeroModel/HeroModel.h"
@@ -62,6 +66,26 @@ TEST_F(HeroListTest, TheWindowAsksForTheListAndShowsTheStrip) {
     window->setTabIndex(0, Point(), 0, false);
     settle();
     EXPECT_EQ(count(1045), before + 1);
+}
+
+TEST_F(HeroListTest, KarmaNamesStayInsideTheirFrames) {
+    Node* box = list_->getKarmaBox();
+    ASSERT_NE(box, nullptr);
+    std::vector<Rect> frames;
+    for (Node* n : each<Node>(box->getChildren()))
+        if (dynamic_cast<NineSliceSprite*>(n)) frames.push_back(text_boxes::worldBox(n));
+    ASSERT_EQ(frames.size(), 6u);
+    const std::vector<text_boxes::TextBox> names = text_boxes::texts(box);
+    ASSERT_FALSE(names.empty());
+    for (const text_boxes::TextBox& name : names) {
+        const Point middle(name.box.origin.x + name.box.size.width / 2, name.box.origin.y + name.box.size.height / 2);
+        const auto frame = std::find_if(frames.begin(), frames.end(), [&](const Rect& f) { return f.containsPoint(middle); });
+        ASSERT_NE(frame, frames.end()) << name.text;
+        Rect across = *frame;  // the frame's width; the name may be taller than its line
+        across.origin.y = name.box.origin.y;
+        across.size.height = name.box.size.height;
+        EXPECT_TRUE(text_boxes::inside(name.box, across)) << name.text;
+    }
 }
 
 // One extra cell without a defined next slot; extra cells take no touch.

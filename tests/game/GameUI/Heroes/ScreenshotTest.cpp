@@ -27,6 +27,7 @@
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/common/ItemInfoLayer.h"
 #include "game/data/HeroesMapData.h"
+#include "game/GameUI/common/HeroCardLayer.h"
 #include "tools/placeholder-art/PlaceholderArt.h"
 
 using namespace engine;
@@ -58,7 +59,8 @@ TEST_F(HeroShotTest, TheHeroScreens) {
     HeroListLayer* list = openHeroes();
     ASSERT_NE(list, nullptr);
     gl::Screenshot shot = shoot("list");
-    EXPECT_GT(countNear(shot, list->getKarmaBox(), {255, 215, 0, 255}, 12), 20) << "the lit karma's gold names";
+    // The names are narrowed into their cells, so their gold is a few pixels.
+    EXPECT_GT(countNear(shot, list->getKarmaBox(), {255, 215, 0, 255}, 12), 5) << "the lit karma's gold names";
     Node* slot = list->getEquipLayer()->slotContent(0);
     ASSERT_NE(slot, nullptr);
     EXPECT_GT(countNear(shot, slot, colourOf("20123"), 30), 100) << "the weapon's icon on its quality frame";
@@ -165,6 +167,10 @@ TEST_F(HeroShotTest, TheFosteringAndBreakThroughTabs) {
     const render_test::Pixel px = at(shot, closed->convertToWorldSpace(Point()).x, closed->convertToWorldSpace(Point()).y);
     EXPECT_LE(std::abs(px[0] - px[1]) + std::abs(px[1] - px[2]), 6) << "a closed mode's box is grey";
     EXPECT_GT(countNear(shot, foster->button(FosterLayer::kTagFoster), colourOf("20301"), 30), 100);
+    // The card shows the hero's soldier and type.
+    ASSERT_NE(foster->getCard(), nullptr);
+    EXPECT_GT(countNear(shot, foster->getCard()->getChildByTag(HeroCardLayer::kTagHead), colourOf("s1"), 30), 100);
+    EXPECT_NE(foster->getCard()->getChildByTag(HeroCardLayer::kTagType), nullptr);
 
     heroWindow()->setCurTabIndex(3);
     settle();

@@ -7,6 +7,7 @@
 #include "CCKit/CCModalLayer.h"
 #include "OffscreenShots.h"
 #include "RewardWindowTest.h"
+#include "game/GameUI/HeroModel/EquipLayer.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/MethodModel/MethodModel.h"
 #include "game/GameUI/MethodModel/MethodPlunderLayer.h"
@@ -86,6 +87,10 @@ TEST_F(ManualShotsTest, WearingLevellingSynthesisAndPlunder) {
     shoot("wearing");
     ASSERT_TRUE(wearing->getEquipLayer()->isVisible());
     expectColour(inNode(wearing->getPanel(), 12, 12), "1009");
+    // The selected hero's card between the manual slots and the panel.
+    Node* card = wearing->getEquipLayer()->getChildByTag(EquipLayer::kTagHeroCard);
+    ASSERT_NE(card, nullptr);
+    expectColour(inNode(card, 6, 75), "1105");
 
     MethodUpLayer* levelling = MethodUpLayer::create("M1");
     ASSERT_NE(levelling, nullptr);

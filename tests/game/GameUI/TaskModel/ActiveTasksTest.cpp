@@ -45,6 +45,15 @@ TEST_F(ActiveTasksTest, TasksGiftsAndShortcuts) {
     ActiveTasksLayer* l = open();
     EXPECT_EQ(newRequests(), (std::vector<std::string>{"ActionID=1087"}));
     ASSERT_EQ(l->getList()->getCellCount(), 7u);
+    // The four headings stand above the list, none reaching into its first row.
+    const Rect list = l->getList()->boundingBox();
+    int headings = 0;
+    for (Node* n : each<Node>(l->getList()->getParent()->getChildren()))
+        if (auto* heading = dynamic_cast<LabelTTF*>(n)) {
+            ++headings;
+            EXPECT_GE(heading->boundingBox().origin.y, list.origin.y + list.size.height) << heading->getString();
+        }
+    EXPECT_EQ(headings, 4);
     // "Sign in" has no shortcut: a black text, no button.
     CCListViewCell* signIn = l->getList()->getCellAtIndex(3);
     EXPECT_EQ(dynamic_cast<CCButton*>(signIn->getChildByTag(ActiveTasksLayer::kTagShortcut)), nullptr);
