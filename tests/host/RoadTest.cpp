@@ -132,7 +132,7 @@ TEST_F(Road, ANewPlayerGoesFromTheStoreLoginIntoTheCity) {
     const engine::gl::Image battle = shot("plot-battle");
     EXPECT_GT(countOf(battle, "j10032", 0, 960, 100, 200), 20000) << "the field";
     EXPECT_GT(countOf(battle, "1111", 150, 240, 240, 340), 1000) << "a card on the left";
-    EXPECT_GT(countOf(battle, "1111", 720, 810, 240, 340), 1000) << "a card on the right";
+    EXPECT_GT(countOf(battle, "1111", 840, 930, 240, 380), 1000) << "a card on the right";
     // Role creation: the background, both heroes, the name box and OK.
     const engine::gl::Image role = shot("role-creation");
     EXPECT_TRUE(near(pixelAt(role, 60, 300), colourOf("1901"))) << "role creation";
