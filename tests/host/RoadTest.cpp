@@ -150,22 +150,26 @@ TEST_F(Road, ANewPlayerGoesFromTheStoreLoginIntoTheCity) {
 // win's blade worn from its chest, the guide's last step back in the chapter;
 // then the first hero trained and boosted, and the city again. Every request
 // is answered by its owner with no error reply.
-TEST_F(Road, ANewPlayerFollowsTheFirstGuideThroughTheFirstFightAndTrainsAHero) {
+TEST_F(Road, ANewPlayerFollowsTheFirstGuidesThroughTheFirstFightToTheEquipmentAndTrainsAHero) {
     const HostRun run = play("headless-new-player-guides.txt", "77002");
     ASSERT_TRUE(run.ok) << run.out;
     EXPECT_EQ(run.out.find("cannot read"), std::string::npos) << "a picture is missing:\n" << run.out;
 
     // Login, tables and role; the first guide started (1071) over the city;
     // the chapter, the line-up, the fight, the blade worn, the guide ended
-    // (1071); the training's state, a training and a boost.
+    // (1071); the next guide begun in the chapter (1071); the equipment's
+    // cards, a strengthening; the training's state, a training and a boost.
     EXPECT_TRUE(inOrder(actions(), {21005, 20004, 20005, 21001, 7003, 7048, 1086, 1050, 1006, 1005, 1071, 3001,
-                                    3007, 3002, 1046, 1071, 1028, 1029, 1030}));
-    int firstGuide = 0;
+                                    3007, 3002, 1046, 1071, 1071, 1012, 1013, 1012, 1028, 1029, 1030}));
+    std::map<std::string, int> reports;
     for (const std::string& r : full_.server.requests())
         if (r.find("ActionID=1071&") != std::string::npos)
-            firstGuide += r.find("NoviceGuideId=110&NoviceType=1&") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(firstGuide, 2) << "the first guide started and ended";
-    EXPECT_EQ(full_.guides.current("77002"), 120);
+            for (const char* g : {"NoviceGuideId=110&NoviceType=1&", "NoviceGuideId=120&NoviceType=1&"})
+                reports[g] += r.find(g) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(reports["NoviceGuideId=110&NoviceType=1&"], 2) << "the first guide started and ended";
+    EXPECT_EQ(reports["NoviceGuideId=120&NoviceType=1&"], 1) << "the equipment's guide begun";
+    // The server names the guide after the one last reported begun.
+    EXPECT_EQ(full_.guides.current("77002"), 130);
     const std::vector<devserver::ReplyRecord> replies = full_.server.replies();
     EXPECT_EQ(replies.size(), actions().size()) << "every request answered";
     for (const devserver::ReplyRecord& r : replies) {
@@ -178,12 +182,12 @@ TEST_F(Road, ANewPlayerFollowsTheFirstGuideThroughTheFirstFightAndTrainsAHero) {
         const nlohmann::json& record = full_.players.of("77002");
         EXPECT_GT(record["campaign"]["stars"].value("101", 0), 0);
         EXPECT_EQ(record["campaign"]["attempts"].value("101", 0), 4);
-        bool blade = false;
+        int blade = 0;  // its level
         for (const nlohmann::json& c : record["cards"])
             if (c.value("generalId", 0) == record["summary"].value("headId", -1))
                 for (const nlohmann::json& e : c.value("equips", nlohmann::json::array()))
-                    blade = blade || e.value("itemId", 0) == 205;
-        EXPECT_TRUE(blade) << "the first win's blade worn by the lord";
+                    if (e.value("itemId", 0) == 205) blade = e.value("level", 0);
+        EXPECT_EQ(blade, 2) << "the first win's blade worn by the lord and strengthened once";
     }
 
     const ShotCase cases[] = {
@@ -217,11 +221,21 @@ TEST_F(Road, ANewPlayerFollowsTheFirstGuideThroughTheFirstFightAndTrainsAHero) {
         {"guide-last", "20375", 280, 640, 470, 575, 1000, "the last step's bubble"},
         {"guide-last", "20376", 0, 960, 0, 640, 0, "no frame"},
         {"guide-last", "20374", 0, 960, 0, 640, 0, "no hand"},
-        {"guide-ended", "20375", 0, 960, 0, 640, 0, "the guide gone"},
-        {"guide-ended", "20311", 370, 590, 420, 480, 3000, "the record popup's OK"},
-        // The OK closes the popup; the next stage is open and chosen.
-        {"chapter-after", "w_5017", 360, 600, 145, 200, 0, "the record popup closed"},
-        {"chapter-after", "st102", 270, 355, 455, 510, 1000, "the next stage open"},
+        // The next guide begun in the chapter over the whole screen: its
+        // bubble, no frame, no hand.
+        {"guide-equip", "20375", 220, 640, 310, 420, 1000, "the next guide's bubble"},
+        {"guide-equip", "20376", 0, 960, 0, 640, 0, "no frame"},
+        {"guide-equip", "20374", 0, 960, 0, 640, 0, "no hand"},
+        // The equipment: the hand above the lord's first slot, which stays
+        // undimmed; the strengthening's tab.
+        {"equip-slot", "20375", 220, 640, 310, 420, 1000, "the step's bubble"},
+        {"equip-slot", "20374", 30, 70, 170, 220, 500, "the hand over the first slot"},
+        {"equip-slot", "20123", 30, 110, 230, 310, 3000, "the first slot undimmed"},
+        {"equip-slot", "20123", 465, 555, 250, 340, 0, "the details under the dim"},
+        // Touched: the step gone, the blade's details; strengthened.
+        {"equip-details", "20375", 0, 960, 0, 640, 0, "the step ended at the touch"},
+        {"equip-details", "20123", 465, 555, 250, 340, 3000, "the blade's details"},
+        {"strengthened", "20301", 790, 940, 380, 430, 3000, "the strengthen button"},
         // The training tab, its notice, and the city with no guide over it.
         {"training", "20392", 195, 330, 15, 65, 2000, "the training tab"},
         {"trained", "23101", 215, 745, 175, 465, 30000, "the training's notice"},

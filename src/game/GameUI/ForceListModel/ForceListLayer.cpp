@@ -42,6 +42,7 @@ constexpr int kRewardTaken = 2;    // perfect-reward state
 constexpr short kChapterGuide = 1050;
 // The tutorials that point at the chosen stage's button.
 constexpr short kStageGuides[] = {110, 140, 210};
+constexpr short kEquipGuide = 120;  // follows the first stage's guide
 
 // A label made smaller when it is wider than width.
 void fitWidth(Node* label, float width) {
@@ -437,10 +438,15 @@ void ForceListLayer::claimed(ByteArray* msg, bool withKind) {
 void ForceListLayer::cmdHandle(ByteArray* msg) {
     if (!msg) return;
     if (msg->cmd == kGuideReply) {
-        // The answer to the chapter's end: the whole screen waits for a touch.
-        if (gate_.hear(msg) != ReplyGate::kOwnAnswer || !leadOn_ || !ReplyGate::isShown(this)) return;
-        leadOn_ = false;
+        // A guide named and not yet begun (the answer to the chapter's end,
+        // or to the report that ended a guide played here): its first step
+        // waits for a touch on the whole screen, which leads to the equipment.
+        const ReplyGate::Heard heard = gate_.hear(msg);
+        if (heard == ReplyGate::kNotHeard || !ReplyGate::isShown(this)) return;
         NewbieGuideLayer* guide = NewbieGuideLayer::instance();
+        const bool named = guide->checkGuideIndex(kEquipGuide, 0);
+        if (!(heard == ReplyGate::kOwnAnswer && leadOn_) && !named) return;
+        leadOn_ = false;
         guide->setDelegate(this);
         guide->setTouchAnyWhere(true);
         guide->setGuideIndex(nullptr);

@@ -206,7 +206,11 @@ void EquipLayer::removeCard() {
 }
 
 void EquipLayer::setSelectedIndex(int i) {
-    if (Node* button = slotButton(i)) ButtonBack(button);
+    Node* button = slotButton(i);
+    if (!button) return;
+    selecting_ = true;
+    ButtonBack(button);
+    selecting_ = false;
 }
 
 void EquipLayer::ButtonBack(Object* sender) {
@@ -233,6 +237,10 @@ void EquipLayer::ButtonBack(Object* sender) {
             // Copies: the delegate may send a request whose reply refills the list.
             const EquipInfo shown = *piece;
             const RmsMarketItemInfo entry = *item;
+            // The guide's step on the first slot ends at the player's touch,
+            // whatever the slot holds: the piece's details are his to use.
+            NewbieGuideLayer* guide = selecting_ ? nullptr : NewbieGuideLayer::existing();
+            if (guide && guide->checkGuideIndex(kGuideFirstSlot, 2)) guide->removeCurGuide();
             delegate_->notifyEquipLayerToStorageId(shown.storageId);
             delegate_->notifyEquipLayerToInfo(&entry, &shown);
             return;

@@ -96,6 +96,7 @@ private:
     int16_t cardId_ = 0;
     bool hasCard_ = false;
     int selectedIndex_ = -1;
+    bool selecting_ = false;  // a slot chosen by the host, not touched
     bool showEquip_ = false;
     bool showMethod_ = false;
     bool showSelecteEffect_ = true;

@@ -390,9 +390,17 @@ void PotLayer::initItemBt(ItemInfoLayer* popup) {
     for (int op : ops)
         if (CCButton* b = button(op)) buttons.push_back(b);
     popup->loadItemBt(buttons);
+    // The guided choice points at the picker's one button, wear or replace:
+    // the step's opening must never be left over the cell under the popup.
     NewbieGuideLayer* guide = NewbieGuideLayer::instance();
-    if (potEntrance_ == kPotEntranceHeroEquipEmpty && guide->checkGuideIndex(kGuideEquip, 3) && !buttons.empty())
+    if (inPicker() && guide->checkGuideIndex(kGuideEquip, 3) && !buttons.empty())
         guide->setGuideIndex(buttons.front());
+}
+
+void PotLayer::endGuidedChoice() {
+    NewbieGuideLayer* guide = NewbieGuideLayer::instance();
+    guide->removeCurGuide();
+    if (guide->checkGuideIndex(kGuideEquip, 4)) guide->setCurIsEnd(true);
 }
 
 void PotLayer::closeCurModelLayer() {
@@ -462,14 +470,12 @@ void PotLayer::itemInfoCallBack(Object* sender) {
                 MainCityScene::openModelByModelId(r->module);
             }
             return;
-        case kOpWear: {
-            NewbieGuideLayer* guide = NewbieGuideLayer::instance();
-            guide->removeCurGuide();
-            if (guide->checkGuideIndex(kGuideEquip, 4)) guide->setCurIsEnd(true);
+        case kOpWear:
+            endGuidedChoice();
             action->Action1046(1, cardBitId_, "", storageId.c_str(), 0);
             return;
-        }
         case kOpReplace:
+            if (NewbieGuideLayer::instance()->checkGuideIndex(kGuideEquip, 4)) endGuidedChoice();
             action->Action1046(2, cardBitId_, oldStorageId_.c_str(), storageId.c_str(), 0);
             return;
         default: return;

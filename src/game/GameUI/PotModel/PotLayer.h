@@ -110,6 +110,9 @@ private:
     void closeWindow();
     CCButton* button(int op);
     void dropTimer();
+    // The guided choice is made: its step comes off and, at its last step,
+    // is marked ended.
+    void endGuidedChoice();
 
     PotEntrance potEntrance_ = kPotEntranceNone;
     short cardBitId_ = 0;

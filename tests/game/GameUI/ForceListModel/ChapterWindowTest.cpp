@@ -17,6 +17,8 @@
 #include "game/GameUI/ForceListModel/ForceListModel.h"
 #include "game/GameUI/HeroModel/FormationTest.h"
 #include "game/GameUI/EquipModel/EquipModel.h"
+#include "game/GameUI/EquipModel/EquipUpLayer.h"
+#include "game/GameUI/HeroModel/EquipLayer.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
 #include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/common/SingleScrollLayer.h"
@@ -495,6 +497,54 @@ TEST_F(ChapterWindowTest, TheChaptersEndLeadsATutorialPlayerToTheHeroes) {
     guide->getDelegate()->touchNewbieGuide();
     settle();
     EXPECT_NE(dynamic_cast<EquipModel*>(topWindow()), nullptr) << "module 7";
+    NewbieGuideLayer::freeInstance();
+    while (TabModelLayer* t = topWindow()) {
+        t->closeModalLayer(true, true);
+        settle();
+    }
+}
+
+// The first guide ends in the chapter; the server names the next one, which
+// the chapter begins over the whole screen. A touch leads to the equipment,
+// whose first slot is the step after. The answer to that guide's own start
+// report begins nothing more.
+TEST_F(ChapterWindowTest, TheFirstGuidesEndLeadsToTheEquipmentsFirstSlot) {
+    ForceListModel* w = openChapter(1);
+    ASSERT_NE(w, nullptr);
+    ForceListLayer* l = w->chapterLayer();
+    NewbieGuideLayer* guide = NewbieGuideLayer::instance();
+    guide->setNoveiceGuideId(110);
+    guide->setSmallStep(5);
+    guide->setCurIsEnd(false);
+    guide->unTouchBegan();
+    settle();
+    EXPECT_EQ(sentWith(1071, "NoviceType=1&NoviceGuideId=110"), 1);
+    ASSERT_TRUE(guide->checkGuideIndex(120, 1)) << guide->getNoveiceGuideId() << " " << guide->getSmallStep();
+    EXPECT_EQ(sentWith(1071, "NoviceType=1&NoviceGuideId=120"), 1) << "begun once";
+    EXPECT_EQ(guide->getDelegate(), l);
+    EXPECT_TRUE(guide->getTouchAnyWhere());
+    EXPECT_EQ(guide->getTargetSize().width, 0) << "the whole screen";
+    guide->unTouchBegan();
+    settle();
+    auto* equip = dynamic_cast<EquipModel*>(topWindow());
+    ASSERT_NE(equip, nullptr) << "module 7";
+    EXPECT_TRUE(guide->checkGuideIndex(120, 2));
+    EquipLayer* slots = equip->getEquipUpLayer() ? equip->getEquipUpLayer()->getEquipLayer() : nullptr;
+    ASSERT_NE(slots, nullptr);
+    Node* first = slots->getChildByTag(52000);
+    ASSERT_NE(first, nullptr);
+    const Point at = first->getParent()->convertToWorldSpace(first->getPosition());
+    EXPECT_NEAR(guide->getTargetCentre().x, at.x, 1);
+    EXPECT_NEAR(guide->getTargetCentre().y, at.y, 1);
+    EXPECT_EQ(guide->getTargetSize().width, first->getContentSize().width);
+    // The window choosing the slot leaves the step; the player's touch
+    // through the opening ends it.
+    slots->setSelectedIndex(0);
+    EXPECT_NE(guide->getMask(), nullptr) << "the step stays while the window chooses";
+    tapAt(at);
+    settle();
+    EXPECT_EQ(guide->getMask(), nullptr) << "the step removed by the slot";
+    EXPECT_EQ(slots->getSelectedIndex(), 0);
     NewbieGuideLayer::freeInstance();
     while (TabModelLayer* t = topWindow()) {
         t->closeModalLayer(true, true);

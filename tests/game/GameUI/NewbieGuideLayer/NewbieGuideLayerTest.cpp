@@ -381,6 +381,9 @@ TEST_F(GuideTest, ForcedGuidesReadLocalisedKeys) {
 }
 
 TEST_F(GuideTest, AGuideShortOfMessagesEndsItsStepsWithoutBubbleAndHand) {
+    // The world's guide 130 cut to its first text.
+    for (RmsNovGuideInfo& guide : RmsNovGuideData::instance()->guides)
+        if (guide.guideId == 130 && guide.texts.size() > 1) guide.texts.resize(1);
     const RmsNovGuideInfo* texts = RmsNovGuideData::instance()->getRmsRmsNovGuideInfoById(130);
     ASSERT_NE(texts, nullptr);
     ASSERT_EQ(texts->texts.size(), 1u);

@@ -5,6 +5,8 @@
 
 #include "StorageFixture.h"
 #include "StorageTestSupport.h"
+#include "CCKit/CCButton.h"
+#include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/PotModel/HeroHouseLayer.h"
 #include "game/GameUI/PotModel/MethodPotLayer.h"
 #include "game/GameUI/PotModel/PotLayer.h"
@@ -380,6 +382,61 @@ TEST_F(PickerTest, PotEntrances) {
         dropToast();
         topWindow()->closeModalLayer(true, true);
         advance(200);
+    }
+}
+
+// The equipment guide through every equipment picker, wear or replace: the
+// first cell is pointed at, then the popup's one button, and the player's
+// own touches through the openings make the choice and end the step.
+TEST_F(PickerTest, TheEquipmentGuideLeadsThroughEveryPickersButton) {
+    const struct {
+        PotEntrance entrance;
+        int opType;
+        int reload;
+    } rows[] = {
+        {kPotEntranceHeroEquipEmpty, 1, 1045},
+        {kPotEntranceHeroEquipWorn, 2, 1045},
+        {kPotEntranceStrengthenEmpty, 1, 1012},
+        {kPotEntranceStrengthenWorn, 2, 1012},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.entrance);
+        resetStorage();
+        if (row.opType == 2)
+            wearDirectly("ActionID=1046&OpType=1&CardBitId=1&OldStorageId=&NewStorageId=E2&ItemType=0");
+        NewbieGuideLayer* guide = NewbieGuideLayer::instance();
+        guide->setNoveiceGuideId(120);
+        guide->setSmallStep(2);
+        guide->setCurIsEnd(false);
+        PotModel::enterPotModelEquip(row.entrance, 0, row.opType == 2 ? "E2" : "", 1);
+        settle();
+        ASSERT_NE(topStorage(), nullptr);
+        ASSERT_TRUE(guide->checkGuideIndex(120, 3));
+        ASSERT_NE(guide->getMask(), nullptr);
+
+        tap(guide->getTargetCentre().x, guide->getTargetCentre().y);
+        settle();
+        ASSERT_NE(popup(), nullptr) << "the first cell through the opening";
+        const std::vector<int> tags = buttonTags(popup());
+        ASSERT_EQ(tags.size(), 1u);
+        CCButton* only = buttonWithTag(popup(), tags[0]);
+        ASSERT_NE(only, nullptr);
+        EXPECT_TRUE(guide->checkGuideIndex(120, 4));
+        EXPECT_EQ(guide->getTargetCentre(), only->getParent()->convertToWorldSpace(only->getPosition()))
+            << "the opening over the popup's button " << tags[0];
+
+        const int wears = sent(1046), reloads = sent(row.reload);
+        press(popup(), tags[0]);
+        settle();
+        EXPECT_EQ(sent(1046), wears + 1) << "the button is not blocked";
+        EXPECT_EQ(item(lastQuery(1046), "OpType"), std::to_string(row.opType));
+        EXPECT_EQ(guide->getMask(), nullptr);
+        EXPECT_TRUE(guide->getCurIsEnd());
+        EXPECT_EQ(sent(row.reload), reloads + 1);
+        advance(200);
+        EXPECT_EQ(TabModelLayer::openCount(), 0);
+        NewbieGuideLayer::freeInstance();
+        dropToast();
     }
 }
 
