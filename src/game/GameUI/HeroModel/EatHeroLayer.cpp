@@ -10,6 +10,7 @@
 #include "engine/render/Sprite.h"
 #include "framework/CCLocalizedString.h"
 #include "framework/StringUtils.h"
+#include "game/GameUI/HeroModel/HeroStrip.h"
 #include "game/GameUI/common/CCMyListView.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/LazyTabWindow.h"
@@ -28,8 +29,8 @@ namespace {
 constexpr ccColor3B kTitle{245, 229, 169};
 constexpr ccColor3B kListName{132, 29, 33};
 constexpr ccColor3B kListLevel{232, 230, 192};
-const Rect kStripRect(8, 212, 464, 72);
-const Size kCellSize(50, 50);
+const Rect& kStripRect = hero_strip::kRect;
+const Size& kCellSize = hero_strip::kCellSize;
 const Size kInfo(280, 60);
 const Point kInfoAt(146, 76);
 const Size kList(174, 174);
@@ -207,20 +208,7 @@ void EatHeroLayer::loadHeroList() {
 void EatHeroLayer::singleScrollLoad(SingleScrollLayer*, Node* cell, int index) {
     if (!cell) return;
     cell->setContentSize(kCellSize);
-    const CardInfo* card = successorAt(index);
-    if (!card) return;
-    Sprite* head = getHeadCCSprite(card->headImage.c_str(), card->generalId, false, -1, 0);
-    if (!head) return;
-    cell->addChild(head);
-    const Size s = head->getContentSize();
-    if (Sprite* bar = wp::addPicture(cell, "8041", {.at = Point(0, -s.height / 2), .anchor = Point(0.5f, 0), .z = 1})) {
-        if (bar->getContentSize().width > 0) bar->setScaleX(s.width / bar->getContentSize().width);
-        LabelTTF* name = wp::addLabel(cell, card->name, "Arial", 12, wp::kWhite,
-                                      {.at = Point(0, -s.height / 2 + bar->getContentSize().height / 2), .z = 2});
-        // A long name is narrowed to the head's width, clear of its neighbours.
-        if (name && name->getContentSize().width > s.width)
-            name->setScaleX(s.width / name->getContentSize().width);
-    }
+    if (const CardInfo* card = successorAt(index)) hero_strip::addHead(cell, card->headImage, card->generalId, card->name);
 }
 
 void EatHeroLayer::singleScrollClick(SingleScrollLayer* strip) {

@@ -11,6 +11,7 @@
 #include "engine/render/Sprite.h"
 #include "framework/CCLocalizedString.h"
 #include "framework/StringUtils.h"
+#include "game/GameUI/HeroModel/HeroStrip.h"
 #include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/HeroCardLayer.h"
@@ -39,8 +40,8 @@ constexpr int kFlowers = 1;
 constexpr int kOpDecide = 2;
 constexpr int kGetKeep = 1;
 constexpr int kGetNew = 2;
-const Rect kStripRect(8, 212, 464, 72);
-const Size kCellSize(50, 50);
+const Rect& kStripRect = hero_strip::kRect;
+const Size& kCellSize = hero_strip::kCellSize;
 const Size kAttributeSize(290, 65);
 const Size kModeSize(290, 105);
 
@@ -235,18 +236,7 @@ void FosterLayer::loadFosterLayer() {
 void FosterLayer::singleScrollLoad(SingleScrollLayer*, Node* cell, int index) {
     if (!cell) return;
     cell->setContentSize(kCellSize);
-    const FosterInfo* entry = entryAt(index);
-    if (!entry) return;
-    Sprite* head = getHeadCCSprite(entry->text2.c_str(), entry->id, false, -1, 0);
-    if (!head) return;
-    cell->addChild(head);
-    const Size s = head->getContentSize();
-    if (Sprite* bar = wp::addPicture(cell, "8041", {.at = Point(0, -s.height / 2), .anchor = Point(0.5f, 0), .z = 1})) {
-        if (bar->getContentSize().width > 0) bar->setScaleX(s.width / bar->getContentSize().width);
-        shrinkToWidth(wp::addLabel(cell, entry->text1, "Arial", 12, wp::kWhite,
-                                   {.at = Point(0, -s.height / 2 + bar->getContentSize().height / 2), .z = 2}),
-                      s.width - 4);
-    }
+    if (const FosterInfo* entry = entryAt(index)) hero_strip::addHead(cell, entry->text2, entry->id, entry->text1, 4);
 }
 
 void FosterLayer::singleScrollClick(SingleScrollLayer* strip) {

@@ -17,6 +17,7 @@
 #include "game/GameUI/HeroModel/DetailsLayer.h"
 #include "game/GameUI/HeroModel/KarmaLayer.h"
 #include "game/GameUI/MainCityScene/MainCityScene.h"
+#include "game/GameUI/HeroModel/HeroStrip.h"
 #include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/PotModel/PotModel.h"
 #include "game/GameUI/common/GameUIHelpers.h"
@@ -48,8 +49,8 @@ constexpr float kPanelHeight = 210;
 constexpr float kPanelY = 108;
 constexpr float kEquipX = 10;
 constexpr float kEquipY = 4;
-const Rect kStripRect(8, 212, 464, 72);
-const Size kCellSize(50, 50);
+const Rect& kStripRect = hero_strip::kRect;
+const Size& kCellSize = hero_strip::kCellSize;
 constexpr short kGuideList = 120;
 constexpr short kGuideCards = 4;
 constexpr int kManualFirst = 11;

@@ -10,6 +10,7 @@
 #include "engine/render/Sprite.h"
 #include "framework/CCLocalizedString.h"
 #include "framework/StringUtils.h"
+#include "game/GameUI/HeroModel/HeroStrip.h"
 #include "game/GameUI/NewbieGuideLayer/NewbieGuideLayer.h"
 #include "game/GameUI/common/GameUIHelpers.h"
 #include "game/GameUI/common/LazyTabWindow.h"
@@ -37,8 +38,8 @@ constexpr ccColor3B kBoostTitle{177, 55, 44};
 constexpr int kFlowers = 2;
 constexpr int kEndTraining = 1;
 constexpr int kStartTraining = 0;
-const Rect kStripRect(8, 212, 464, 72);
-const Size kCellSize(50, 50);
+const Rect& kStripRect = hero_strip::kRect;
+const Size& kCellSize = hero_strip::kCellSize;
 
 // A label placed by its left and bottom edges.
 CCLabelExtShadow* statusText(Node* parent, const std::string& text, const Point& at, int tag = wp::kNoTag) {
@@ -213,20 +214,13 @@ void TrainLayer::singleScrollLoad(SingleScrollLayer*, Node* cell, int index) {
     cell->setContentSize(kCellSize);
     const TrainInfo* entry = entryAt(index);
     if (!entry) return;
-    Sprite* head = getHeadCCSprite(entry->headImage.c_str(), entry->generalId, false, -1, 0);
+    Sprite* head = hero_strip::addHead(cell, entry->headImage, entry->generalId, entry->name);
     if (!head) return;
-    cell->addChild(head);
     const Size s = head->getContentSize();
     // The badges sit inside the icon's top corners, clear of the neighbours.
     if (Sprite* badge = wp::addPicture(cell, "2000", {.at = Point(-s.width / 2, s.height / 2), .anchor = Point(0, 1), .z = 1}))
         wp::addLabel(badge, strFormat("%d", entry->level), "Arial", 12, wp::kWhite,
                      {.at = Point(badge->getContentSize().width / 2, badge->getContentSize().height / 2)});
-    if (Sprite* bar = wp::addPicture(cell, "8041", {.at = Point(0, -s.height / 2), .anchor = Point(0.5f, 0), .z = 1})) {
-        if (bar->getContentSize().width > 0) bar->setScaleX(s.width / bar->getContentSize().width);
-        shrinkToWidth(wp::addLabel(cell, entry->name, "Arial", 12, wp::kWhite,
-                                   {.at = Point(0, -s.height / 2 + bar->getContentSize().height / 2), .z = 2}),
-                      s.width);
-    }
     if (entry->remaining > 0)
         if (Sprite* badge = wp::addPicture(cell, "2000", {.at = Point(s.width / 2, s.height / 2), .anchor = Point(1, 1), .z = 1}))
             wp::addLabel(badge, CCLocalizedString("LIAN_STR"), "Arial", 12, wp::kWhite,
