@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -43,15 +42,6 @@ inline const nlohmann::json& objectOf(const nlohmann::json& object, const char* 
 inline const nlohmann::json& listOf(const nlohmann::json& object, const char* key) {
     static const nlohmann::json kEmpty = nlohmann::json::array();
     return object.is_object() && object.contains(key) && object[key].is_array() ? object[key] : kEmpty;
-}
-
-// player.json of a world folder, parsed; not an object when the file is
-// missing or no JSON. *path gets the file's path. (The states take the
-// players' reading of it instead: PlayerUser::seed.)
-inline nlohmann::json playerFile(const std::string& folder, std::string* path) {
-    *path = (folder.empty() || folder.back() == '/' ? folder : folder + "/") + "player.json";
-    std::ifstream in(*path);
-    return in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
 }
 
 inline Reply data(int id, const std::string& body) {
