@@ -274,9 +274,13 @@ int runHost(const HostOptions& o, const Script& script, const std::function<void
         if (!o.statsFile.empty()) {
             engineFinishFrame();
             const double cpuEnd = threadCpuMs();
-            stats.addFrame(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count(),
-                           cpuStart >= 0 && cpuEnd >= 0 ? cpuEnd - cpuStart : -1,
-                           "after " + (lastShot.empty() ? std::string("start") : lastShot) + " " + gameShowing());
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count();
+            const double cpu = cpuStart >= 0 && cpuEnd >= 0 ? cpuEnd - cpuStart : -1;
+            // The scene is looked at only for a frame that is listed.
+            stats.addFrame(ms, cpu,
+                           stats.listed(ms, cpu)
+                               ? "after " + (lastShot.empty() ? std::string("start") : lastShot) + " " + gameShowing()
+                               : std::string());
             if (!stats.hasRss(RunStats::Moment::Login) && gameLoggedIn())
                 stats.noteRss(RunStats::Moment::Login, residentKb());
         }

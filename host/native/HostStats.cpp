@@ -28,9 +28,17 @@ void RunStats::addFrame(double ms, double cpuMs, const std::string& where) {
     if (cpuMs >= 0) keepSlowest(slowestCpu_, frame, &Slow::cpuMs);
 }
 
+bool RunStats::kept(const std::vector<Slow>& list, double v, double Slow::*key) {
+    return list.size() < kSlowestListed || v > list.back().*key;
+}
+
+bool RunStats::listed(double ms, double cpuMs) const {
+    return kept(slowest_, ms, &Slow::ms) || (cpuMs >= 0 && kept(slowestCpu_, cpuMs, &Slow::cpuMs));
+}
+
 void RunStats::keepSlowest(std::vector<Slow>& list, const Slow& frame, double Slow::*key) {
     const double v = frame.*key;
-    if (list.size() == kSlowestListed && v <= list.back().*key) return;
+    if (!kept(list, v, key)) return;
     auto at = std::upper_bound(list.begin(), list.end(), v, [key](double x, const Slow& s) { return x > s.*key; });
     list.insert(at, frame);
     if (list.size() > kSlowestListed) list.pop_back();

@@ -20,6 +20,9 @@ public:
     // unknown), and what showed in it (say the script's last shot and the
     // scene).
     void addFrame(double ms, double cpuMs = -1, const std::string& where = "");
+    // Whether a frame of these times would be listed among the slowest, so
+    // what showed in it is worth finding out.
+    bool listed(double ms, double cpuMs) const;
     // The resident set in KiB at that moment (the first one given counts).
     void noteRss(Moment moment, long kb);
     bool hasRss(Moment moment) const { return rss_[static_cast<int>(moment)] >= 0; }
@@ -40,6 +43,8 @@ private:
         size_t frame;  // from 1
         std::string where;
     };
+    // Whether a frame of value v gets into the list ordered by key.
+    static bool kept(const std::vector<Slow>& list, double v, double Slow::*key);
 
     std::vector<double> frames_, cpu_;
     // Keeps the slowest frames by `key`, slowest first.

@@ -181,6 +181,10 @@ TEST(HostStatsTest, ListsOnlyTheSlowestFrames) {
     EXPECT_NE(text.find("slow_10 3.000 frame 12\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("slow_11"), std::string::npos) << text;
     EXPECT_NE(text.find("frames_over_16ms 1\n"), std::string::npos) << text;
+    // What showed is asked for only where a frame would be listed.
+    EXPECT_FALSE(stats.listed(3.0, -1)) << "as slow as the last listed";
+    EXPECT_TRUE(stats.listed(3.5, -1));
+    EXPECT_TRUE(stats.listed(1.0, 0.5)) << "no CPU times listed yet";
 }
 
 }  // namespace
